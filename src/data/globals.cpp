@@ -1,0 +1,8 @@
+// Storage of the settings record and the names derived from the executable.
+#include "data/names.h"
+#include "data/settings_record.h"
+
+SettingsRecord gC;
+char filePrefix[filePrefixSize] = "Re2022User";
+const char productCode[] = "Re2022";
+int editionYear = editionYearDefault;

@@ -1,0 +1,21 @@
+// The text log "%sx.log": one dated CP932 line per call, CR LF line ends.
+#pragma once
+
+constexpr int logLineBytes = 510;     // a level writer's whole line
+constexpr int logMessageBytes = 1000; // appendLogLine's copy of the message
+
+// Appends one dated line. Returns 0, or non-zero when the file could not be
+// opened or written.
+int appendLogLine(const char* message);
+
+int logAlways(const char* message);                 // every level
+int logInfo(const char* message);                   // levels 2 and 3
+int logTimed(const char* message);                  // levels 2 and 3, game-time prefix
+int logTimedDebug(const char* message);             // level 2, game-time prefix
+int logTrainLine(int trainIndex, const char* message);  // level 2, train identity
+
+// "%sx.log" with the file prefix.
+void logFileName(char* out, int outSize);
+
+// Empties the log file (start of the program).
+void truncateLog();

@@ -1,0 +1,64 @@
+// Paths of the game's files. The game names its files Windows-style ("SaveData\x.bin");
+// here "\" becomes "/", and a component that does not exist as written is looked
+// up in its folder without regard to ASCII case.
+#pragma once
+#include <cstddef>
+#include <cstdio>
+
+constexpr std::size_t sysPathMax = 1024;
+
+// Base name of the executable (no folder, no extension) from argv[0].
+// Returns 0, or -1 when the name is empty or does not fit.
+int exeBaseName(const char* argv0, char* out, std::size_t outSize);
+
+// Maps a game path to the file system. Returns 0, or -1 when it does not fit.
+// The result need not exist (a file about to be created keeps its last name).
+int resolvePath(const char* path, char* out, std::size_t outSize);
+
+// fopen on a resolved path; the mode may carry "t" (ignored: files are binary).
+std::FILE* openFile(const char* path, const char* mode);
+
+int makeFolder(const char* path);           // 0, or -1 (also when it exists)
+int removeFile(const char* path);           // 0, or -1
+int renameFile(const char* from, const char* to);  // 0, or -1; replaces `to`
+bool fileExists(const char* path);          // a regular file
+bool folderExists(const char* path);
+
+// Case-insensitive comparison of ASCII letters that are whole characters
+// (trail bytes of double-byte characters are compared exactly).
+bool namesEqualIgnoringCase(const char* a, const char* b);
+
+// Writes `size` bytes to `path` by temporary file, flush and rename, so a failed
+// write leaves the previous file whole. Returns 0, or -1.
+int writeFileAtomically(const char* path, const void* data, std::size_t size);
+
+// Owns a FILE*.
+class FileHandle {
+public:
+    FileHandle() = default;
+    explicit FileHandle(std::FILE* f) : f_(f) {}
+    ~FileHandle() { close(); }
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    FileHandle(FileHandle&& o) noexcept : f_(o.f_) { o.f_ = nullptr; }
+    FileHandle& operator=(FileHandle&& o) noexcept {
+        if (this != &o) {
+            close();
+            f_ = o.f_;
+            o.f_ = nullptr;
+        }
+        return *this;
+    }
+    std::FILE* get() const { return f_; }
+    explicit operator bool() const { return f_ != nullptr; }
+    // Closes and reports the result of fclose (0 when nothing was open).
+    int close() {
+        int r = 0;
+        if (f_) r = std::fclose(f_);
+        f_ = nullptr;
+        return r;
+    }
+
+private:
+    std::FILE* f_ = nullptr;
+};

@@ -1,0 +1,119 @@
+#include "platform/sys/text.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <iconv.h>
+
+std::size_t cp932PrefixLength(const char* text, std::size_t limit) {
+    std::size_t i = 0;
+    while (i < limit && text[i] != '\0') {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (isCp932LeadByte(c)) {
+            if (i + 1 >= limit || text[i + 1] == '\0') break;
+            i += 2;
+        } else {
+            i += 1;
+        }
+    }
+    return i;
+}
+
+std::size_t copyText(char* dst, std::size_t dstSize, const char* src) {
+    if (dstSize == 0) return 0;
+    const std::size_t n = cp932PrefixLength(src, dstSize - 1);
+    std::memmove(dst, src, n);
+    dst[n] = '\0';
+    return n;
+}
+
+std::size_t copyField(char* dst, std::size_t dstSize, const char* field, std::size_t fieldSize) {
+    if (dstSize == 0) return 0;
+    const std::size_t limit = fieldSize < dstSize - 1 ? fieldSize : dstSize - 1;
+    const std::size_t n = cp932PrefixLength(field, limit);
+    std::memmove(dst, field, n);
+    dst[n] = '\0';
+    return n;
+}
+
+std::size_t appendText(char* dst, std::size_t dstSize, const char* src) {
+    if (dstSize == 0) return 0;
+    const std::size_t used = strnlen(dst, dstSize - 1);
+    return used + copyText(dst + used, dstSize - used, src);
+}
+
+std::size_t formatTextV(char* dst, std::size_t dstSize, const char* format, va_list args) {
+    if (dstSize == 0) return 0;
+    const int n = std::vsnprintf(dst, dstSize, format, args);
+    if (n < 0) {
+        dst[0] = '\0';
+        return 0;
+    }
+    const std::size_t len = cp932PrefixLength(dst, dstSize - 1);
+    dst[len] = '\0';
+    return len;
+}
+
+std::size_t formatText(char* dst, std::size_t dstSize, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const std::size_t n = formatTextV(dst, dstSize, format, args);
+    va_end(args);
+    return n;
+}
+
+namespace {
+
+// Owns one iconv descriptor.
+class Converter {
+public:
+    Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+    ~Converter() {
+        if (ok()) iconv_close(cd_);
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+    bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+    iconv_t get() const { return cd_; }
+
+private:
+    iconv_t cd_;
+};
+
+}  // namespace
+
+std::size_t cp932ToUtf8(const char* src, char* dst, std::size_t dstSize) {
+    if (dstSize == 0) return 0;
+    Converter conv("UTF-8", "CP932");
+    std::size_t inLeft = std::strlen(src);
+    char* in = const_cast<char*>(src);
+    char* out = dst;
+    std::size_t outLeft = dstSize - 1;
+    while (inLeft > 0 && outLeft > 0) {
+        if (conv.ok() && iconv(conv.get(), &in, &inLeft, &out, &outLeft) != static_cast<std::size_t>(-1)) break;
+        if (conv.ok() && errno == E2BIG) break;
+        // Unconvertible or cut character: replace one byte and go on.
+        *out++ = '?';
+        --outLeft;
+        ++in;
+        --inLeft;
+    }
+    *out = '\0';
+    return static_cast<std::size_t>(out - dst);
+}
+
+long utf8ToCp932(const char* src, char* dst, std::size_t dstSize) {
+    if (dstSize == 0) return -1;
+    Converter conv("CP932", "UTF-8");
+    if (!conv.ok()) return -1;
+    std::size_t inLeft = std::strlen(src);
+    char* in = const_cast<char*>(src);
+    char* out = dst;
+    std::size_t outLeft = dstSize - 1;
+    if (iconv(conv.get(), &in, &inLeft, &out, &outLeft) == static_cast<std::size_t>(-1)) {
+        dst[0] = '\0';
+        return -1;
+    }
+    *out = '\0';
+    return static_cast<long>(out - dst);
+}

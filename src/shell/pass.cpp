@@ -1,0 +1,101 @@
+// The start-up steps of a game pass.
+#include "data/debug_config.h"
+#include "data/log.h"
+#include "data/names.h"
+#include "data/settings_record.h"
+#include "platform/sys/environment.h"
+#include "platform/sys/named_mutex.h"
+#include "platform/sys/text.h"
+#include "shell/pass_state.h"
+#include "shell/startup.h"
+#include "sim/global_data.h"
+
+#include <cstring>
+
+namespace {
+
+void applySettingDefaults() {
+    gC.runFlg = 3;
+    gC.amaiFlg = 0;
+    gC.speedSetting = 5;
+    gC.musicVolume = 7;
+    gC.effectsVolume = 7;
+    gC.muted = 0;
+    gC.chimeOff = 0;
+    for (i16& closed : gC.platformClosed) closed = 0;
+    gC.rinjiOpt = 1;
+    replayState = 0;
+    replayCursor = 0;
+    noticeTimer = 0;
+    gD.singleLineCount = -5;
+    gD.singleLineNextMinute = 0;
+    gD.singleLineDirection = 0;
+}
+
+void removeInstructionButton(int row) {
+    InstructionButton& b = instructionButtons[row];
+    b.x = b.y = b.w = b.h = -1;
+    b.sprite = b.hoverSprite = -1;
+    b.track = -1;
+}
+
+}  // namespace
+
+void prepareGlobals() {
+    ++passCount;
+    gC.sdataFlg = 0;
+    trainCapacity = trainTableSlots;
+    platformCount = 11;
+
+    formatText(windowCaption, sizeof windowCaption, "【%s】 霧浜駅%d", filePrefix, editionYear);
+    appendText(windowCaption, sizeof windowCaption, " 《ユーザ》");
+    copyText(versionText, sizeof versionText, "Ver.1.52a");
+    programDataVersion = programDataVersionValue;
+
+    char message[250];
+    formatText(message, sizeof message, "プログラムの実行を開始しました。(%s)", versionText);
+    logAlways(message);
+
+    SetEnvironmentVariableA("TEMP", "Temp");
+    SetEnvironmentVariableA("TMP", "Temp");
+
+    gC.logLevel = 0;
+    dbgspd = 0;
+    loadDebugConfig();
+
+    applySettingDefaults();
+
+    std::memset(&gD.layout, 0, sizeof gD.layout + sizeof gD.reserved + sizeof gD.dataVersion);
+    if (editionYear < 2016) removeInstructionButton(4);
+
+    gC.chienTime = 900;
+    pendingClickOperation = -1;
+    heldKeyOperation = -1;
+    saveListLoaded = 0;
+    logListLoaded = 0;
+    gD.onTimeStreak = 0;
+    gD.recoveryTime = 0;
+    optionSummary[0] = '\0';
+
+    gD.opLogCount = 0;
+    std::memset(gD.opLog, 0, sizeof gD.opLog);
+
+    idleMinutes = 0;
+    skipTarget = 0;
+    statusTimer = 0;
+    statusText[0] = '\0';
+    programPhase = 1;
+}
+
+void createTableMutexes() {
+    CreateMutexA(mutexZahyo);
+    CreateMutexA(mutexZaisen);
+    CreateMutexA(mutexTrainDB);
+}
+
+int runGamePass() {
+    prepareGlobals();
+    createTableMutexes();
+    // Loading the start files, the window and the menus follow here as they are built.
+    return 0;
+}

@@ -1,0 +1,35 @@
+// State of the game shell that every pass sets up anew.
+#pragma once
+#include "sim/train_record.h"
+
+constexpr int programDataVersionValue = 1510;
+
+extern i16 passCount;
+extern int trainCapacity;
+extern int platformCount;
+extern char windowCaption[64];
+extern char versionText[32];
+extern int programDataVersion;
+extern int replayState;
+extern int replayCursor;
+extern int noticeTimer;
+extern int pendingClickOperation;
+extern int heldKeyOperation;
+extern char optionSummary[128];
+extern char statusText[256];
+extern int idleMinutes;
+extern int skipTarget;
+extern int statusTimer;
+extern int programPhase;
+extern int saveListLoaded;
+extern int logListLoaded;
+
+// Siding, yes and no buttons of the prompt panel.
+struct InstructionButton {
+    i32 x, y, w, h;
+    i32 sprite, hoverSprite;
+    i32 track;
+    i32 enabled;
+};
+constexpr int instructionButtonRows = 10;
+extern InstructionButton instructionButtons[instructionButtonRows];

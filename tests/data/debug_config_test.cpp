@@ -1,0 +1,76 @@
+#include "data/debug_config.h"
+
+#include "data/names.h"
+#include "data/settings_record.h"
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+struct ConfigCase {
+    const char* text;
+    int logLevel, dbgspd, winflg;
+};
+
+TEST(DebugConfig, LineRules) {
+    const ConfigCase cases[] = {
+        {"dbgflg=2 remark\n", 2, 0, 0},
+        {"dbgflg=4\n", 0, 0, 0},                       // out of range
+        {"dbgflg=x\n", 0, 0, 0},                       // not a digit
+        {"dbgflg=\n", 0, 0, 0},                        // key alone: too short
+        {"DBGFLG=2\n", 0, 0, 0},                       // case-sensitive
+        {"#dbgflg=2\n", 0, 0, 0},                      // comment
+        {"dbgflg=1\ndbgflg=3\n", 3, 0, 0},             // last valid line wins
+        {"dbgflg=3\ndbgflg=9\n", 3, 0, 0},
+        {"winflg=1\r\ndbgspd=1\r\n", 0, 1, 1},         // CR LF line ends
+        {"dbgspd=2\n", 0, 0, 0},
+        {"dbgflg\t=2\n", 0, 0, 0},                     // cut at the tab
+        {"winflg=1", 0, 0, 1},                         // no final line break
+    };
+    for (const ConfigCase& c : cases) {
+        TempDir dir;
+        dir.write("Re2022d.cnf", c.text);
+        gC.logLevel = 0;
+        dbgspd = 0;
+        winflg = 0;
+        EXPECT_EQ(loadDebugConfig(), 0) << c.text;
+        EXPECT_EQ(gC.logLevel, c.logLevel) << c.text;
+        EXPECT_EQ(dbgspd, c.dbgspd) << c.text;
+        EXPECT_EQ(winflg, c.winflg) << c.text;
+    }
+}
+
+TEST(DebugConfig, LongLineIsReadAsSeveralLines) {
+    TempDir dir;
+    // 127 characters, then the rest of the line holds a valid-looking setting.
+    dir.write("Re2022d.cnf", std::string(127, 'x') + "dbgflg=2\n");
+    gC.logLevel = 0;
+    EXPECT_EQ(loadDebugConfig(), 0);
+    EXPECT_EQ(gC.logLevel, 2);
+}
+
+TEST(DebugConfig, MissingFileChangesNothing) {
+    TempDir dir;
+    gC.logLevel = 1;
+    EXPECT_EQ(loadDebugConfig(), -1);
+    EXPECT_EQ(gC.logLevel, 1);
+    EXPECT_FALSE(dir.exists("Re2022Userx.log"));
+}
+
+TEST(DebugConfig, LoggedLinesFollowTheLevelAsItStands) {
+    TempDir dir;
+    std::strcpy(filePrefix, "Re2022User");
+    dir.write("Re2022d.cnf", "hello world\ndbgflg=2\nplain line\nDBGSPD=1\n");
+    gC.logLevel = 0;
+    loadDebugConfig();
+    const std::string log = dir.read("Re2022Userx.log");
+    EXPECT_EQ(log.find("hello world"), std::string::npos);  // before logging was on
+    EXPECT_NE(log.find("plain line"), std::string::npos);
+    EXPECT_NE(log.find("DBGSPD=1"), std::string::npos);      // unknown key logged as read
+}
+
+}  // namespace

@@ -1,0 +1,82 @@
+#include "platform/sys/paths.h"
+
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+TEST(ExeBaseName, StripsFolderAndExtension) {
+    const struct {
+        const char* argv0;
+        const char* base;
+    } cases[] = {
+        {"/usr/games/Re2022", "Re2022"},
+        {"./Hx2019", "Hx2019"},
+        {"Re2022v9.exe", "Re2022v9"},
+        {"dir.d/game", "game"},
+        {".hidden", ".hidden"},
+    };
+    for (const auto& c : cases) {
+        char out[64];
+        ASSERT_EQ(exeBaseName(c.argv0, out, sizeof out), 0) << c.argv0;
+        EXPECT_STREQ(out, c.base);
+    }
+    char small[4];
+    EXPECT_EQ(exeBaseName("/x/longname", small, sizeof small), -1);
+    EXPECT_EQ(exeBaseName("/x/", small, sizeof small), -1);
+}
+
+TEST(ResolvePath, BackslashesAndCaseInsensitiveComponents) {
+    TempDir dir;
+    dir.write("SaveData/Re2022UsersU01.bin", "x");
+    char out[sysPathMax];
+    ASSERT_EQ(resolvePath("savedata\\RE2022USERSU01.BIN", out, sizeof out), 0);
+    EXPECT_STREQ(out, "SaveData/Re2022UsersU01.bin");
+    // A name that does not exist keeps its spelling; its folder is still found.
+    ASSERT_EQ(resolvePath("SAVEDATA\\new.bin", out, sizeof out), 0);
+    EXPECT_STREQ(out, "SaveData/new.bin");
+    EXPECT_TRUE(fileExists("SAVEDATA\\re2022userSU01.bin"));
+    EXPECT_TRUE(folderExists("savedata"));
+}
+
+TEST(ResolvePath, TrailByteBackslashIsNotASeparator) {
+    // "表" is 0x95 0x5C in CP932: its trail byte must stay as it is.
+    const char name[] = {'\x95', '\\', '.', 't', 'x', 't', 0};
+    char out[sysPathMax];
+    ASSERT_EQ(resolvePath(name, out, sizeof out), 0);
+    EXPECT_EQ(std::string(out), std::string(name));
+}
+
+TEST(ResolvePath, RefusesWhatDoesNotFit) {
+    char out[8];
+    EXPECT_EQ(resolvePath("abcdefghij", out, sizeof out), -1);
+    std::string longPath(sysPathMax + 10, 'a');
+    char big[sysPathMax];
+    EXPECT_EQ(resolvePath(longPath.c_str(), big, sizeof big), -1);
+}
+
+TEST(WriteFileAtomically, ReplacesWholeOrNotAtAll) {
+    TempDir dir;
+    dir.write("f.bin", "old");
+    ASSERT_EQ(writeFileAtomically("F.BIN", "new contents", 12), 0);
+    EXPECT_EQ(dir.read("f.bin"), "new contents");
+    // A folder that does not exist: failure, nothing left behind.
+    EXPECT_EQ(writeFileAtomically("nofolder\\f.bin", "x", 1), -1);
+    EXPECT_FALSE(dir.exists("nofolder"));
+}
+
+TEST(Folders, MakeAndRemove) {
+    TempDir dir;
+    EXPECT_EQ(makeFolder("Temp"), 0);
+    EXPECT_EQ(makeFolder("temp"), -1);  // exists already
+    dir.write("Temp/a.tmp", "");
+    EXPECT_EQ(removeFile("TEMP\\A.TMP"), 0);
+    EXPECT_FALSE(dir.exists("Temp/a.tmp"));
+    EXPECT_EQ(removeFile("Temp\\a.tmp"), -1);
+}
+
+}  // namespace

@@ -1,0 +1,109 @@
+#include "shell/startup.h"
+
+#include "data/names.h"
+#include "data/settings_record.h"
+#include "shell/pass_state.h"
+#include "sim/global_data.h"
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+TEST(ExecutableNames, PrefixAndEditionYear) {
+    const struct {
+        const char* base;
+        const char* prefix;
+        int year;
+    } cases[] = {
+        {"Re2022", "Re2022User", 2022},  {"Re2022v9", "Re2022User", 2022}, {"Hx2019", "Hx2019User", 2019},
+        {"Hx1990", "Hx1990User", 1990},  {"Hx1900", "Hx1900User", 2022},   {"Hx3000", "Hx3000User", 2022},
+        {"game", "Re2022User", 2022},    {"Hx2016abc", "Hx2016User", 2016}, {"Hx20", "Hx20", 2022},
+        {"Hxv2022", "Hx", 2022},         {"Hx2015", "Hx2015User", 2015},   {"Hx2050v1", "Hx2050User", 2050},
+        // Names that would point outside the game's folder are made harmless.
+        {"Hx..", "Hx__", 2022},          {"Hx2019/..", "Hx2019User", 2019}, {"Hx.\\x", "Hx__x", 2022},
+    };
+    for (const auto& c : cases) {
+        char prefix[filePrefixSize];
+        int year = 0;
+        deriveExecutableNames(c.base, prefix, sizeof prefix, &year);
+        EXPECT_STREQ(prefix, c.prefix) << c.base;
+        EXPECT_EQ(year, c.year) << c.base;
+    }
+}
+
+TEST(ExecutableNames, LongNameIsBounded) {
+    const std::string longName = "Hx2020" + std::string(200, 'a');
+    char prefix[filePrefixSize];
+    int year = 0;
+    deriveExecutableNames(longName.c_str(), prefix, sizeof prefix, &year);
+    EXPECT_STREQ(prefix, "Hx2020User");
+    EXPECT_EQ(year, 2020);
+}
+
+TEST(PrepareGlobals, SettingDefaultsAndEditionRules) {
+    TempDir dir;
+    editionYear = 2015;
+    gC.runFlg = 0;
+    gC.speedSetting = 9;
+    gD.layout.clockBoxPos[0] = 99;
+    gD.dataVersion = 1510;
+    gD.opLogCount = 12;
+    const i16 before = passCount;
+    prepareGlobals();
+    EXPECT_EQ(passCount, before + 1);
+    EXPECT_EQ(gC.runFlg, 3);
+    EXPECT_EQ(gC.speedSetting, 5);
+    EXPECT_EQ(gC.musicVolume, 7);
+    EXPECT_EQ(gC.rinjiOpt, 1);
+    EXPECT_EQ(gC.chienTime, 900);
+    EXPECT_EQ(gD.singleLineCount, -5);
+    EXPECT_EQ(gD.layout.clockBoxPos[0], 0);
+    EXPECT_EQ(gD.dataVersion, 0);
+    EXPECT_EQ(gD.opLogCount, 0);
+    EXPECT_EQ(instructionButtons[4].x, -1);  // removed before 2016
+    EXPECT_EQ(programPhase, 1);
+    EXPECT_STREQ(versionText, "Ver.1.52a");
+    EXPECT_EQ(std::string(windowCaption), cp932(u8"【Re2022User】 霧浜駅2015 《ユーザ》"));
+    editionYear = 2022;
+}
+
+// Runs the game binary under another name in an empty folder.
+int runGameAs(const std::string& name) {
+    const char* bin = std::getenv("KH_BIN_DIR");
+    if (!bin) return -100;
+    const std::string target = std::string(bin) + "/Re2022";
+    if (symlink(target.c_str(), name.c_str()) != 0) return -101;
+    const std::string command = "./" + name + " 2>stderr.txt";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -102;
+}
+
+TEST(GameProgram, EditionBefore1994IsRefused) {
+    TempDir dir;
+    EXPECT_EQ(runGameAs("Hx1990"), 255);
+    EXPECT_TRUE(dir.exists("SaveData"));
+    EXPECT_TRUE(dir.exists("Temp"));
+    const std::string log = dir.read("Hx1990Userx.log");
+    const std::string refusal = cp932(u8"1994年より前を設定してゲームを実行することはできません。1990");
+    ASSERT_GE(log.size(), 18 + refusal.size() + 2);
+    EXPECT_EQ(log.substr(18), refusal + "\r\n");
+    EXPECT_NE(dir.read("stderr.txt").find(utf8(u8"1994年より前を設定してゲームを実行することはできません。1990")),
+              std::string::npos);
+}
+
+TEST(GameProgram, NormalNameRunsAPassAndLogsItsStart) {
+    TempDir dir;
+    dir.write("Hx2019Userx.log", "old contents\r\n");
+    EXPECT_EQ(runGameAs("Hx2019"), 0);
+    const std::string log = dir.read("Hx2019Userx.log");
+    EXPECT_EQ(log.find("old contents"), std::string::npos);  // emptied at start
+    EXPECT_NE(log.find(cp932(u8"プログラムの実行を開始しました。(Ver.1.52a)")), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,53 @@
+#include "temp_dir.h"
+
+#include "platform/sys/text.h"
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <unistd.h>
+
+TempDir::TempDir() {
+    char cwd[PATH_MAX];
+    if (getcwd(cwd, sizeof cwd)) previous_ = cwd;
+    std::string templ = (std::filesystem::temp_directory_path() / "khtest.XXXXXX").string();
+    if (!mkdtemp(templ.data())) throw std::runtime_error("mkdtemp");
+    path_ = templ;
+    if (chdir(path_.c_str()) != 0) throw std::runtime_error("chdir");
+}
+
+TempDir::~TempDir() {
+    if (!previous_.empty() && chdir(previous_.c_str()) != 0) {
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+void TempDir::write(const std::string& name, const std::string& bytes) const {
+    std::filesystem::path p = std::filesystem::path(path_) / name;
+    std::filesystem::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << bytes;
+}
+
+std::string TempDir::read(const std::string& name) const {
+    std::ifstream in(std::filesystem::path(path_) / name, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool TempDir::exists(const std::string& name) const { return std::filesystem::exists(std::filesystem::path(path_) / name); }
+
+std::string utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
+
+std::string cp932(const char8_t* text) {
+    const std::string in = utf8(text);
+    std::string out(in.size() * 2 + 1, '\0');
+    const long n = utf8ToCp932(in.c_str(), out.data(), out.size());
+    if (n < 0) throw std::runtime_error("no CP932 form");
+    out.resize(static_cast<std::size_t>(n));
+    return out;
+}

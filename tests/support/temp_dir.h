@@ -1,0 +1,25 @@
+// A fresh temporary folder that a test works in; the previous working folder
+// is restored and the folder removed when the test ends.
+#pragma once
+#include <string>
+
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+    // Writes a file (path relative to the folder).
+    void write(const std::string& name, const std::string& bytes) const;
+    std::string read(const std::string& name) const;
+    bool exists(const std::string& name) const;
+
+private:
+    std::string path_;
+    std::string previous_;
+};
+
+// Narrow literals are compiled to CP932; u8 literals stay UTF-8.
+std::string cp932(const char8_t* utf8);
+std::string utf8(const char8_t* text);
