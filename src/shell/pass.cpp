@@ -3,6 +3,7 @@
 #include "data/log.h"
 #include "data/names.h"
 #include "data/settings_record.h"
+#include "display/display_state.h"
 #include "platform/sys/environment.h"
 #include "platform/sys/named_mutex.h"
 #include "platform/sys/text.h"
@@ -27,6 +28,8 @@ void applySettingDefaults() {
     replayState = 0;
     replayCursor = 0;
     noticeTimer = 0;
+    lastEventMinute = 0;
+    soundWorkerBusy = 1;
     gD.singleLineCount = -5;
     gD.singleLineNextMinute = 0;
     gD.singleLineDirection = 0;
