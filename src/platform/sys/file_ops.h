@@ -1,0 +1,40 @@
+// The table of file operations through which the kit reads every file it
+// loads by path and runs every file search. The platform provides a plain
+// table over the file system; the shell installs the asset archive's table at
+// start, so the platform itself never knows about archives.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// An open file; 0 means failure.
+using KitFileHandle = std::uint32_t;
+// A running search; -1 means failure.
+using KitSearchHandle = std::intptr_t;
+
+struct FindDataW {
+    char16_t name[260];
+    unsigned attributes;  // 0x10 for folders
+    std::uint64_t size;
+};
+
+struct KitFileOps {
+    KitFileHandle (*open)(const char16_t* path, int mode, int unused, int async);
+    int (*close)(KitFileHandle h);                                   // 0, or -1
+    std::uint64_t (*tell)(KitFileHandle h);                          // all bits set: no such handle
+    int (*seek)(KitFileHandle h, std::int64_t offset, int origin);   // 0, or -1
+    std::int64_t (*read)(void* buffer, std::size_t size, std::size_t count, KitFileHandle h);  // elements, or -1
+    int (*atEnd)(KitFileHandle h);                                   // -1 at the end, 0 before; -1 no handle
+    int (*idle)(KitFileHandle h);                                    // 1 idle; -1 no handle
+    int (*setWorkingDirectory)(const char16_t* path);                // 0, or -1
+    int (*getWorkingDirectorySized)(char16_t* buffer, std::size_t size);  // 0, or -1
+    KitSearchHandle (*findFirst)(const char16_t* pattern, FindDataW* out);
+    int (*findNext)(KitSearchHandle search, FindDataW* out);         // 0, or -1 at the end
+    int (*findClose)(KitSearchHandle search);                        // 0
+};
+
+// The table in force (the plain one until another is installed).
+const KitFileOps& kitFileOps();
+// Installs a table; nullptr restores the plain one.
+void setKitFileOps(const KitFileOps* ops);
+// The plain table over the file system.
+const KitFileOps& plainFileOps();
