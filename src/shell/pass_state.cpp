@@ -2,7 +2,6 @@
 
 i16 passCount;
 int trainCapacity = trainTableSlots;
-int platformCount = 11;
 char windowCaption[64];
 char versionText[32];
 int programDataVersion = programDataVersionValue;

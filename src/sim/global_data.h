@@ -245,3 +245,5 @@ static_assert(offsetof(GlobalData, reserved) == 181312);
 static_assert(offsetof(GlobalData, dataVersion) == 181324);
 
 extern GlobalData gD;
+// Number of platforms (1..platformCount); set once per game pass.
+extern int platformCount;

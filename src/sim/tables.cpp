@@ -4,3 +4,4 @@
 
 TrainRecord TrainDB[trainTableSlots];
 GlobalData gD;
+int platformCount = 11;
