@@ -15,6 +15,7 @@ struct FindDataW {
     char16_t name[260];
     unsigned attributes;  // 0x10 for folders
     std::uint64_t size;
+    std::int64_t lastWriteTime;  // seconds since 1970 (UTC); 0 when unknown
 };
 
 struct KitFileOps {
@@ -38,3 +39,9 @@ const KitFileOps& kitFileOps();
 void setKitFileOps(const KitFileOps* ops);
 // The plain table over the file system.
 const KitFileOps& plainFileOps();
+
+// Conversions between the system's code page 932 and the UTF-16 paths of the
+// table. Each returns the length written (always terminated when size > 0),
+// or -1 when the text does not convert or does not fit.
+long cp932ToUtf16(const char* src, char16_t* dst, std::size_t dstSize);
+long utf16ToCp932(const char16_t* src, char* dst, std::size_t dstSize);

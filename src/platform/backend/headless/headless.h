@@ -1,0 +1,39 @@
+// The headless backend: no window and no audio device. Time is virtual
+// (WaitMilliseconds advances it and mixes the audio of that span), input
+// comes from a script or from these calls, frames can be written to PNG, and
+// message boxes are recorded. Selected with KH_BACKEND=headless.
+//
+// Environment: KH_HEADLESS_SCRIPT names a script of lines
+//   <ms> key <scan code> <1 down | 0 up>
+//   <ms> move <x> <y>
+//   <ms> click <x> <y>          (left press and release)
+//   <ms> press|release <button mask> <x> <y>
+//   <ms> close
+// applied by PumpMessages once the virtual clock reaches <ms>.
+// KH_FRAME_DUMP names a folder that receives every presented frame as
+// frame00000.png, frame00001.png, ...
+#pragma once
+#include <string>
+#include <vector>
+
+int headlessNow();
+// Queues input for PumpMessages at virtual time `atMs`.
+void headlessKey(int atMs, int scanCode, int down);
+void headlessMouseMove(int atMs, int x, int y);
+void headlessMouseButton(int atMs, int buttonMask, int x, int y, int released);
+void headlessClose(int atMs);
+// Loads a script (format above); 0, or -1 with the bad line's number in *line.
+int headlessLoadScript(const char* path, int* line);
+
+// Frames presented since the kit started.
+int headlessFrameCount();
+// Writes the next presented frame to `path` (file-system path).
+void headlessDumpNextFrame(const char* path);
+
+// When on, the audio mixed while virtual time advances is kept.
+void headlessCaptureAudio(bool on);
+// Interleaved stereo samples at kitMixRate captured so far; clears them.
+std::vector<float> headlessTakeAudio();
+
+// Message boxes shown so far (UTF-8 caption and text).
+std::vector<std::string> headlessMessages();

@@ -1,0 +1,243 @@
+#include "platform/backend/headless/headless.h"
+
+#include "platform/kit/backend.h"
+#include "platform/kit/image.h"
+#include "platform/kit/input.h"
+#include "platform/kit/picture_codec.h"
+
+#include "platform/sys/clock.h"
+#include "platform/sys/message_box.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+namespace {
+
+enum class EventType { key, move, press, release, close };
+
+struct ScriptEvent {
+    long long at;
+    long long order;
+    EventType type;
+    int a, b, c;
+};
+
+std::mutex lock;
+std::atomic<long long> virtualMs{0};
+std::vector<ScriptEvent> pending;
+long long eventOrder = 0;
+bool capture = false;
+std::vector<float> captured;
+std::vector<std::string> messages;
+int frames = 0;
+std::string nextDump;
+bool opened = false;
+
+int virtualMilliseconds() { return static_cast<int>(static_cast<unsigned>(virtualMs.load())); }
+
+void virtualWait(int ms) {
+    if (ms <= 0) return;
+    // Audio of the span, mixed in steps of 10 ms so sounds end on time.
+    const long long start = virtualMs.load();
+    for (int done = 0; done < ms;) {
+        const int step = std::min(10, ms - done);
+        const int frameCount = static_cast<int>((start + done + step) * kitMixRate / 1000 - (start + done) * kitMixRate / 1000);
+        std::vector<float> buf(static_cast<std::size_t>(frameCount) * 2);
+        if (frameCount > 0) kitMixAudio(buf.data(), frameCount);
+        {
+            std::lock_guard<std::mutex> g(lock);
+            if (capture) captured.insert(captured.end(), buf.begin(), buf.end());
+        }
+        done += step;
+    }
+    virtualMs.store(start + ms);
+}
+
+void recordMessage(const char* text, const char* caption, unsigned) {
+    std::lock_guard<std::mutex> g(lock);
+    messages.push_back(std::string(caption) + ": " + text);
+}
+
+void queue(long long at, EventType type, int a, int b, int c) {
+    std::lock_guard<std::mutex> g(lock);
+    pending.push_back({at, eventOrder++, type, a, b, c});
+}
+
+int openHeadless(const KitWindowSettings&) {
+    setClockHooks({virtualMilliseconds, virtualWait});
+    setMessageBoxHook(recordMessage);
+    if (const char* script = std::getenv("KH_HEADLESS_SCRIPT"); script && *script) {
+        int line = 0;
+        if (headlessLoadScript(script, &line) != 0) {
+            std::fprintf(stderr, "headless script %s: bad line %d\n", script, line);
+            return -1;
+        }
+    }
+    std::lock_guard<std::mutex> g(lock);
+    frames = 0;
+    opened = true;
+    return 0;
+}
+
+void closeHeadless() {
+    std::lock_guard<std::mutex> g(lock);
+    opened = false;
+}
+
+void presentHeadless(const std::uint32_t* argb, int w, int h) {
+    std::string path;
+    int index;
+    {
+        std::lock_guard<std::mutex> g(lock);
+        index = frames++;
+        path.swap(nextDump);
+    }
+    if (!path.empty()) writePngFile(path.c_str(), argb, w, h, w, false);
+    if (const char* dir = std::getenv("KH_FRAME_DUMP"); dir && *dir) {
+        char name[1024];
+        std::snprintf(name, sizeof name, "%s/frame%05d.png", dir, index);
+        writePngFile(name, argb, w, h, w, false);
+    }
+}
+
+int pumpHeadless() {
+    std::vector<ScriptEvent> due;
+    {
+        std::lock_guard<std::mutex> g(lock);
+        const long long now = virtualMs.load();
+        std::stable_sort(pending.begin(), pending.end(), [](const ScriptEvent& x, const ScriptEvent& y) {
+            return x.at != y.at ? x.at < y.at : x.order < y.order;
+        });
+        auto split = std::find_if(pending.begin(), pending.end(), [now](const ScriptEvent& e) { return e.at > now; });
+        due.assign(pending.begin(), split);
+        pending.erase(pending.begin(), split);
+    }
+    int result = 0;
+    for (const ScriptEvent& e : due) {
+        switch (e.type) {
+            case EventType::key: kitKeyEvent(e.a, e.b); break;
+            case EventType::move: kitMouseMove(e.a, e.b); break;
+            case EventType::press: kitMouseButton(e.a, e.b, e.c, 0); break;
+            case EventType::release: kitMouseButton(e.a, e.b, e.c, 1); break;
+            case EventType::close:
+                kitWindowClosed();
+                result = -1;
+                break;
+        }
+    }
+    return result;
+}
+
+void setCaptionHeadless(const char*) {}
+void setCursorHeadless(int) {}
+void moveHeadless(int, int) {}
+int monitorCountHeadless() { return 1; }
+
+int monitorHeadless(int index, KitMonitor* out) {
+    if (index != 0 || !out) return -1;
+    *out = KitMonitor{0, 0, 1920, 1080, 0, 0, 1920, 1040, 1, "HEADLESS1"};
+    return 0;
+}
+
+int cursorHeadless(int* x, int* y) {
+    int lx = 0, ly = 0;
+    GetMousePosition(&lx, &ly);
+    if (x) *x = lx;
+    if (y) *y = ly;
+    return 0;
+}
+
+int windowRectHeadless(int* l, int* t, int* r, int* b) {
+    if (l) *l = 0;
+    if (t) *t = 0;
+    if (r) *r = kitScreenWidth;
+    if (b) *b = kitScreenHeight;
+    return 0;
+}
+
+int metricHeadless(KitMetric) { return 0; }
+
+const KitBackend backend = {
+    "headless", openHeadless, closeHeadless, presentHeadless, pumpHeadless, setCaptionHeadless,
+    setCursorHeadless, moveHeadless, monitorCountHeadless, monitorHeadless, cursorHeadless,
+    windowRectHeadless, metricHeadless,
+};
+
+}  // namespace
+
+const KitBackend& headlessBackend() { return backend; }
+
+int headlessNow() { return virtualMilliseconds(); }
+void headlessKey(int atMs, int scanCode, int down) { queue(atMs, EventType::key, scanCode, down ? 1 : 0, 0); }
+void headlessMouseMove(int atMs, int x, int y) { queue(atMs, EventType::move, x, y, 0); }
+void headlessMouseButton(int atMs, int buttonMask, int x, int y, int released) {
+    queue(atMs, released ? EventType::release : EventType::press, buttonMask, x, y);
+}
+void headlessClose(int atMs) { queue(atMs, EventType::close, 0, 0, 0); }
+
+int headlessLoadScript(const char* path, int* line) {
+    std::FILE* f = std::fopen(path, "r");
+    if (!f) {
+        if (line) *line = 0;
+        return -1;
+    }
+    char text[256];
+    int n = 0;
+    int result = 0;
+    while (std::fgets(text, sizeof text, f)) {
+        ++n;
+        long long at = 0;
+        char word[16] = {};
+        int a = 0, b = 0, c = 0;
+        if (text[0] == '#' || text[0] == '\n' || text[0] == '\r') continue;
+        const int got = std::sscanf(text, "%lld %15s %d %d %d", &at, word, &a, &b, &c);
+        bool ok = got >= 2 && at >= 0;
+        if (ok && std::strcmp(word, "key") == 0 && got == 4) headlessKey(static_cast<int>(at), a, b);
+        else if (ok && std::strcmp(word, "move") == 0 && got == 4) headlessMouseMove(static_cast<int>(at), a, b);
+        else if (ok && std::strcmp(word, "click") == 0 && got == 4) {
+            headlessMouseButton(static_cast<int>(at), 1, a, b, 0);
+            headlessMouseButton(static_cast<int>(at), 1, a, b, 1);
+        } else if (ok && std::strcmp(word, "press") == 0 && got == 5) headlessMouseButton(static_cast<int>(at), a, b, c, 0);
+        else if (ok && std::strcmp(word, "release") == 0 && got == 5) headlessMouseButton(static_cast<int>(at), a, b, c, 1);
+        else if (ok && std::strcmp(word, "close") == 0) headlessClose(static_cast<int>(at));
+        else {
+            result = -1;
+            break;
+        }
+    }
+    std::fclose(f);
+    if (line) *line = result == 0 ? 0 : n;
+    return result;
+}
+
+int headlessFrameCount() {
+    std::lock_guard<std::mutex> g(lock);
+    return frames;
+}
+
+void headlessDumpNextFrame(const char* path) {
+    std::lock_guard<std::mutex> g(lock);
+    nextDump = path ? path : "";
+}
+
+void headlessCaptureAudio(bool on) {
+    std::lock_guard<std::mutex> g(lock);
+    capture = on;
+    if (!on) captured.clear();
+}
+
+std::vector<float> headlessTakeAudio() {
+    std::lock_guard<std::mutex> g(lock);
+    std::vector<float> out;
+    out.swap(captured);
+    return out;
+}
+
+std::vector<std::string> headlessMessages() {
+    std::lock_guard<std::mutex> g(lock);
+    return messages;
+}

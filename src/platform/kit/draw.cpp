@@ -1,0 +1,300 @@
+// Drawing on the current draw target: plain, stretched, rotated and masked
+// images, and rectangles. Every loop runs over the intersection of the
+// destination with the target and of the source with its buffer.
+#include "platform/kit/draw_core.h"
+#include "platform/kit/image.h"
+#include "platform/kit/movie_internal.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+std::atomic<int> drawTarget{drawTargetBackBuffer};
+std::atomic<int> textureFilter{0};
+
+std::uint32_t bilinear(const SourceView& v, std::int64_t fx, std::int64_t fy) {
+    const int ix = static_cast<int>(fx >> 16);
+    const int iy = static_cast<int>(fy >> 16);
+    const std::uint32_t wx = static_cast<std::uint32_t>((fx >> 8) & 0xFF);
+    const std::uint32_t wy = static_cast<std::uint32_t>((fy >> 8) & 0xFF);
+    const int x0 = std::clamp(ix, v.vx0, v.vx1 - 1);
+    const int x1 = std::clamp(ix + 1, v.vx0, v.vx1 - 1);
+    const int y0 = std::clamp(iy, v.vy0, v.vy1 - 1);
+    const int y1 = std::clamp(iy + 1, v.vy0, v.vy1 - 1);
+    const std::uint32_t p00 = v.at(x0, y0), p10 = v.at(x1, y0), p01 = v.at(x0, y1), p11 = v.at(x1, y1);
+    if (wx == 0 && wy == 0) return p00;
+    const std::uint32_t w00 = (256 - wx) * (256 - wy), w10 = wx * (256 - wy), w01 = (256 - wx) * wy, w11 = wx * wy;
+    std::uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const std::uint32_t c = ((p00 >> shift) & 0xFF) * w00 + ((p10 >> shift) & 0xFF) * w10 +
+                                ((p01 >> shift) & 0xFF) * w01 + ((p11 >> shift) & 0xFF) * w11;
+        out |= ((c + 32768) >> 16) << shift;
+    }
+    return out;
+}
+
+// The alpha that a source pixel is drawn with.
+inline std::uint32_t alphaOf(std::uint32_t s, bool transparent) {
+    return transparent ? (s >> 24) : 255u;
+}
+
+}  // namespace
+
+bool currentSurface(Surface* out) {
+    const int t = drawTarget.load();
+    std::shared_ptr<PixelBuffer> buf;
+    int ox = 0, oy = 0, w = 0, h = 0;
+    if (t == drawTargetBackBuffer) {
+        buf = screenBuffer();
+        w = buf->w;
+        h = buf->h;
+    } else {
+        ImageRef ref;
+        if (!findImage(t, &ref) || !ref.buf) return false;
+        buf = ref.buf;
+        // The target's own window, cut to its buffer.
+        const int x0 = ref.clipX0, y0 = ref.clipY0, x1 = ref.clipX1, y1 = ref.clipY1;
+        if (x1 <= x0 || y1 <= y0) return false;
+        ox = x0;
+        oy = y0;
+        w = x1 - x0;
+        h = y1 - y0;
+    }
+    out->holder = buf;
+    out->stride = buf->w;
+    out->px = buf->px.data() + static_cast<std::size_t>(oy) * buf->w + ox;
+    out->w = w;
+    out->h = h;
+    out->alpha = buf->alpha && t != drawTargetBackBuffer;
+    return true;
+}
+
+bool imageView(int handle, SourceView* out) {
+    ImageRef ref;
+    if (!findImage(handle, &ref) || !ref.buf) return false;
+    if (ref.movie) refreshMovieFrame(*ref.movie);
+    out->holder = ref.buf;
+    out->base = ref.buf->px.data();
+    out->stride = ref.buf->w;
+    out->ox = ref.ox;
+    out->oy = ref.oy;
+    out->w = ref.w;
+    out->h = ref.h;
+    out->vx0 = ref.clipX0 - ref.ox;
+    out->vy0 = ref.clipY0 - ref.oy;
+    out->vx1 = ref.clipX1 - ref.ox;
+    out->vy1 = ref.clipY1 - ref.oy;
+    if (out->vx1 < out->vx0) out->vx1 = out->vx0;
+    if (out->vy1 < out->vy0) out->vy1 = out->vy0;
+    return true;
+}
+
+int textureFilterMode() { return textureFilter.load(); }
+
+unsigned int MakeColor(int r, int g, int b) {
+    return (static_cast<unsigned>(std::clamp(r, 0, 255)) << 16) |
+           (static_cast<unsigned>(std::clamp(g, 0, 255)) << 8) | static_cast<unsigned>(std::clamp(b, 0, 255));
+}
+
+int SetTextureFilter(int mode) {
+    textureFilter.store(mode == 1 ? 1 : 0);
+    return 0;
+}
+
+int SetDrawTarget(int target) {
+    if (target != drawTargetBackBuffer) {
+        ImageRef ref;
+        if (!findImage(target, &ref) || ref.kind != ImageKind::renderTarget) return -1;
+    }
+    drawTarget.store(target);
+    return 0;
+}
+
+int GetDrawTarget() { return drawTarget.load(); }
+
+int ClearScreen() {
+    Surface s;
+    if (!currentSurface(&s)) return -1;
+    for (int y = 0; y < s.h; ++y) std::fill_n(s.px + static_cast<std::size_t>(y) * s.stride, s.w, 0xFF000000u);
+    return 0;
+}
+
+int DrawRect(int x1, int y1, int x2, int y2, unsigned int colour, int filled) {
+    Surface s;
+    if (!currentSurface(&s)) return -1;
+    const std::uint32_t c = (colour & 0xFFFFFFu) | 0xFF000000u;
+    auto fill = [&](int ax, int ay, int bx, int by) {
+        ax = std::max(ax, 0);
+        ay = std::max(ay, 0);
+        bx = std::min(bx, s.w);
+        by = std::min(by, s.h);
+        for (int y = ay; y < by; ++y)
+            for (int x = ax; x < bx; ++x) s.px[static_cast<std::size_t>(y) * s.stride + x] = c;
+    };
+    if (x2 < x1) std::swap(x1, x2);
+    if (y2 < y1) std::swap(y1, y2);
+    if (filled) {
+        fill(x1, y1, x2, y2);
+    } else {
+        fill(x1, y1, x2, y1 + 1);
+        fill(x1, y2 - 1, x2, y2);
+        fill(x1, y1, x1 + 1, y2);
+        fill(x2 - 1, y1, x2, y2);
+    }
+    return 0;
+}
+
+int DrawImage(int x, int y, int image, int transparent) {
+    SourceView v;
+    Surface s;
+    if (!imageView(image, &v) || !currentSurface(&s)) return -1;
+    // Source rows and columns that land inside the target.
+    const int sx0 = std::max(v.vx0, -x), sy0 = std::max(v.vy0, -y);
+    const int sx1 = std::min(v.vx1, s.w - x), sy1 = std::min(v.vy1, s.h - y);
+    if (sx1 <= sx0 || sy1 <= sy0) return 0;
+    const bool trans = transparent != 0;
+    for (int sy = sy0; sy < sy1; ++sy) {
+        const std::uint32_t* sp = &v.base[static_cast<std::size_t>(v.oy + sy) * v.stride + v.ox + sx0];
+        std::uint32_t* dp = s.px + static_cast<std::size_t>(y + sy) * s.stride + (x + sx0);
+        const int n = sx1 - sx0;
+        if (!trans) {
+            if (s.alpha) {
+                std::copy_n(sp, n, dp);
+            } else {
+                for (int i = 0; i < n; ++i) dp[i] = sp[i] | 0xFF000000u;
+            }
+            continue;
+        }
+        for (int i = 0; i < n; ++i) putPixel(dp + i, sp[i], sp[i] >> 24, s.alpha);
+    }
+    return 0;
+}
+
+int DrawImageStretched(int x1, int y1, int x2, int y2, int image, int transparent) {
+    SourceView v;
+    Surface s;
+    if (!imageView(image, &v) || !currentSurface(&s)) return -1;
+    const int dw = x2 - x1, dh = y2 - y1;
+    if (dw <= 0 || dh <= 0 || v.w <= 0 || v.h <= 0) return 0;
+    if (v.vx1 <= v.vx0 || v.vy1 <= v.vy0) return 0;
+    const bool trans = transparent != 0;
+    const bool smooth = textureFilter.load() == 1;
+    const int dx0 = std::max(x1, 0), dy0 = std::max(y1, 0);
+    const int dx1 = std::min(x2, s.w), dy1 = std::min(y2, s.h);
+    for (int dy = dy0; dy < dy1; ++dy) {
+        const std::int64_t ry = dy - y1;
+        // Centre of the destination pixel in source pixels, 16.16, 0 = centre of pixel 0.
+        const std::int64_t fy = ((2 * ry + 1) * v.h * 65536) / (2 * dh) - 32768;
+        const int ny = static_cast<int>(((2 * ry + 1) * v.h) / (2 * dh));
+        if (!smooth && (ny < v.vy0 || ny >= v.vy1)) continue;
+        if (smooth && (fy < (static_cast<std::int64_t>(v.vy0) << 16) - 32768 ||
+                       fy >= (static_cast<std::int64_t>(v.vy1) << 16) - 32768))
+            continue;
+        std::uint32_t* row = s.px + static_cast<std::size_t>(dy) * s.stride;
+        for (int dx = dx0; dx < dx1; ++dx) {
+            const std::int64_t rx = dx - x1;
+            std::uint32_t p;
+            if (smooth) {
+                const std::int64_t fx = ((2 * rx + 1) * v.w * 65536) / (2 * dw) - 32768;
+                if (fx < (static_cast<std::int64_t>(v.vx0) << 16) - 32768 ||
+                    fx >= (static_cast<std::int64_t>(v.vx1) << 16) - 32768)
+                    continue;
+                p = bilinear(v, fx, fy);
+            } else {
+                const int nx = static_cast<int>(((2 * rx + 1) * v.w) / (2 * dw));
+                if (nx < v.vx0 || nx >= v.vx1) continue;
+                p = v.at(nx, ny);
+            }
+            if (!trans && !s.alpha) p |= 0xFF000000u;
+            if (!trans && s.alpha) {
+                row[dx] = p;
+                continue;
+            }
+            putPixel(row + dx, p, alphaOf(p, trans), s.alpha);
+        }
+    }
+    return 0;
+}
+
+int DrawImageRotated(int cx, int cy, double scale, double angle, int image, int transparent, int mirror) {
+    SourceView v;
+    Surface s;
+    if (!imageView(image, &v) || !currentSurface(&s)) return -1;
+    if (!(scale > 0.0) || !std::isfinite(scale) || !std::isfinite(angle)) return 0;
+    if (v.vx1 <= v.vx0 || v.vy1 <= v.vy0) return 0;
+    const double c = std::cos(angle), sn = std::sin(angle);
+    // Bounding box of the turned picture.
+    const double hw = v.w * scale / 2.0, hh = v.h * scale / 2.0;
+    const double ex = std::fabs(c) * hw + std::fabs(sn) * hh, ey = std::fabs(sn) * hw + std::fabs(c) * hh;
+    if (ex > 1e6 || ey > 1e6) return 0;
+    const int bx0 = std::max(0, static_cast<int>(std::floor(cx - ex)) - 1);
+    const int by0 = std::max(0, static_cast<int>(std::floor(cy - ey)) - 1);
+    const int bx1 = std::min(s.w, static_cast<int>(std::ceil(cx + ex)) + 1);
+    const int by1 = std::min(s.h, static_cast<int>(std::ceil(cy + ey)) + 1);
+    // Inverse mapping in 16.16: source = R(-angle) * (dest - centre) / scale.
+    const std::int64_t cF = std::llround(c / scale * 65536.0), sF = std::llround(sn / scale * 65536.0);
+    const std::int64_t halfW = static_cast<std::int64_t>(v.w) * 32768 - 32768;
+    const std::int64_t halfH = static_cast<std::int64_t>(v.h) * 32768 - 32768;
+    const std::int64_t minX = (static_cast<std::int64_t>(v.vx0) << 16) - 32768;
+    const std::int64_t maxX = (static_cast<std::int64_t>(v.vx1) << 16) - 32768;
+    const std::int64_t minY = (static_cast<std::int64_t>(v.vy0) << 16) - 32768;
+    const std::int64_t maxY = (static_cast<std::int64_t>(v.vy1) << 16) - 32768;
+    const bool trans = transparent != 0;
+    const bool smooth = textureFilter.load() == 1;
+    for (int dy = by0; dy < by1; ++dy) {
+        const std::int64_t v2 = 2 * static_cast<std::int64_t>(dy) + 1 - 2 * static_cast<std::int64_t>(cy);
+        std::uint32_t* row = s.px + static_cast<std::size_t>(dy) * s.stride;
+        for (int dx = bx0; dx < bx1; ++dx) {
+            const std::int64_t u2 = 2 * static_cast<std::int64_t>(dx) + 1 - 2 * static_cast<std::int64_t>(cx);
+            std::int64_t fx = ((u2 * cF + v2 * sF) >> 1);
+            const std::int64_t fy = ((v2 * cF - u2 * sF) >> 1) + halfH;
+            if (mirror) fx = -fx;
+            fx += halfW;
+            if (fx < minX || fx >= maxX || fy < minY || fy >= maxY) continue;
+            std::uint32_t p;
+            if (smooth) {
+                p = bilinear(v, fx, fy);
+            } else {
+                const int nx = std::clamp(static_cast<int>((fx + 32768) >> 16), v.vx0, v.vx1 - 1);
+                const int ny = std::clamp(static_cast<int>((fy + 32768) >> 16), v.vy0, v.vy1 - 1);
+                p = v.at(nx, ny);
+            }
+            putPixel(row + dx, p, alphaOf(p, trans), s.alpha);
+        }
+    }
+    return 0;
+}
+
+int DrawImageThroughMask(int x, int y, int image, int transparent, int mask, int border, int range) {
+    SourceView v, m;
+    Surface s;
+    if (!imageView(image, &v) || !imageView(mask, &m) || !currentSurface(&s)) return -1;
+    if (border <= 0) return DrawImage(x, y, image, transparent);
+    if (border >= 256) return 0;
+    if (m.vx1 <= m.vx0 || m.vy1 <= m.vy0) return -1;
+    const int r = std::clamp(range, 1, 255);
+    const int t = border * (255 + r) / 255 - r;
+    std::uint8_t level[256];
+    for (int k = 0; k < 256; ++k) level[k] = static_cast<std::uint8_t>(std::clamp((k - t) * 255 / r, 0, 255));
+    const int mw = m.vx1 - m.vx0, mh = m.vy1 - m.vy0;
+    const int sx0 = std::max(v.vx0, -x), sy0 = std::max(v.vy0, -y);
+    const int sx1 = std::min(v.vx1, s.w - x), sy1 = std::min(v.vy1, s.h - y);
+    const bool trans = transparent != 0;
+    for (int sy = sy0; sy < sy1; ++sy) {
+        std::uint32_t* row = s.px + static_cast<std::size_t>(y + sy) * s.stride;
+        const int my = m.vy0 + sy % mh;
+        for (int sx = sx0; sx < sx1; ++sx) {
+            const std::uint32_t mp = m.at(m.vx0 + sx % mw, my);
+            const std::uint32_t mv = (((mp >> 16) & 0xFF) + 2 * ((mp >> 8) & 0xFF) + (mp & 0xFF)) >> 2;
+            const std::uint32_t p = v.at(sx, sy);
+            const std::uint32_t a = div255(alphaOf(p, trans) * level[mv]);
+            putPixel(row + (x + sx), p, a, s.alpha);
+        }
+    }
+    return 0;
+}
+
+const unsigned int* screenPixels() { return screenBuffer()->px.data(); }

@@ -1,0 +1,51 @@
+// The kit's table of images. An image is a window (ox, oy, w, h) on a shared
+// pixel buffer; derived images share their parent's buffer. The table is
+// locked so a second thread may load pictures while the main thread draws.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+struct PixelBuffer {
+    int w = 0;
+    int h = 0;
+    bool alpha = false;  // the alpha channel means something
+    std::vector<std::uint32_t> px;
+};
+
+struct MovieState;
+
+enum class ImageKind { picture, blank, renderTarget, soft, mask, movie };
+
+struct ImageRef {
+    std::shared_ptr<PixelBuffer> buf;
+    std::shared_ptr<MovieState> movie;
+    int ox = 0;
+    int oy = 0;
+    int w = 0;
+    int h = 0;
+    // The part of the buffer this image may read and write (buffer
+    // coordinates, right and bottom exclusive); a derived image keeps to its
+    // parent's part.
+    int clipX0 = 0;
+    int clipY0 = 0;
+    int clipX1 = 0;
+    int clipY1 = 0;
+    ImageKind kind = ImageKind::picture;
+};
+
+// Adds an image; returns its handle, or -1 when the table is full.
+int addImage(const ImageRef& ref);
+// Copies the entry of a handle; false for -1, stale or foreign handles.
+bool findImage(int handle, ImageRef* out);
+bool removeImage(int handle);
+void clearImages();
+
+// The screen's back buffer (created on first use).
+std::shared_ptr<PixelBuffer> screenBuffer();
+
+// A new buffer of w x h pixels filled with `fill`; nullptr when the size is
+// not positive or beyond the kit's limit.
+std::shared_ptr<PixelBuffer> newPixelBuffer(int w, int h, bool alpha, std::uint32_t fill);
+
+constexpr int maxImageSide = 16384;

@@ -1,0 +1,171 @@
+// Image handles: loading pictures through the file operations, cutting
+// derived images, blank and render-target images, soft images, screen copies
+// and BMP thumbnails.
+#include "platform/kit/draw_core.h"
+#include "platform/kit/file_read.h"
+#include "platform/kit/image.h"
+#include "platform/kit/movie_internal.h"
+#include "platform/kit/picture_codec.h"
+
+#include "platform/sys/paths.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr std::size_t maxAssetPictureBytes = std::size_t{256} * 1024 * 1024;
+constexpr std::size_t maxUserPictureBytes = std::size_t{32} * 1024 * 1024;
+
+bool hasMovieExtension(const char* path) {
+    const std::size_t n = std::strlen(path);
+    if (n < 4) return false;
+    const char* e = path + n - 4;
+    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
+    char ext[5] = {lower(e[0]), lower(e[1]), lower(e[2]), lower(e[3]), 0};
+    return std::strcmp(ext, ".mp4") == 0 || std::strcmp(ext, ".mpg") == 0 || std::strcmp(ext, ".m4v") == 0;
+}
+
+std::shared_ptr<PixelBuffer> loadPicture(const char* path) {
+    const bool user = isUserPath(path);
+    std::vector<std::uint8_t> bytes;
+    if (readKitFile(path, &bytes, user ? maxUserPictureBytes : maxAssetPictureBytes) != 0) return nullptr;
+    const PictureLimits& limits = user ? userPictureLimits : assetPictureLimits;
+    if (looksLikePng(bytes.data(), bytes.size())) return decodePng(bytes.data(), bytes.size(), limits);
+    if (looksLikeBmp(bytes.data(), bytes.size())) return decodeBmp(bytes.data(), bytes.size(), limits);
+    return nullptr;
+}
+
+int addWhole(const std::shared_ptr<PixelBuffer>& buf, ImageKind kind) {
+    if (!buf) return -1;
+    ImageRef ref;
+    ref.buf = buf;
+    ref.w = buf->w;
+    ref.h = buf->h;
+    ref.clipX1 = buf->w;
+    ref.clipY1 = buf->h;
+    ref.kind = kind;
+    return addImage(ref);
+}
+
+// Copies the rectangle of the current draw target into an image's window.
+int copyFromTarget(int x1, int y1, int x2, int y2, int image, int destX, int destY, bool softOnly) {
+    ImageRef ref;
+    Surface s;
+    if (!findImage(image, &ref) || !ref.buf || !currentSurface(&s)) return -1;
+    if (softOnly != (ref.kind == ImageKind::soft)) return -1;
+    if (x2 < x1) std::swap(x1, x2);
+    if (y2 < y1) std::swap(y1, y2);
+    for (int y = y1; y < y2; ++y) {
+        const int ty = destY + (y - y1);
+        const int by = ref.oy + ty;
+        if (y < 0 || y >= s.h || by < ref.clipY0 || by >= ref.clipY1) continue;
+        for (int x = x1; x < x2; ++x) {
+            const int tx = destX + (x - x1);
+            const int bx = ref.ox + tx;
+            if (x < 0 || x >= s.w || bx < ref.clipX0 || bx >= ref.clipX1) continue;
+            std::uint32_t p = s.px[static_cast<std::size_t>(y) * s.stride + x];
+            if (!s.alpha) p |= 0xFF000000u;
+            ref.buf->px[static_cast<std::size_t>(by) * ref.buf->w + bx] = p;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+int LoadImageFile(const char* path, int) {
+    if (!path || !*path) return -1;
+    if (hasMovieExtension(path)) return openMovieImage(path);
+    return addWhole(loadPicture(path), ImageKind::picture);
+}
+
+int LoadBlendMaskImage(const char* path) {
+    if (!path || !*path) return -1;
+    return addWhole(loadPicture(path), ImageKind::mask);
+}
+
+int DeriveImage(int x, int y, int w, int h, int source) {
+    ImageRef ref;
+    if (!findImage(source, &ref) || !ref.buf || w <= 0 || h <= 0) return -1;
+    if (w > maxImageSide || h > maxImageSide || x < -maxImageSide || y < -maxImageSide || x > maxImageSide ||
+        y > maxImageSide)
+        return -1;
+    ImageRef d = ref;
+    d.ox = ref.ox + x;
+    d.oy = ref.oy + y;
+    d.w = w;
+    d.h = h;
+    d.clipX0 = std::max(ref.clipX0, d.ox);
+    d.clipY0 = std::max(ref.clipY0, d.oy);
+    d.clipX1 = std::min(ref.clipX1, d.ox + w);
+    d.clipY1 = std::min(ref.clipY1, d.oy + h);
+    if (d.clipX1 <= d.clipX0 || d.clipY1 <= d.clipY0) {
+        d.clipX0 = d.clipX1 = d.ox;  // entirely outside: an empty picture
+        d.clipY0 = d.clipY1 = d.oy;
+    }
+    if (d.kind == ImageKind::renderTarget || d.kind == ImageKind::blank) d.kind = ImageKind::picture;
+    return addImage(d);
+}
+
+int DeleteImage(int image) {
+    if (GetDrawTarget() == image) SetDrawTarget(drawTargetBackBuffer);
+    return removeImage(image) ? 0 : -1;
+}
+
+int GetImageSize(int image, int* w, int* h) {
+    ImageRef ref;
+    if (!findImage(image, &ref)) return -1;
+    if (w) *w = ref.w;
+    if (h) *h = ref.h;
+    return 0;
+}
+
+int CreateBlankImage(int w, int h, int alpha) {
+    return addWhole(newPixelBuffer(w, h, alpha != 0, alpha ? 0u : 0xFF000000u), ImageKind::renderTarget);
+}
+
+int CreateRenderTargetImage(int w, int h, int alpha) {
+    return addWhole(newPixelBuffer(w, h, alpha != 0, alpha ? 0u : 0xFF000000u), ImageKind::renderTarget);
+}
+
+int CreateArgbSoftImage(int w, int h) { return addWhole(newPixelBuffer(w, h, true, 0u), ImageKind::soft); }
+
+int CopyScreenToImage(int x1, int y1, int x2, int y2, int image) {
+    return copyFromTarget(x1, y1, x2, y2, image, 0, 0, false);
+}
+
+int CopyScreenToSoftImage(int x1, int y1, int x2, int y2, int softImage, int destX, int destY) {
+    return copyFromTarget(x1, y1, x2, y2, softImage, destX, destY, true);
+}
+
+int SaveSoftImageBmp(const char* path, int softImage) {
+    ImageRef ref;
+    if (!path || !findImage(softImage, &ref) || ref.kind != ImageKind::soft || !ref.buf) return -1;
+    std::vector<std::uint8_t> bytes;
+    encodeBmp24(ref.buf->px.data(), ref.buf->w, ref.buf->h, ref.buf->w, &bytes);
+    return writeFileAtomically(path, bytes.data(), bytes.size()) == 0 ? 0 : -1;
+}
+
+int readImagePixels(int image, unsigned int* out, int w, int h) {
+    SourceView v;
+    if (!out || !imageView(image, &v) || w != v.w || h != v.h) return -1;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            out[static_cast<std::size_t>(y) * w + x] =
+                (x >= v.vx0 && x < v.vx1 && y >= v.vy0 && y < v.vy1) ? v.at(x, y) : 0u;
+    return 0;
+}
+
+int saveScreenPng(const char* path) {
+    auto s = screenBuffer();
+    return writePngFile(path, s->px.data(), s->w, s->h, s->w, false);
+}
+
+int createImageFromPixels(const unsigned int* argb, int w, int h, int alpha) {
+    if (!argb) return -1;
+    auto buf = newPixelBuffer(w, h, alpha != 0, 0);
+    if (!buf) return -1;
+    for (std::size_t i = 0; i < buf->px.size(); ++i) buf->px[i] = alpha ? argb[i] : (argb[i] | 0xFF000000u);
+    return addWhole(buf, ImageKind::picture);
+}

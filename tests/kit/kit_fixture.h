@@ -1,0 +1,20 @@
+// Runs each test on a started headless kit with a black back buffer.
+#pragma once
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+class KitTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // The back buffer pixel at (x, y), alpha dropped.
+    static std::uint32_t pixel(int x, int y);
+    // A picture from ARGB rows.
+    static int picture(const std::vector<std::uint32_t>& argb, int w, int h, bool alpha = true);
+    // Fills the back buffer with one colour.
+    static void fillScreen(std::uint32_t rgb);
+};
