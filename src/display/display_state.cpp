@@ -1,5 +1,32 @@
 // State of the station displays kept outside the game-data block.
 #include "display/display_state.h"
 
+#include <cstring>
+
+#include "sim/global_data.h"
+
 int lastEventMinute;
 int soundWorkerBusy = 1;
+
+int resetDisplayState() {
+    for (int i = 0; i < messageSlots; ++i) gD.messageList[i] = MessageEntry{-1, 0, 0};
+    for (ApproachQueue& q : gD.approachQueues) q = ApproachQueue{-1, -1};
+    for (PlatformPanel& p : gD.platformPanels) p = PlatformPanel{-1, -1};
+    std::memset(gD.panelRecords, 0, sizeof gD.panelRecords);
+    for (DepartureBoard& b : gD.departureBoards) b = DepartureBoard{-1, 0, -1, 0, -1, 0};
+    std::memset(gD.boardRows, 0, sizeof gD.boardRows);
+    gD.selection = -1;
+    for (i16& w : gD.waitingTrain) w = -1;
+    for (i16& h : gD.trackHighlight) h = 0;
+    return 0;
+}
+
+TrainRecord* trainAt(int t) {
+    if (t < 0 || t >= trainTableSlots) return nullptr;
+    return &TrainDB[t];
+}
+
+i16 followingViaSlot(const TrainRecord& t) {
+    if (t.trViaP < 0 || t.trViaP >= itinerarySlots) return -1;
+    return t.viaTrackArea[t.trViaP];
+}

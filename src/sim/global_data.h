@@ -92,26 +92,119 @@ struct CarDrawList {
 };
 static_assert(sizeof(CarDrawList) == 1202);
 
+// One line of the announcement ticker; its text is in messageTexts.
 struct MessageEntry {
-    i16 v[3];
+    i16 train;  // -1 none
+    i16 life;   // passes left to live, 0 = free
+    i16 kind;   // 1 arrival, 0 departure
 };
+static_assert(sizeof(MessageEntry) == 6);
+static_assert(offsetof(MessageEntry, life) == 2);
+static_assert(offsetof(MessageEntry, kind) == 4);
+
+// The trains queued at one approach track (20..29); -1 is an empty slot.
 struct ApproachQueue {
-    i16 slot[2];
+    i16 front;  // the train shown
+    i16 back;   // the train behind it
 };
+static_assert(sizeof(ApproachQueue) == 4);
+static_assert(offsetof(ApproachQueue, back) == 2);
+
+// The trains of one platform or side-track panel (0..19); -1 is an empty slot.
 struct PlatformPanel {
-    i16 slot[2];
+    i16 front;
+    i16 back;
 };
+static_assert(sizeof(PlatformPanel) == 4);
+static_assert(offsetof(PlatformPanel, back) == 2);
+
+// One departure board: the train shown, the next and a third, with the roll
+// countdown and the departure flash.
 struct DepartureBoard {
-    i16 v[6];
+    i16 current;  // -1 none
+    i16 roll;     // 0 idle, 30..1 rolling
+    i16 next;     // -1 none
+    i16 flash;    // 0 off, 1 steady, 2..30 counting, -1 held
+    i16 third;    // -1 none
+    i16 spare;
 };
+static_assert(sizeof(DepartureBoard) == 12);
+static_assert(offsetof(DepartureBoard, roll) == 2);
+static_assert(offsetof(DepartureBoard, next) == 4);
+static_assert(offsetof(DepartureBoard, flash) == 6);
+static_assert(offsetof(DepartureBoard, third) == 8);
+static_assert(offsetof(DepartureBoard, spare) == 10);
+
+// The prepared view of a train on a platform panel.
 struct PanelRecord {
-    unsigned char bytes[256];
+    unsigned char plate;     // destination plate index, 53 none shown
+    unsigned char kind;      // kind index, 4 for a shunting view
+    unsigned char status;    // status plate code
+    char numberText[124];
+    char numberEnd;          // always 0
+    char timeText[127];
+    char timeEnd;            // always 0
 };
+static_assert(sizeof(PanelRecord) == 256);
+static_assert(offsetof(PanelRecord, kind) == 1);
+static_assert(offsetof(PanelRecord, status) == 2);
+static_assert(offsetof(PanelRecord, numberText) == 3);
+static_assert(offsetof(PanelRecord, numberEnd) == 127);
+static_assert(offsetof(PanelRecord, timeText) == 128);
+static_assert(offsetof(PanelRecord, timeEnd) == 255);
+
+// One row of a departure board: cell indexes of the pictures it shows.
 struct BoardRow {
-    unsigned char bytes[256];
+    unsigned char plate;           // destination plate, 53 blank, 54 freight
+    unsigned char timeDigits[4];   // hour tens, hour units, minute tens, minute units; 10 blank
+    unsigned char zero5;
+    unsigned char strip;           // service strip, 191 none
+    unsigned char unused[246];
+    unsigned char kind;            // departure kind
+    unsigned char seqHundreds;     // service sequence number / 100
+    unsigned char seqUnits;        // service sequence number mod 100
 };
-static_assert(sizeof(MessageEntry) == 6 && sizeof(ApproachQueue) == 4 && sizeof(PlatformPanel) == 4);
-static_assert(sizeof(DepartureBoard) == 12 && sizeof(PanelRecord) == 256 && sizeof(BoardRow) == 256);
+static_assert(sizeof(BoardRow) == 256);
+static_assert(offsetof(BoardRow, timeDigits) == 1);
+static_assert(offsetof(BoardRow, zero5) == 5);
+static_assert(offsetof(BoardRow, strip) == 6);
+static_assert(offsetof(BoardRow, unused) == 7);
+static_assert(offsetof(BoardRow, kind) == 253);
+static_assert(offsetof(BoardRow, seqHundreds) == 254);
+static_assert(offsetof(BoardRow, seqUnits) == 255);
+
+// Panel box of one location: position, track plate and mouse hit area.
+struct TrackPanelBox {
+    i16 x, y;            // top-left of the panel; x 0 = no panel
+    i16 plateX, plateY;  // track plate; 0 = no plate
+    i16 w, h;            // hit area x..x + w, y..y + h
+};
+static_assert(sizeof(TrackPanelBox) == 12);
+static_assert(offsetof(TrackPanelBox, y) == 2);
+static_assert(offsetof(TrackPanelBox, plateX) == 4);
+static_assert(offsetof(TrackPanelBox, plateY) == 6);
+static_assert(offsetof(TrackPanelBox, w) == 8);
+static_assert(offsetof(TrackPanelBox, h) == 10);
+
+// Box of one departure board: reference point and mouse hit area.
+struct BoardBox {
+    i16 x, y;  // x 0 = no board
+    i16 w, h;
+    i16 top;   // hit area x..x + w, y + top..y + h
+};
+static_assert(sizeof(BoardBox) == 10);
+static_assert(offsetof(BoardBox, y) == 2);
+static_assert(offsetof(BoardBox, w) == 4);
+static_assert(offsetof(BoardBox, h) == 6);
+static_assert(offsetof(BoardBox, top) == 8);
+
+// Sounds of one car code.
+struct CarSound {
+    i16 soundSlot;    // departure sound slot
+    i16 secondValue;  // compared with soundSlot by the arrival chime
+};
+static_assert(sizeof(CarSound) == 4);
+static_assert(offsetof(CarSound, secondValue) == 2);
 
 struct OperationLogEntry {
     i16 minute;
@@ -146,8 +239,8 @@ struct GlobalData {
     i16 gameClock;
     i16 subTick;
     CarDrawList carDrawList;
-    i16 trackPanelBoxes[locationCount][6];
-    i16 boardBoxes[12][5];
+    TrackPanelBox trackPanelBoxes[locationCount];
+    BoardBox boardBoxes[12];
     i16 promptErrorTimer;
     MessageEntry messageList[messageSlots];
     ApproachQueue approachQueues[approachQueueSlots];
@@ -173,7 +266,7 @@ struct GlobalData {
     i16 singleLineCount;
     i16 singleLineNextMinute;
     i16 singleLineDirection;
-    i16 carSoundTable[carSoundSlots][2];
+    CarSound carSoundTable[carSoundSlots];
     LayoutWords layout;
     i32 reserved[3];
     i32 dataVersion;

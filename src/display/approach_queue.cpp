@@ -1,0 +1,75 @@
+// Approach queues and the state kept by their panels.
+#include "display/approach_queue.h"
+
+#include "display/display_state.h"
+#include "sim/global_data.h"
+
+namespace {
+
+constexpr i16 platformUnset = 256;
+
+ApproachQueue* queueOf(int track) {
+    const int i = track - firstApproachTrack;
+    if (i < 0 || i >= approachTracks) return nullptr;
+    return &gD.approachQueues[i];
+}
+
+void popFront(ApproachQueue& q) {
+    q.front = q.back;
+    q.back = -1;
+}
+
+}  // namespace
+
+int addApproach(i16 t, i16 track) {
+    ApproachQueue* q = queueOf(track);
+    if (!q || !trainAt(t)) return -8;
+    if (q->front == -1 || q->front == t) {
+        q->front = t;
+        return 0;
+    }
+    if (q->back == -1 || q->back == t) {
+        q->back = t;
+        return 0;
+    }
+    return -1;
+}
+
+int removeApproach(i16 t, i16 track) {
+    if (track >= everyLocation) {
+        for (ApproachQueue& q : gD.approachQueues) {
+            if (q.front == t) popFront(q);
+            if (q.back == t) q.back = -1;
+        }
+        return 0;
+    }
+    ApproachQueue* q = queueOf(track);
+    if (!q) return -8;
+    // A negative number drops the front train; train 0 is a train like any other.
+    if (t < 0 || q->front == t) {
+        popFront(*q);
+        return 0;
+    }
+    if (q->back == t) {
+        q->back = -1;
+        return 0;
+    }
+    return -1;
+}
+
+void updateApproachPanels() {
+    for (int i = 0; i < approachTracks; ++i) {
+        const int track = firstApproachTrack + i;
+        if (gD.trackPanelBoxes[track].x == 0) continue;
+        ApproachQueue& q = gD.approachQueues[i];
+        if (q.front == -1) {
+            if (q.back != -1) popFront(q);
+            continue;
+        }
+        const TrainRecord* t = trainAt(q.front);
+        if (!t) continue;
+        if (t->location >= 0 && t->location < locationCount)
+            gD.waitingTrain[t->location] = t->plannedTrack == platformUnset ? q.front : -1;
+        if (gD.gameClock - t->schedArrival > 1) gD.onTimeStreak = 0;
+    }
+}

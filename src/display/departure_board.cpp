@@ -1,0 +1,245 @@
+// Departure boards: rows, rolls and refresh.
+#include "display/departure_board.h"
+
+#include <cstring>
+
+#include "data/log.h"
+#include "data/settings_record.h"
+#include "display/display_state.h"
+#include "display/name_tables.h"
+#include "display/platform_panel.h"
+#include "display/text_fields.h"
+#include "platform/sys/text.h"
+#include "sim/global_data.h"
+
+namespace {
+
+constexpr unsigned char cellBlankDigit = 10;
+constexpr unsigned char plateBlank = 53;
+constexpr unsigned char plateFreight = 54;
+constexpr unsigned char plateNotFound = 63;
+constexpr unsigned char stripNone = 191;
+constexpr unsigned char stripLastShown = 124;
+constexpr int rowCurrent = 0, rowNext = 1, rowThird = 2;
+
+// Board number 11 is the board of platform 11, board 0.
+int boardIndex(int board) { return board == 11 ? 0 : board; }
+int platformOfBoard(int b) { return b == 0 ? 11 : b; }
+bool rolling(const DepartureBoard& d) { return d.roll > 0; }
+
+BoardRow& rowOf(int b, int r) { return gD.boardRows[b][r]; }
+void zeroRow(int b, int r) { std::memset(&rowOf(b, r), 0, sizeof(BoardRow)); }
+
+// Digits of a minute; a minute of 0 or less has no time and is blank.
+void setTimeDigits(BoardRow& row, int m) {
+    if (m <= 0) {
+        std::memset(row.timeDigits, cellBlankDigit, sizeof row.timeDigits);
+        return;
+    }
+    const int h = (m / 60) % 24, n = m % 60;
+    row.timeDigits[0] = static_cast<unsigned char>(h / 10);
+    row.timeDigits[1] = static_cast<unsigned char>(h % 10);
+    row.timeDigits[2] = static_cast<unsigned char>(n / 10);
+    row.timeDigits[3] = static_cast<unsigned char>(n % 10);
+}
+
+i16 viaTimeAt(const TrainRecord& t, int i) {
+    if (i < 0 || i >= itinerarySlots) return 0;
+    return t.viaTime[i];
+}
+
+// The departure suffix is read as its two bytes only.
+bool suffixIsAttached(const ServiceIdentity& s) { return fieldEquals(s.suffix, "附"); }
+
+// A train with a further stop here, or an attached portion, shows no service.
+void fillSpecialRow(BoardRow& row, const TrainRecord& t) {
+    row.plate = plateBlank;
+    const i16 following = followingViaSlot(t);
+    int m;
+    if (t.parentNumber > 0) {
+        const bool nextTimeShown = t.state == stateAtPlatform || t.state == stateAwaitingShunt ||
+                                   ((t.state == stateRunning || t.state == stateShunting) &&
+                                    t.destination > stationPlatformCount);
+        m = nextTimeShown ? t.nextTime : viaTimeAt(t, t.trViaP);
+    } else if (following == -1) {
+        m = 0;
+    } else if ((t.state == stateAtPlatform || t.state == stateAwaitingShunt) && t.trViaP != 0) {
+        m = viaTimeAt(t, t.trViaP - 1);
+    } else {
+        m = viaTimeAt(t, t.trViaP);
+    }
+    setTimeDigits(row, m);
+    row.zero5 = 0;
+    row.strip = stripNone;
+    row.kind = row.seqHundreds = row.seqUnits = 0;
+}
+
+bool prefixIs(const ServiceIdentity& s, const char* text) { return fieldEquals(s.prefix, text); }
+
+void fillNormalRow(BoardRow& row, const TrainRecord& t) {
+    const ServiceIdentity& s = t.departureService;
+    setTimeDigits(row, t.schedDeparture);
+    row.kind = row.seqHundreds = row.seqUnits = 0;
+    const int d = findDestination(s.destName, sizeof s.destName);
+    if (d < 0 || d == plateNotFound) {
+        setTimeDigits(row, 0);
+        row.plate = plateBlank;
+    } else {
+        row.plate = static_cast<unsigned char>(d);
+    }
+    if (prefixIs(s, "回") || prefixIs(s, "単") || prefixIs(s, "試")) row.plate = plateBlank;
+    if (prefixIs(s, "貨")) row.plate = plateFreight;
+    row.kind = static_cast<unsigned char>(s.kind);
+    row.strip = stripNone;
+    if (fieldLength(s.serviceName, sizeof s.serviceName) != 0) {
+        const int r = findServiceRow(s.serviceName, sizeof s.serviceName);
+        if (r != nameNotFound) row.strip = static_cast<unsigned char>(r);
+    }
+    if (s.serviceSeq != 0) {
+        row.seqHundreds = static_cast<unsigned char>(s.serviceSeq / 100);
+        row.seqUnits = static_cast<unsigned char>(s.serviceSeq % 100);
+    }
+}
+
+void fillRow(BoardRow& row, const TrainRecord& t) {
+    const bool special = (followingViaSlot(t) != -1 || suffixIsAttached(t.departureService)) &&
+                         t.viaTrackArea[0] != 253;
+    if (special)
+        fillSpecialRow(row, t);
+    else
+        fillNormalRow(row, t);
+}
+
+void startRollIfIdle(DepartureBoard& d) {
+    if (!rolling(d)) d.roll = rollPasses;
+}
+
+void clampStrip(BoardRow& row) {
+    if (row.strip > stripLastShown) row.strip = 0;
+}
+
+// The end of a roll: next becomes current, third becomes next.
+void moveRowsUp(int b) {
+    DepartureBoard& d = gD.departureBoards[b];
+    d.current = d.next;
+    d.next = -1;
+    rowOf(b, rowCurrent) = rowOf(b, rowNext);
+    zeroRow(b, rowNext);
+    if (d.third != -1) {
+        d.next = d.third;
+        d.third = -1;
+        rowOf(b, rowNext) = rowOf(b, rowThird);
+        zeroRow(b, rowThird);
+        if (d.current == -1) d.roll = rollPasses;
+    }
+}
+
+void logRollStart(int b, const DepartureBoard& d, const TrainRecord& t) {
+    char text[256];
+    formatText(text, sizeof text, "●●●●● 幕回し  %d  at F  %d(%d)", b, d.current, t.state);
+    logTimedDebug(text);
+}
+
+}  // namespace
+
+int setDepartureBoard(i16 t, i16 board) {
+    const int b = boardIndex(board);
+    const TrainRecord* rec = trainAt(t);
+    if (b < 0 || b >= boardCount || !rec) return -8;
+    DepartureBoard& d = gD.departureBoards[b];
+    int row;
+    if (d.current == t) {
+        d.roll = 0;
+        row = rowCurrent;
+    } else if (d.next != -1 && d.next != t) {
+        return -1;
+    } else if (d.roll >= 1 && d.roll <= 25 && d.next == -1) {
+        d.third = t;
+        row = rowThird;
+    } else {
+        d.next = t;
+        if (d.current == -1 && !rolling(d)) d.roll = rollPasses;
+        row = rowNext;
+    }
+    fillRow(rowOf(b, row), *rec);
+    return 0;
+}
+
+int removeDepartureBoard(i16 t, i16 board) {
+    const int b = boardIndex(board);
+    if (t == boardNextOnly) {
+        if (b < 0 || b >= boardCount) return -8;
+        gD.departureBoards[b].next = -1;
+        zeroRow(b, rowNext);
+        return 0;
+    }
+    if (b >= everyLocation) {
+        for (int i = 0; i < boardCount; ++i) {
+            DepartureBoard& d = gD.departureBoards[i];
+            if (d.current == t) {
+                d.current = -1;
+                startRollIfIdle(d);
+            }
+            if (d.next == t) d.next = -1;
+            if (d.third == t) d.third = -1;
+        }
+        return 0;
+    }
+    if (b < 0 || b >= boardCount) return -8;
+    DepartureBoard& d = gD.departureBoards[b];
+    if (t < 0) {
+        d.next = -1;
+        d.third = -1;
+        startRollIfIdle(d);
+        zeroRow(b, rowNext);
+        zeroRow(b, rowThird);
+        return 0;
+    }
+    if (d.current == t) startRollIfIdle(d);
+    if (d.next == t) {
+        d.next = -1;
+        zeroRow(b, rowNext);
+    }
+    if (d.third == t) {
+        d.third = -1;
+        zeroRow(b, rowThird);
+    }
+    return 0;
+}
+
+void refreshDepartureBoards() {
+    for (int b = 0; b < boardCount; ++b) {
+        DepartureBoard& d = gD.departureBoards[b];
+        const int l = platformOfBoard(b);
+        if (gD.zaisen[l].count != 0 || rolling(d) || d.current == -1) continue;
+        const TrainRecord* t = trainAt(d.current);
+        if (!t || t->state == stateEntryReady || t->state == stateEntering) continue;
+        d.roll = rollPasses;
+        logRollStart(b, d, *t);
+    }
+    for (int b = 0; b < boardCount; ++b) {
+        const DepartureBoard& d = gD.departureBoards[b];
+        const int l = platformOfBoard(b);
+        if (gD.zaisen[l].count == 0 || rolling(d) || d.current != -1) continue;
+        const i16 t = gD.zaisen[l].pairs[0].train;
+        setDepartureBoard(t, static_cast<i16>(l));
+        setPlatformPanel(t, static_cast<i16>(l));
+    }
+}
+
+void updateDepartureBoards() {
+    for (int b = 0; b < boardCount; ++b) {
+        const int l = platformOfBoard(b);
+        if (gD.boardBoxes[b].x == 0 || gC.platformClosed[l]) continue;
+        DepartureBoard& d = gD.departureBoards[b];
+        clampStrip(rowOf(b, rowCurrent));
+        clampStrip(rowOf(b, rowNext));
+        if (d.flash > 1 && ++d.flash > rollPasses) {
+            d.flash = 0;
+            startRollIfIdle(d);
+        }
+        if (!rolling(d)) continue;
+        d.flash = 0;
+        if (--d.roll == 0) moveRowsUp(b);
+    }
+}

@@ -1,0 +1,22 @@
+// Lookups in the station's name tables of the game-data block: destination
+// texts, service names and train kinds by prefix.
+#pragma once
+#include "sim/train_record.h"
+
+constexpr int nameNotFound = -1;
+constexpr int mainNameRows = 64;   // rows 0..63: the station's names
+constexpr int userNameFirst = 64;  // rows 64..123: user names
+constexpr int userNameMax = 60;
+constexpr int userCountRow = 124;  // byte 0: number of user names
+
+// Row of the first equal text: the user rows first, then the station's rows;
+// nameNotFound when none. `size` bounds the text.
+int findDestinationRow(const char* text, int size);
+int findServiceRow(const char* text, int size);
+
+// Index 0..15 of the first train kind in use whose prefix equals the text;
+// 0 when the text is empty or no kind matches.
+int kindIndexOfPrefix(const char* text, int size);
+
+// The train kind of index k, or nullptr when k is outside 0..15.
+const TrainKind* kindAt(int k);
