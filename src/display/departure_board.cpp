@@ -59,7 +59,7 @@ void fillSpecialRow(BoardRow& row, const TrainRecord& t) {
     if (t.parentNumber > 0) {
         const bool nextTimeShown = t.state == stateAtPlatform || t.state == stateAwaitingShunt ||
                                    ((t.state == stateRunning || t.state == stateShunting) &&
-                                    t.destination > stationPlatformCount);
+                                    t.destination > platformCount);
         m = nextTimeShown ? t.nextTime : viaTimeAt(t, t.trViaP);
     } else if (following == -1) {
         m = 0;
@@ -242,4 +242,44 @@ void updateDepartureBoards() {
         d.flash = 0;
         if (--d.roll == 0) moveRowsUp(b);
     }
+}
+
+namespace {
+
+constexpr int deadheadKind = 4;
+constexpr int stripBlankService = 52;
+constexpr int stripOfKindBase = 48;
+
+int plateCell(int index) { return index >= 0 && index < plateEntries ? index : -1; }
+
+int stripCell(const BoardRow& row) {
+    if (row.plate == plateBlank) {
+        const TrainKind* k = kindAt(deadheadKind);
+        return plateCell(k && k->boardStrip > 0 ? k->boardStrip : stripBlankService);
+    }
+    if (row.strip != 0) return plateCell(row.strip);
+    const TrainKind* k = kindAt(row.kind);
+    if (!k) return -1;
+    return plateCell(k->boardStrip > 0 ? k->boardStrip : stripOfKindBase + row.kind);
+}
+
+}  // namespace
+
+BoardRowCells boardRowCells(const BoardRow& row) {
+    BoardRowCells c{plateCell(row.plate), stripCell(row), -1, {-1, -1, -1}, {-1, -1, -1, -1}};
+    const int n = row.seqHundreds * 100 + row.seqUnits;
+    const TrainKind* k = kindAt(row.kind);
+    if (n != 0 && n < 1000 && k && k->numberColour >= 0 && k->numberColour <= 2) {
+        c.numberColour = k->numberColour;
+        if (n >= 100) c.numberDigits[0] = n / 100;
+        if (n >= 10) c.numberDigits[1] = (n % 100) / 10;
+        c.numberDigits[2] = n % 10;
+    }
+    bool timeShown = row.timeDigits[3] != cellBlankDigit;
+    for (unsigned char d : row.timeDigits) timeShown = timeShown && d <= 9;
+    if (timeShown) {
+        for (int i = 0; i < 4; ++i) c.timeDigits[i] = row.timeDigits[i];
+        if (row.timeDigits[0] == 0) c.timeDigits[0] = -1;  // no leading zero
+    }
+    return c;
 }

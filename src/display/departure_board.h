@@ -2,7 +2,7 @@
 // platform 11): up to three trains as prepared rows, rolled when the shown
 // train leaves.
 #pragma once
-#include "sim/train_record.h"
+#include "sim/global_data.h"
 
 constexpr i16 boardNextOnly = 9999;  // removeDepartureBoard: clear the next row
 constexpr int rollPasses = 30;
@@ -23,3 +23,15 @@ void refreshDepartureBoards();
 // Model half of the board drawing, once per full pass: clamps the strip
 // cell, counts the departure flash, counts rolls down and moves rows up.
 void updateDepartureBoards();
+
+// The pictures a board row shows, each a sprite entry or -1 for nothing:
+// cells out of the sprite tables' range, kinds outside 0..15 and service
+// numbers of 1000 or more are not shown.
+struct BoardRowCells {
+    int plate;           // boardPlate entry
+    int strip;           // boardStrip entry
+    int numberColour;    // 0..2; -1: no number
+    int numberDigits[3]; // hundreds, tens, units
+    int timeDigits[4];   // hour tens, hour units, minute tens, minute units
+};
+BoardRowCells boardRowCells(const BoardRow& row);

@@ -6,7 +6,7 @@
 #include "sim/global_data.h"
 
 int lastEventMinute;
-int soundWorkerBusy = 1;
+std::atomic<int> soundWorkerBusy{1};
 
 int resetDisplayState() {
     for (int i = 0; i < messageSlots; ++i) gD.messageList[i] = MessageEntry{-1, 0, 0};
@@ -24,6 +24,11 @@ int resetDisplayState() {
 TrainRecord* trainAt(int t) {
     if (t < 0 || t >= trainTableSlots) return nullptr;
     return &TrainDB[t];
+}
+
+int lastPlatform() {
+    if (platformCount < 0) return 0;
+    return platformCount < panelLocations ? platformCount : panelLocations - 1;
 }
 
 i16 followingViaSlot(const TrainRecord& t) {

@@ -1,26 +1,33 @@
 // State of the station displays: the values kept outside the game-data block,
 // the reset of the display lists, and small helpers shared by the lists.
 #pragma once
+#include <atomic>
+
 #include "sim/train_record.h"
 
 // Latest arrival or departure minute announced in the day.
 extern int lastEventMinute;
 // 1 until the sound-loading worker of the pass has finished.
-extern int soundWorkerBusy;
+extern std::atomic<int> soundWorkerBusy;
 
-// Platforms are locations 1..11; sidings 12..19; line ends 20..29.
-constexpr int stationPlatformCount = 11;
+// Platforms are locations 1..platformCount; sidings up to 19; line ends 20..29.
 constexpr int panelLocations = 20;        // platform and side-track panels 0..19
 constexpr int firstApproachTrack = 20;
 constexpr int approachTracks = 10;
 constexpr int boardCount = 11;            // boards 0..10 in use
 constexpr int everyLocation = 91;         // remove operations: 91 and above mean every one
+constexpr int plateEntries = 116;         // destination plates and service strips 0..115
+constexpr int statusPlateEntries = 30;    // status plates 0..29
 
 // Empties the display lists of the game-data block. Returns 0.
 int resetDisplayState();
 
 // The train record of index t, or nullptr when t is no slot of the table.
 TrainRecord* trainAt(int t);
+
+// The number of platforms, held inside the panel locations so that every
+// table indexed by a platform stays in range.
+int lastPlatform();
 
 // The itinerary slot after the current one (viaTrack[trViaP]); -1 when
 // trViaP lies outside the itinerary area.

@@ -82,8 +82,8 @@ void fillDepartureView(PanelRecord& r, const TrainRecord& t) {
     r.status = static_cast<unsigned char>(t.exitLine);
     if (following != -1 && following != 253) r.status = static_cast<unsigned char>(currentViaSlot(t));
     if (t.state == stateStabled) r.status = statusCoupling;
-    const bool onSideTrack = t.location > stationPlatformCount && t.location < panelLocations;
-    if ((t.state == stateAwaitingShunt || onSideTrack) && (r.status <= stationPlatformCount || r.status > 30))
+    const bool onSideTrack = t.location > platformCount && t.location < panelLocations;
+    if ((t.state == stateAwaitingShunt || onSideTrack) && (r.status <= platformCount || r.status > 30))
         r.status = statusShunting;
     setTimeText(r, t.schedDeparture);
     r.plate = plateOf(t.departureService);
@@ -204,12 +204,12 @@ int removePlatformPanel(i16 t, i16 location) {
 }
 
 void updatePlatformPanels() {
-    for (int l = 0; l <= stationPlatformCount; ++l) {
+    for (int l = 0; l <= lastPlatform(); ++l) {
         if (gD.trackPanelBoxes[l].x == 0 || gD.platformPanels[l].front == -1) continue;
         PanelRecord& r = gD.panelRecords[l][0];
         if (r.status == 0 || r.status > 30) r.status = statusShownForOdd;
     }
-    for (int s = stationPlatformCount + 1; s < panelLocations; ++s) {
+    for (int s = lastPlatform() + 1; s < panelLocations; ++s) {
         const PlatformPanel& p = gD.platformPanels[s];
         if (gD.trackPanelBoxes[s].x == 0 || p.front == -1) continue;
         i16 t = p.front;
@@ -222,4 +222,13 @@ void updatePlatformPanels() {
         else
             setWaitingTrain(*rec, t);
     }
+}
+
+PanelCells panelCells(const PanelRecord& r) {
+    PanelCells c{-1, -1, -1};
+    if (r.kind < trainKindCount) c.kindIcon = r.kind;
+    if (r.plate < plateEntries) c.destPlate = r.plate;
+    const int status = (r.status == 0 || r.status > 30) ? statusShownForOdd : r.status;
+    if (status < statusPlateEntries) c.statusPlate = status;
+    return c;
 }

@@ -1,7 +1,7 @@
 // Platform and side-track panels: one panel slot pair per location 0..19 with
 // the prepared record of each train, entered and removed by the simulation.
 #pragma once
-#include "sim/train_record.h"
+#include "sim/global_data.h"
 
 // Enters train t in the panel of location 0..19 and fills its record.
 // 0 done; -1 both slots hold other trains; -4 the train's departure number is
@@ -21,3 +21,12 @@ i16 findDestination(const char* text, int size);
 // enter the train waiting for a platform choice in waitingTrain, and platform
 // records get their status code normalised.
 void updatePlatformPanels();
+
+// The pictures a platform panel record shows, each a sprite entry or -1 for
+// nothing when the record's cell is outside its table.
+struct PanelCells {
+    int kindIcon;     // 0..15
+    int destPlate;    // 0..115
+    int statusPlate;  // 1..29; 0 and codes above 30 show 6
+};
+PanelCells panelCells(const PanelRecord& r);

@@ -130,7 +130,7 @@ bool recoveryCountsNow() { return (gC.runFlg == 2 || gC.runFlg == 4) && gD.recov
 
 // An early arrival at a platform is shown, and kept, at the scheduled time.
 void applyEarlyArrival(TrainRecord& t) {
-    if (t.actualArrival < t.schedArrival && t.destination >= 0 && t.destination <= stationPlatformCount)
+    if (t.actualArrival < t.schedArrival && t.destination >= 0 && t.destination <= platformCount)
         t.actualArrival = t.schedArrival;
 }
 

@@ -41,7 +41,7 @@ void playWith(int slot, int pan) {
 
 bool isPassengerKind(int k) { return (k >= 0 && k <= 3) || k == 8 || k >= 10; }
 
-bool isPlatform(int location) { return location >= 0 && location <= stationPlatformCount; }
+bool isPlatform(int location) { return location >= 0 && location <= lastPlatform(); }
 
 // A platform too short for trains to stop at (length 0 or less).
 bool isNoStopPlatform(int location) { return isPlatform(location) && gD.loc.platformLength[location] <= 0; }
@@ -75,7 +75,7 @@ void playSidingDepartureSound(i16 t) {
     const int slot = firstCarSlot(*rec);
     if (slot == 0) return;
     int pan;
-    if (rec->location <= stationPlatformCount)
+    if (rec->location <= platformCount)
         pan = rec->direction == 1 ? panRight : panLeft;
     else
         pan = rec->location == 13 ? panHardRight : panHardLeft;

@@ -456,3 +456,93 @@ TEST_F(DepartureBoardTest, RefreshLogsTheRollAtLevelTwo) {
 }
 
 }  // namespace
+
+namespace {
+
+class BoardRowCellsTest : public DisplayTest {
+protected:
+    void SetUp() override {
+        DisplayTest::SetUp();
+        gD.trainKinds()[1].numberColour = 1;
+        gD.trainKinds()[2].numberColour = 2;
+        gD.trainKinds()[2].boardStrip = 77;
+        gD.trainKinds()[3].numberColour = 3;
+        gD.trainKinds()[4].boardStrip = 90;
+    }
+    static BoardRow row(int plate, std::vector<int> time, int strip, int kind, int seq) {
+        BoardRow r{};
+        r.plate = static_cast<unsigned char>(plate);
+        for (int i = 0; i < 4; ++i) r.timeDigits[i] = static_cast<unsigned char>(time[i]);
+        r.strip = static_cast<unsigned char>(strip);
+        r.kind = static_cast<unsigned char>(kind);
+        r.seqHundreds = static_cast<unsigned char>(seq / 100);
+        r.seqUnits = static_cast<unsigned char>(seq % 100);
+        return r;
+    }
+    static std::vector<int> number(const BoardRowCells& c) {
+        return {c.numberDigits[0], c.numberDigits[1], c.numberDigits[2]};
+    }
+    static std::vector<int> time(const BoardRowCells& c) {
+        return {c.timeDigits[0], c.timeDigits[1], c.timeDigits[2], c.timeDigits[3]};
+    }
+};
+
+TEST_F(BoardRowCellsTest, ServiceNumberDigits) {
+    struct Case {
+        int seq;
+        int kind;
+        int colour;
+        std::vector<int> digits;
+    };
+    const Case cases[] = {
+        {5, 1, 1, {-1, -1, 5}},   {45, 1, 1, {-1, 4, 5}},  {345, 2, 2, {3, 4, 5}},
+        {305, 0, 0, {3, 0, 5}},   {0, 1, -1, {-1, -1, -1}},
+        {999, 1, 1, {9, 9, 9}},   {1000, 1, -1, {-1, -1, -1}},  // no digit images past 999
+        {45, 3, -1, {-1, -1, -1}},                             // colour outside 0..2
+        {45, 16, -1, {-1, -1, -1}},                            // kind outside the table
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seq);
+        const BoardRowCells cells = boardRowCells(row(1, {1, 0, 0, 5}, 0, c.kind, c.seq));
+        EXPECT_EQ(cells.numberColour, c.colour);
+        EXPECT_EQ(number(cells), c.digits);
+    }
+}
+
+TEST_F(BoardRowCellsTest, TimeDigits) {
+    EXPECT_EQ(time(boardRowCells(row(1, {1, 0, 0, 5}, 0, 1, 0))), (std::vector<int>{1, 0, 0, 5}));
+    EXPECT_EQ(time(boardRowCells(row(1, {0, 0, 0, 5}, 0, 1, 0))), (std::vector<int>{-1, 0, 0, 5}));
+    EXPECT_EQ(time(boardRowCells(row(1, {10, 10, 10, 10}, 0, 1, 0))), (std::vector<int>{-1, -1, -1, -1}));
+    EXPECT_EQ(time(boardRowCells(row(1, {1, 0, 11, 5}, 0, 1, 0))), (std::vector<int>{-1, -1, -1, -1}));
+}
+
+TEST_F(BoardRowCellsTest, PlateAndStrip) {
+    struct Case {
+        const char* name;
+        int plate;
+        int strip;
+        int kind;
+        int wantPlate;
+        int wantStrip;
+    };
+    const Case cases[] = {
+        {"service strip", 1, 30, 1, 1, 30},
+        {"kind's own strip", 1, 0, 2, 1, 77},
+        {"strip by kind number", 1, 0, 1, 1, 49},
+        {"blank plate: deadhead strip", 53, 30, 1, 53, 90},
+        {"user plate", 115, 0, 1, 115, 49},
+        {"plate outside the table", 116, 0, 1, -1, 49},
+        {"strip outside the table", 1, 120, 1, 1, -1},
+        {"kind outside the table", 1, 0, 200, 1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const BoardRowCells cells = boardRowCells(row(c.plate, {1, 0, 0, 5}, c.strip, c.kind, 0));
+        EXPECT_EQ(cells.plate, c.wantPlate);
+        EXPECT_EQ(cells.strip, c.wantStrip);
+    }
+    gD.trainKinds()[4].boardStrip = 0;
+    EXPECT_EQ(boardRowCells(row(53, {1, 0, 0, 5}, 0, 1, 0)).strip, 52);
+}
+
+}  // namespace

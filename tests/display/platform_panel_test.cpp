@@ -329,3 +329,28 @@ TEST_F(PlatformPanelTest, PanelWithoutBoxIsNotModelled) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PanelCells, OutOfRangeCellsShowNothing) {
+    struct Case {
+        int kind, plate, status;
+        int wantKind, wantPlate, wantStatus;
+    };
+    const Case cases[] = {
+        {2, 63, 22, 2, 63, 22}, {15, 115, 29, 15, 115, 29}, {16, 116, 30, -1, -1, -1},
+        {0, 0, 0, 0, 0, 6},     {4, 53, 31, 4, 53, 6},
+    };
+    for (const Case& c : cases) {
+        PanelRecord r{};
+        r.kind = static_cast<unsigned char>(c.kind);
+        r.plate = static_cast<unsigned char>(c.plate);
+        r.status = static_cast<unsigned char>(c.status);
+        const PanelCells cells = panelCells(r);
+        EXPECT_EQ(cells.kindIcon, c.wantKind);
+        EXPECT_EQ(cells.destPlate, c.wantPlate);
+        EXPECT_EQ(cells.statusPlate, c.wantStatus);
+    }
+}
+
+}  // namespace
