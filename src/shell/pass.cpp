@@ -1,6 +1,7 @@
 // The start-up steps of a game pass.
 #include "data/debug_config.h"
 #include "data/log.h"
+#include "data/start_data.h"
 #include "data/names.h"
 #include "data/settings_record.h"
 #include "display/display_state.h"
@@ -8,6 +9,7 @@
 #include "platform/sys/named_mutex.h"
 #include "platform/sys/text.h"
 #include "shell/pass_state.h"
+#include "shell/start_files.h"
 #include "shell/startup.h"
 #include "sim/global_data.h"
 
@@ -94,11 +96,16 @@ void createTableMutexes() {
     CreateMutexA(mutexZahyo);
     CreateMutexA(mutexZaisen);
     CreateMutexA(mutexTrainDB);
+    pendingTdB = Buffer();
 }
 
 int runGamePass() {
     prepareGlobals();
     createTableMutexes();
-    // Loading the start files, the window and the menus follow here as they are built.
+    // The keys in force: the data key and every other key text of the files.
+    if (loadKeys() != 0) return -1;
+    if (loadStartFiles() != 0) return -1;
+    applyLayoutDefaults();
+    // The window and the menus follow here as they are built.
     return 0;
 }

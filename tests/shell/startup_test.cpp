@@ -4,6 +4,7 @@
 #include "data/settings_record.h"
 #include "shell/pass_state.h"
 #include "sim/global_data.h"
+#include "start_data_fixture.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -100,10 +101,60 @@ TEST(GameProgram, EditionBefore1994IsRefused) {
 TEST(GameProgram, NormalNameRunsAPassAndLogsItsStart) {
     TempDir dir;
     dir.write("Hx2019Userx.log", "old contents\r\n");
+    const KeyTexts keys = makeTestKeys(11);
+    auto g = makeGlobalData();
+    writeStartDataFiles(makeStartDataFile(recordBytes({makeTrain(0, 1)}), "", globalDataBytes(*g), keys), keys);
     EXPECT_EQ(runGameAs("Hx2019"), 0);
     const std::string log = dir.read("Hx2019Userx.log");
     EXPECT_EQ(log.find("old contents"), std::string::npos);  // emptied at start
     EXPECT_NE(log.find(cp932(u8"プログラムの実行を開始しました。(Ver.1.52a)")), std::string::npos);
+    EXPECT_NE(log.find(cp932(u8"環境ファイル：Re2022z.binがないので、初期値で起動します。")), std::string::npos);
+}
+
+TEST(GameProgram, MissingStartDataEndsWith255) {
+    TempDir dir;
+    dir.write("Re2022k.cnf", keyFileText(makeTestKeys(11)));
+    EXPECT_EQ(runGameAs("Re2022"), 255);
+    const std::string message = utf8(u8"必須ファイル：Re2022b.binがオープンできません。");
+    EXPECT_NE(dir.read("Re2022Userx.log").find(cp932(u8"必須ファイル：Re2022b.binがオープンできません。")),
+              std::string::npos);
+    EXPECT_NE(dir.read("stderr.txt").find(message), std::string::npos);  // the error box
+}
+
+TEST(GameProgram, StartDataWithOtherKeysEndsWith255) {
+    TempDir dir;
+    auto g = makeGlobalData();
+    writeStartDataFiles(makeStartDataFile("", "", globalDataBytes(*g), makeTestKeys(1)), makeTestKeys(2));
+    EXPECT_EQ(runGameAs("Re2022"), 255);
+    EXPECT_NE(dir.read("Re2022Userx.log").find(cp932(u8"必須ファイル：Re2022b.binが不正です　1-(81)。16")),
+              std::string::npos);
+}
+
+TEST(GameProgram, MissingOrBadKeyFileEndsWith255) {
+    const KeyTexts keys = makeTestKeys(4);
+    std::string badKeys = keyFileText(keys);
+    badKeys.replace(badKeys.find("gCAes=") + 6, 1, "*");
+    const struct {
+        const char* what;
+        std::string keyFile;  // empty: none
+        const char8_t* message;
+    } cases[] = {
+        {"missing", "", u8"キーファイル：Re2022k.cnfがありません。"},
+        {"bad", badKeys, u8"キーファイルのgCAesの値が不正です"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        auto g = makeGlobalData();
+        dir.write("Re2022b-u.bin", makeStartDataFile("", "", globalDataBytes(*g), keys));
+        if (!c.keyFile.empty()) dir.write("Re2022k.cnf", c.keyFile);
+        EXPECT_EQ(runGameAs("Re2022"), 255) << c.what;
+        const std::string log = dir.read("Re2022Userx.log");
+        EXPECT_NE(log.find(cp932(c.message)), std::string::npos) << c.what;
+        // No key value reaches the log or the error box.
+        const std::string value(keys.gCAes + 1, 15);
+        EXPECT_EQ(log.find(value), std::string::npos) << c.what;
+        EXPECT_EQ(dir.read("stderr.txt").find(value), std::string::npos) << c.what;
+    }
 }
 
 }  // namespace

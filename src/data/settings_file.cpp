@@ -1,0 +1,119 @@
+#include "data/settings_file.h"
+
+#include "data/block_io.h"
+#include "data/log.h"
+#include "data/names.h"
+#include "data/settings_record.h"
+#include "platform/sys/file_search.h"
+#include "platform/sys/paths.h"
+#include "platform/sys/text.h"
+
+#include <cstring>
+
+namespace {
+
+void settingsFileName(char* out, std::size_t size) { formatText(out, size, "%sz.bin", productCode); }
+
+template <typename T>
+void keepWithin(T* field, int lo, int hi, T fallback) {
+    if (*field < lo || *field > hi) *field = fallback;
+}
+
+}  // namespace
+
+void clampSettings(SettingsRecord* s, const SettingsRecord& d) {
+    keepWithin(&s->musicVolume, 1, 9, d.musicVolume);
+    keepWithin(&s->effectsVolume, 1, 9, d.effectsVolume);
+    keepWithin(&s->muted, 0, 1, d.muted);
+    keepWithin(&s->chimeOff, 0, 1, d.chimeOff);
+    std::memset(s->reserved, 0, sizeof s->reserved);
+    keepWithin(&s->speedSetting, 1, 9, d.speedSetting);
+    keepWithin(&s->logLevel, 0, 3, d.logLevel);
+    keepWithin(&s->runFlg, 0, 4, d.runFlg);
+    keepWithin(&s->amaiFlg, 0, 1, d.amaiFlg);
+    for (int i = 0; i < 12; ++i) keepWithin(&s->platformClosed[i], 0, 1, d.platformClosed[i]);
+    keepWithin(&s->rinjiOpt, 0, 3, d.rinjiOpt);
+    s->summaryCopy[sizeof s->summaryCopy - 1] = '\0';
+    if (s->sdataFlg != 0 && (s->sdataFlg < 10 || s->sdataFlg > 16)) s->sdataFlg = d.sdataFlg;
+    keepWithin(&s->chienTime, 0, 1740, d.chienTime);
+    keepWithin(&s->runFlgCopy, 0, 4, d.runFlgCopy);
+    s->spare = 0;
+}
+
+int loadEnvironment() {
+    char name[64];
+    settingsFileName(name, sizeof name);
+    char message[256];
+    FileHandle f(openFile(name, "rb"));
+    if (!f) {
+        formatText(message, sizeof message, "環境ファイル：%sがないので、初期値で起動します。", name);
+        logAlways(message);
+        return -1;
+    }
+    char magic[fileMagicBytes] = {};
+    const std::size_t got = std::fread(magic, 1, sizeof magic, f.get());
+    if (got != sizeof magic || std::memcmp(magic, fileMagic, sizeof magic) != 0) {
+        f.close();
+        formatText(message, sizeof message, "環境ファイル：%sが不正なので、初期値で起動します(ID)。%d", name,
+                   static_cast<int>(got));
+        logAlways(message);
+        return -1;
+    }
+    SectionHeader h;
+    Buffer cipher;
+    if (readSection(f.get(), tagGC, &h, &cipher) != 0) {
+        f.close();
+        formatText(message, sizeof message, "環境ファイル：%sが不正なので、初期値で起動します　1-(%d)。%d", name, h.tag,
+                   h.length);
+        logAlways(message);
+        return -2;
+    }
+    f.close();
+    BlockLayers layers{};
+    blockLayers(tagGC, &layers);
+    Buffer plain;
+    const int r = decipherBlock(layers, cipher.data(), cipher.size, &plain);
+    const int plainSize = r == 0 ? plain.size : 0;
+    if (r != 0 || plainSize != static_cast<int>(sizeof(SettingsRecord))) {
+        formatText(message, sizeof message, "環境設定 gC(z)が不正なので、初期値で起動します : %d - %d",
+                   static_cast<int>(sizeof(SettingsRecord)), plainSize);
+        logAlways(message);
+        return -2;
+    }
+    SettingsRecord loaded;
+    std::memcpy(&loaded, plain.data(), sizeof loaded);
+    clampSettings(&loaded, gC);
+    gC = loaded;
+    formatText(message, sizeof message, "環境設定 gC(z)を回復しました : %d", static_cast<int>(sizeof(SettingsRecord)));
+    logInfo(message);
+    return 0;
+}
+
+int saveEnvironment() {
+    char name[64];
+    settingsFileName(name, sizeof name);
+    FileImage image;
+    image.appendMagic();
+    image.appendSection(tagGC, &gC, sizeof gC);
+    image.appendEndHeader();
+    char message[256];
+    if (image.write(name) != 0) {
+        formatText(message, sizeof message, "環境ファイル：%sが作成できません。", name);
+        logAlways(message);
+        return -1;
+    }
+    formatText(message, sizeof message, "環境ファイル：%sを作成しました。", name);
+    logInfo(message);
+    return 0;
+}
+
+void purgeTempFiles() {
+    FileSearch search;
+    FindData found;
+    for (bool more = search.first("Temp\\tmp*.tmp", &found); more; more = search.next(&found)) {
+        if (found.attributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        char path[256];
+        formatText(path, sizeof path, "Temp\\%s", found.name);
+        removeFile(path);
+    }
+}

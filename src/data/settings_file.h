@@ -1,0 +1,19 @@
+// The settings file "%sz.bin" (product code) holding the settings record gC,
+// and the purge of the movie player's temporary files.
+#pragma once
+
+// Reads the settings file into gC. Returns 0 when read, -1 when the file is
+// missing or lacks the magic, -2 when its block is bad (gC unchanged). Fields
+// out of their ranges keep the value gC held before (the defaults).
+int loadEnvironment();
+
+// Writes gC to the settings file. Returns 0, or -1 when it cannot be written.
+int saveEnvironment();
+
+// Brings every field of a loaded record within its range; a field out of
+// range takes its value from `defaults`.
+struct SettingsRecord;
+void clampSettings(SettingsRecord* loaded, const SettingsRecord& defaults);
+
+// Deletes the files "Temp\tmp*.tmp" (not folders).
+void purgeTempFiles();

@@ -1,0 +1,191 @@
+#include "data/start_data.h"
+
+#include "data/block_io.h"
+#include "data/log.h"
+#include "data/names.h"
+#include "data/settings_record.h"
+#include "platform/sys/message_box.h"
+#include "platform/sys/named_mutex.h"
+#include "platform/sys/paths.h"
+#include "platform/sys/text.h"
+#include "sim/global_data_check.h"
+
+#include <cstring>
+#include <new>
+
+Buffer pendingTdB;
+
+namespace {
+
+constexpr int recordBytes = sizeof(TrainRecord);
+constexpr int gdBytes = sizeof(GlobalData);
+
+// Deciphers a record block: its plain size must be whole records.
+int decodeRecords(i32 tag, const Buffer& cipher, Buffer* plain) {
+    BlockLayers layers{};
+    blockLayers(tag, &layers);
+    const int r = decipherBlock(layers, cipher.data(), cipher.size, plain);
+    if (r != 0) return r;
+    return plain->size % recordBytes == 0 ? 0 : -2;
+}
+
+void blockMessage(char* message, std::size_t size, int block, const SectionHeader& h) {
+    formatText(message, size, "必須ファイル：%sb.binが不正です　%d-(%d)。%d", productCode, block, h.tag, h.length);
+}
+
+void logCount(const char* format, int value) {
+    char line[256];
+    formatText(line, sizeof line, format, value);
+    logInfo(line);
+}
+
+}  // namespace
+
+int readStartData(const char* path, StartData* out, char* message, std::size_t messageSize, bool* boxFirst) {
+    *boxFirst = false;
+    FileHandle f(openFile(path, "rb"));
+    if (!f) {
+        formatText(message, messageSize, "必須ファイル：%sb.binがオープンできません。", productCode);
+        return -1;
+    }
+    char magic[fileMagicBytes] = {};
+    const std::size_t got = std::fread(magic, 1, sizeof magic, f.get());
+    if (got != sizeof magic || std::memcmp(magic, fileMagic, sizeof magic) != 0) {
+        formatText(message, messageSize, "必須ファイル：%sb.binが不正です(ID)。%d", productCode, static_cast<int>(got));
+        *boxFirst = true;
+        return -1;
+    }
+
+    SectionHeader h;
+    Buffer cipher;
+    if (readSection(f.get(), tagTdA, &h, &cipher) != 0 || decodeRecords(tagTdA, cipher, &out->tdA) != 0 ||
+        out->tdA.size / recordBytes > trainCountMax) {
+        blockMessage(message, messageSize, 1, h);
+        return -2;
+    }
+    out->tdACount = out->tdA.size / recordBytes;
+    logCount("初期設定ファイル(tdA)の入力が正常終了しました : %d", out->tdACount);
+
+    // tdB stays enciphered; its record count follows from its length, and
+    // both blocks together must leave the template slot free.
+    if (readSection(f.get(), tagTdB, &h, &out->tdB) != 0 ||
+        out->tdACount + (h.length - 1) / recordBytes > trainCountMax) {
+        blockMessage(message, messageSize, 2, h);
+        return -2;
+    }
+    logCount("初期設定ファイル(tdB)を入力しました : %d", h.length);
+
+    Buffer plain;
+    const char* failed = nullptr;
+    bool good = readSection(f.get(), tagStartGD, &h, &cipher) == 0;
+    if (good) {
+        BlockLayers layers{};
+        blockLayers(tagStartGD, &layers);
+        good = decipherBlock(layers, cipher.data(), cipher.size, &plain) == 0 && plain.size == gdBytes;
+    }
+    if (good) {
+        out->gd.reset(new (std::nothrow) GlobalData);
+        good = out->gd != nullptr;
+    }
+    if (good) {
+        std::memcpy(out->gd.get(), plain.data(), gdBytes);
+        out->gdPlainSize = plain.size;
+        out->gd->trainCount = static_cast<i16>(out->tdACount);
+        good = checkGlobalData(*out->gd, &failed) == 0;
+    }
+    if (!good) {
+        if (failed) {
+            char line[256];
+            formatText(line, sizeof line, "初期設定ファイル(gD)の%sが範囲外です。", failed);
+            logInfo(line);
+        }
+        blockMessage(message, messageSize, 3, h);
+        return -2;
+    }
+    logCount("初期設定ファイル(gD)の入力が正常終了しました : %d", out->gdPlainSize);
+    return 0;
+}
+
+int loadStartData(const char* caption) {
+    char name[64];
+    formatText(name, sizeof name, "%sb-u.bin", productCode);
+    StartData data;
+    char message[256];
+    bool boxFirst = false;
+    const int r = readStartData(name, &data, message, sizeof message, &boxFirst);
+    if (r != 0) {
+        if (!boxFirst) logAlways(message);
+        MessageBoxA(nullptr, message, caption, MB_ICONERROR);
+        if (boxFirst) logAlways(message);
+        return r;
+    }
+    if (data.tdA.size > 0) std::memcpy(TrainDB, data.tdA.data(), static_cast<std::size_t>(data.tdA.size));
+    gD = *data.gd;
+    gD.trainCount = static_cast<i16>(data.tdACount);
+    pendingTdB = std::move(data.tdB);
+    return 0;
+}
+
+int decodeTdB(const unsigned char* cipher, int length, Buffer* plain) {
+    BlockLayers layers{};
+    blockLayers(tagTdB, &layers);
+    const int r = decipherBlock(layers, cipher, length, plain);
+    if (r != 0) return r;
+    return plain->size % recordBytes == 0 ? 0 : -2;
+}
+
+int applyTdB(const Buffer& plain) {
+    const int m = plain.size / recordBytes;
+    char line[256];
+    {
+        NamedMutexLock lock(mutexTrainDB);
+        const int start = gD.trainCount;
+        if (start < 0 || start + m > trainCountMax) {
+            formatText(line, sizeof line, "初期設定ファイル(tdB)に異常を検出しました : %d-%d-%d", m, start, -1);
+            logInfo(line);
+            return -1;
+        }
+        if (m > 0) std::memcpy(&TrainDB[start], plain.data(), static_cast<std::size_t>(m) * recordBytes);
+        gD.trainCount = static_cast<i16>(start + m);
+    }
+    const int count = gD.trainCount;
+    for (int i = 0; i < count; ++i) {
+        const int state = TrainDB[i].state;
+        if (state < -1 || state > 256) {
+            formatText(line, sizeof line, "初期設定ファイル(tdB)に異常を検出しました : %d-%d-%d", m, i, state);
+            logInfo(line);
+            for (int k = count - m; k < count; ++k) {
+                TrainDB[k].state = stateFree;
+                TrainDB[k].nextTime = 14400;
+            }
+            return -1;
+        }
+    }
+    for (int i = 0; i < count; ++i) {
+        TrainRecord& t = TrainDB[i];
+        if (t.extraClass == 3 || t.extraClass == 10003) t.state = stateFree;
+        if ((gC.runFlg == 2 || gC.runFlg == 4) && t.extraClass == 9) t.state = stateFree;
+    }
+    formatText(line, sizeof line, "初期設定ファイル(tdB)の入力が正常終了しました : %d", m);
+    logInfo(line);
+    for (int i = 0; i < count; ++i)
+        if (TrainDB[i].extraClass == 9) TrainDB[i].state = stateFree;
+    return 0;
+}
+
+int mergeTdB() {
+    if (pendingTdB.size == 0) {
+        logInfo("初期設定ファイル(tdB)の入力がスキップされました : -2");
+        return -1;
+    }
+    Buffer plain;
+    const int r = decodeTdB(pendingTdB.data(), pendingTdB.size, &plain);
+    pendingTdB = Buffer();
+    if (r != 0) {
+        char line[256];
+        formatText(line, sizeof line, "初期設定ファイル(tdB)に異常を検出しました : %d-%d-%d", 0, -1, r);
+        logInfo(line);
+        return -1;
+    }
+    return applyTdB(plain);
+}

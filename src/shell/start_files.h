@@ -1,0 +1,20 @@
+// Steps of a game pass that load the start files and fill in the defaults
+// that data of older editions lack.
+#pragma once
+
+// Reads the key file "%sk.cnf" (product code) into keyTexts. A missing or bad
+// file is fatal: the message is logged and shown; returns -1.
+int loadKeys();
+
+// Clears the train table, occupancy and counters, reads the settings file and
+// the start data. Returns 0, or below 0 when the start data cannot be used.
+int loadStartFiles();
+
+// Kind rows for old data, layout defaults, user-name counts, button positions.
+void applyLayoutDefaults();
+
+// Writes the 16 default rows of trainKinds.
+void applyKindDefaults();
+
+// Sets the instruction buttons from the packed positions of the data.
+void unpackButtonPositions();

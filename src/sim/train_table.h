@@ -1,0 +1,33 @@
+// Table-wide operations on the train table.
+#pragma once
+#include "sim/train_record.h"
+
+// Writes the reset value into every field of all 1024 slots and sets
+// trainHandled to -1; trainCount is left alone.
+void resetTrainTable();
+
+// Index of the first train kind (category -1 or above) whose prefix equals
+// `prefix`; 0 for an empty text or no match.
+int findKindByPrefix(const char* prefix);
+
+// Live trains over slots 0..trainCount-1: the count, -1 when none is live,
+// -2 when trains are live but none is pending.
+int countLiveTrains();
+
+// Pending trains (class-9 trains in state 13 count here): the count, -1 when
+// none is live, -2 when none is pending.
+int countPendingTrains();
+
+// The idle-skip probe: 0 while any train moves or is held, else the earliest
+// minute a train will act, or -1 when none will before 4320.
+int earliestStartTime();
+
+// Drops empty and placeholder car slots and recomputes the car geometry.
+int compactCars(int train);
+
+// Turns a train about in place.
+void reverseTrain(int train);
+
+// Recomputes headCell and tailCell from path, pathPos, carCount and
+// frontCorrection; a position outside path gives -1.
+void updateEndCells(TrainRecord& t);
