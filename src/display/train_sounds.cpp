@@ -50,6 +50,10 @@ bool isNoStopPlatform(int location) { return isPlatform(location) && gD.loc.plat
 
 int effectVolume() { return gC.muted ? 0 : gC.effectsVolume * 255 / 10; }
 
+int musicVolumeLevel() { return gC.muted ? 0 : gC.musicVolume * 255 / 9; }
+
+int musicFadeVolume(int fadeLeft) { return gC.muted ? 0 : fadeLeft * gC.musicVolume * 255 / 450; }
+
 void playSoundPanned(i16 slot, i16 t) {
     const TrainRecord* rec = trainAt(t);
     if (!isEffectSlot(slot) || !rec) return;

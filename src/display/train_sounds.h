@@ -18,6 +18,11 @@ extern int soundHandle[soundSlotLast + 1];
 // Volume of the train effects: effectsVolume x 255 / 10, 0 when muted.
 int effectVolume();
 
+// Volume of the period music: musicVolume x 255 / 9, 0 when muted; during a
+// fade-out of `fadeLeft` passes (45 down to 1): fadeLeft x musicVolume x 255 / 450.
+int musicVolumeLevel();
+int musicFadeVolume(int fadeLeft);
+
 // Plays effect slot 9..32 for train t, hard right at locations 13 and 24..27,
 // else hard left. Other slots play nothing.
 void playSoundPanned(i16 slot, i16 t);

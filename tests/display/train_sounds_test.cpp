@@ -39,6 +39,25 @@ TEST_F(TrainSoundsTest, EffectVolume) {
     }
 }
 
+TEST_F(TrainSoundsTest, MusicVolume) {
+    struct Case {
+        int volume;
+        int muted;
+        int fade;
+        int level;
+        int fadeLevel;
+    };
+    const Case cases[] = {{1, 0, 45, 28, 25}, {5, 0, 45, 141, 127}, {9, 0, 45, 255, 229},
+                          {9, 0, 1, 255, 5},  {9, 1, 45, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.volume);
+        gC.musicVolume = c.volume;
+        gC.muted = static_cast<i16>(c.muted);
+        EXPECT_EQ(musicVolumeLevel(), c.level);
+        EXPECT_EQ(musicFadeVolume(c.fade), c.fadeLevel);
+    }
+}
+
 TEST_F(TrainSoundsTest, PannedSoundByLocation) {
     struct Case {
         int location;
