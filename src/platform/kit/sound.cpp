@@ -1,0 +1,194 @@
+// Sound handles: loading (whole or streamed), playing on voices, volumes and
+// pan. Loading runs outside every lock, so a worker thread may load while the
+// main thread plays and draws.
+#include "platform/kit/sound.h"
+
+#include "platform/kit/handle_table.h"
+#include "platform/kit/kit_internal.h"
+#include "platform/kit/sound_internal.h"
+
+#include "platform/sys/clock.h"
+
+#include <algorithm>
+#include <atomic>
+
+namespace {
+
+// Sounds of more samples than this are decoded while they play.
+constexpr std::uint64_t maxWholeSamples = std::uint64_t{48000} * 2 * 30;
+// Nothing decodes to more than this (a file that claims more is refused).
+constexpr std::uint64_t maxStreamFrames = std::uint64_t{192000} * 60 * 60;
+
+HandleTable<std::shared_ptr<SoundData>, 4096, 2>& sounds() {
+    static auto* t = new HandleTable<std::shared_ptr<SoundData>, 4096, 2>();
+    return *t;
+}
+
+std::atomic<std::uint64_t> playCounter{0};
+
+std::shared_ptr<SoundData> soundOf(int handle) {
+    std::shared_ptr<SoundData> s;
+    if (!sounds().find(handle, &s)) return nullptr;
+    return s;
+}
+
+int clampVoices(int voices) { return std::clamp(voices, 1, maxVoicesPerSound); }
+
+}  // namespace
+
+std::atomic<std::uint64_t> streamThresholdSamples{maxWholeSamples};
+
+std::mutex& mixerLock() {
+    static std::mutex m;
+    return m;
+}
+
+std::vector<std::shared_ptr<SoundData>> allSounds() {
+    std::vector<std::shared_ptr<SoundData>> out;
+    sounds().forEach([&](int, std::shared_ptr<SoundData>& s) { out.push_back(s); });
+    return out;
+}
+
+int LoadSoundFile(const char* path, int voices, int) {
+    if (!path || !*path) return -1;
+    VorbisFile file;
+    if (!file.open(path)) return -1;
+    auto s = std::make_shared<SoundData>();
+    s->channels = file.channels();
+    s->rate = file.rate();
+    s->voiceCount = clampVoices(voices);
+    const long long total = file.frames();
+    if (total >= 0 && static_cast<std::uint64_t>(total) > maxStreamFrames) return -1;
+    if (total >= 0 && static_cast<std::uint64_t>(total) * s->channels > streamThresholdSamples.load()) {
+        s->streamed = true;
+        s->path = path;
+    } else {
+        auto pcm = std::make_shared<std::vector<short>>();
+        for (;;) {
+            const long got = file.read(pcm.get(), 16384);
+            if (got < 0) return -1;
+            if (got == 0) break;
+            if (pcm->size() > maxWholeSamples * 2) return -1;
+        }
+        s->frames = pcm->size() / s->channels;
+        s->pcm = pcm;
+    }
+    return sounds().add(s);
+}
+
+int createSoundFromPcm(const short* samples, int frames, int channels, int rate, int voices) {
+    if (!samples || frames <= 0 || (channels != 1 && channels != 2) || rate < 4000 || rate > 192000) return -1;
+    auto s = std::make_shared<SoundData>();
+    s->pcm = std::make_shared<std::vector<short>>(samples, samples + static_cast<std::size_t>(frames) * channels);
+    s->channels = channels;
+    s->rate = rate;
+    s->frames = static_cast<std::uint64_t>(frames);
+    s->voiceCount = clampVoices(voices);
+    return sounds().add(s);
+}
+
+int DeleteSound(int sound) {
+    auto s = soundOf(sound);
+    if (!s) return -1;
+    {
+        std::lock_guard<std::mutex> g(mixerLock());
+        for (Voice& v : s->voices) v.playing = false;
+    }
+    sounds().remove(sound);
+    return 0;
+}
+
+void stopAllSounds() {
+    const auto all = allSounds();
+    std::lock_guard<std::mutex> g(mixerLock());
+    for (const auto& s : all)
+        for (Voice& v : s->voices) v.playing = false;
+}
+
+void deleteAllSounds() {
+    stopAllSounds();
+    sounds().clear();
+}
+
+int PlaySoundHandle(int sound, int playType, int) {
+    auto s = soundOf(sound);
+    if (!s) return -1;
+    std::unique_ptr<VorbisFile> stream;
+    if (s->streamed) {
+        stream = std::make_unique<VorbisFile>();
+        if (!stream->open(s->path.c_str())) return -1;
+    }
+    {
+        std::lock_guard<std::mutex> g(mixerLock());
+        // A free voice, else the one that has played longest.
+        int chosen = 0;
+        for (int k = 0; k < s->voiceCount; ++k) {
+            if (!s->voices[k].playing) {
+                chosen = k;
+                break;
+            }
+            if (s->voices[k].started < s->voices[chosen].started) chosen = k;
+        }
+        Voice& v = s->voices[chosen];
+        v.playing = true;
+        v.loop = playType == playTypeLoop;
+        v.started = ++playCounter;
+        v.pos = 0;
+        v.volume = s->nextVolume >= 0 ? s->nextVolume : s->volume;
+        v.pan = s->hasNextPan ? s->nextPan : 0;
+        s->nextVolume = -1;
+        s->hasNextPan = false;
+        v.stream = std::move(stream);
+        v.window.clear();
+        v.windowStart = 0;
+        v.streamEnded = false;
+    }
+    if (playType == playTypeNormal) {
+        while (IsSoundPlaying(sound) == 1) WaitMilliseconds(10);
+    }
+    return 0;
+}
+
+int StopSoundHandle(int sound) {
+    auto s = soundOf(sound);
+    if (!s) return -1;
+    std::lock_guard<std::mutex> g(mixerLock());
+    for (Voice& v : s->voices) v.playing = false;
+    return 0;
+}
+
+int IsSoundPlaying(int sound) {
+    auto s = soundOf(sound);
+    if (!s) return -1;
+    std::lock_guard<std::mutex> g(mixerLock());
+    for (int k = 0; k < s->voiceCount; ++k)
+        if (s->voices[k].playing) return 1;
+    return 0;
+}
+
+int SetSoundVolume(int volume, int sound) {
+    auto s = soundOf(sound);
+    if (!s) return -1;
+    volume = std::clamp(volume, 0, 255);
+    std::lock_guard<std::mutex> g(mixerLock());
+    s->volume = volume;
+    for (Voice& v : s->voices) v.volume = volume;
+    return 0;
+}
+
+int SetSoundVolumeNextPlay(int volume, int sound) {
+    auto s = soundOf(sound);
+    if (!s) return -1;
+    std::lock_guard<std::mutex> g(mixerLock());
+    s->nextVolume = std::clamp(volume, 0, 255);
+    return 0;
+}
+
+int SetSoundPanNextPlay(int pan, int sound) {
+    auto s = soundOf(sound);
+    if (!s) return -1;
+    std::lock_guard<std::mutex> g(mixerLock());
+    s->nextPan = std::clamp(pan, -255, 255);
+    s->hasNextPan = true;
+    return 0;
+}

@@ -1,0 +1,335 @@
+// Fonts and text drawing: FreeType faces found by fontconfig, a glyph cache
+// per font, outlines made with FreeType's stroker.
+#include "platform/kit/text_draw.h"
+
+#include "platform/kit/draw_core.h"
+#include "platform/kit/handle_table.h"
+#include "platform/kit/kit_internal.h"
+
+#include "platform/sys/text.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_GLYPH_H
+#include FT_STROKER_H
+
+#include <algorithm>
+#include <atomic>
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct GlyphBitmap {
+    int left = 0;  // from the pen position
+    int top = 0;   // from the baseline, up
+    int w = 0;
+    int h = 0;
+    std::vector<std::uint8_t> coverage;
+};
+
+struct Glyph {
+    int advance = 0;
+    GlyphBitmap body;
+    GlyphBitmap edge;
+};
+
+struct Font {
+    FT_Face face = nullptr;
+    FT_Face fallback = nullptr;  // for characters the face lacks
+    int size = 16;
+    int ascender = 0;
+    int lineHeight = 0;
+    bool antialias = true;
+    bool outlined = false;
+    int edgeSize = 1;
+    std::mutex lock;
+    std::map<char32_t, Glyph> glyphs;
+    ~Font() {
+        if (face) FT_Done_Face(face);
+        if (fallback) FT_Done_Face(fallback);
+    }
+};
+
+std::mutex libraryLock;  // FreeType's library and face creation
+FT_Library library = nullptr;
+std::atomic<int> defaultFontSize{16};
+
+HandleTable<std::shared_ptr<Font>, 256, 3>& fonts() {
+    static auto* t = new HandleTable<std::shared_ptr<Font>, 256, 3>();
+    return *t;
+}
+
+// The installed family that stands for a game font name (code page 932).
+const char* familyFor(const char* name) {
+    struct Mapping {
+        const char* game;
+        const char* family;
+    };
+    static const Mapping map[] = {
+        {"ＭＳＰゴシック", "IPAPGothic"}, {"ＭＳ Ｐゴシック", "IPAPGothic"}, {"ＭＳＰ明朝", "IPAPMincho"},
+        {"ＭＳ Ｐ明朝", "IPAPMincho"},    {"ＭＳゴシック", "IPAGothic"},     {"ＭＳ ゴシック", "IPAGothic"},
+        {"ＭＳ明朝", "IPAMincho"},         {"ＭＳ 明朝", "IPAMincho"},         {"Tahoma", "DejaVu Sans"},
+    };
+    for (const Mapping& m : map)
+        if (std::strcmp(name, m.game) == 0) return m.family;
+    return nullptr;
+}
+
+// Opens the best match for a family; nullptr when nothing can be opened.
+FT_Face openFamily(const char* familyUtf8) {
+    FcPattern* pattern = FcPatternCreate();
+    if (!pattern) return nullptr;
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(familyUtf8));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    FT_Face face = nullptr;
+    if (match) {
+        FcChar8* file = nullptr;
+        int index = 0;
+        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+            FcPatternGetInteger(match, FC_INDEX, 0, &index);
+            if (FT_New_Face(library, reinterpret_cast<const char*>(file), index, &face) != 0) face = nullptr;
+        }
+        FcPatternDestroy(match);
+    }
+    return face;
+}
+
+bool ensureLibrary() {
+    if (library) return true;
+    if (!FcInit()) return false;
+    // fontconfig keeps its configuration until told to let it go.
+    std::atexit([] { FcFini(); });
+    return FT_Init_FreeType(&library) == 0;
+}
+
+void copyBitmap(const FT_Bitmap& bm, int left, int top, GlyphBitmap* out) {
+    out->left = left;
+    out->top = top;
+    out->w = static_cast<int>(bm.width);
+    out->h = static_cast<int>(bm.rows);
+    out->coverage.assign(static_cast<std::size_t>(out->w) * out->h, 0);
+    for (int y = 0; y < out->h; ++y) {
+        const unsigned char* row = bm.buffer + static_cast<std::ptrdiff_t>(y) * bm.pitch;
+        for (int x = 0; x < out->w; ++x) {
+            std::uint8_t c;
+            if (bm.pixel_mode == FT_PIXEL_MODE_MONO)
+                c = (row[x / 8] & (0x80 >> (x % 8))) ? 255 : 0;
+            else
+                c = row[x];
+            out->coverage[static_cast<std::size_t>(y) * out->w + x] = c;
+        }
+    }
+}
+
+// Renders a glyph into the cache. Called with the font's lock held.
+const Glyph& glyphOf(Font& f, char32_t cp) {
+    auto it = f.glyphs.find(cp);
+    if (it != f.glyphs.end()) return it->second;
+    Glyph g;
+    FT_Face face = f.face;
+    if (FT_Get_Char_Index(face, cp) == 0 && f.fallback && FT_Get_Char_Index(f.fallback, cp) != 0) face = f.fallback;
+    const FT_Int32 target = f.antialias ? FT_LOAD_TARGET_NORMAL : FT_LOAD_TARGET_MONO;
+    if (FT_Load_Char(face, cp, FT_LOAD_DEFAULT | target) == 0) {
+        g.advance = static_cast<int>((face->glyph->advance.x + 32) >> 6);
+        FT_Glyph glyph = nullptr;
+        if (FT_Get_Glyph(face->glyph, &glyph) == 0) {
+            const FT_Render_Mode mode = f.antialias ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO;
+            if (f.outlined && glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
+                FT_Glyph stroked = nullptr;
+                FT_Stroker stroker = nullptr;
+                if (FT_Glyph_Copy(glyph, &stroked) == 0 && FT_Stroker_New(library, &stroker) == 0) {
+                    FT_Stroker_Set(stroker, f.edgeSize * 64, FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND, 0);
+                    if (FT_Glyph_StrokeBorder(&stroked, stroker, 0, 1) == 0 &&
+                        FT_Glyph_To_Bitmap(&stroked, mode, nullptr, 1) == 0) {
+                        auto* bg = reinterpret_cast<FT_BitmapGlyph>(stroked);
+                        copyBitmap(bg->bitmap, bg->left, bg->top, &g.edge);
+                    }
+                }
+                if (stroker) FT_Stroker_Done(stroker);
+                if (stroked) FT_Done_Glyph(stroked);
+            }
+            if (FT_Glyph_To_Bitmap(&glyph, mode, nullptr, 1) == 0) {
+                auto* bg = reinterpret_cast<FT_BitmapGlyph>(glyph);
+                copyBitmap(bg->bitmap, bg->left, bg->top, &g.body);
+            }
+            FT_Done_Glyph(glyph);
+        }
+    }
+    return f.glyphs.emplace(cp, std::move(g)).first->second;
+}
+
+// Decodes UTF-8 into code points (bad bytes become U+FFFD).
+std::u32string decodeUtf8(const char* s) {
+    std::u32string out;
+    const auto* p = reinterpret_cast<const unsigned char*>(s);
+    while (*p) {
+        char32_t cp;
+        int extra;
+        if (*p < 0x80) {
+            cp = *p;
+            extra = 0;
+        } else if ((*p & 0xE0) == 0xC0) {
+            cp = *p & 0x1F;
+            extra = 1;
+        } else if ((*p & 0xF0) == 0xE0) {
+            cp = *p & 0x0F;
+            extra = 2;
+        } else if ((*p & 0xF8) == 0xF0) {
+            cp = *p & 0x07;
+            extra = 3;
+        } else {
+            out.push_back(0xFFFD);
+            ++p;
+            continue;
+        }
+        ++p;
+        bool ok = true;
+        for (int i = 0; i < extra; ++i) {
+            if ((*p & 0xC0) != 0x80) {
+                ok = false;
+                break;
+            }
+            cp = (cp << 6) | (*p & 0x3F);
+            ++p;
+        }
+        out.push_back(ok ? cp : 0xFFFD);
+    }
+    return out;
+}
+
+// Formats CP932 text and converts it to code points.
+std::u32string formatToText(const char* format, va_list args) {
+    char cp932[2048];
+    formatTextV(cp932, sizeof cp932, format, args);
+    std::vector<char> utf8(sizeof cp932 * 3 + 1);
+    cp932ToUtf8(cp932, utf8.data(), utf8.size());
+    return decodeUtf8(utf8.data());
+}
+
+int measure(Font& f, const std::u32string& text) {
+    std::lock_guard<std::mutex> g(f.lock);
+    int widest = 0, line = 0;
+    for (char32_t cp : text) {
+        if (cp == U'\n') {
+            widest = std::max(widest, line);
+            line = 0;
+            continue;
+        }
+        line += glyphOf(f, cp).advance;
+    }
+    return std::max(widest, line);
+}
+
+void blitCoverage(const Surface& s, const GlyphBitmap& b, int penX, int baseY, std::uint32_t colour) {
+    const int x0 = penX + b.left, y0 = baseY - b.top;
+    for (int y = std::max(0, -y0); y < b.h; ++y) {
+        const int sy = y0 + y;
+        if (sy >= s.h) break;
+        std::uint32_t* row = s.px + static_cast<std::size_t>(sy) * s.stride;
+        const std::uint8_t* cov = b.coverage.data() + static_cast<std::size_t>(y) * b.w;
+        for (int x = std::max(0, -x0); x < b.w; ++x) {
+            const int sx = x0 + x;
+            if (sx >= s.w) break;
+            putPixel(row + sx, colour, cov[x], s.alpha);
+        }
+    }
+}
+
+void render(Font& f, const Surface& s, int x, int y, std::uint32_t colour, const std::u32string& text) {
+    std::lock_guard<std::mutex> g(f.lock);
+    for (int pass = f.outlined ? 0 : 1; pass < 2; ++pass) {
+        int penX = x, baseY = y + f.ascender;
+        for (char32_t cp : text) {
+            if (cp == U'\n') {
+                penX = x;
+                baseY += f.lineHeight;
+                continue;
+            }
+            const Glyph& gl = glyphOf(f, cp);
+            if (pass == 0)
+                blitCoverage(s, gl.edge, penX, baseY, 0xFF000000u);
+            else
+                blitCoverage(s, gl.body, penX, baseY, colour);
+            penX += gl.advance;
+        }
+    }
+}
+
+}  // namespace
+
+int CreateFontToHandle(const char* name, int size, int, int fontType, int, int edgeSize, int, int) {
+    if (size <= 0) size = defaultFontSize.load();
+    if (size > 512) return -1;
+    auto f = std::make_shared<Font>();
+    {
+        std::lock_guard<std::mutex> g(libraryLock);
+        if (!ensureLibrary()) return -1;
+        char utf8[256];
+        cp932ToUtf8(name ? name : "", utf8, sizeof utf8);
+        const char* family = name ? familyFor(name) : nullptr;
+        f->face = openFamily(family ? family : utf8);
+        if (!f->face) f->face = openFamily("IPAPGothic");
+        if (!f->face) f->face = openFamily("sans-serif");
+        if (!f->face) return -1;
+        f->fallback = openFamily("IPAPGothic");
+        FT_Set_Pixel_Sizes(f->face, 0, static_cast<FT_UInt>(size));
+        if (f->fallback) FT_Set_Pixel_Sizes(f->fallback, 0, static_cast<FT_UInt>(size));
+    }
+    f->size = size;
+    f->ascender = static_cast<int>((f->face->size->metrics.ascender + 32) >> 6);
+    f->lineHeight = static_cast<int>((f->face->size->metrics.height + 32) >> 6);
+    f->antialias = fontType == fontTypeAntialiased || fontType == fontTypeAntialiasedEdge || fontType >= 0x10;
+    f->outlined = fontType == fontTypeEdge || fontType == fontTypeAntialiasedEdge || (fontType >= 0x10 && (fontType & 1));
+    f->edgeSize = edgeSize < 1 ? 1 : std::min(edgeSize, 16);
+    return fonts().add(f);
+}
+
+int DeleteFont(int font) { return fonts().remove(font) ? 0 : -1; }
+
+void deleteAllFonts() { fonts().clear(); }
+
+int SetDefaultFontSize(int size) {
+    if (size <= 0 || size > 512) return -1;
+    defaultFontSize.store(size);
+    return 0;
+}
+
+int GetFontLineHeight(int font) {
+    std::shared_ptr<Font> f;
+    if (!fonts().find(font, &f)) return -1;
+    return f->lineHeight;
+}
+
+int DrawTextFormat(int x, int y, unsigned int colour, int font, const char* format, ...) {
+    std::shared_ptr<Font> f;
+    Surface s;
+    if (!format || !fonts().find(font, &f) || !currentSurface(&s)) return -1;
+    va_list args;
+    va_start(args, format);
+    const std::u32string text = formatToText(format, args);
+    va_end(args);
+    render(*f, s, x, y, (colour & 0xFFFFFFu) | 0xFF000000u, text);
+    return 0;
+}
+
+int GetTextFormatWidth(int font, const char* format, ...) {
+    std::shared_ptr<Font> f;
+    if (!format || !fonts().find(font, &f)) return -1;
+    va_list args;
+    va_start(args, format);
+    const std::u32string text = formatToText(format, args);
+    va_end(args);
+    return measure(*f, text);
+}

@@ -1,0 +1,100 @@
+// Text from code page 932: kanji, kana and half-width katakana draw, and the
+// measured width is the drawn width.
+#include "kit_fixture.h"
+
+#include "platform/kit/image.h"
+#include "platform/kit/text_draw.h"
+
+#include <cstring>
+
+namespace {
+
+class TextTest : public KitTest {
+protected:
+    void SetUp() override {
+        KitTest::SetUp();
+        gothic = CreateFontToHandle(cp932(u8"ＭＳＰゴシック").c_str(), 20, -1, fontTypeAntialiased);
+        ASSERT_GT(gothic, 0);
+    }
+    // Columns x0..x1 (exclusive) of rows y0..y1 that hold any non-black pixel.
+    static void inkBox(int x0, int y0, int x1, int y1, int* left, int* right) {
+        *left = x1;
+        *right = x0 - 1;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (pixel(x, y) != 0) {
+                    *left = std::min(*left, x);
+                    *right = std::max(*right, x);
+                }
+    }
+    static std::vector<unsigned> screenCopy() {
+        return std::vector<unsigned>(screenPixels(), screenPixels() + kitScreenWidth * kitScreenHeight);
+    }
+    int gothic = -1;
+};
+
+TEST_F(TextTest, Cp932TextDrawsWithinItsMeasuredWidth) {
+    const std::string texts[] = {cp932(u8"霧浜駅"), cp932(u8"ひらがなカタカナ"), cp932(u8"ｷﾘﾊﾏ ｴｷ"), cp932(u8"Re2022 12:34")};
+    for (const std::string& t : texts) {
+        ClearScreen();
+        const int width = GetTextFormatWidth(gothic, "%s", t.c_str());
+        ASSERT_GT(width, 0) << t;
+        ASSERT_EQ(DrawTextFormat(100, 100, MakeColor(255, 255, 255), gothic, "%s", t.c_str()), 0);
+        int left = 0, right = 0;
+        inkBox(0, 80, 400, 140, &left, &right);
+        ASSERT_LE(left, right) << "nothing drawn for " << t;
+        EXPECT_GE(left, 100);
+        EXPECT_LE(right, 100 + width);
+        EXPECT_GE(right, 100 + width - 20);
+    }
+}
+
+TEST_F(TextTest, WidthEqualsTheAdvanceOfTheDrawing) {
+    // Drawing "AB" at once equals drawing "A", then "B" at A's measured width.
+    const std::string a = cp932(u8"霧浜"), b = cp932(u8"ｴｷ駅です");
+    DrawTextFormat(50, 60, 0xFFFFFFu, gothic, "%s%s", a.c_str(), b.c_str());
+    const auto whole = screenCopy();
+    ClearScreen();
+    DrawTextFormat(50, 60, 0xFFFFFFu, gothic, "%s", a.c_str());
+    DrawTextFormat(50 + GetTextFormatWidth(gothic, "%s", a.c_str()), 60, 0xFFFFFFu, gothic, "%s", b.c_str());
+    EXPECT_TRUE(whole == screenCopy());
+    EXPECT_EQ(GetTextFormatWidth(gothic, "%s%s", a.c_str(), b.c_str()),
+              GetTextFormatWidth(gothic, "%s", a.c_str()) + GetTextFormatWidth(gothic, "%s", b.c_str()));
+    // Half-width katakana are narrower than full-width ones.
+    EXPECT_LT(GetTextFormatWidth(gothic, "%s", cp932(u8"ｶﾀｶﾅ").c_str()),
+              GetTextFormatWidth(gothic, "%s", cp932(u8"カタカナ").c_str()));
+    // Formatting happens before measuring.
+    EXPECT_EQ(GetTextFormatWidth(gothic, "%d", 123), GetTextFormatWidth(gothic, "123"));
+}
+
+TEST_F(TextTest, OutlinedFontDrawsABlackEdge) {
+    const int clock = CreateFontToHandle("Tahoma", 72, -1, fontTypeAntialiasedEdge);
+    ASSERT_GT(clock, 0);
+    fillScreen(0x808080u);
+    DrawTextFormat(10, 10, 0xFFFFFFu, clock, "%02d:%02d", 12, 34);
+    int white = 0, black = 0;
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 400; ++x) {
+            white += pixel(x, y) == 0xFFFFFFu;
+            black += pixel(x, y) == 0u;
+        }
+    EXPECT_GT(white, 50);
+    EXPECT_GT(black, 50);
+}
+
+TEST_F(TextTest, FontsFallBackAndBadHandlesDrawNothing) {
+    const int unknown = CreateFontToHandle("NoSuchFontAnywhere", 15, -1, fontTypeAntialiased);
+    ASSERT_GT(unknown, 0);
+    EXPECT_GT(GetTextFormatWidth(unknown, "%s", cp932(u8"駅").c_str()), 0);
+    const int mincho = CreateFontToHandle(cp932(u8"ＭＳＰ明朝").c_str(), 13, -1, fontTypeAntialiased);
+    ASSERT_GT(mincho, 0);
+    EXPECT_EQ(DrawTextFormat(0, 0, 0xFFFFFFu, -1, "x"), -1);
+    EXPECT_EQ(GetTextFormatWidth(-1, "x"), -1);
+    DeleteFont(mincho);
+    EXPECT_EQ(DrawTextFormat(0, 0, 0xFFFFFFu, mincho, "x"), -1);
+    // Text far outside the screen is clipped.
+    EXPECT_EQ(DrawTextFormat(1910, 1015, 0xFFFFFFu, gothic, "%s", cp932(u8"霧浜駅霧浜駅").c_str()), 0);
+    EXPECT_EQ(DrawTextFormat(-30, -10, 0xFFFFFFu, gothic, "%s", cp932(u8"霧浜駅").c_str()), 0);
+}
+
+}  // namespace
