@@ -1,7 +1,9 @@
 #include "display/name_tables.h"
 
 #include "display/text_fields.h"
+#include "platform/sys/text.h"
 #include "sim/global_data.h"
+#include "sim/train_table.h"
 
 namespace {
 
@@ -30,14 +32,10 @@ int findServiceRow(const char* text, int size) {
     return findRow(gD.serviceNames, gD.serviceNameCount, trainKindFirstRow, text, size);
 }
 
-int kindIndexOfPrefix(const char* text, int size) {
-    if (fieldLength(text, static_cast<std::size_t>(size)) == 0) return 0;
-    const TrainKind* kinds = gD.trainKinds();
-    for (int k = 0; k < trainKindCount; ++k)
-        if (kinds[k].category >= -1 &&
-            fieldEquals(kinds[k].prefix, sizeof kinds[k].prefix, text, static_cast<std::size_t>(size)))
-            return k;
-    return 0;
+int kindIndexOfPrefix(const char* field, int size) {
+    char text[64];
+    copyField(text, sizeof text, field, static_cast<std::size_t>(size));
+    return findKindByPrefix(text);
 }
 
 const TrainKind* kindAt(int k) {

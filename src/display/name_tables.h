@@ -14,9 +14,8 @@ constexpr int userCountRow = 124;  // byte 0: number of user names
 int findDestinationRow(const char* text, int size);
 int findServiceRow(const char* text, int size);
 
-// Index 0..15 of the first train kind in use whose prefix equals the text;
-// 0 when the text is empty or no kind matches.
-int kindIndexOfPrefix(const char* text, int size);
+// Kind index of a prefix field (findKindByPrefix, the field read within its size).
+int kindIndexOfPrefix(const char* field, int size);
 
 // The train kind of index k, or nullptr when k is outside 0..15.
 const TrainKind* kindAt(int k);
