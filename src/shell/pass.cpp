@@ -1,6 +1,7 @@
 // The start-up steps of a game pass.
 #include "data/debug_config.h"
 #include "data/log.h"
+#include "data/settings_file.h"
 #include "data/start_data.h"
 #include "data/names.h"
 #include "data/settings_record.h"
@@ -107,5 +108,6 @@ int runGamePass() {
     if (loadStartFiles() != 0) return -1;
     applyLayoutDefaults();
     // The window and the menus follow here as they are built.
+    purgeTempFiles();
     return 0;
 }

@@ -104,11 +104,19 @@ TEST(GameProgram, NormalNameRunsAPassAndLogsItsStart) {
     const KeyTexts keys = makeTestKeys(11);
     auto g = makeGlobalData();
     writeStartDataFiles(makeStartDataFile(recordBytes({makeTrain(0, 1)}), "", globalDataBytes(*g), keys), keys);
+    dir.write("Re2022d.cnf", "dbgflg=2\n");
+    dir.write("Temp/tmp1.tmp", "movie");
     EXPECT_EQ(runGameAs("Hx2019"), 0);
     const std::string log = dir.read("Hx2019Userx.log");
     EXPECT_EQ(log.find("old contents"), std::string::npos);  // emptied at start
     EXPECT_NE(log.find(cp932(u8"プログラムの実行を開始しました。(Ver.1.52a)")), std::string::npos);
     EXPECT_NE(log.find(cp932(u8"環境ファイル：Re2022z.binがないので、初期値で起動します。")), std::string::npos);
+    EXPECT_NE(log.find(cp932(u8"初期設定ファイル(gD)の入力が正常終了しました : 181328")), std::string::npos);
+    EXPECT_FALSE(dir.exists("Temp/tmp1.tmp"));  // purged when the pass ends
+    // Key values never reach the log, even at the most talkative level.
+    const std::string keyText = keyFileText(keys);
+    for (std::size_t at = keyText.find('='); at != std::string::npos; at = keyText.find('=', at + 1))
+        EXPECT_EQ(log.find(keyText.substr(at + 1, 8)), std::string::npos);
 }
 
 TEST(GameProgram, MissingStartDataEndsWith255) {
