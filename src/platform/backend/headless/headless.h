@@ -35,5 +35,12 @@ void headlessCaptureAudio(bool on);
 // Interleaved stereo samples at kitMixRate captured so far; clears them.
 std::vector<float> headlessTakeAudio();
 
+// The desktop the backend reports: monitors (at most 8) and the cursor's
+// desktop position. By default one 1920 x 1080 monitor with a work area of
+// 1920 x 1040 and the cursor at (0, 0).
+struct KitMonitor;
+void headlessSetMonitors(const KitMonitor* monitors, int count);
+void headlessSetCursor(int x, int y);
+
 // Message boxes shown so far (UTF-8 caption and text).
 std::vector<std::string> headlessMessages();

@@ -2,7 +2,6 @@
 
 #include "platform/kit/backend.h"
 #include "platform/kit/image.h"
-#include "platform/kit/input.h"
 #include "platform/kit/picture_codec.h"
 
 #include "platform/sys/clock.h"
@@ -86,6 +85,7 @@ int openHeadless(const KitWindowSettings&) {
 void closeHeadless() {
     std::lock_guard<std::mutex> g(lock);
     opened = false;
+    pending.clear();
 }
 
 void presentHeadless(const std::uint32_t* argb, int w, int h) {
@@ -135,19 +135,27 @@ int pumpHeadless() {
 void setCaptionHeadless(const char*) {}
 void setCursorHeadless(int) {}
 void moveHeadless(int, int) {}
-int monitorCountHeadless() { return 1; }
+KitMonitor monitors[8] = {{0, 0, 1920, 1080, 0, 0, 1920, 1040, 1, "HEADLESS1"}};
+int monitorCount = 1;
+int cursorX = 0;
+int cursorY = 0;
+
+int monitorCountHeadless() {
+    std::lock_guard<std::mutex> g(lock);
+    return monitorCount;
+}
 
 int monitorHeadless(int index, KitMonitor* out) {
-    if (index != 0 || !out) return -1;
-    *out = KitMonitor{0, 0, 1920, 1080, 0, 0, 1920, 1040, 1, "HEADLESS1"};
+    std::lock_guard<std::mutex> g(lock);
+    if (index < 0 || index >= monitorCount || !out) return -1;
+    *out = monitors[index];
     return 0;
 }
 
 int cursorHeadless(int* x, int* y) {
-    int lx = 0, ly = 0;
-    GetMousePosition(&lx, &ly);
-    if (x) *x = lx;
-    if (y) *y = ly;
+    std::lock_guard<std::mutex> g(lock);
+    if (x) *x = cursorX;
+    if (y) *y = cursorY;
     return 0;
 }
 
@@ -235,6 +243,18 @@ std::vector<float> headlessTakeAudio() {
     std::vector<float> out;
     out.swap(captured);
     return out;
+}
+
+void headlessSetMonitors(const KitMonitor* list, int count) {
+    std::lock_guard<std::mutex> g(lock);
+    monitorCount = std::clamp(count, 0, 8);
+    for (int i = 0; i < monitorCount; ++i) monitors[i] = list[i];
+}
+
+void headlessSetCursor(int x, int y) {
+    std::lock_guard<std::mutex> g(lock);
+    cursorX = x;
+    cursorY = y;
 }
 
 std::vector<std::string> headlessMessages() {
