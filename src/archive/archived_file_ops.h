@@ -1,0 +1,62 @@
+// The archive-backed file operations: a path under a folder for which an
+// archive file (the folder's name plus the archive extension) exists is read
+// from that archive, every other path from the file system. The shell
+// installs ArchivedFileOps into the kit with setKitFileOps at start.
+#pragma once
+#include "platform/sys/file_ops.h"
+
+#include <cstddef>
+#include <cstdint>
+
+constexpr std::size_t archivedSlotCount = 0x8000;
+constexpr std::size_t archiveTableSize = 4096;
+constexpr std::size_t archivedSearchCount = 4096;
+constexpr KitFileHandle archivedHandleTag = 0xF0000000u;
+constexpr std::size_t archiveInnerPathMax = 1536;
+constexpr std::size_t archiveFullPathMax = 1535;
+constexpr std::size_t archiveFilePathMax = 519;
+constexpr std::size_t archiveExtensionMax = 63;
+
+// The table of the 13 operations (the working-directory query without a size
+// is not offered).
+extern const KitFileOps ArchivedFileOps;
+
+KitFileHandle openArchivedFile(const char16_t* path, int mode, int unused, int async);
+int closeArchivedFile(KitFileHandle handle);
+std::uint64_t tellArchivedFile(KitFileHandle handle);
+int seekArchivedFile(KitFileHandle handle, std::int64_t offset, int origin);
+std::int64_t readArchivedFile(void* buffer, std::size_t size, std::size_t count, KitFileHandle handle);
+int isArchivedFileAtEnd(KitFileHandle handle);
+int isArchivedFileIdle(KitFileHandle handle);
+int setWorkingDirectory(const char16_t* path);
+int getWorkingDirectorySized(char16_t* buffer, std::size_t size);
+KitSearchHandle findFirstArchived(const char16_t* path, FindDataW* out);
+int findNextArchived(KitSearchHandle search, FindDataW* out);
+int findCloseArchived(KitSearchHandle search);
+
+// The archive standing for a folder of `path` (one reference taken) and the
+// rest of the path inside it in the archive's code page; -1 when none.
+// Only folders at or below the working directory are tried.
+int resolveArchivePath(const char16_t* path, std::uint8_t* inner, std::size_t innerSize, std::size_t* innerLength);
+// Gives back a reference taken by resolveArchivePath (never below 0).
+void releaseArchive(int index);
+// Closes every open archive that nothing references.
+void closeIdleArchives();
+
+// Set up when the kit starts, ended when it ends; -1 when already so.
+int initArchiveLayer();
+int endArchiveLayer();
+
+// Settings made before the kit starts. An extension of 1 to 63 characters is
+// stored; any other clears it, so "DXA" applies. A key text is cut to 63
+// bytes; nullptr clears it (archives then open with the default key text).
+void storeArchiveExtension(const char16_t* text);
+void storeArchiveKeyText(const char* text);
+
+// Where the layer's two messages (UTF-16) go; the kit's log. nullptr drops them.
+void setArchiveMessageSink(void (*sink)(const char16_t* message));
+
+// State for tests and tools.
+int openArchiveCount();
+int openArchivedHandleCount();
+int archiveReferenceCount(int index);  // -1 for no such entry
