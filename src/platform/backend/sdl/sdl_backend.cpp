@@ -2,6 +2,7 @@
 // linear filtering, keyboard and mouse events turned into the kit's input,
 // the audio device fed by the kit's mixer, monitors with their work areas,
 // and message boxes.
+#include "platform/backend/sdl/sdl_backend.h"
 #include "platform/backend/sdl/scancode_map.h"
 
 #include "platform/kit/backend.h"
@@ -262,3 +263,5 @@ const KitBackend backend = {
 }  // namespace
 
 const KitBackend& sdlBackend() { return backend; }
+
+SDL_Window* sdlMainWindow() { return window; }

@@ -1,0 +1,189 @@
+// Opens the SDL window, draws a test scene with pictures, text and a movie
+// frame, and presents it. With --capture (under an X server) it reads the
+// window's pixels back from the X server and compares them with the
+// framebuffer, scaled to the window by the kit's own bilinear filter.
+// Exit code 0 when everything held, 1 otherwise.
+#include "test_movie.h"
+
+#include "platform/backend/sdl/sdl_backend.h"
+#include "platform/kit/image.h"
+#include "platform/kit/movie.h"
+#include "platform/kit/picture_codec.h"
+#include "platform/kit/sound.h"
+#include "platform/kit/text_draw.h"
+#include "platform/kit/window.h"
+
+#include "platform/sys/clock.h"
+#include "platform/sys/text.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#ifdef KH_HAVE_X11
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#endif
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+int failures = 0;
+
+void check(bool ok, const char* what) {
+    if (!ok) {
+        std::fprintf(stderr, "FAILED: %s\n", what);
+        ++failures;
+    }
+}
+
+void drawScene(int movie) {
+    ClearScreen();
+    // Broad bands of colour, so scaling has flat areas to compare.
+    for (int i = 0; i < 8; ++i)
+        DrawRect(i * 240, 0, i * 240 + 240, 1024, MakeColor(i * 32, 255 - i * 32, (i * 80) % 256), 1);
+    // A picture with alpha, loaded from a PNG file.
+    std::vector<std::uint32_t> px(200 * 200);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x)
+            px[static_cast<std::size_t>(y) * 200 + x] = ((x + y) / 2 < 128 ? 0xFF000000u : 0x80000000u) |
+                                                          (static_cast<std::uint32_t>(x) << 16) | 0x40u;
+    writePngFile("scene.png", px.data(), 200, 200, 200, true);
+    const int pic = LoadImageFile("scene.png", 0);
+    check(pic > 0, "PNG picture loads");
+    DrawImage(100, 100, pic, 1);
+    DrawImageStretched(400, 100, 800, 500, pic, 1);
+    DrawImageRotated(1100, 300, 1.5, 0.5, pic, 1);
+    // Text.
+    const int font = CreateFontToHandle("Tahoma", 72, -1, fontTypeAntialiasedEdge);
+    const int kanji = CreateFontToHandle("ＭＳＰゴシック", 48, -1, fontTypeAntialiased);
+    check(font > 0 && kanji > 0, "fonts");
+    DrawTextFormat(100, 650, 0xFFFFFFu, font, "%02d:%02d", 21, 45);
+    DrawTextFormat(100, 760, 0x202020u, kanji, "%s", "霧浜駅 ｷﾘﾊﾏ");
+    // A movie frame in its box.
+    DrawRect(928, 562, 1888, 1002, 0, 1);
+    if (movie > 0) DrawImageStretched(928, 562, 1888, 1002, movie, 0);
+}
+
+#ifdef KH_HAVE_X11
+// Reads the window's pixels from the X server. Empty on failure.
+std::vector<std::uint32_t> captureWindow(int* w, int* h) {
+    SDL_Window* win = sdlMainWindow();
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!win || !SDL_GetWindowWMInfo(win, &info) || info.subsystem != SDL_SYSWM_X11) return {};
+    Display* d = info.info.x11.display;
+    XWindowAttributes attrs;
+    if (!XGetWindowAttributes(d, info.info.x11.window, &attrs)) return {};
+    *w = attrs.width;
+    *h = attrs.height;
+    XImage* img = XGetImage(d, info.info.x11.window, 0, 0, static_cast<unsigned>(*w), static_cast<unsigned>(*h),
+                            AllPlanes, ZPixmap);
+    if (!img) return {};
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(*w) * *h);
+    for (int y = 0; y < *h; ++y)
+        for (int x = 0; x < *w; ++x) out[static_cast<std::size_t>(y) * *w + x] = XGetPixel(img, x, y) | 0xFF000000u;
+    XDestroyImage(img);
+    return out;
+}
+#endif
+
+void compareWithCapture(const std::string& outDir) {
+#ifdef KH_HAVE_X11
+    int w = 0, h = 0;
+    const std::vector<std::uint32_t> shot = captureWindow(&w, &h);
+    check(!shot.empty(), "window captured from the X server");
+    if (shot.empty()) return;
+    std::printf("window %d x %d\n", w, h);
+    // The framebuffer, scaled by the kit itself.
+    const int grab = CreateBlankImage(kitScreenWidth, kitScreenHeight);
+    CopyScreenToImage(0, 0, kitScreenWidth, kitScreenHeight, grab);
+    const int small = CreateRenderTargetImage(w, h, 0);
+    SetDrawTarget(small);
+    SetTextureFilter(1);
+    DrawImageStretched(0, 0, w, h, grab, 0);
+    SetDrawTarget(drawTargetBackBuffer);
+    std::vector<unsigned> expected(static_cast<std::size_t>(w) * h);
+    readImagePixels(small, expected.data(), w, h);
+    long long sum = 0;
+    long far = 0;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        int worst = 0;
+        for (int shift = 0; shift < 24; shift += 8) {
+            const int d = std::abs(static_cast<int>((expected[i] >> shift) & 0xFF) - static_cast<int>((shot[i] >> shift) & 0xFF));
+            sum += d;
+            worst = std::max(worst, d);
+        }
+        if (worst > 48) ++far;
+    }
+    const double mean = static_cast<double>(sum) / (3.0 * static_cast<double>(expected.size()));
+    const double farShare = static_cast<double>(far) / static_cast<double>(expected.size());
+    std::printf("mean difference %.3f, share of pixels off by more than 48: %.4f\n", mean, farShare);
+    writePngFile((outDir + "/capture.png").c_str(), shot.data(), w, h, w, false);
+    writePngFile((outDir + "/expected.png").c_str(), expected.data(), w, h, w, false);
+    check(mean < 4.0, "mean difference below 4 levels");
+    check(farShare < 0.02, "fewer than 2% of pixels far off");
+#else
+    (void)outDir;
+    std::printf("built without X11: no capture\n");
+#endif
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bool capture = false;
+    std::string outDir = ".";
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--capture") == 0) capture = true;
+        if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc) outDir = argv[++i];
+    }
+    char work[] = "/tmp/kh_window_XXXXXX";
+    if (!mkdtemp(work) || chdir(work) != 0) return 1;
+    if (outDir == ".") outDir = work;
+
+    SetWindowScale(0.5, -1.0);
+    SetWindowResizable(1, 1);
+    SetWindowCaption("Re2022 window check");
+    if (DxLib_Init() != 0) {
+        std::fprintf(stderr, "FAILED: DxLib_Init\n");
+        return 1;
+    }
+    check(writeTestMovie("u.mp4", 96, 54, 10, {40, 80, 120, 160, 200, 240}), "test movie written");
+    const int movie = LoadImageFile("u.mp4", 0);
+    check(movie > 0, "movie opens");
+    check(PlayImageMovie(movie) == 0 && GetImageMovieState(movie) == 1, "movie plays");
+
+    std::vector<short> tone(4800);
+    for (std::size_t i = 0; i < tone.size(); ++i) tone[i] = static_cast<short>(4000 * std::sin(static_cast<double>(i) * 0.1));
+    const int sound = createSoundFromPcm(tone.data(), static_cast<int>(tone.size()), 1, 48000, 3);
+    check(PlaySoundHandle(sound, playTypeBack, 1) == 0, "sound plays");
+
+    // Present a few frames so the window is mapped and shows the last one.
+    for (int i = 0; i < 10; ++i) {
+        drawScene(movie);
+        check(FlipScreen() == 0, "frame presented");
+        check(PumpMessages() == 0, "window stays open");
+        WaitMilliseconds(30);
+    }
+    check(saveScreenPng((outDir + "/framebuffer.png").c_str()) == 0, "framebuffer dumped");
+    if (capture) compareWithCapture(outDir);
+    // The device really mixes: the tenth of a second of tone ends.
+    WaitMilliseconds(300);
+    check(IsSoundPlaying(sound) == 0, "sound ended on the device's clock");
+    check(EndKit() == 0, "kit ended");
+    std::printf("%s\n", failures == 0 ? "window check passed" : "window check FAILED");
+    // A passing run leaves nothing behind; a failing one keeps its pictures.
+    if (failures == 0 && outDir == work) {
+        for (const char* name : {"framebuffer.png", "capture.png", "expected.png", "scene.png", "u.mp4"}) unlink(name);
+        if (chdir("/") == 0) rmdir(work);
+    } else {
+        std::printf("pictures in %s\n", outDir.c_str());
+    }
+    return failures == 0 ? 0 : 1;
+}
