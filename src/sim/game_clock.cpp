@@ -1,0 +1,219 @@
+// The game loop's clock, end test, night release, statistics clear, worker
+// start and poll, and the background and music choices by the clock.
+#include "sim/game_clock.h"
+
+#include "data/log.h"
+#include "data/names.h"
+#include "data/settings_record.h"
+#include "display/display_model.h"
+#include "display/platform_panel.h"
+#include "platform/sys/text.h"
+#include "sim/global_data.h"
+#include "sim/step.h"
+#include "sim/track_rules.h"
+#include "sim/train_table.h"
+#include "sim/zaisen.h"
+
+int extraTicksPerMinute = 0;
+
+const i16 backgroundTimes[8] = {0, 277, 360, 1060, 1086, 1112, 1717, 9999};
+const i16 musicChangeTimes[9] = {0, 0, 0, 480, 720, 960, 1140, 1320, 9999};
+
+namespace {
+
+DataWorkerHooks workerHooks;
+
+bool recoveryRun() { return gC.runFlg == 2 || gC.runFlg == 4; }
+
+void logRecovery(const char* tag) {
+    char line[128];
+    formatText(line, sizeof line, "%02d:%02d ＊＊＊＊＊ 遅延回復達成（%s） ＊＊＊＊＊", gD.recoveryTime / 60,
+               gD.recoveryTime % 60, tag);
+    logAlways(line);
+}
+
+}  // namespace
+
+int ticksPerMinute() { return 30 + extraTicksPerMinute; }
+
+ClockAdvance advanceClock(ClockLoopState& s) {
+    ClockAdvance a;
+    ++gD.subTick;
+    if (gD.subTick < ticksPerMinute()) return a;
+    gD.subTick = 0;
+    ++gD.gameClock;
+    a.newMinute = true;
+    const int e = earliestStartTime();
+    if (e <= 0) {
+        s.idleMinutes = s.skipTarget = s.statusTimer = 0;
+        s.statusText[0] = '\0';
+        return a;
+    }
+    ++s.idleMinutes;
+    if (s.skipTarget == 0 || e < s.skipTarget) {
+        s.skipTarget = e;
+        if (gD.gameClock < nightReleaseMinute && s.skipTarget > nightReleaseMinute) s.skipTarget = nightReleaseMinute;
+    }
+    if (s.skipTarget <= gD.gameClock - s.idleMinutes + 30) return a;
+    if (s.idleMinutes > 5) {
+        const int skip = s.skipTarget - gD.gameClock - 5;
+        if (s.dataWorkerMinute > gD.gameClock) s.dataWorkerMinute = static_cast<i16>(s.dataWorkerMinute + skip);
+        gD.gameClock = static_cast<i16>(s.skipTarget - 5);
+        s.idleMinutes = s.skipTarget = 0;
+        char line[128];
+        formatText(line, sizeof line, "■■■■■ ゲーム内の時刻を %d 分 進めました。", skip);
+        logAlways(line);
+        formatText(s.statusText, sizeof s.statusText, "　※ ゲーム内の時刻を %d 分 進めました", skip);
+        a.skippedMinutes = skip;
+    } else {
+        copyText(s.statusText, sizeof s.statusText, "　※ しばらく列車が動かないため時刻を少し進めます");
+    }
+    if (s.endCountdown == 0) {
+        a.refreshTitle = true;
+        s.statusTimer = 150;
+    }
+    return a;
+}
+
+bool endConditionHolds() {
+    if (recoveryRun() && gD.recoveryTime != 0 && gD.recoveryTime < gD.gameClock - 5) return true;
+    if (gD.gameClock > lastMinuteOfDay) return true;
+    return countLiveTrains() <= 0;
+}
+
+bool updateEndCountdown(ClockLoopState& s) {
+    if (endConditionHolds())
+        ++s.endCountdown;
+    else
+        s.endCountdown = 0;
+    return s.endCountdown >= endCountdownPasses;
+}
+
+int countdownNotice(int endCountdown) {
+    if (endCountdown <= 5 || endCountdown % 10 != 0 || endCountdown >= endCountdownPasses) return 0;
+    return (endCountdownPasses - endCountdown) / 30 + 1;
+}
+
+void lateRecoveryGoalTests() {
+    if (!recoveryRun()) return;
+    if (gD.gameClock > 1440 && gD.recoveryTime == 0 && gD.onTimeStreak > 0 && countPendingTrains() <= 1) {
+        gD.recoveryTime = gD.gameClock;
+        logRecovery("ex1");
+    }
+    if (editionYear == 2019 && (gD.gameClock == 1496 || gD.gameClock == 1497) && gD.recoveryTime == 0 &&
+        gD.onTimeStreak > 0) {
+        gD.recoveryTime = gD.gameClock;
+        logRecovery("ex2");
+    }
+}
+
+int releaseNightTrains() {
+    if (gD.gameClock != nightReleaseMinute || gD.subTick != 1) return 0;
+    int released = 0;
+    const int n = gD.trainCount < 0 ? 0 : (gD.trainCount > trainCountMax ? trainCountMax : gD.trainCount);
+    for (int i = 0; i < n; ++i) {
+        TrainRecord& r = TrainDB[i];
+        if (r.state != stateNightStabled) continue;
+        r.state = stateAtPlatform;
+        if (nextStop(r) != -1)
+            r.state = stateAwaitingShunt;
+        else
+            r.shuntPermit() = 51;
+        r.extraClass = 10;
+        setPlatformPanel(static_cast<i16>(i), r.location);
+        ++released;
+    }
+    return released;
+}
+
+bool clearDailyStatistics() {
+    if (gD.gameClock != statsClearMinute || gD.subTick != 0) return false;
+    for (auto& row : gD.delayStats)
+        for (i32& v : row) v = 0;
+    for (auto& a : gD.trackStats)
+        for (auto& b : a)
+            for (auto& c : b)
+                for (i32& v : c) v = 0;
+    return true;
+}
+
+void resetStreakWhenOverdue() {
+    if (gD.onTimeStreak > 0 && countOverdueTrains() < 0) gD.onTimeStreak = 0;
+}
+
+void setDataWorkerHooks(const DataWorkerHooks& hooks) { workerHooks = hooks; }
+
+void pollDataWorker(ClockLoopState& s) {
+    if (s.workerNumber == 0 || !workerHooks.exitCode) return;
+    if (workerHooks.exitCode() == threadStillActive) return;
+    if (workerHooks.finish) workerHooks.finish();
+    char line[128];
+    formatText(line, sizeof line, "非同期処理(%d)が終了しました。", s.workerNumber);
+    logTimed(line);
+    s.workerNumber = 0;
+}
+
+void startDataWorkerIfDue(ClockLoopState& s) {
+    if (gD.gameClock != s.dataWorkerMinute || gD.subTick != dataWorkerStartTick || s.workerNumber != 0) return;
+    if (!workerHooks.start) return;
+    if (workerHooks.start() != 0) {
+        logAlways("■■■ 非同期処理を開始できませんでした ■■■");
+        return;
+    }
+    s.workerNumber = dataWorkerNumber;
+}
+
+int initialBackgroundIndex(int minute) {
+    int index = 1;
+    for (int k = 1; k <= 6; ++k)
+        if (backgroundTimes[k] <= minute) ++index;
+    return index;
+}
+
+bool backgroundChangeDue(int backgroundIndex, int minute) {
+    return backgroundIndex >= 1 && backgroundIndex <= 7 && backgroundTimes[backgroundIndex] <= minute;
+}
+
+int fadeStartLevel(int changeMinute, int minute) {
+    if (changeMinute >= minute) return 0;
+    const int level = 30 * (minute - changeMinute);
+    return level < 250 ? level : 250;
+}
+
+int initialMusicSlot(int minute) {
+    int slot = 3;
+    for (int k = 3; k <= 7; ++k)
+        if (musicChangeTimes[k] <= minute) ++slot;
+    return slot;
+}
+
+MusicActions stepMusic(MusicState& m, int minute, int musicVolume, bool muted) {
+    MusicActions a;
+    if (m.slot < 3 || m.slot > 8) m.slot = initialMusicSlot(minute);
+    if (m.fade == 0 && minute >= musicChangeTimes[m.slot] - 1) m.fade = 45;
+    if (m.fade > 0) {
+        a.volumeSlot = m.slot;
+        a.volume = muted ? 0 : m.fade * musicVolume * 255 / 450;
+        if (--m.fade == 0) a.stopSlot = m.slot;
+    }
+    if (m.fade == 0 && musicChangeTimes[m.slot] <= minute && m.slot < 8) {
+        a.playSlot = m.slot + 1;
+        a.playVolume = muted ? 0 : musicVolume * 255 / 9;
+        ++m.slot;
+    }
+    return a;
+}
+
+bool runHeadlessPass(ClockLoopState& s) {
+    if (countdownNotice(s.endCountdown) != 0) lateRecoveryGoalTests();
+    updateEndCountdown(s);
+    releaseNightTrains();
+    stepTrains();
+    runDisplayModel();
+    resetStreakWhenOverdue();
+    pollDataWorker(s);
+    startDataWorkerIfDue(s);
+    clearDailyStatistics();
+    advanceClock(s);
+    return s.endCountdown >= endCountdownPasses;
+}
