@@ -16,8 +16,6 @@ int idleMinutes;
 int skipTarget;
 int statusTimer;
 int programPhase;
-int saveListLoaded;
-int logListLoaded;
 
 // Rows 0..7: side tracks 12..19; row 8 yes; row 9 no. x -1: no button.
 InstructionButton instructionButtons[instructionButtonRows] = {

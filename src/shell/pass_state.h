@@ -1,5 +1,6 @@
 // State of the game shell that every pass sets up anew.
 #pragma once
+#include "data/slot_lists.h"  // saveListLoaded, logListLoaded
 #include "sim/train_record.h"
 
 constexpr int programDataVersionValue = 1510;
@@ -21,8 +22,6 @@ extern int idleMinutes;
 extern int skipTarget;
 extern int statusTimer;
 extern int programPhase;
-extern int saveListLoaded;
-extern int logListLoaded;
 
 // Siding, yes and no buttons of the prompt panel.
 struct InstructionButton {

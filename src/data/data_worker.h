@@ -1,0 +1,55 @@
+// The deferred-data worker. Started by the game loop at its worker minute, it
+// deciphers and decodes the pending train-record block (the start data's tdB,
+// or the tsB of a loaded game file) into buffers of its own and touches no
+// table. The loop's once-per-pass poll then finishes it on the main thread:
+// the decoded records are merged into TrainDB under the TrainDB lock, so the
+// merge always lands on the same tick.
+#pragma once
+#include "data/cipher.h"
+#include "sim/train_record.h"
+
+// Starts the worker (gameDataUpdateThread) on the pending block: the pending
+// buffer passes to the worker. Returns 0, or -1 when a worker is still
+// attached or the thread cannot start.
+int startDataWorker();
+
+// The exit code as the loop's poll reads it: 0 once the worker has ended,
+// -1 when none was started. The poll waits for a worker still decoding (it
+// normally ended long before, the decode takes milliseconds), so the merge
+// happens on the first poll after the start whatever the machine's speed.
+int dataWorkerExitCode();
+
+// Whether a started worker is still decoding (does not wait).
+bool dataWorkerRunning();
+
+// After the worker ended: merges its result (mergeTdB or mergeTsB, or drops
+// the pending blocks), logs the progress lines and sets dataWorkerDone.
+void finishDataWorker();
+
+// Every way out of a game: joins a worker and drops its result.
+void stopDataWorker();
+
+// Tests: run the worker's decode inline on the calling thread at start.
+void setDataWorkerInline(bool inlineRun);
+
+// The worker's entry: decodes the job that startDataWorker handed it.
+unsigned gameDataUpdateThread(void* job);
+
+// Waits for a started worker and gives its decoded tdB records (plain), for a
+// save made before the merge. Returns 0 with `*plain` set (null when the
+// worker decoded nothing usable), or -1 when no tdB worker was started.
+int dataWorkerTdBResult(const Buffer** plain);
+
+// Deciphers a tsB block and checks it against tsBSlotIndex: whole records,
+// at most 1023 of them, every slot in 0..1022. Returns 0, or -2.
+int decodeTsB(const unsigned char* cipher, int length, const i32* slotIndex, Buffer* plain);
+
+// Places decoded tsB records by their slot index under the TrainDB lock,
+// frees damaged records and the extra classes that do not run, converts the
+// old form of the destination text of trains ending here (trainCount stays:
+// the restored gD counts these slots). Returns 0, or -1 for a bad index.
+int applyTsB(const Buffer& plain, const i32* slotIndex);
+
+// Decodes and applies pendingTsB, which is emptied. Returns 0, or -1 when
+// nothing was pending or the block is bad.
+int mergeTsB();

@@ -1,0 +1,427 @@
+#include "data/game_file.h"
+
+#include "data/block_io.h"
+#include "data/data_worker.h"
+#include "data/log.h"
+#include "data/names.h"
+#include "data/settings_file.h"
+#include "data/settings_record.h"
+#include "data/start_data.h"
+#include "platform/kit/image.h"
+#include "platform/sys/paths.h"
+#include "platform/sys/text.h"
+#include "sim/global_data_check.h"
+
+#include <cstring>
+#include <memory>
+#include <new>
+
+i32 tsASlotIndex[tsASlots];
+i32 tsBSlotIndex[tsBSlots];
+i32 tsACount;
+i32 tsBCount;
+Buffer pendingTsB;
+std::atomic<int> deferredBlockState{0};
+std::atomic<int> dataWorkerDone{0};
+int thumbnailImage = -1;
+
+namespace {
+
+constexpr int recordBytes = sizeof(TrainRecord);
+constexpr int gdBytes = sizeof(GlobalData);
+constexpr int scheduledPerLineEnd = 20;
+const char saveLabel[] = "セーブ(U)";
+const char presetLabel[] = "ユーザゲーム";
+
+GameFileWriter fileWriter = nullptr;
+
+void logLine(bool always, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void logLine(bool always, const char* format, ...) {
+    char line[256];
+    va_list args;
+    va_start(args, format);
+    formatTextV(line, sizeof line, format, args);
+    va_end(args);
+    if (always)
+        logAlways(line);
+    else
+        logInfo(line);
+}
+
+bool slotInTable(i32 slot) { return slot >= 0 && slot < trainCountMax; }
+
+// ---- split ----
+
+// Record kinds of the first pass, in the order tsA takes them.
+enum class FirstPass { none, underWay, stabled };
+
+FirstPass firstPassKind(const TrainRecord& t) {
+    if (t.state > 0 && t.state != stateStabled && t.state != stateNightStabled) return FirstPass::underWay;
+    if (t.state > 0 || (t.state == 0 && t.nextTime > 19000)) return FirstPass::stabled;
+    return FirstPass::none;
+}
+
+bool actsSoon(const TrainRecord& t, int gameClock) {
+    return t.nextTime <= gameClock + 1440 || t.nextTime >= 7200 || t.state == stateNightStabled;
+}
+
+struct Split {
+    int overflow = 0;
+    void toA(int slot) {
+        if (tsACount < tsASlots) {
+            tsASlotIndex[tsACount++] = slot;
+        } else {
+            ++overflow;
+            toB(slot);
+        }
+    }
+    void toB(int slot) { tsBSlotIndex[tsBCount++] = slot; }
+};
+
+}  // namespace
+
+void splitTrainTable(const TrainRecord* table, int count, int gameClock) {
+    tsACount = 0;
+    tsBCount = 0;
+    if (count > trainCountMax) count = trainCountMax;
+    Split s;
+    for (FirstPass kind : {FirstPass::underWay, FirstPass::stabled}) {
+        for (int i = 0; i < count; ++i) {
+            const TrainRecord& t = table[i];
+            if (t.state < 0 || firstPassKind(t) != kind) continue;
+            if (actsSoon(t, gameClock))
+                s.toA(i);
+            else
+                s.toB(i);
+        }
+    }
+    int perLineEnd[locationCount] = {};
+    for (int i = 0; i < count; ++i) {
+        const TrainRecord& t = table[i];
+        if (t.state != 0 || t.nextTime > 19000) continue;
+        const int entry = t.entryLocation;
+        if (entry >= 0 && entry < locationCount && perLineEnd[entry] < scheduledPerLineEnd) {
+            ++perLineEnd[entry];
+            s.toA(i);
+        } else {
+            s.toB(i);
+        }
+    }
+    if (s.overflow > 0) logLine(true, "セーブデータ tsAに入りきらない %d 件を tsBに回しました。", s.overflow);
+}
+
+// ---- writing ----
+
+void setGameFileWriter(GameFileWriter writer) { fileWriter = writer; }
+
+int writeGameFileBytes(const char* path, const void* data, std::size_t size) {
+    if (fileWriter) return fileWriter(path, data, size);
+    return writeFileAtomically(path, data, size);
+}
+
+int writeThumbnail(const char* path) {
+    static int blank = -1;
+    int image = thumbnailImage;
+    int w = 0, h = 0;
+    if (GetImageSize(image, &w, &h) != 0) {
+        if (GetImageSize(blank, &w, &h) != 0) blank = CreateArgbSoftImage(thumbnailWidth, thumbnailHeight);
+        image = blank;
+    }
+    return SaveSoftImageBmp(path, image);
+}
+
+namespace {
+
+// The train table and gD as the save stores them: the live ones, or copies
+// with the start data's deferred records merged in.
+struct SaveSource {
+    const TrainRecord* table = TrainDB;
+    const GlobalData* gd = &gD;
+    std::unique_ptr<TrainRecord[]> tableCopy;
+    std::unique_ptr<GlobalData> gdCopy;
+};
+
+// The merge of the start data's deferred records, done on copies: appended
+// from trainCount on, a damaged table drops them again, then the extra
+// classes that do not run are freed (after the merge none of 3, 10003 or 9
+// is left, whatever the run mode).
+void mergeTdBInto(TrainRecord* table, GlobalData* g, const Buffer& plain) {
+    const int m = plain.size / recordBytes;
+    const int start = g->trainCount;
+    if (m <= 0 || start < 0 || start + m > trainCountMax) return;
+    std::memcpy(&table[start], plain.data(), static_cast<std::size_t>(m) * recordBytes);
+    const int count = start + m;
+    g->trainCount = static_cast<i16>(count);
+    for (int i = 0; i < count; ++i) {
+        if (table[i].state < -1 || table[i].state > 256) {
+            for (int k = start; k < count; ++k) {
+                table[k].state = stateFree;
+                table[k].nextTime = 14400;
+            }
+            return;
+        }
+    }
+    for (int i = 0; i < count; ++i) {
+        TrainRecord& t = table[i];
+        if (t.extraClass == 3 || t.extraClass == 10003 || t.extraClass == 9) t.state = stateFree;
+    }
+}
+
+// A save before the start data's deferred block is merged: waits for the
+// worker's decoding (or decodes a copy of the pending block) and stores the
+// table as the merge will leave it.
+int prepareSource(SaveSource* src) {
+    if (deferredBlockState.load() != 0 || dataWorkerDone.load() != 0) return 0;
+    Buffer own;
+    const Buffer* plain = nullptr;
+    if (dataWorkerTdBResult(&plain) != 0) {
+        plain = nullptr;
+        if (pendingTdB.size > 0 && decodeTdB(pendingTdB.data(), pendingTdB.size, &own) == 0) plain = &own;
+    }
+    if (!plain || plain->size < recordBytes) return 0;
+    src->tableCopy.reset(new (std::nothrow) TrainRecord[trainTableSlots]);
+    src->gdCopy.reset(new (std::nothrow) GlobalData);
+    if (!src->tableCopy || !src->gdCopy) return -1;
+    std::memcpy(src->tableCopy.get(), TrainDB, sizeof TrainDB);
+    std::memcpy(src->gdCopy.get(), &gD, sizeof gD);
+    mergeTdBInto(src->tableCopy.get(), src->gdCopy.get(), *plain);
+    src->table = src->tableCopy.get();
+    src->gd = src->gdCopy.get();
+    return 0;
+}
+
+// Gathers the records of one block in index order.
+Buffer gatherRecords(const TrainRecord* table, const i32* index, int count) {
+    Buffer b = makeBuffer(count * recordBytes, count * recordBytes + 1);
+    if (b)
+        for (int i = 0; i < count; ++i)
+            std::memcpy(b.data() + static_cast<std::size_t>(i) * recordBytes, &table[index[i]], recordBytes);
+    return b;
+}
+
+int buildSaveImage(const SaveSource& src, const char* title, FileImage* image) {
+    BlockLayers layers{};
+    blockLayers(tagSaveFile, &layers);
+    const Buffer a = gatherRecords(src.table, tsASlotIndex, tsACount);
+    const Buffer b = gatherRecords(src.table, tsBSlotIndex, tsBCount);
+    if (!a || !b) return -1;
+    const Buffer aCipher = encipherBlock(layers, a.data(), a.size);
+    blockLayers(tagTsB, &layers);
+    const Buffer bCipher = encipherBlock(layers, b.data(), b.size);
+    if (!aCipher || !bCipher || !lengthWithinLimit(bCipher.size, recordBlockLimit)) return -1;
+
+    GameFileHeader h{};
+    h.tag = tagSaveFile;
+    h.length = aCipher.size;
+    h.gameClock = src.gd->gameClock;
+    h.runFlg = gC.runFlg;
+    copyText(h.title, sizeof h.title, title ? title : "");
+    image->appendMagic();
+    image->append(&h, sizeof h);
+    image->append(tsASlotIndex, sizeof tsASlotIndex);
+    image->append(aCipher.data(), static_cast<std::size_t>(aCipher.size));
+    image->appendHeader(tagTsB, bCipher.size);
+    image->append(tsBSlotIndex, sizeof tsBSlotIndex);
+    image->append(bCipher.data(), static_cast<std::size_t>(bCipher.size));
+    image->appendSection(tagGameGD, src.gd, gdBytes);
+    image->appendSection(tagGC, &gC, sizeof gC);
+    image->appendEndHeader();
+    return image->failed ? -1 : 0;
+}
+
+}  // namespace
+
+int saveGameFile(const char* slot, const char* title, bool replaying) {
+    if (replaying || (deferredBlockState.load() != 0 && dataWorkerDone.load() == 0)) {
+        logAlways("セーブ処理を通過しました。");
+        return -1;
+    }
+    char bmpName[64], fileName[64];
+    formatText(bmpName, sizeof bmpName, "SaveData\\%ssU%s.bmp", filePrefix, slot);
+    formatText(fileName, sizeof fileName, "SaveData\\%ssU%s.bin", filePrefix, slot);
+
+    SaveSource src;
+    FileImage image;
+    bool built = prepareSource(&src) == 0;
+    if (built) {
+        splitTrainTable(src.table, src.gd->trainCount, src.gd->gameClock);
+        if (tsBCount > tsBRecordMax) {
+            logLine(true, "セーブデータ tsBが %d 件を超えました : %d", tsBRecordMax, tsBCount);
+            built = false;
+        }
+    }
+    if (!built || buildSaveImage(src, title, &image) != 0 ||
+        writeGameFileBytes(fileName, image.bytes.data(), image.bytes.size()) != 0) {
+        logLine(true, "%sファイル：%s が作成できません。", saveLabel, fileName);
+        return -1;
+    }
+    if (writeThumbnail(bmpName) != 0) logLine(true, "%sファイル：%s が作成できません。", saveLabel, bmpName);
+    logLine(false, "%sファイル：%sを作成しました。", saveLabel, fileName);
+    return 0;
+}
+
+// ---- reading ----
+
+namespace {
+
+// Everything a game file holds, read and checked before anything is placed.
+struct GameFileStage {
+    i32 aIndex[tsASlots] = {};
+    Buffer tsA;  // plain records
+    int aCount = 0;
+    i32 bIndex[tsBSlots] = {};
+    Buffer tsB;  // enciphered, as read
+    std::unique_ptr<GlobalData> gd;
+    bool hasGC = false;
+    SettingsRecord gc{};
+};
+
+struct Reader {
+    const char* label;
+    const char* path;
+    std::FILE* f;
+    bool preset;
+
+    int refuse(int block, const SectionHeader& h) const {
+        logLine(true, "%sファイル：%sが不正です　%d-(%d)。%d", label, path, block, h.tag, h.length);
+        return -2;
+    }
+    bool readExact(void* out, std::size_t size) const { return std::fread(out, 1, size, f) == size; }
+
+    int readFirst(GameFileStage* st) {
+        GameFileHeader gh{};
+        const bool whole = readExact(&gh, sizeof gh);
+        const SectionHeader h{gh.tag, gh.length, 0, 0};
+        const i32 tag = preset ? tagStartPreset : tagSaveFile;
+        if (!whole || gh.tag != tag || !lengthWithinLimit(gh.length, recordBlockLimit)) return refuse(1, h);
+        Buffer cipher;
+        if (!readExact(st->aIndex, sizeof st->aIndex) || readBlockBytes(f, gh.length, &cipher) != 0) return refuse(1, h);
+        BlockLayers layers{};
+        blockLayers(tag, &layers);
+        if (decipherBlock(layers, cipher.data(), cipher.size, &st->tsA) != 0 || st->tsA.size % recordBytes != 0 ||
+            st->tsA.size / recordBytes > tsASlots)
+            return refuse(1, h);
+        st->aCount = st->tsA.size / recordBytes;
+        for (int i = 0; i < st->aCount; ++i)
+            if (!slotInTable(st->aIndex[i])) return refuse(1, h);
+        return 0;
+    }
+
+    int readSecond(GameFileStage* st) {
+        SectionHeader h{};
+        const bool whole = readSectionHeader(f, &h) == 0;
+        if (!whole || h.tag != tagTsB || !lengthWithinLimit(h.length, recordBlockLimit)) return refuse(2, h);
+        if (!readExact(st->bIndex, sizeof st->bIndex) || readBlockBytes(f, h.length, &st->tsB) != 0) return refuse(2, h);
+        // The block stays enciphered for the worker; it is checked now so a
+        // damaged file is refused before anything changes.
+        Buffer plain;
+        if (decodeTsB(st->tsB.data(), st->tsB.size, st->bIndex, &plain) != 0) return refuse(2, h);
+        return 0;
+    }
+
+    int readGD(GameFileStage* st) {
+        SectionHeader h;
+        Buffer cipher, plain;
+        if (readSection(f, tagGameGD, &h, &cipher) != 0) return refuse(3, h);
+        BlockLayers layers{};
+        blockLayers(tagGameGD, &layers);
+        if (decipherBlock(layers, cipher.data(), cipher.size, &plain) != 0 || plain.size != gdBytes) return refuse(3, h);
+        st->gd.reset(new (std::nothrow) GlobalData);
+        if (!st->gd) return refuse(3, h);
+        std::memcpy(st->gd.get(), plain.data(), gdBytes);
+        const char* failed = nullptr;
+        if (checkGlobalData(*st->gd, &failed) != 0) {
+            logLine(true, "%sデータ gDの%sが範囲外です。", label, failed);
+            return refuse(3, h);
+        }
+        return 0;
+    }
+
+    int readGC(GameFileStage* st) {
+        SectionHeader h;
+        Buffer cipher, plain;
+        if (readSection(f, tagGC, &h, &cipher) != 0) return refuse(4, h);
+        BlockLayers layers{};
+        blockLayers(tagGC, &layers);
+        if (decipherBlock(layers, cipher.data(), cipher.size, &plain) != 0 || plain.size != sizeof(SettingsRecord))
+            return refuse(4, h);
+        std::memcpy(&st->gc, plain.data(), sizeof st->gc);
+        st->hasGC = true;
+        return 0;
+    }
+};
+
+// Places a checked file: the table, the pending tsB, gD and gC.
+void commitStage(GameFileStage& st, const char* label) {
+    for (TrainRecord& t : TrainDB) t.state = stateFree;
+    for (int i = 0; i < st.aCount; ++i)
+        std::memcpy(&TrainDB[st.aIndex[i]], st.tsA.data() + static_cast<std::size_t>(i) * recordBytes, recordBytes);
+    logLine(false, "%sデータ tsAを回復しました : %d", label, st.aCount);
+
+    std::memcpy(tsBSlotIndex, st.bIndex, sizeof tsBSlotIndex);
+    const int bLength = st.tsB.size;
+    pendingTsB = std::move(st.tsB);
+    logLine(false, "%sデータ tsBを入力しました(S) : %d", label, bLength);
+    deferredBlockState.store(2);
+    dataWorkerDone.store(0);
+
+    int damaged = 0;
+    for (TrainRecord& t : TrainDB) {
+        if (t.state < -1 || t.state > 256) {
+            t.state = stateFree;
+            t.nextTime = 14400;
+            ++damaged;
+        }
+    }
+    logLine(false, "%sデータ 異常データチェック : %d", label, damaged);
+
+    gD = *st.gd;
+    logLine(false, "%sデータ gD(s)を回復しました : %d", label, gdBytes);
+    if (st.hasGC) {
+        clampSettings(&st.gc, gC);
+        gC = st.gc;
+        logLine(false, "gC(s)を回復しました : %d", static_cast<int>(sizeof(SettingsRecord)));
+    }
+}
+
+}  // namespace
+
+int loadGameFile(const char* name) {
+    const bool preset = name && std::strlen(name) >= 2 && name[0] == 'U';
+    char path[64];
+    if (preset)
+        formatText(path, sizeof path, "user\\%s%s.bin", filePrefix, name);
+    else
+        formatText(path, sizeof path, "SaveData\\%ssU%s.bin", filePrefix, name ? name : "");
+    const char* label = preset ? presetLabel : saveLabel;
+
+    FileHandle f(openFile(path, "rb"));
+    if (!f) {
+        logLine(true, "%sファイル：%sがオープンできません。", label, path);
+        return -1;
+    }
+    char magic[fileMagicBytes] = {};
+    const std::size_t got = std::fread(magic, 1, sizeof magic, f.get());
+    if (got != sizeof magic || std::memcmp(magic, fileMagic, sizeof magic) != 0) {
+        logLine(true, "%sファイル：%sが不正です(ID)。%d", label, path, static_cast<int>(got));
+        return -1;
+    }
+    std::unique_ptr<GameFileStage> st(new (std::nothrow) GameFileStage);
+    if (!st) return -2;
+    Reader r{label, path, f.get(), preset};
+    int rc = r.readFirst(st.get());
+    if (rc == 0) rc = r.readSecond(st.get());
+    if (rc == 0) rc = r.readGD(st.get());
+    if (rc == 0 && !preset) rc = r.readGC(st.get());
+    f.close();
+    if (rc != 0) return rc;
+    commitStage(*st, label);
+    return 0;
+}
+
+void resetDeferredData() {
+    stopDataWorker();
+    pendingTsB = Buffer();
+    deferredBlockState.store(0);
+    dataWorkerDone.store(0);
+}

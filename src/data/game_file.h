@@ -1,0 +1,75 @@
+// Save slots "SaveData\%ssU%s.bin" (file prefix, "01".."11") and the start
+// presets "user\%s%s.bin" ("U0".."U6"): the train table split into tsA
+// (restored at once) and tsB (kept enciphered and merged later by the
+// deferred-data worker), the game-data block gD and, in saves, the settings
+// record gC. A save has a 240 x 128 BMP thumbnail beside it.
+#pragma once
+#include <atomic>
+
+#include "data/cipher.h"
+#include "data/container.h"
+#include "sim/global_data.h"
+
+constexpr int tsASlots = 120;
+constexpr int tsBSlots = 1024;
+constexpr int firstSlotIndexBytes = tsASlots * 4;    // 480, not enciphered
+constexpr int secondSlotIndexBytes = tsBSlots * 4;   // 4096, not enciphered
+constexpr int thumbnailWidth = 240;
+constexpr int thumbnailHeight = 128;
+// Most records a tsB block can hold within its length limit.
+constexpr int tsBRecordMax = (recordBlockLimit / 16 - 1) * 16 / static_cast<int>(sizeof(TrainRecord));
+static_assert(cipherSize(tsBRecordMax * static_cast<int>(sizeof(TrainRecord))) <= recordBlockLimit);
+static_assert(cipherSize((tsBRecordMax + 1) * static_cast<int>(sizeof(TrainRecord))) > recordBlockLimit);
+
+// Slot of each record of the blocks, in block order.
+extern i32 tsASlotIndex[tsASlots];
+extern i32 tsBSlotIndex[tsBSlots];
+// Records the last split put into tsA and tsB.
+extern i32 tsACount;
+extern i32 tsBCount;
+
+// The tsB block of the last loaded file, still enciphered; size 0 when none.
+extern Buffer pendingTsB;
+// What the last load left for the worker: 0 nothing (the start data's tdB
+// waits), 2 a tsB block is pending.
+extern std::atomic<int> deferredBlockState;
+// 1 once the worker's result has been merged or dropped.
+extern std::atomic<int> dataWorkerDone;
+
+// The 240 x 128 soft image the game loop refreshes during play; -1 until it
+// exists, and then saves carry a blank picture of that size.
+extern int thumbnailImage;
+
+// Start of a game pass: joins and drops any worker, empties pendingTsB and
+// sets deferredBlockState and dataWorkerDone to 0.
+void resetDeferredData();
+
+// Splits records 0..count-1 of `table` by the rules of the save into
+// tsASlotIndex/tsACount and tsBSlotIndex/tsBCount (free slots are skipped).
+// Trains under way come first in tsA, then stabled and held ones, then the
+// first 20 scheduled trains of each line end; what does not fit the 120
+// places of tsA goes to tsB with a log line.
+void splitTrainTable(const TrainRecord* table, int count, int gameClock);
+
+// Writes the game to the slot ("01".."11"): thumbnail after the file, both by
+// temporary file and rename. `title` is the game's summary line;
+// `replaying` refuses the save. A save made while the start data's deferred
+// block is still unmerged waits for its decoding and stores the table as the
+// merge will leave it; the running game is not changed. Returns 0, or -1
+// (refused, or not written: the previous slot file stays whole).
+int saveGameFile(const char* slot, const char* title, bool replaying);
+
+// Loads a save slot ("03") or a start preset ("U0".."U6"). The whole file is
+// read and checked first; only a good file replaces the train table (tsA
+// placed, tsB pending), gD and, for saves, gC. Returns 0, -1 (missing, or no
+// magic) or -2 (a bad header, block or slot index); on failure nothing changed.
+int loadGameFile(const char* name);
+
+// Writes a whole file image by temporary file and rename; tests put a
+// failing writer in its place. Null restores the normal one.
+using GameFileWriter = int (*)(const char* path, const void* data, std::size_t size);
+void setGameFileWriter(GameFileWriter writer);
+int writeGameFileBytes(const char* path, const void* data, std::size_t size);
+
+// Writes thumbnailImage (or a blank 240 x 128 picture) as a BMP file.
+int writeThumbnail(const char* path);

@@ -1,0 +1,137 @@
+#include "data/operation_log_file.h"
+
+#include "data/block_io.h"
+#include "data/game_file.h"
+#include "data/log.h"
+#include "data/names.h"
+#include "data/settings_record.h"
+#include "platform/sys/paths.h"
+#include "platform/sys/text.h"
+
+#include <cstdarg>
+#include <cstring>
+#include <memory>
+#include <new>
+
+OperationLogHeader gL;
+OperationLogEntry replayLog[opLogSlots];
+
+namespace {
+
+const char opLogLabel[] = "操作ログ(U)";
+
+void logLine(bool always, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void logLine(bool always, const char* format, ...) {
+    char line[256];
+    va_list args;
+    va_start(args, format);
+    formatTextV(line, sizeof line, format, args);
+    va_end(args);
+    if (always)
+        logAlways(line);
+    else
+        logInfo(line);
+}
+
+void fileNames(const char* slot, char* bin, char* bmp, std::size_t size) {
+    formatText(bin, size, "SaveData\\%sLU%s.bin", filePrefix, slot ? slot : "");
+    formatText(bmp, size, "SaveData\\%sLU%s.bmp", filePrefix, slot ? slot : "");
+}
+
+}  // namespace
+
+int saveOperationLog(const char* slot, const char* title) {
+    char fileName[64], bmpName[64];
+    fileNames(slot, fileName, bmpName, sizeof fileName);
+    BlockLayers layers{};
+    blockLayers(tagOpLogFile, &layers);
+    const Buffer header = encipherBlock(layers, reinterpret_cast<const unsigned char*>(&gL), sizeof gL);
+    FileImage image;
+    if (header) {
+        GameFileHeader h{};
+        h.tag = tagOpLogFile;
+        h.length = header.size;
+        h.gameClock = gD.gameClock;
+        h.runFlg = gC.runFlg;
+        copyText(h.title, sizeof h.title, title ? title : "");
+        image.appendMagic();
+        image.append(&h, sizeof h);
+        image.append(header.data(), static_cast<std::size_t>(header.size));
+        image.appendSection(tagOpLog, gD.opLog, opLogBytes);
+        image.appendEndHeader();
+    }
+    if (!header || image.failed || writeGameFileBytes(fileName, image.bytes.data(), image.bytes.size()) != 0) {
+        logLine(true, "%sファイル：%sが作成できません。", opLogLabel, fileName);
+        return -1;
+    }
+    if (writeThumbnail(bmpName) != 0) logLine(true, "%sファイル：%sが作成できません。", opLogLabel, bmpName);
+    logLine(false, "%sファイル：%sを作成しました。", opLogLabel, fileName);
+    return 0;
+}
+
+int checkOperationLog(const OperationLogHeader& header, const OperationLogEntry* entries) {
+    int r = 0;
+    if (header.XopCnt < 0 || header.XopCnt > opLogMax) r = -3;
+    const int n = header.XopCnt < opLogSlots ? header.XopCnt : opLogSlots;
+    for (int i = 0; i < n; ++i) {
+        const OperationLogEntry& e = entries[i];
+        if (e.minute < 0 || e.minute > 1800) r = -4;
+        if (e.subTick < 0 || e.subTick > 60) r = -5;
+        if (e.code < 0 || e.code > 256) r = -6;
+    }
+    return r;
+}
+
+int loadOperationLog(const char* slot) {
+    char fileName[64], bmpName[64];
+    fileNames(slot, fileName, bmpName, sizeof fileName);
+    FileHandle f(openFile(fileName, "rb"));
+    if (!f) {
+        logLine(true, "%sファイル：%sがオープンできません。", opLogLabel, fileName);
+        return -1;
+    }
+    char magic[fileMagicBytes] = {};
+    const std::size_t got = std::fread(magic, 1, sizeof magic, f.get());
+    if (got != sizeof magic || std::memcmp(magic, fileMagic, sizeof magic) != 0) {
+        logLine(true, "%sファイル：%sが不正です(ID)。%d", opLogLabel, fileName, static_cast<int>(got));
+        return -1;
+    }
+    auto refuse = [&](int block, i32 tag, i32 length) {
+        logLine(true, "%sファイル：%sが不正です　%d-(%d)。%d", opLogLabel, fileName, block, tag, length);
+        return -2;
+    };
+
+    GameFileHeader gh{};
+    const bool whole = std::fread(&gh, 1, sizeof gh, f.get()) == sizeof gh;
+    if (!whole || gh.tag != tagOpLogFile || !lengthWithinLimit(gh.length, recordBlockLimit))
+        return refuse(1, gh.tag, gh.length);
+    Buffer cipher, plain;
+    BlockLayers layers{};
+    blockLayers(tagOpLogFile, &layers);
+    if (readBlockBytes(f.get(), gh.length, &cipher) != 0 ||
+        decipherBlock(layers, cipher.data(), cipher.size, &plain) != 0 || plain.size != sizeof(OperationLogHeader))
+        return refuse(1, gh.tag, gh.length);
+    OperationLogHeader header;
+    std::memcpy(&header, plain.data(), sizeof header);
+    logLine(false, "%sデータ gL(s)を回復しました : %d", opLogLabel, plain.size);
+
+    SectionHeader h;
+    blockLayers(tagOpLog, &layers);
+    if (readSection(f.get(), tagOpLog, &h, &cipher) != 0 ||
+        decipherBlock(layers, cipher.data(), cipher.size, &plain) != 0 || plain.size != opLogBytes)
+        return refuse(2, h.tag, h.length);
+    logLine(false, "gD.opLog(s)を回復しました : %d", plain.size);
+    f.close();
+
+    std::unique_ptr<OperationLogEntry[]> entries(new (std::nothrow) OperationLogEntry[opLogSlots]);
+    if (!entries) return refuse(2, h.tag, h.length);
+    std::memcpy(entries.get(), plain.data(), opLogBytes);
+    const int r = checkOperationLog(header, entries.get());
+    if (r != 0) {
+        logLine(true, "%sファイル：%sの内容が不正です　(%d)。", opLogLabel, fileName, r);
+        return r;
+    }
+    gL = header;
+    std::memcpy(replayLog, entries.get(), opLogBytes);
+    return 0;
+}

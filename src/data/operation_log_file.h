@@ -1,0 +1,48 @@
+// Operation-log files "SaveData\%sLU%s.bin" (file prefix, "01".."10"): the
+// header gL with the start settings of the recorded game and all 4096
+// entries of gD.opLog, with a 240 x 128 BMP thumbnail beside the file.
+#pragma once
+#include <cstddef>
+
+#include "sim/global_data.h"
+
+struct OperationLogHeader {
+    i16 sdataFlg;
+    i16 chienTime;
+    i16 runFlg;
+    i16 amaiFlg;
+    i16 platformClosed[12];
+    i16 rinjiOpt;
+    i16 XopCnt;
+};
+static_assert(sizeof(OperationLogHeader) == 36);
+static_assert(offsetof(OperationLogHeader, chienTime) == 2);
+static_assert(offsetof(OperationLogHeader, runFlg) == 4);
+static_assert(offsetof(OperationLogHeader, amaiFlg) == 6);
+static_assert(offsetof(OperationLogHeader, platformClosed) == 8);
+static_assert(offsetof(OperationLogHeader, rinjiOpt) == 32);
+static_assert(offsetof(OperationLogHeader, XopCnt) == 34);
+
+constexpr int opLogBytes = opLogSlots * static_cast<int>(sizeof(OperationLogEntry));  // 24,576
+// "TD", the game-file header, gL, the entries and the end header.
+constexpr int operationLogFileBytes = 2 + 144 + 48 + 16 + 24592 + 16;
+static_assert(operationLogFileBytes == 24818);
+
+extern OperationLogHeader gL;
+// The entries of a loaded log, for the replay.
+extern OperationLogEntry replayLog[opLogSlots];
+
+// Writes gL and all of gD.opLog to the slot, then the thumbnail, each by
+// temporary file and rename. `title` is the game's summary line. Returns 0,
+// or -1 when the file cannot be written (the previous one stays whole).
+int saveOperationLog(const char* slot, const char* title);
+
+// The content check of a loaded log: 0, -3 (count out of 0..4095), -4 (a
+// minute out of 0..1800), -5 (a tick out of 0..60) or -6 (a code out of
+// 0..256); the last failing test of the last bad entry decides.
+int checkOperationLog(const OperationLogHeader& header, const OperationLogEntry* entries);
+
+// Loads the slot into gL and replayLog. Returns 0, -1 (missing, or no magic),
+// -2 (a bad header or block) or -3..-6 (content check). Only a good log
+// replaces gL and replayLog.
+int loadOperationLog(const char* slot);
