@@ -1,0 +1,218 @@
+// The game loop's day: clock advance with the idle-time skip, the end test
+// and its countdown, the 28:00 release, the statistics clear, the worker's
+// start and poll, and the background and music choices.
+#include "step_fixture.h"
+
+#include <cstring>
+
+namespace {
+
+class StepClock : public StepTest {
+protected:
+    int standingAt(i16 state, i16 nextTime) {
+        stationkit::TrainSpec spec;
+        spec.state = state;
+        spec.location = 1;
+        spec.destination = 22;
+        spec.exitLine = 22;
+        const int t = stationkit::addTrain(spec);
+        stationkit::placeTrainOnRoute(t, station.from1, station.p1 + 19);
+        TrainDB[t].nextTime = nextTime;
+        return t;
+    }
+    // Advances the clock to the next minute; returns what the last tick did.
+    ClockAdvance nextMinute() {
+        ClockAdvance a;
+        do a = advanceClock(loop);
+        while (!a.newMinute);
+        return a;
+    }
+    ClockLoopState loop;
+};
+
+TEST_F(StepClock, TicksPerMinuteByEdition) {
+    extraTicksPerMinute = 0;
+    setClock(600, 29);
+    advanceClock(loop);
+    EXPECT_EQ(gD.gameClock, 601);
+    EXPECT_EQ(gD.subTick, 0);
+    extraTicksPerMinute = 3;
+    setClock(600, 29);
+    advanceClock(loop);
+    EXPECT_EQ(gD.gameClock, 600);
+    EXPECT_EQ(gD.subTick, 30);
+}
+
+TEST_F(StepClock, IdleSkipLandsFiveMinutesBeforeTheNextEvent) {
+    standingAt(stateAtPlatform, 900);
+    loop.dataWorkerMinute = 830;
+    setClock(800, 0);
+    for (int minute = 1; minute <= 5; ++minute) {
+        const ClockAdvance a = nextMinute();
+        EXPECT_EQ(gD.gameClock, 800 + minute);
+        EXPECT_EQ(a.skippedMinutes, 0);
+        EXPECT_TRUE(a.refreshTitle);
+        EXPECT_STREQ(loop.statusText, "　※ しばらく列車が動かないため時刻を少し進めます");
+        EXPECT_EQ(loop.statusTimer, 150);
+    }
+    const ClockAdvance a = nextMinute();
+    EXPECT_EQ(gD.gameClock, 895);
+    EXPECT_EQ(a.skippedMinutes, 89);
+    EXPECT_EQ(loop.dataWorkerMinute, 830 + 89);
+    EXPECT_STREQ(loop.statusText, "　※ ゲーム内の時刻を 89 分 進めました");
+    EXPECT_TRUE(logged("ゲーム内の時刻を 89 分 進めました。"));
+}
+
+TEST_F(StepClock, IdleSkipNeverPassesTwentyEightHundred) {
+    standingAt(stateAtPlatform, 2000);
+    setClock(1200, 0);
+    for (int minute = 0; minute < 6; ++minute) nextMinute();
+    EXPECT_EQ(gD.gameClock, 1675);
+}
+
+TEST_F(StepClock, MovingTrainClearsTheNotice) {
+    const int t = standingAt(stateAtPlatform, 900);
+    setClock(800, 0);
+    nextMinute();
+    EXPECT_NE(loop.statusText[0], '\0');
+    TrainDB[t].state = stateRunning;
+    nextMinute();
+    EXPECT_EQ(loop.statusText[0], '\0');
+    EXPECT_EQ(loop.idleMinutes, 0);
+    EXPECT_EQ(gD.gameClock, 802);
+}
+
+TEST_F(StepClock, NoSkipWhileTheNextEventIsNear) {
+    standingAt(stateAtPlatform, 820);
+    setClock(800, 0);
+    for (int minute = 0; minute < 8; ++minute) nextMinute();
+    EXPECT_EQ(gD.gameClock, 808);
+}
+
+TEST_F(StepClock, EndOfTheDayAt1741PlusCountdown) {
+    standingAt(stateAtPlatform, 7200);  // held by the player: live and pending, no skip
+    setClock(1740, 0);
+    int passes = 0;
+    while (!runHeadlessPass(loop) && passes < 1000) ++passes;
+    ++passes;
+    EXPECT_EQ(passes, ticksPerMinute() + endCountdownPasses);
+    EXPECT_EQ(loop.endCountdown, endCountdownPasses);
+}
+
+TEST_F(StepClock, CountdownRestartsWhenTheConditionStops) {
+    const int t = standingAt(stateAtPlatform, 7200);
+    setClock(1000, 0);
+    TrainDB[t].state = stateNightStabled;  // nothing live
+    for (int i = 0; i < 50; ++i) EXPECT_FALSE(updateEndCountdown(loop));
+    EXPECT_EQ(loop.endCountdown, 50);
+    TrainDB[t].state = stateAtPlatform;
+    updateEndCountdown(loop);
+    EXPECT_EQ(loop.endCountdown, 0);
+}
+
+TEST_F(StepClock, RecoveryGoalEndsTheDayFiveMinutesLater) {
+    standingAt(stateAtPlatform, 7200);
+    gC.runFlg = 2;
+    gD.recoveryTime = 900;
+    setClock(905, 0);
+    EXPECT_FALSE(endConditionHolds());
+    setClock(906, 0);
+    EXPECT_TRUE(endConditionHolds());
+    gC.runFlg = 0;
+    EXPECT_FALSE(endConditionHolds());
+}
+
+TEST_F(StepClock, CountdownNoticeNumbers) {
+    const int expected[] = {4, 4, 4, 3, 3, 3, 2, 2, 2, 1, 1};
+    for (int i = 0; i < 11; ++i) EXPECT_EQ(countdownNotice((i + 1) * 10), expected[i]) << (i + 1) * 10;
+    for (int n : {0, 1, 5, 15, 120}) EXPECT_EQ(countdownNotice(n), 0) << n;
+}
+
+TEST_F(StepClock, NightTrainsReleasedAt2800TickOne) {
+    const int plain = standingAt(stateNightStabled, 14400);
+    const int further = standingAt(stateNightStabled, 14400);
+    stationkit::setItinerary(further, {2});
+    setClock(1680, 0);
+    EXPECT_EQ(releaseNightTrains(), 0);
+    setClock(1680, 1);
+    EXPECT_EQ(releaseNightTrains(), 2);
+    EXPECT_EQ(TrainDB[plain].state, stateAtPlatform);
+    EXPECT_EQ(TrainDB[plain].shuntPermit(), 51);
+    EXPECT_EQ(TrainDB[further].state, stateAwaitingShunt);
+    EXPECT_EQ(TrainDB[further].shuntPermit(), -1);
+    EXPECT_EQ(TrainDB[plain].extraClass, 10);
+    EXPECT_EQ(TrainDB[further].extraClass, 10);
+    EXPECT_EQ(gD.platformPanels[1].front == plain || gD.platformPanels[1].back == plain, true);
+}
+
+TEST_F(StepClock, StatisticsClearedAt0415TickZero) {
+    gD.delayStats[3][2] = 7;
+    gD.trackStats[4][1][2][1] = 9;
+    setClock(255, 1);
+    EXPECT_FALSE(clearDailyStatistics());
+    EXPECT_EQ(gD.delayStats[3][2], 7);
+    setClock(255, 0);
+    EXPECT_TRUE(clearDailyStatistics());
+    EXPECT_EQ(gD.delayStats[3][2], 0);
+    EXPECT_EQ(gD.trackStats[4][1][2][1], 0);
+}
+
+int workerStarts = 0;
+int workerFinishes = 0;
+int workerExit = threadStillActive;
+
+TEST_F(StepClock, WorkerStartsOnceAtItsMinuteAndIsPolled) {
+    workerStarts = workerFinishes = 0;
+    workerExit = threadStillActive;
+    DataWorkerHooks hooks;
+    hooks.start = [] { return ++workerStarts, 0; };
+    hooks.exitCode = [] { return workerExit; };
+    hooks.finish = [] { ++workerFinishes; };
+    setDataWorkerHooks(hooks);
+    loop.dataWorkerMinute = 230;
+    setClock(230, 18);
+    startDataWorkerIfDue(loop);
+    EXPECT_EQ(workerStarts, 0);
+    setClock(230, 19);
+    startDataWorkerIfDue(loop);
+    startDataWorkerIfDue(loop);
+    EXPECT_EQ(workerStarts, 1);
+    EXPECT_EQ(loop.workerNumber, dataWorkerNumber);
+    pollDataWorker(loop);
+    EXPECT_EQ(workerFinishes, 0);
+    workerExit = 0;
+    pollDataWorker(loop);
+    EXPECT_EQ(workerFinishes, 1);
+    EXPECT_EQ(loop.workerNumber, 0);
+    setDataWorkerHooks(DataWorkerHooks{});
+}
+
+TEST_F(StepClock, BackgroundAndMusicByTheClock) {
+    EXPECT_EQ(initialBackgroundIndex(13 * 60), 3);  // picture 2 (B-02) shown, next change 17:40
+    EXPECT_EQ(initialBackgroundIndex(4 * 60 + 50), 2);
+    EXPECT_TRUE(backgroundChangeDue(2, 360));
+    EXPECT_FALSE(backgroundChangeDue(2, 359));
+    EXPECT_EQ(fadeStartLevel(360, 362), 60);
+    EXPECT_EQ(fadeStartLevel(360, 400), 250);
+    EXPECT_EQ(initialMusicSlot(13 * 60), 5);
+    EXPECT_EQ(initialMusicSlot(0), 3);
+
+    MusicState m{3, 0};
+    MusicActions a = stepMusic(m, 478, 9, false);
+    EXPECT_EQ(a.volumeSlot, 0);
+    a = stepMusic(m, 479, 9, false);  // a minute before the change the fade starts
+    EXPECT_EQ(a.volumeSlot, 3);
+    EXPECT_EQ(a.volume, 45 * 9 * 255 / 450);
+    int passes = 1;
+    while (a.stopSlot == 0 && passes < 100) {
+        a = stepMusic(m, 480, 9, false);
+        ++passes;
+    }
+    EXPECT_EQ(passes, 45);
+    EXPECT_EQ(a.stopSlot, 3);
+    EXPECT_EQ(a.playSlot, 4);
+    EXPECT_EQ(a.playVolume, 255);
+    EXPECT_EQ(m.slot, 4);
+}
+
+}  // namespace
