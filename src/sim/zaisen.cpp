@@ -191,6 +191,10 @@ int queryLocked(int l) {
 
 int zaisenRegister(i16 location, i16 t, i16 status) {
     if (!validLocation(location)) return -1;
+    if (!validTrain(t)) {
+        logBadIndex("train", t);
+        return -1;
+    }
     NamedMutexLock lock(mutexZaisen);
     return registerLocked(location, t, status);
 }

@@ -2,24 +2,39 @@
 
 #include "platform/sys/text.h"
 #include "station_fixture.h"
+#include "stationkit/validator.h"
+
+#include <string>
+#include <vector>
 
 namespace {
 
 using namespace stationkit;
 
 // Line end 21 -> platforms 1 (length 10) and 2 (length 8) and siding 14 (no
-// platform); line end 22 beyond. Only the tables matter to the rule.
+// platform); line end 22 beyond. Candidate lists come from the routes:
+// 21: 1, 2, 14; 14: 1, 2, 22; 1: 22, 14; 2: 22.
 class AdmissionTest : public StationTest {
 protected:
     void SetUp() override {
         StationTest::SetUp();
-        setTrack(14, 200, 230, 0, 12);
-        gD.loc.maxLength[1] = 12;
-        gD.loc.maxLength[2] = 12;
-        setCandidates(21, {1, 2, 14});
-        setCandidates(14, {1, 2, 22});
-        setCandidates(1, {22, 14});
-        setCandidates(2, {22});
+        const SmallStation& s = station;
+        const int sd = layCells(26, 200, 700, 10, 0);
+        setTrack(14, sd, sd + 25, 0, 12);
+        auto link = [] {
+            const int c = layCells(4, 0, 800, 10, 0);
+            return cellRun(c, c + 3);
+        };
+        const auto siding = cellRun(sd, sd + 25);
+        const auto p1 = cellRun(s.p1, s.p1 + 21);
+        addRoute(21, 14, joinRuns({cellRun(s.line21, s.line21 + 29), link(), siding}));
+        addRoute(14, 1, joinRuns({siding, link(), p1}));
+        addRoute(14, 2, joinRuns({siding, link(), cellRun(s.p2, s.p2 + 21)}));
+        addRoute(14, 22, joinRuns({siding, link(), cellRun(s.line22, s.line22 + 29)}));
+        addRoute(1, 14, joinRuns({p1, link(), siding}));
+        candidatesFromRoutes();
+        std::vector<std::string> messages;
+        EXPECT_EQ(validateStation(&messages), 0) << (messages.empty() ? "" : messages[0]);
     }
 };
 

@@ -99,6 +99,9 @@ TEST_F(OccupancyTest, FifthPairIsLogged) {
 TEST_F(OccupancyTest, RegisterRefusals) {
     EXPECT_EQ(zaisenRegister(30, 0, 1), -1);
     EXPECT_EQ(zaisenRegister(-1, 0, 1), -1);
+    EXPECT_EQ(zaisenRegister(5, 1024, 1), -1);
+    EXPECT_EQ(zaisenRegister(5, -1, 9), -1);
+    EXPECT_TRUE(logged("train=1024"));
     gC.platformClosed[5] = 1;
     EXPECT_EQ(zaisenRegister(5, 0, 1), -1);
     expectEntry(5, {});
