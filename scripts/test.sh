@@ -17,11 +17,11 @@ ctest --test-dir build/asan --output-on-failure -j"$jobs"
 
 echo "== ThreadSanitizer (threaded tests)"
 cmake -S . -B build/tsan -DKH_TSAN=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
-cmake --build build/tsan -j"$jobs"
+cmake --build build/tsan -j"$jobs" --target thread_tests
 # Some kernels map memory where TSan cannot run with full address randomisation.
 setarch "$(uname -m)" -R ctest --test-dir build/tsan -L threads --output-on-failure -j"$jobs"
 
 echo "== Fuzz targets"
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -DKH_FUZZ=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
-cmake --build build/fuzz -j"$jobs"
+cmake --build build/fuzz -j"$jobs" --target fuzzers
 bash scripts/fuzz-smoke.sh build/fuzz/fuzz 10
