@@ -15,25 +15,61 @@ namespace {
 std::atomic<int> drawTarget{drawTargetBackBuffer};
 std::atomic<int> textureFilter{0};
 
+// Linear mix of two pixels with an 8-bit weight w (0..255) for b, rounded;
+// two channels at a time.
+inline std::uint32_t mix(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
+    const std::uint32_t iw = 256 - w;
+    const std::uint32_t rb = (((a & 0x00FF00FFu) * iw + (b & 0x00FF00FFu) * w + 0x00800080u) >> 8) & 0x00FF00FFu;
+    const std::uint32_t ag = ((((a >> 8) & 0x00FF00FFu) * iw + ((b >> 8) & 0x00FF00FFu) * w + 0x00800080u) >> 8) & 0x00FF00FFu;
+    return rb | (ag << 8);
+}
+
+// The source sampled at (fx, fy), 16.16 with 0 at the centre of pixel 0;
+// samples beyond the edge repeat the edge pixel.
 std::uint32_t bilinear(const SourceView& v, std::int64_t fx, std::int64_t fy) {
     const int ix = static_cast<int>(fx >> 16);
     const int iy = static_cast<int>(fy >> 16);
     const std::uint32_t wx = static_cast<std::uint32_t>((fx >> 8) & 0xFF);
     const std::uint32_t wy = static_cast<std::uint32_t>((fy >> 8) & 0xFF);
+    if (ix >= v.vx0 && ix + 1 < v.vx1 && iy >= v.vy0 && iy + 1 < v.vy1) {
+        // Inside: the four neighbours without clamping.
+        const std::uint32_t* p = v.base + static_cast<std::size_t>(v.oy + iy) * static_cast<std::size_t>(v.stride) +
+                                 static_cast<std::size_t>(v.ox + ix);
+        const std::uint32_t top = mix(p[0], p[1], wx);
+        if (wy == 0) return top;
+        return mix(top, mix(p[v.stride], p[v.stride + 1], wx), wy);
+    }
     const int x0 = std::clamp(ix, v.vx0, v.vx1 - 1);
     const int x1 = std::clamp(ix + 1, v.vx0, v.vx1 - 1);
     const int y0 = std::clamp(iy, v.vy0, v.vy1 - 1);
     const int y1 = std::clamp(iy + 1, v.vy0, v.vy1 - 1);
-    const std::uint32_t p00 = v.at(x0, y0), p10 = v.at(x1, y0), p01 = v.at(x0, y1), p11 = v.at(x1, y1);
-    if (wx == 0 && wy == 0) return p00;
-    const std::uint32_t w00 = (256 - wx) * (256 - wy), w10 = wx * (256 - wy), w01 = (256 - wx) * wy, w11 = wx * wy;
-    std::uint32_t out = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        const std::uint32_t c = ((p00 >> shift) & 0xFF) * w00 + ((p10 >> shift) & 0xFF) * w10 +
-                                ((p01 >> shift) & 0xFF) * w01 + ((p11 >> shift) & 0xFF) * w11;
-        out |= ((c + 32768) >> 16) << shift;
+    const std::uint32_t top = mix(v.at(x0, y0), v.at(x1, y0), wx);
+    if (wy == 0) return top;
+    return mix(top, mix(v.at(x0, y1), v.at(x1, y1), wx), wy);
+}
+
+std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
+    std::int64_t q = a / b;
+    if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
+    return q;
+}
+
+std::int64_t ceilDiv(std::int64_t a, std::int64_t b) { return -floorDiv(-a, b); }
+
+// Narrows [*kmin, *kmax] to the k with lo <= f0 + k * m <= hi - 1.
+void keepInside(std::int64_t f0, std::int64_t m, std::int64_t lo, std::int64_t hi, std::int64_t* kmin,
+                std::int64_t* kmax) {
+    if (m == 0) {
+        if (f0 < lo || f0 >= hi) *kmax = *kmin - 1;
+        return;
     }
-    return out;
+    if (m > 0) {
+        *kmin = std::max(*kmin, ceilDiv(lo - f0, m));
+        *kmax = std::min(*kmax, floorDiv(hi - 1 - f0, m));
+    } else {
+        *kmin = std::max(*kmin, ceilDiv(f0 - hi + 1, -m));
+        *kmax = std::min(*kmax, floorDiv(f0 - lo, -m));
+    }
 }
 
 // The alpha that a source pixel is drawn with.
@@ -168,7 +204,11 @@ int DrawImage(int x, int y, int image, int transparent) {
             }
             continue;
         }
-        for (int i = 0; i < n; ++i) putPixel(dp + i, sp[i], sp[i] >> 24, s.alpha);
+        if (s.alpha) {
+            for (int i = 0; i < n; ++i) putPixel(dp + i, sp[i], sp[i] >> 24, true);
+        } else {
+            blendRowOpaque(dp, sp, n);
+        }
     }
     return 0;
 }
@@ -244,16 +284,21 @@ int DrawImageRotated(int cx, int cy, double scale, double angle, int image, int 
     const std::int64_t maxY = (static_cast<std::int64_t>(v.vy1) << 16) - 32768;
     const bool trans = transparent != 0;
     const bool smooth = textureFilter.load() == 1;
+    const std::int64_t mx = mirror ? -cF : cF;  // change of fx per destination pixel
     for (int dy = by0; dy < by1; ++dy) {
         const std::int64_t v2 = 2 * static_cast<std::int64_t>(dy) + 1 - 2 * static_cast<std::int64_t>(cy);
+        const std::int64_t u2 = 2 * static_cast<std::int64_t>(bx0) + 1 - 2 * static_cast<std::int64_t>(cx);
+        // At the row's first pixel; each step right adds mx to fx and -sF to fy.
+        std::int64_t fx0 = (u2 * cF + v2 * sF) >> 1;
+        if (mirror) fx0 = -fx0;
+        fx0 += halfW;
+        const std::int64_t fy0 = ((v2 * cF - u2 * sF) >> 1) + halfH;
+        std::int64_t kmin = 0, kmax = bx1 - bx0 - 1;
+        keepInside(fx0, mx, minX, maxX, &kmin, &kmax);
+        keepInside(fy0, -sF, minY, maxY, &kmin, &kmax);
         std::uint32_t* row = s.px + static_cast<std::size_t>(dy) * s.stride;
-        for (int dx = bx0; dx < bx1; ++dx) {
-            const std::int64_t u2 = 2 * static_cast<std::int64_t>(dx) + 1 - 2 * static_cast<std::int64_t>(cx);
-            std::int64_t fx = ((u2 * cF + v2 * sF) >> 1);
-            const std::int64_t fy = ((v2 * cF - u2 * sF) >> 1) + halfH;
-            if (mirror) fx = -fx;
-            fx += halfW;
-            if (fx < minX || fx >= maxX || fy < minY || fy >= maxY) continue;
+        for (std::int64_t k = kmin; k <= kmax; ++k) {
+            const std::int64_t fx = fx0 + k * mx, fy = fy0 - k * sF;
             std::uint32_t p;
             if (smooth) {
                 p = bilinear(v, fx, fy);
@@ -262,7 +307,7 @@ int DrawImageRotated(int cx, int cy, double scale, double angle, int image, int 
                 const int ny = std::clamp(static_cast<int>((fy + 32768) >> 16), v.vy0, v.vy1 - 1);
                 p = v.at(nx, ny);
             }
-            putPixel(row + dx, p, alphaOf(p, trans), s.alpha);
+            putPixel(row + bx0 + k, p, alphaOf(p, trans), s.alpha);
         }
     }
     return 0;

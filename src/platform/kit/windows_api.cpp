@@ -4,7 +4,7 @@
 #include "platform/kit/window.h"
 
 #include <cstdint>
-#include <cstring>
+#include <cstdio>
 
 namespace {
 
@@ -47,8 +47,7 @@ int GetMonitorInfoA(HMONITOR monitor, MONITORINFOEXA* info) {
     info->rcMonitor = {m.left, m.top, m.right, m.bottom};
     info->rcWork = {m.workLeft, m.workTop, m.workRight, m.workBottom};
     info->dwFlags = m.primary ? MONITORINFOF_PRIMARY : 0;
-    std::memset(info->szDevice, 0, sizeof info->szDevice);
-    std::strncpy(info->szDevice, m.name, sizeof info->szDevice - 1);
+    std::snprintf(info->szDevice, sizeof info->szDevice, "%.31s", m.name);
     return 1;
 }
 
