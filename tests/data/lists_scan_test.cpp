@@ -1,0 +1,181 @@
+#include "data/container.h"
+#include "data/game_file.h"
+#include "data/names.h"
+#include "data/slot_lists.h"
+#include "platform/kit/image.h"
+#include "platform/sys/paths.h"
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <utime.h>
+
+namespace {
+
+const char8_t fullTitle[] = u8"（自動１，04:20開始，臨時列車：あり，番線：[○○●]）";
+
+std::string header(i32 tag, i32 length, i32 clock, i32 runFlg, const std::string& title) {
+    GameFileHeader h{};
+    h.tag = tag;
+    h.length = length;
+    h.gameClock = clock;
+    h.runFlg = runFlg;
+    std::memcpy(h.title, title.data(), std::min(title.size(), sizeof h.title));
+    return std::string("TD") + std::string(reinterpret_cast<const char*>(&h), sizeof h) + std::string(48, 'x');
+}
+
+class SlotListTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::make_unique<TempDir>();
+        std::strcpy(filePrefix, "Re2022User");
+        makeFolder("SaveData");
+        for (int i = 0; i < slotListRows; ++i) {
+            saveSlotInfo[i] = SaveSlotInfo{};
+            logSlotInfo[i] = SaveSlotInfo{};
+            std::memset(saveSlotTexts[i], 0, slotTextBytes);
+            std::memset(logSlotTexts[i], 0, slotTextBytes);
+        }
+        saveListLoaded = logListLoaded = 0;
+    }
+    void TearDown() override { std::strcpy(filePrefix, "Re2022User"); }
+    void write(const std::string& name, const std::string& bytes, std::time_t when = 0) {
+        dir->write("SaveData/" + name, bytes);
+        if (when) {
+            const utimbuf t{when, when};
+            utime((dir->path() + "/SaveData/" + name).c_str(), &t);
+        }
+    }
+    static std::string line(const char (&texts)[slotTextBytes], int which) {
+        return std::string(texts + which * slotLineBytes);
+    }
+    std::unique_ptr<TempDir> dir;
+};
+
+TEST_F(SlotListTest, SaveListRowsAndTexts) {
+    std::tm tm{};
+    tm.tm_year = 2026 - 1900;
+    tm.tm_mon = 2;
+    tm.tm_mday = 4;
+    tm.tm_hour = 5;
+    tm.tm_min = 6;
+    tm.tm_sec = 7;
+    tm.tm_isdst = -1;
+    const std::time_t when = std::mktime(&tm);
+    write("Re2022UsersU01.bin", header(tagSaveFile, 48, 260, 2, cp932(fullTitle)), when);
+    ASSERT_EQ(writeThumbnail("SaveData\\Re2022UsersU01.bmp"), 0);
+    write("Re2022UsersU10.bin", header(tagSaveFile, 48, 1500, 3, cp932(u8"（手動，23:00開始")));
+    write("Re2022UsersU.bin", header(tagSaveFile, 48, 11, 0, "plain"));
+    write("Re2022UsersU11.bin", header(tagSaveFile, 48, 1111, 4, cp932(u8"（自動２")));
+    write("Re2022UsersU00.bin", header(tagSaveFile, 48, 5, 1, ""));
+    write("Re2022UsersU12.bin", header(tagSaveFile, 48, 12, 1, ""));
+    write("Re2022UsersU02.bin", "XD" + header(tagSaveFile, 48, 2, 0, "").substr(2));
+    write("Re2022UsersU03.bin", header(tagSaveFile, 48, 3, 0, "").substr(0, 60));
+    write("Re2022UsersU04.bin", header(tagOpLogFile, 48, 4, 0, ""));
+    write("Re2022UsersU05.bin", header(tagSaveFile, 0, 4, 0, ""));
+    makeFolder("SaveData\\Re2022UsersU06.bin");
+    std::strcpy(saveSlotTexts[1] + slotLineBytes, "old");
+
+    EXPECT_EQ(scanSaveFiles(), 0);
+    EXPECT_EQ(saveListLoaded, 1);
+    EXPECT_EQ(logListLoaded, 0);
+
+    const SaveSlotInfo& r1 = saveSlotInfo[1];
+    EXPECT_EQ(r1.v[0], 1);
+    EXPECT_EQ(r1.v[1], 260);
+    EXPECT_EQ(r1.v[2], 2);
+    EXPECT_EQ(r1.v[3], 2026);
+    EXPECT_EQ(r1.v[4], 3);
+    EXPECT_EQ(r1.v[5], 4);
+    EXPECT_EQ(r1.v[6], 5);
+    EXPECT_EQ(r1.v[7], 6);
+    EXPECT_EQ(r1.v[8], 7);
+    EXPECT_EQ(line(saveSlotTexts[1], 0), cp932(u8"自動１，04:20開始"));
+    EXPECT_EQ(line(saveSlotTexts[1], 1), cp932(u8"臨時列車：あり，自動２"));
+    int w = 0, h = 0;
+    ASSERT_EQ(GetImageSize(saveSlotThumbnails[1], &w, &h), 0);
+    EXPECT_EQ(w, thumbnailWidth);
+    EXPECT_EQ(h, thumbnailHeight);
+
+    EXPECT_EQ(saveSlotInfo[10].v[1], 1500);
+    EXPECT_EQ(saveSlotThumbnails[10], -1);
+    // Without a text after "開始" line 2 holds only the run-mode word.
+    EXPECT_EQ(line(saveSlotTexts[10], 0), cp932(u8"手動，23:00開始"));
+    EXPECT_EQ(line(saveSlotTexts[10], 1), cp932(u8"手動"));
+    // "sU.bin" and "sU11.bin" both fill slot 11; the one found later wins.
+    EXPECT_EQ(saveSlotInfo[11].v[1], 1111);
+    EXPECT_EQ(line(saveSlotTexts[11], 0), cp932(u8"自動２"));
+    EXPECT_EQ(saveSlotInfo[0].v[0], 1);
+    EXPECT_EQ(saveSlotInfo[0].v[1], 5);
+    for (int slot : {2, 3, 4, 5, 6}) EXPECT_EQ(saveSlotInfo[slot].v[0], 0) << slot;
+}
+
+TEST_F(SlotListTest, OperationLogListAndEmptyFolder) {
+    EXPECT_EQ(scanOperationLogs(), 0);
+    EXPECT_EQ(logListLoaded, 1);
+    write("Re2022UserLU07.bin", header(tagOpLogFile, 48, 700, 0, cp932(fullTitle)));
+    write("Re2022UserLU08.bin", header(tagSaveFile, 48, 800, 0, ""));
+    logListLoaded = 0;
+    EXPECT_EQ(scanOperationLogs(), 0);
+    EXPECT_EQ(logSlotInfo[7].v[1], 700);
+    EXPECT_EQ(line(logSlotTexts[7], 1), cp932(u8"臨時列車：あり，自動１"));
+    EXPECT_EQ(logSlotInfo[8].v[0], 0);
+    EXPECT_EQ(saveSlotInfo[7].v[0], 0);
+}
+
+TEST_F(SlotListTest, SlotNumberFollowsThePrefixWhateverItsLength) {
+    struct Case {
+        const char* prefix;
+        const char* name;
+        int slot;
+        const char* stem;
+    };
+    const Case cases[] = {
+        {"Re2022User", "Re2022UsersU07.bin", 7, "Re2022UsersU07"},
+        {"Re2022User", "Re2022UsersU.bin", 11, "Re2022UsersU"},
+        {"Re2022User", "Re2022UsersU12.bin", -1, ""},
+        {"Re2022User", "Re2022UsersU1.bin", 1, "Re2022UsersU1."},
+        {"Re2022User", "Re2022UsersUab.bin", 0, "Re2022UsersUab"},
+        {"ReUser", "ReUsersU09.bin", 9, "ReUsersU09"},
+        {"ReUser", "ReUserLU.bin", 11, "ReUserLU"},
+        {"LongerPrefUser", "LongerPrefUsersU03.bin", 3, "LongerPrefUsersU03"},
+        {"Re2022User", "Re2022User", -1, ""},
+    };
+    for (const Case& c : cases) {
+        std::strcpy(filePrefix, c.prefix);
+        char stem[64] = "";
+        EXPECT_EQ(slotFromFileName(c.name, stem, sizeof stem), c.slot) << c.name;
+        if (c.slot >= 0) {
+            EXPECT_STREQ(stem, c.stem) << c.name;
+        }
+    }
+}
+
+TEST_F(SlotListTest, TitlesGiveTheirLines) {
+    char texts[slotTextBytes];
+    std::strcpy(texts + slotLineBytes, "kept");
+    texts[0] = 'x';
+    slotTextsFromTitle("plain", 6, 0, texts);
+    EXPECT_STREQ(texts, "");
+    EXPECT_STREQ(texts + slotLineBytes, "kept");
+
+    const std::string noStart = cp932(u8"（手動，ずっと");
+    slotTextsFromTitle(noStart.c_str(), noStart.size() + 1, 3, texts);
+    EXPECT_EQ(std::string(texts), cp932(u8"手動，ずっと"));
+    EXPECT_STREQ(texts + slotLineBytes, "kept");
+
+    // A title that fills its whole field without a terminator.
+    std::string full = cp932(u8"（");
+    while (full.size() < 128) full += 'A';
+    slotTextsFromTitle(full.data(), 128, 0, texts);
+    EXPECT_EQ(std::string(texts), std::string(63, 'A'));
+
+    const std::string longTail = cp932(u8"（自動１，04:20開始，") + std::string(100, 'B');
+    slotTextsFromTitle(longTail.c_str(), 128, 4, texts);
+    EXPECT_LT(std::strlen(texts + slotLineBytes), static_cast<std::size_t>(slotLineBytes));
+}
+
+}  // namespace
