@@ -143,7 +143,7 @@ void runArchiveFuzzInput(const std::uint8_t* data, std::size_t size) {
     }
     const std::string& path = scratchPath();
     if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(archive.data(), 1, archive.size(), f);
+        if (!archive.empty()) std::fwrite(archive.data(), 1, archive.size(), f);
         std::fclose(f);
     }
     storeArchiveDefaultKeyText("FUZZDEFK");
