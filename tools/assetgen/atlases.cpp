@@ -1,0 +1,382 @@
+// The sprite atlases of the station displays, drawn cut by cut from the
+// table of cuts.
+#include "pictures.h"
+
+#include "platform/sys/text.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+const Argb navy = rgb(20, 38, 86);
+const Argb cream = rgb(253, 250, 232);
+const Argb ledAmber = rgb(255, 170, 40);
+const Argb ledGreen = rgb(90, 240, 110);
+const Argb ledRed = rgb(255, 70, 60);
+const Argb boardBlack = rgb(14, 14, 16);
+
+std::string fmt(const char* f, int v) {
+    char buf[64];
+    formatText(buf, sizeof buf, f, v);
+    return buf;
+}
+
+std::string platformName(int n) { return fmt("%d番線", n); }
+
+// Short text of a location 0..29 for plates: platforms, side tracks, lines.
+std::string locationName(const StationNames& names, int loc) {
+    if (loc >= 1 && loc <= 11) return platformName(loc);
+    if (loc >= 12 && loc < 30 && !names.location[loc].empty()) return names.location[loc];
+    return fmt("%d", loc);
+}
+
+void drawDestPlate(Canvas& c, const SpriteCut& k, const std::string& name) {
+    c.roundRect(k.x, k.y, k.w, k.h, 4, navy);
+    c.roundRect(k.x + 2, k.y + 2, k.w - 4, k.h - 4, 3, cream);
+    if (!name.empty()) c.textInBox(k.x + 5, k.y + 2, k.w - 10, k.h - 4, name, {Face::gothic, 20, navy, false});
+}
+
+void drawSmallDigit(Canvas& c, const SpriteCut& k, int digit, int style) {
+    static const Argb colours[3] = {rgb(240, 240, 240), rgb(255, 214, 90), rgb(255, 100, 80)};
+    if (digit >= 10) return;
+    c.textInBox(k.x, k.y - 1, k.w, k.h + 2, fmt("%d", digit), {Face::sans, k.h - 1, colours[style], true});
+}
+
+void atlasA(Canvas& c, const StationNames& names) {
+    forEachCut(pictureAtlasA, tableDestPlate, [&](const SpriteCut& k) { drawDestPlate(c, k, names.destination[k.entry]); });
+    forEachCut(pictureAtlasA, tableBigDigit, [&](const SpriteCut& k) {
+        if (k.entry < 10) c.textInBox(k.x, k.y, k.w, k.h, fmt("%d", k.entry), {Face::sans, 30, rgb(30, 30, 30), false});
+    });
+    forEachCut(pictureAtlasA, tableSmallDigit, [&](const SpriteCut& k) { drawSmallDigit(c, k, k.entry % 11, k.entry / 11); });
+    forEachCut(pictureAtlasA, tableResultDigit, [&](const SpriteCut& k) { drawSmallDigit(c, k, k.entry % 11, k.entry / 11); });
+    forEachCut(pictureAtlasA, tablePanelImage, [&](const SpriteCut& k) {
+        const TextStyle label{Face::gothic, 15, rgb(220, 230, 220), false};
+        switch (k.entry) {
+        case panelTicker:
+        case panelTickerContinuation:
+            c.panel(k.x, k.y, k.w, k.h, rgb(28, 36, 32), rgb(12, 16, 14), rgb(90, 110, 96));
+            c.fill(k.x + 6, k.y + 6, k.w - 12, k.h - 12, rgb(6, 8, 7));
+            if (k.entry == panelTicker) c.text(k.x + 12, k.y + 8, "駅構内放送", {Face::gothic, 14, rgb(150, 200, 160), false});
+            break;
+        case panelApproach:
+        case panelSideTrack:
+            c.roundRect(k.x, k.y, k.w, k.h, 6, rgb(60, 72, 66));
+            c.roundRect(k.x + 2, k.y + 2, k.w - 4, k.h - 4, 5, rgb(150, 160, 150));
+            c.fill(k.x + 4, k.y + 4, k.w - 8, k.h - 8, rgb(232, 232, 222));
+            break;
+        case panelPrompt:
+            c.roundRect(k.x, k.y, k.w, k.h, 6, rgb(40, 60, 90));
+            c.fill(k.x + 4, k.y + 4, k.w - 8, k.h - 8, rgb(226, 234, 244));
+            break;
+        case panelStatistics:
+        case panelStatisticsRecovery: {
+            c.panel(k.x, k.y, k.w, k.h, rgb(34, 48, 40), rgb(18, 26, 22), rgb(120, 140, 120));
+            c.text(k.x + 8, k.y + 5, k.entry == panelStatistics ? "運転成績" : "遅延回復", {Face::gothic, 15, rgb(250, 230, 150), false});
+            c.text(k.x + 390, k.y + 6, "合計", label);
+            struct Row {
+                int y;
+                const char* text;
+            };
+            static const Row normal[] = {{28, "定刻"}, {50, "遅れ≦５分"}, {66, "　　　　分"}, {85, "遅れ＞５分"}, {101, "　　　　分"}};
+            static const Row recovery[] = {{28, "定刻"}, {50, "回復　　分"}, {83, "遅れ　　本"}, {101, "　　　　分"}};
+            const Row* rows = k.entry == panelStatistics ? normal : recovery;
+            const int count = k.entry == panelStatistics ? 5 : 4;
+            for (int i = 0; i < count; ++i) {
+                c.fill(k.x + 6, k.y + rows[i].y + 15, k.w - 12, 1, withAlpha(rgb(255, 255, 255), 40));
+                c.text(k.x + 10, k.y + rows[i].y - 1, rows[i].text, {Face::gothic, 14, rgb(210, 225, 210), false});
+            }
+            break;
+        }
+        case panelRecoveryBadge:
+            c.roundRect(k.x, k.y, k.w, k.h, 12, rgb(150, 100, 20));
+            c.roundRect(k.x + 3, k.y + 3, k.w - 6, k.h - 6, 10, rgb(250, 210, 90));
+            c.textInBox(k.x + 8, k.y + 4, k.w - 16, k.h - 8, "遅延回復達成", {Face::gothic, 26, rgb(110, 40, 10), false});
+            break;
+        default: break;
+        }
+    });
+    forEachCut(pictureAtlasA, tableButtonImage, [&](const SpriteCut& k) {
+        switch (k.entry) {
+        case 11:
+            c.roundRect(k.x, k.y, k.w, k.h, 6, rgb(70, 60, 50));
+            c.fill(k.x + 4, k.y + 4, k.w - 8, k.h - 8, rgb(236, 230, 214));
+            break;
+        case 12:
+            c.roundRect(k.x, k.y, k.w, k.h, 8, rgb(40, 60, 90));
+            c.textInBox(k.x, k.y, k.w, k.h, "列車への指示", {Face::gothic, 20, rgb(255, 255, 255), false});
+            break;
+        case 13:
+        case 14:
+            c.panel(k.x, k.y, k.w, k.h, rgb(240, 240, 240), rgb(190, 196, 204), rgb(70, 80, 96));
+            c.textInBox(k.x, k.y, k.w, k.h, k.entry == 13 ? "了解" : "閉じる", {Face::gothic, 18, navy, false});
+            break;
+        case 15: {
+            // A loudspeaker struck through: sound muted.
+            const double xy[] = {k.x + 3.0, k.y + 9.0, k.x + 8.0, k.y + 9.0, k.x + 14.0, k.y + 3.0,
+                                 k.x + 14.0, k.y + 23.0, k.x + 8.0, k.y + 17.0, k.x + 3.0, k.y + 17.0};
+            c.polygon(xy, 6, rgb(240, 240, 240));
+            c.line(k.x + 16, k.y + 8, k.x + 24, k.y + 18, 2.5, ledRed);
+            c.line(k.x + 24, k.y + 8, k.x + 16, k.y + 18, 2.5, ledRed);
+            break;
+        }
+        default: break;
+        }
+    });
+    // Cell marks of the track diagram: plain track, then the lit states.
+    forEachCut(pictureAtlasA, tableMarkImage, [&](const SpriteCut& k) {
+        static const Argb colours[4] = {rgb(150, 150, 150), rgb(255, 230, 80), rgb(90, 230, 110), rgb(240, 70, 60)};
+        c.fill(k.x, k.y + 3, k.w, 3, colours[k.entry]);
+        if (k.entry > 0) c.fill(k.x, k.y + 2, k.w, 5, withAlpha(colours[k.entry], 110));
+    });
+}
+
+// Track plates: tall plates for the lines, short ones for tracks; lit
+// plates call for the player.
+void drawTrackPlate(Canvas& c, const SpriteCut& k, const StationNames& names) {
+    int loc = k.entry;
+    bool lit = false;
+    if (k.entry >= 1 && k.entry <= 10) loc = 20 + k.entry, lit = true;
+    if (k.entry >= 31) loc = k.entry - 20, lit = true;
+    const Argb body = lit ? rgb(255, 160, 60) : rgb(36, 52, 44);
+    const Argb ink = lit ? rgb(60, 20, 0) : cream;
+    c.roundRect(k.x + 1, k.y + 1, k.w - 2, k.h - 2, 5, rgb(20, 20, 20));
+    c.roundRect(k.x + 3, k.y + 3, k.w - 6, k.h - 6, 4, body);
+    std::string text = loc < 30 ? locationName(names, loc) : std::string();
+    if (loc >= 1 && loc <= 11) text = fmt("%d", loc);
+    // Vertical plates show the line name without its direction.
+    const std::size_t space = text.find(' ');
+    if (space != std::string::npos) text = text.substr(0, space);
+    c.textVertical(k.x + 3, k.y + 5, k.w - 6, k.h - 10, text, {Face::gothic, 17, ink, false});
+}
+
+void drawStatusPlate(Canvas& c, const SpriteCut& k, const std::string& text, Argb body, Argb ink) {
+    if (text.empty()) return;
+    c.roundRect(k.x + 1, k.y + 1, k.w - 2, k.h - 2, 4, rgb(40, 40, 40));
+    c.roundRect(k.x + 2, k.y + 2, k.w - 4, k.h - 4, 3, body);
+    c.textInBox(k.x + 4, k.y + 1, k.w - 8, k.h - 2, text, {Face::gothic, k.h - 8, ink, false});
+}
+
+void atlasB(Canvas& c, const StationNames& names) {
+    forEachCut(pictureAtlasB, tableTrackPlate, [&](const SpriteCut& k) { drawTrackPlate(c, k, names); });
+    forEachCut(pictureAtlasB, tableStatusPlateA, [&](const SpriteCut& k) {
+        std::string t;
+        Argb body = rgb(230, 236, 240);
+        Argb ink = navy;
+        switch (k.entry) {
+        case 0: break;
+        case 1: t = "連結待", body = rgb(255, 230, 150); break;
+        case 2: t = "入換", body = rgb(200, 230, 255); break;
+        case 5: t = "到着", body = rgb(255, 200, 120); break;
+        case 6: t = "停車中"; break;
+        case 7: t = "留置", body = rgb(210, 210, 210); break;
+        case 29: t = "側線へ", body = rgb(200, 230, 255); break;
+        default: t = locationName(names, k.entry); break;
+        }
+        drawStatusPlate(c, k, t, body, ink);
+    });
+    forEachCut(pictureAtlasB, tableStatusPlateB, [&](const SpriteCut& k) {
+        std::string t;
+        Argb body = rgb(236, 240, 230);
+        if (k.entry >= 1 && k.entry <= 11) t = platformName(k.entry) + "に到着";
+        if (k.entry == 12) t = "到着番線 未定", body = rgb(255, 190, 120);
+        if (k.entry == 13 || k.entry == 29) t = "空き番線へ", body = rgb(200, 230, 255);
+        if (k.entry >= 14 && k.entry <= 28) t = fmt("%d両編成", k.entry - 13), body = rgb(250, 246, 220);
+        drawStatusPlate(c, k, t, body, navy);
+    });
+    forEachCut(pictureAtlasB, tableStatusPlateC, [&](const SpriteCut& k) {
+        std::string t;
+        if (k.entry >= 1 && k.entry < 29) t = "次は " + locationName(names, k.entry);
+        if (k.entry == 29) t = "行先 未定";
+        drawStatusPlate(c, k, t, k.entry == 29 ? rgb(255, 190, 120) : rgb(226, 238, 226), rgb(20, 60, 30));
+    });
+    forEachCut(pictureAtlasB, tablePanelImage, [&](const SpriteCut& k) {
+        if (k.entry == panelCorner) {
+            // The signal box's name board.
+            c.roundRect(k.x, k.y, k.w, k.h, 10, rgb(70, 50, 30));
+            c.roundRect(k.x + 5, k.y + 5, k.w - 10, k.h - 10, 8, rgb(245, 240, 225));
+            c.textInBox(k.x + 10, k.y + 12, k.w - 20, 64, "霧浜駅", {Face::mincho, 56, rgb(30, 30, 30), false});
+            c.fill(k.x + 20, k.y + 80, k.w - 40, 2, rgb(120, 100, 80));
+            c.textInBox(k.x + 10, k.y + 86, k.w - 20, 36, "信号扱所", {Face::mincho, 26, rgb(60, 50, 40), false});
+        } else if (k.entry == panelStrip1) {
+            c.roundRect(k.x, k.y, k.w, k.h, 8, withAlpha(rgb(12, 30, 60), 220));
+            c.textInBox(k.x + 8, k.y, k.w - 16, k.h, "KIRIHAMA STATION", {Face::sans, 30, rgb(220, 230, 255), false});
+        }
+    });
+}
+
+void atlasC(Canvas& c, const StationNames& names) {
+    forEachCut(pictureAtlasC, tableKindIcon, [&](const SpriteCut& k) {
+        const Argb body = kindColour(k.entry);
+        c.roundRect(k.x + 1, k.y + 1, k.w - 2, k.h - 2, 4, body);
+        const std::vector<std::string> chars = textChars(names.kind[k.entry]);
+        if (!chars.empty()) c.textInBox(k.x, k.y, k.w, k.h, chars[0], {Face::gothic, 18, rgb(255, 255, 255), true});
+    });
+    forEachCut(pictureAtlasC, tablePanelImage, [&](const SpriteCut& k) {
+        static const char* const heads[4] = {"普通", "快速", "急行", "特急"};
+        const int columns = 4;
+        const int pitch = k.entry == panelStrip2 ? 69 : 136;
+        c.fill(k.x, k.y, k.w, k.h, withAlpha(rgb(10, 20, 16), 200));
+        for (int i = 0; i < columns; ++i)
+            c.textInBox(k.x + pitch * i, k.y, pitch - 4, k.h, heads[i],
+                        {Face::gothic, k.h - 4, rgb(250, 230, 150), false});
+    });
+    forEachCut(pictureAtlasC, tablePauseMenu, [&](const SpriteCut& k) {
+        static const char* const texts[4] = {"ゲームを一時停止しています", "セーブして中断する", "セーブせずに終了する",
+                                              "ゲームに戻る"};
+        if (k.entry == 0) {
+            c.textInBox(k.x, k.y, k.w, k.h, texts[0], {Face::gothic, 30, rgb(255, 255, 255), true});
+        } else {
+            c.textInBox(k.x, k.y, k.w, k.h, texts[k.entry], {Face::gothic, 28, navy, false});
+        }
+    });
+    auto button = [&](const SpriteCut& k, bool hover) {
+        std::string label;
+        if (k.entry <= 7) label = locationName(names, 12 + k.entry) + "へ";
+        if (k.entry == 8) label = "取消";
+        if (k.entry == 9) label = "発車保留";
+        if (k.entry == 10) label = "保留解除";
+        const Argb top = hover ? rgb(255, 240, 200) : rgb(245, 245, 245);
+        const Argb bottom = hover ? rgb(255, 190, 110) : rgb(188, 196, 206);
+        c.roundRect(k.x + 1, k.y + 1, k.w - 2, k.h - 2, 6, rgb(50, 60, 80));
+        c.gradient(k.x + 3, k.y + 3, k.w - 6, k.h - 6, top, bottom);
+        c.textInBox(k.x + 4, k.y + 2, k.w - 8, k.h - 4, label, {Face::gothic, 18, navy, false});
+    };
+    forEachCut(pictureAtlasC, tableButtonImage, [&](const SpriteCut& k) { button(k, false); });
+    forEachCut(pictureAtlasC, tableButtonHover, [&](const SpriteCut& k) { button(k, true); });
+}
+
+void atlasD(Canvas& c, const StationNames& names) {
+    forEachCut(pictureAtlasD, tableBoardPlate, [&](const SpriteCut& k) {
+        c.fill(k.x, k.y, k.w, k.h, boardBlack);
+        const std::string& name = names.destination[k.entry];
+        if (!name.empty()) c.textInBox(k.x + 3, k.y + 1, k.w - 6, k.h - 2, name, {Face::gothic, 24, ledAmber, false});
+    });
+    forEachCut(pictureAtlasD, tableBoardStrip, [&](const SpriteCut& k) {
+        const std::string& name = names.service[k.entry];
+        if (name.empty()) return;
+        const Argb body = k.entry >= 48 ? kindColour(k.entry - 48) : kindColour(1 + k.entry % 3);
+        c.fill(k.x, k.y, k.w, k.h, body);
+        c.fill(k.x, k.y + k.h - 3, k.w, 3, mix(body, rgb(0, 0, 0), 90));
+        c.textInBox(k.x + 4, k.y + 1, k.w - 8, k.h - 2, name, {Face::gothic, 22, rgb(255, 255, 255), false});
+    });
+    forEachCut(pictureAtlasD, tableBoardDigit0, [&](const SpriteCut& k) { ledDigit(c, k.x, k.y, k.w, k.h, k.entry, ledAmber); });
+    forEachCut(pictureAtlasD, tableBoardDigit1, [&](const SpriteCut& k) { ledDigit(c, k.x, k.y, k.w, k.h, k.entry, ledGreen); });
+    forEachCut(pictureAtlasD, tableBoardDigit2, [&](const SpriteCut& k) { ledDigit(c, k.x, k.y, k.w, k.h, k.entry, ledRed); });
+    forEachCut(pictureAtlasD, tableBoardNumberMark, [&](const SpriteCut& k) {
+        static const Argb colours[3] = {ledGreen, ledRed, ledAmber};
+        c.fill(k.x, k.y, k.w, k.h, boardBlack);
+        c.textInBox(k.x, k.y, k.w, k.h, "号", {Face::gothic, 22, colours[k.entry], false});
+    });
+}
+
+// Cars seen from above, nose up: rows of 16 codes share a livery; the
+// column picks head, middle, motor (pantograph) or tail car and a shade.
+void drawCar(Canvas& c, const SpriteCut& k) {
+    const int code = k.entry + 1;
+    const int row = k.entry / 16;
+    const int shape = (k.entry % 16) % 4;
+    const int shade = (k.entry % 16) / 4;
+    static const int rowKind[10] = {0, 1, 2, 3, 8, 5, 6, 7, 13, 12};
+    const Argb band = kindColour(rowKind[row]);
+    const bool freight = row == 6;
+    const bool loco = row == 5;
+    Argb body = freight ? mix(rgb(120, 80, 60), rgb(40, 90, 140), shade * 80)
+              : loco    ? mix(rgb(40, 70, 160), rgb(180, 40, 40), shade * 80)
+                        : mix(rgb(220, 224, 228), rgb(250, 244, 226), shade * 60);
+    const int x0 = k.x + 12, w = 40, y0 = k.y + 4, h = 88;
+    c.roundRect(x0 + 2, y0 + 2, w, h, 6, withAlpha(rgb(0, 0, 0), 90));  // shadow
+    const bool headUp = shape == 0 || loco;
+    const bool headDown = shape == 3 || loco;
+    c.roundRect(x0, y0, w, h, headUp || headDown ? 10 : 4, body);
+    if (!freight) {
+        c.fill(x0 + 3, y0 + 6, 4, h - 12, band);
+        c.fill(x0 + w - 7, y0 + 6, 4, h - 12, band);
+    } else {
+        for (int i = 0; i < 4; ++i) c.fill(x0 + 5, y0 + 6 + 20 * i, w - 10, 16, mix(body, rgb(255, 255, 255), 40));
+    }
+    c.fill(x0 + 10, y0 + 10, w - 20, h - 20, mix(body, rgb(60, 60, 60), 50));  // roof
+    if (headUp) c.roundRect(x0 + 6, y0 + 3, w - 12, 8, 3, rgb(30, 40, 60));
+    if (headDown) c.roundRect(x0 + 6, y0 + h - 11, w - 12, 8, 3, rgb(30, 40, 60));
+    if (shape == 2 || loco) {
+        c.line(x0 + 10, y0 + 30, x0 + w - 10, y0 + 40, 2, rgb(40, 40, 40));
+        c.line(x0 + w - 10, y0 + 30, x0 + 10, y0 + 40, 2, rgb(40, 40, 40));
+    }
+    // A small code number, so that each car of the sheet can be told apart.
+    c.textInBox(x0, y0 + h / 2 - 10, w, 20, fmt("%d", code), {Face::sans, 12, rgb(20, 20, 20), false});
+}
+
+void atlasT(Canvas& c) {
+    forEachCut(pictureAtlasT, tableTrainImage, [&](const SpriteCut& k) { drawCar(c, k); });
+    forEachCut(pictureAtlasT, tableCarImage, [&](const SpriteCut& k) {
+        const double cx = k.x + k.w / 2.0, cy = k.y + k.h / 2.0;
+        if (k.entry < 8) {
+            // Head marks: an arrow pointing the way the train runs, in eight colours.
+            static const Argb colours[8] = {rgb(255, 255, 255), rgb(255, 220, 60), rgb(90, 230, 110), rgb(80, 180, 255),
+                                            rgb(255, 120, 60),  rgb(240, 90, 200), rgb(180, 180, 180), rgb(255, 60, 60)};
+            const double xy[] = {cx, cy - 26, cx + 20, cy + 4, cx + 8, cy + 4, cx + 8, cy + 24,
+                                 cx - 8, cy + 24, cx - 8, cy + 4, cx - 20, cy + 4};
+            c.polygon(xy, 7, rgb(20, 20, 20));
+            const double inner[] = {cx, cy - 20, cx + 14, cy + 1, cx + 5, cy + 1, cx + 5, cy + 20,
+                                    cx - 5, cy + 20, cx - 5, cy + 1, cx - 14, cy + 1};
+            c.polygon(inner, 7, colours[k.entry]);
+        } else {
+            // Closed-platform labels.
+            c.roundRect(k.x + 4, k.y + 12, k.w - 8, k.h - 24, 6, rgb(200, 30, 30));
+            c.roundRect(k.x + 7, k.y + 15, k.w - 14, k.h - 30, 4, rgb(255, 255, 255));
+            c.textInBox(k.x + 8, k.y + 16, k.w - 16, k.h - 32, "閉鎖", {Face::gothic, 24, rgb(200, 30, 30), false});
+        }
+    });
+}
+
+}  // namespace
+
+void forEachCut(int picture, int table, const std::function<void(const SpriteCut&)>& draw) {
+    for (int i = 0; i < spriteCutCount(); ++i) {
+        const SpriteCut& k = spriteCuts()[i];
+        if (k.picture == picture && k.table == table) draw(k);
+    }
+}
+
+Argb kindColour(int kind) {
+    static const Argb colours[16] = {
+        rgb(40, 120, 60),  rgb(230, 110, 20), rgb(40, 90, 200),  rgb(200, 30, 40),   // local, rapid, express, ltd
+        rgb(110, 110, 110), rgb(90, 70, 50),  rgb(120, 80, 40),  rgb(200, 170, 0),   // deadhead, engine, freight, test
+        rgb(200, 70, 140), rgb(70, 70, 90),   rgb(240, 150, 40), rgb(0, 150, 170),   // commuter rapid, shunt, ...
+        rgb(130, 60, 170), rgb(20, 40, 110),  rgb(180, 60, 60),  rgb(100, 130, 40),
+    };
+    return kind >= 0 && kind < 16 ? colours[kind] : colours[0];
+}
+
+void ledDigit(Canvas& c, int x, int y, int w, int h, int digit, Argb lit) {
+    c.fill(x, y, w, h, boardBlack);
+    if (digit == 10) {
+        c.disc(x + w / 2.0, y + h * 0.35, 2.2, lit);
+        c.disc(x + w / 2.0, y + h * 0.68, 2.2, lit);
+        return;
+    }
+    // Segments a..g as bits 0..6.
+    static const int masks[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
+    const int mask = digit >= 0 && digit < 10 ? masks[digit] : 0;
+    const double l = x + w * 0.28, r = x + w * 0.72, t = y + h * 0.12, m = y + h * 0.5, b = y + h * 0.88;
+    const double seg[7][4] = {{l, t, r, t}, {r, t, r, m}, {r, m, r, b}, {l, b, r, b}, {l, m, l, b}, {l, t, l, m}, {l, m, r, m}};
+    for (int s = 0; s < 7; ++s) {
+        const bool on = (mask >> s) & 1;
+        const Argb colour = on ? lit : withAlpha(lit, 28);
+        const double dx = (seg[s][2] - seg[s][0]) * 0.12, dy = (seg[s][3] - seg[s][1]) * 0.12;
+        c.line(seg[s][0] + dx, seg[s][1] + dy, seg[s][2] - dx, seg[s][3] - dy, 3.2, colour);
+        if (on) c.line(seg[s][0] + dx, seg[s][1] + dy, seg[s][2] - dx, seg[s][3] - dy, 6.0, withAlpha(lit, 40));
+    }
+}
+
+void drawAtlases(std::map<int, Canvas>* out, const StationNames& names) {
+    auto make = [&](int picture) -> Canvas& {
+        const CutPictureInfo& info = cutPictureInfo(picture);
+        return out->emplace(picture, Canvas(info.width, info.height)).first->second;
+    };
+    atlasA(make(pictureAtlasA), names);
+    atlasB(make(pictureAtlasB), names);
+    atlasC(make(pictureAtlasC), names);
+    atlasD(make(pictureAtlasD), names);
+    atlasT(make(pictureAtlasT));
+}

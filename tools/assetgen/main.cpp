@@ -1,0 +1,107 @@
+// assetgen: makes the game's placeholder pictures, sounds and ending movie
+// into a folder that archpack turns into the asset archive.
+//   assetgen --names NAMES.txt --out DIR [--sheet SHEET.png]
+//   assetgen --names NAMES.txt --sheet SHEET.png
+// DIR receives the files under the names the game loads from its archive
+// folder (product code + name), and the blend mask "BlendGraphT.bmp".
+#include "movie.h"
+#include "names.h"
+#include "pictures.h"
+#include "sounds.h"
+
+#include "data/names.h"
+#include "platform/kit/image.h"
+#include "platform/kit/picture_codec.h"
+#include "platform/kit/window.h"
+#include "platform/sys/paths.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+void usage() {
+    std::fprintf(stderr,
+                 "usage: assetgen --names NAMES.txt --out DIR [--sheet SHEET.png]\n"
+                 "       assetgen --names NAMES.txt --sheet SHEET.png\n");
+}
+
+bool writeBmp(const std::string& path, const Canvas& c) {
+    std::vector<std::uint8_t> bytes;
+    encodeBmp24(c.pixels().data(), c.width(), c.height(), c.width(), &bytes);
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+int generate(const std::string& dir, const std::map<int, Canvas>& cutPictures) {
+    const std::string stem = dir + "/" + productCode;
+    int failures = 0;
+    auto check = [&](bool ok, const std::string& path) {
+        if (!ok) {
+            std::fprintf(stderr, "assetgen: could not write %s\n", path.c_str());
+            ++failures;
+        }
+    };
+    for (const auto& [picture, canvas] : cutPictures) {
+        const CutPictureInfo& info = cutPictureInfo(picture);
+        if (!info.inArchive) continue;
+        check(canvas.savePng(stem + info.fileName) == 0, stem + info.fileName);
+    }
+    for (const NamedPicture& p : makeScreenPictures()) check(p.canvas.savePng(stem + p.fileName) == 0, stem + p.fileName);
+    check(writeBmp(dir + "/BlendGraphT.bmp", makeBlendMask()), dir + "/BlendGraphT.bmp");
+    int serial = 0x4B480100;  // fixed stream serial numbers, one per file
+    for (const NamedSound& s : makeSounds()) check(writeOgg(stem + s.fileName, s.samples, s.rate, serial++) == 0, stem + s.fileName);
+    check(writeEndingMovie(stem + "u.mp4") == 0, stem + "u.mp4");
+    return failures == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const char* namesPath = nullptr;
+    const char* outDir = nullptr;
+    const char* sheetPath = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        const bool hasValue = i + 1 < argc;
+        if (std::strcmp(argv[i], "--names") == 0 && hasValue) {
+            namesPath = argv[++i];
+        } else if (std::strcmp(argv[i], "--out") == 0 && hasValue) {
+            outDir = argv[++i];
+        } else if (std::strcmp(argv[i], "--sheet") == 0 && hasValue) {
+            sheetPath = argv[++i];
+        } else {
+            usage();
+            return 2;
+        }
+    }
+    if (!namesPath || (!outDir && !sheetPath)) {
+        usage();
+        return 2;
+    }
+    StationNames names;
+    if (loadStationNames(namesPath, &names) != 0) return 1;
+    if (outDir && !folderExists(outDir) && makeFolder(outDir) != 0) {
+        std::fprintf(stderr, "assetgen: cannot make %s\n", outDir);
+        return 1;
+    }
+    // The kit draws the text; it runs without a window.
+    setenv("KH_BACKEND", "headless", 1);
+    if (DxLib_Init() != 0) {
+        std::fprintf(stderr, "assetgen: the kit did not start\n");
+        return 1;
+    }
+    const std::map<int, Canvas> cutPictures = makeCutPictures(names);
+    int result = 0;
+    if (outDir) result = generate(outDir, cutPictures);
+    if (sheetPath && makeContactSheet(cutPictures).savePng(sheetPath) != 0) {
+        std::fprintf(stderr, "assetgen: could not write %s\n", sheetPath);
+        result = 1;
+    }
+    EndKit();
+    return result;
+}

@@ -1,0 +1,10 @@
+// The ending movie: a short MP4 (MPEG-4 part 2 video, no sound) drawn frame
+// by frame, written bit-exact so that every build gives the same bytes.
+#pragma once
+#include <string>
+
+constexpr int movieWidth = 960;
+constexpr int movieHeight = 540;
+
+// 0, or -1 with a message on stderr.
+int writeEndingMovie(const std::string& path);

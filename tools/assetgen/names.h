@@ -1,0 +1,14 @@
+// The demo station's names as the plates show them (code page 932), read
+// from a small UTF-8 table.
+#pragma once
+#include <string>
+
+struct StationNames {
+    std::string destination[128];  // plate rows
+    std::string service[128];      // board strip rows
+    std::string kind[16];          // train kinds
+    std::string location[30];      // line ends 20..29 and side tracks 12..19
+};
+
+// Reads the table. 0, or -1 with a message on stderr.
+int loadStationNames(const char* path, StationNames* out);

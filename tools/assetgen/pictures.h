@@ -1,0 +1,35 @@
+// The generated pictures: atlases cut by the table of cuts, and the
+// full-screen pictures, menu sheets and results sheets of the menus.
+#pragma once
+#include "canvas.h"
+#include "names.h"
+
+#include "display/sprite_cuts.h"
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+struct NamedPicture {
+    std::string fileName;  // after the product code, or the whole name when `plainName`
+    Canvas canvas;
+    bool plainName = false;
+};
+
+// Every cut picture (atlases, menu sheets, results sheets), indexed by CutPicture.
+std::map<int, Canvas> makeCutPictures(const StationNames& names);
+// The atlases of the station displays.
+void drawAtlases(std::map<int, Canvas>* out, const StationNames& names);
+// Full-screen pictures, backgrounds, layers, credits and the title backdrop.
+std::vector<NamedPicture> makeScreenPictures();
+// The blend mask: brightness decides when each pixel dissolves.
+Canvas makeBlendMask();
+// A picture of every cut picture with its cut boxes drawn.
+Canvas makeContactSheet(const std::map<int, Canvas>& pictures);
+
+// Helpers shared by the picture makers.
+void forEachCut(int picture, int table, const std::function<void(const SpriteCut&)>& draw);
+Argb kindColour(int kind);
+// A seven-segment digit (0..9; 10 a colon, 11 blank) in the box.
+void ledDigit(Canvas& c, int x, int y, int w, int h, int digit, Argb lit);

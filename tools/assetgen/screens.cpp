@@ -1,0 +1,468 @@
+// Menu sheets, results sheets, full-screen pictures, backgrounds, layers and
+// the blend mask.
+#include "pictures.h"
+
+#include "platform/sys/text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+constexpr int screenW = 1920;
+constexpr int screenH = 1024;
+const Argb navy = rgb(20, 38, 86);
+const Argb white = rgb(255, 255, 255);
+
+std::uint32_t hash32(std::uint32_t x) {
+    x ^= x >> 16;
+    x *= 0x7FEB352Du;
+    x ^= x >> 15;
+    x *= 0x846CA68Bu;
+    x ^= x >> 16;
+    return x;
+}
+
+// Value noise in 0..1, smooth over `cell` pixels.
+double noise(int x, int y, int cell, std::uint32_t seed) {
+    const int cx = x / cell, cy = y / cell;
+    const double fx = static_cast<double>(x % cell) / cell, fy = static_cast<double>(y % cell) / cell;
+    auto v = [&](int i, int j) {
+        return (hash32(static_cast<std::uint32_t>(i) * 73856093u ^ static_cast<std::uint32_t>(j) * 19349663u ^ seed) & 0xFFFF) /
+               65535.0;
+    };
+    const double sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
+    const double a = v(cx, cy) + (v(cx + 1, cy) - v(cx, cy)) * sx;
+    const double b = v(cx, cy + 1) + (v(cx + 1, cy + 1) - v(cx, cy + 1)) * sx;
+    return a + (b - a) * sy;
+}
+
+std::string fmt(const char* f, int v) {
+    char buf[64];
+    formatText(buf, sizeof buf, f, v);
+    return buf;
+}
+
+// A big menu button, translucent so that drawing it twice (the hover) makes it brighter.
+void menuButton(Canvas& c, const SpriteCut& k, const char* label, Argb tint) {
+    c.roundRect(k.x + 2, k.y + 2, k.w - 4, k.h - 4, 14, withAlpha(rgb(10, 20, 40), 150));
+    c.roundRect(k.x + 5, k.y + 5, k.w - 10, k.h - 10, 12, withAlpha(tint, 130));
+    c.fill(k.x + 16, k.y + 9, k.w - 32, 2, withAlpha(white, 90));
+    c.textInBox(k.x + 10, k.y + 4, k.w - 20, k.h - 8, label, {Face::gothic, k.h >= 60 ? 34 : 22, white, true});
+}
+
+void checkBox(Canvas& c, int x, int y) {
+    c.fill(x, y, 26, 26, withAlpha(white, 200));
+    c.frame(x, y, 26, 26, 2, rgb(60, 70, 90));
+}
+
+// The list pages' panel: title, slot cells and the room for the back button.
+void listPanel(Canvas& c, int x, int y, const char* title) {
+    c.roundRect(x + 4, y + 4, 1016, 760, 18, withAlpha(rgb(12, 24, 48), 235));
+    c.roundRect(x + 10, y + 10, 1004, 748, 14, withAlpha(rgb(40, 62, 100), 235));
+    c.text(x + 30, y + 44, title, {Face::gothic, 36, white, true});
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 4; ++col) {
+            if (row == 2 && col >= 2) continue;
+            c.roundRect(x + 19 + 246 * col, y + 112 + 212 * row, 240, 206, 8, withAlpha(rgb(0, 0, 0), 90));
+        }
+}
+
+void band(Canvas& c, const SpriteCut& k) {
+    c.fill(k.x, k.y + k.h - 6, k.w, 2, withAlpha(rgb(150, 190, 255), 120));
+    c.fill(k.x, k.y + k.h - 4, k.w, 4, withAlpha(rgb(0, 0, 0), 60));
+}
+
+Canvas& newPicture(std::map<int, Canvas>* out, int picture) {
+    const CutPictureInfo& info = cutPictureInfo(picture);
+    return out->emplace(picture, Canvas(info.width, info.height)).first->second;
+}
+
+void menuData0(Canvas& c) {
+    forEachCut(pictureMenuData0, tableMenuParts, [&](const SpriteCut& k) {
+        switch (k.entry) {
+        case 0: menuButton(c, k, "運転開始", rgb(40, 140, 90)); break;
+        case 1: menuButton(c, k, "セーブデータから再開", rgb(40, 90, 170)); break;
+        case 2: menuButton(c, k, "終了", rgb(140, 50, 60)); break;
+        case 3: menuButton(c, k, "戻る", rgb(90, 90, 110)); break;
+        case 4: {
+            c.line(k.x + 8, k.y + 20, k.x + 17, k.y + 31, 6, rgb(220, 40, 40));
+            c.line(k.x + 17, k.y + 31, k.x + 34, k.y + 7, 6, rgb(220, 40, 40));
+            break;
+        }
+        case 5: c.roundRect(k.x, k.y, k.w, k.h, 20, withAlpha(rgb(250, 252, 255), 200)); break;
+        case 6: c.fill(k.x, k.y, k.w, k.h, withAlpha(rgb(0, 8, 24), 170)); break;
+        case 11:
+            c.roundRect(k.x, k.y, k.w, k.h, 10, withAlpha(rgb(10, 20, 40), 150));
+            c.textInBox(k.x, k.y, k.w, k.h, "この駅とゲームについて", {Face::gothic, 18, white, false});
+            break;
+        case 12: menuButton(c, k, "操作ログを再現", rgb(120, 90, 40)); break;
+        default: break;
+        }
+    });
+    forEachCut(pictureMenuData0, tableEndingPieces, [&](const SpriteCut& k) {
+        if (k.entry == endingSaveButton) menuButton(c, k, "操作ログを保存", rgb(120, 90, 40));
+        if (k.entry == endingBackButton) menuButton(c, k, "タイトルへ戻る", rgb(40, 90, 170));
+    });
+}
+
+// The option panel of the title menu, placed at (905, 216) on the screen:
+// labels beside the menu's check boxes and the three sliders.
+void optionPanel(Canvas& c, bool recovery) {
+    const int ox = 905, oy = 216;
+    const TextStyle head{Face::gothic, 22, navy, false};
+    const TextStyle item{Face::gothic, 20, rgb(30, 30, 30), false};
+    const TextStyle off{Face::gothic, 20, rgb(170, 170, 170), false};
+    struct Item {
+        int id, x, y;
+        const char* label;
+    };
+    static const Item items[] = {
+        {0, 1163, 244, "既定の時刻"}, {1, 1163, 287, "08:00"},  {2, 1397, 287, "10:00"}, {3, 1631, 287, "12:00"},
+        {4, 1163, 330, "15:00"},      {5, 1397, 330, "18:00"},  {6, 1631, 330, "20:00"}, {7, 999, 392, "自動運転１"},
+        {8, 1285, 392, "自動運転２"}, {9, 1581, 392, "遅延回復"}, {10, 1163, 460, "最多"}, {11, 1328, 460, "多め"},
+        {12, 1493, 460, "普通"},      {13, 1658, 460, "少なめ"}, {15, 1328, 520, "１番線"}, {16, 1493, 520, "２番線"},
+        {17, 1658, 520, "３番線"},    {18, 1163, 560, "４番線"}, {19, 1328, 560, "５番線"}, {20, 1493, 560, "６番線"},
+        {21, 1658, 560, "７番線"},    {22, 1163, 600, "８番線"}, {23, 1328, 600, "９番線"}, {24, 1493, 600, "10番線"},
+        {14, 1658, 600, "11番線"},    {64, 1493, 244, "遅れを甘く数える"}, {55, 999, 854, "消音"},
+    };
+    for (const Item& it : items) {
+        const bool disabled = recovery && (it.id == 0 || it.id == 5 || it.id == 6);
+        checkBox(c, it.x - ox, it.y - oy);
+        c.text(it.x - ox + 32, it.y - oy, it.label, disabled ? off : item);
+    }
+    c.text(20, 244 - oy, "開始", head);
+    c.text(20, 287 - oy, recovery ? "回復開始" : "開始時刻", head);
+    c.text(20, 460 - oy, "臨時列車", head);
+    c.text(20, 520 - oy, "閉鎖する番線", head);
+    c.fill(20, 372 - oy, 920, 1, withAlpha(navy, 80));
+    c.fill(20, 440 - oy, 920, 1, withAlpha(navy, 80));
+    c.fill(20, 505 - oy, 920, 1, withAlpha(navy, 80));
+    static const int knobX[9] = {1330, 1380, 1429, 1479, 1529, 1578, 1628, 1678, 1727};
+    static const char* const sliders[3] = {"速度", "音楽", "効果音"};
+    for (int s = 0; s < 3; ++s) {
+        const int y = 700 + 57 * s - oy;
+        c.text(20, y - 12, sliders[s], head);
+        c.roundRect(knobX[0] - ox - 8, y - 4, knobX[8] - knobX[0] + 16, 8, 4, rgb(90, 100, 120));
+        for (int i = 0; i < 9; ++i) {
+            c.fill(knobX[i] - ox - 1, y - 12, 2, 24, rgb(60, 70, 90));
+            c.text(knobX[i] - ox - 5, y + 12, fmt("%d", i + 1), {Face::sans, 12, rgb(60, 70, 90), false});
+        }
+    }
+    c.textInBox(10, 915 - oy, 940, 54, "Ｈ／Ｌ：速度　　↑／↓：音楽　　→／←：効果音　　Ｍ：消音　　Esc：終了",
+                {Face::gothic, 18, navy, false});
+    if (recovery)
+        c.text(300, 330 - oy + 34, "遅延回復では 08:00〜15:00 から選びます", {Face::gothic, 14, rgb(160, 40, 40), false});
+    forEachCut(pictureMenuData1, tableMenuPartStrip, [&](const SpriteCut& k) {
+        c.fill(k.x, k.y, k.w, k.h, withAlpha(rgb(10, 20, 40), 170));
+        c.textInBox(k.x + 10, k.y, k.w - 20, k.h,
+                    "霧浜駅 ─ 駅、ダイヤ、絵と音はこのゲームのために作った作例です", {Face::gothic, 16, white, false});
+    });
+}
+
+void menuSheets(std::map<int, Canvas>* out) {
+    menuData0(newPicture(out, pictureMenuData0));
+    optionPanel(newPicture(out, pictureMenuData1), false);
+    optionPanel(newPicture(out, pictureMenuData3), true);
+    Canvas& m4 = newPicture(out, pictureMenuData4);
+    listPanel(m4, 0, 256, "セーブデータ");
+    forEachCut(pictureMenuData4, tableMenuParts, [&](const SpriteCut& k) {
+        if (k.entry >= 8 && k.entry <= 10) band(m4, k);
+    });
+    Canvas& m7 = newPicture(out, pictureMenuData7);
+    listPanel(m7, 0, 256, "操作ログ");
+    forEachCut(pictureMenuData7, tableMenuParts, [&](const SpriteCut& k) {
+        if (k.entry == 14) band(m7, k);
+    });
+    for (int picture : {pictureMenuData5, pictureMenuData6}) {
+        Canvas& m = newPicture(out, picture);
+        forEachCut(picture, tablePausePages, [&](const SpriteCut& k) {
+            switch (k.entry) {
+            case pauseDimmer: m.fill(k.x, k.y, k.w, k.h, withAlpha(rgb(0, 8, 24), 170)); break;
+            case pauseSavePanel: listPanel(m, k.x, k.y, "セーブして中断"); break;
+            case pauseLogPanel: listPanel(m, k.x, k.y, "操作ログを保存"); break;
+            case pauseBackHighlight: menuButton(m, k, "戻る", rgb(200, 150, 60)); break;
+            case pauseEmptyLabel:
+                m.textInBox(k.x, k.y, k.w, k.h, "（空き）", {Face::gothic, 22, rgb(200, 210, 230), false});
+                break;
+            default: band(m, k); break;
+            }
+        });
+        forEachCut(picture, tableEndingPieces, [&](const SpriteCut& k) {
+            if (k.entry == endingEmptyLabel)
+                m.textInBox(k.x, k.y, k.w, k.h, "（空き）", {Face::gothic, 22, rgb(200, 210, 230), false});
+            if (k.entry >= endingBand1) band(m, k);
+        });
+    }
+}
+
+// Comment lines of the results: selected by number, each a finished line.
+const char* const commentTexts[commentEntries] = {
+    "本日の運転を振り返ります",                    // 0
+    "本日は操作がありませんでした",                // 1
+    "本日の運転記録",                              // 2
+    "遅延回復を達成しました！",                    // 3
+    "回復達成の時刻",                              // 4
+    "最後の列車の発着は",                          // 5
+    "遅延回復はなりませんでした",                  // 6
+    "見事な運転整理でした",                        // 7
+    "すべての列車が定刻で発着しました",            // 8
+    "遅れはごくわずかでした",                      // 9
+    "小さな遅れが積み重なりました",                // 10
+    "遅れは出ましたが大きな乱れはありません",      // 11
+    "大幅な遅れが多発しました",                    // 12
+    "運転記録",                                    // 13
+    "いくつかの列車に遅れが出ました",              // 14
+    "もっと多くの列車を扱ってみましょう",          // 15
+    "本日もおつかれさまでした",                    // 16
+    "運転記録",                                    // 17
+    "操作が少なく評価できませんでした",            // 18
+    "終電まで一日の運転をやり遂げました",          // 19
+    "運転記録",                                    // 20
+    "閉鎖番線もあり遅れが目立ちました",            // 21
+    "終日すべての列車が定刻でした",                // 22
+    "終日、遅れはごくわずかでした",                // 23
+    "運転記録",                                    // 24
+    "運転記録",                                    // 25
+    "運転記録",                                    // 26
+    "運転記録",                                    // 27
+};
+
+void resultsSheets(std::map<int, Canvas>* out) {
+    Canvas& e1 = newPicture(out, pictureEnd01);
+    const TextStyle label{Face::gothic, 18, rgb(230, 236, 250), false};
+    forEachCut(pictureEnd01, tableResults, [&](const SpriteCut& k) {
+        switch (k.entry) {
+        case resultsBackdrop:
+            e1.fill(k.x, k.y, k.w, k.h, withAlpha(rgb(8, 16, 36), 150));
+            break;
+        case resultsTable:
+            e1.roundRect(k.x, k.y, k.w, k.h, 10, withAlpha(rgb(20, 34, 64), 220));
+            e1.text(k.x + 10, k.y + 26, "番線別 着／発", label);
+            for (int p = 1; p <= 11; ++p) {
+                const int y = k.y + 48 * p;
+                if (p % 2) e1.fill(k.x + 4, y - 2, k.w - 8, 48, withAlpha(white, 14));
+                e1.text(k.x + 14, y + 2, fmt("%d番線", p), {Face::gothic, 20, white, false});
+                e1.text(k.x + 60, y + 24, "臨時", {Face::gothic, 14, rgb(255, 214, 90), false});
+            }
+            break;
+        case resultsNormalBoard:
+        case resultsRecoveryBoard: {
+            e1.roundRect(k.x, k.y, k.w, k.h, 10, withAlpha(rgb(20, 34, 64), 220));
+            struct Row {
+                int y;
+                const char* text;
+            };
+            static const Row normal[] = {{46, "定刻"}, {88, "遅れ５分以内"}, {116, "　　　（分）"}, {144, "遅れ５分超"}, {172, "　　　（分）"}};
+            static const Row recovery[] = {{32, "定刻"}, {60, "回復（分）"}, {88, "遅れ"}, {116, "遅れ（分）"}};
+            const bool isNormal = k.entry == resultsNormalBoard;
+            const Row* rows = isNormal ? normal : recovery;
+            for (int i = 0; i < (isNormal ? 5 : 4); ++i) e1.text(k.x + 12, k.y + rows[i].y, rows[i].text, label);
+            break;
+        }
+        default: break;
+        }
+    });
+    Canvas& e2 = newPicture(out, pictureEnd02);
+    forEachCut(pictureEnd02, tableComment, [&](const SpriteCut& k) {
+        e2.text(k.x + 8, k.y + 4, commentTexts[k.entry], {Face::gothic, 26, rgb(255, 250, 230), true});
+        // Comments 4 and 5 are followed by a time whose digits the game draws.
+        if (k.entry == 4 || k.entry == 5)
+            e2.textInBox(k.x + 566, k.y, 18, k.h, ":", {Face::sans, 24, rgb(255, 214, 90), true});
+    });
+}
+
+// A landscape under a sky of the time of day; used by the backgrounds and
+// the title pictures.
+struct Sky {
+    Argb top, horizon, ground, light;
+    double lit;  // how many windows are lit, 0..1
+};
+
+void scenery(Canvas& c, const Sky& s, int horizonY, std::uint32_t seed) {
+    const int w = c.width(), h = c.height();
+    c.gradient(0, 0, w, horizonY, s.top, s.horizon);
+    for (int y = 0; y < horizonY; y += 2)
+        for (int x = 0; x < w; x += 2) {
+            const double n = noise(x, y, 160, seed) * 0.7 + noise(x, y, 40, seed + 1) * 0.3;
+            if (n > 0.62) c.fill(x, y, 2, 2, withAlpha(mix(s.horizon, white, 120), static_cast<int>((n - 0.62) * 240)));
+        }
+    c.gradient(0, horizonY, w, h - horizonY, s.ground, mix(s.ground, rgb(0, 0, 0), 120));
+    // Town: blocks of buildings along the horizon, some windows lit.
+    for (int i = 0; i * 37 < w; ++i) {
+        const std::uint32_t r = hash32(seed * 7919u + static_cast<std::uint32_t>(i));
+        const int bw = 28 + static_cast<int>(r % 50), bh = 30 + static_cast<int>((r >> 8) % 120);
+        const int bx = i * 37 - 10;
+        c.fill(bx, horizonY - bh, bw, bh, mix(s.ground, rgb(0, 0, 0), 60));
+        for (int wy = horizonY - bh + 6; wy < horizonY - 6; wy += 10)
+            for (int wx = bx + 4; wx < bx + bw - 4; wx += 8)
+                if ((hash32(static_cast<std::uint32_t>(wx * 31 + wy)) & 1023) < s.lit * 1023)
+                    c.fill(wx, wy, 4, 5, withAlpha(s.light, 200));
+    }
+}
+
+Canvas background(const Sky& s, std::uint32_t seed) {
+    Canvas c(screenW, screenH, rgb(0, 0, 0));
+    scenery(c, s, 150, seed);
+    // Ballast and faint rails across the yard.
+    for (int y = 190; y < screenH; y += 64) c.fill(0, y, screenW, 2, withAlpha(mix(s.ground, white, 40), 120));
+    return c;
+}
+
+}  // namespace
+
+std::map<int, Canvas> makeCutPictures(const StationNames& names) {
+    std::map<int, Canvas> out;
+    drawAtlases(&out, names);
+    newPicture(&out, pictureAtlasUser);  // only a user file exists; blank here, for the sheet
+    menuSheets(&out);
+    resultsSheets(&out);
+    return out;
+}
+
+std::vector<NamedPicture> makeScreenPictures() {
+    std::vector<NamedPicture> out;
+    const Sky night{rgb(6, 10, 28), rgb(24, 34, 70), rgb(14, 18, 26), rgb(255, 220, 140), 0.35};
+    const Sky dawn{rgb(40, 50, 110), rgb(240, 160, 120), rgb(40, 40, 52), rgb(255, 220, 150), 0.15};
+    const Sky day{rgb(90, 150, 220), rgb(200, 225, 245), rgb(70, 78, 72), rgb(255, 255, 255), 0.0};
+    const Sky dusk{rgb(60, 60, 120), rgb(250, 140, 60), rgb(48, 40, 44), rgb(255, 210, 130), 0.3};
+    const Sky evening{rgb(20, 24, 60), rgb(120, 70, 110), rgb(26, 26, 36), rgb(255, 210, 130), 0.6};
+    out.push_back({"B-01.png", background(dawn, 1)});
+    out.push_back({"B-02.png", background(day, 2)});
+    out.push_back({"B-03.png", background(dusk, 3)});
+    out.push_back({"B-04.png", background(evening, 4)});
+    out.push_back({"B-05.png", background(night, 5)});
+
+    // Layers: mostly transparent.
+    Canvas before(screenW, screenH);
+    for (int i = 0; i < 40; ++i) {
+        before.fill(i, 0, 1, screenH, withAlpha(rgb(0, 0, 0), 60 - i * 3 / 2));
+        before.fill(screenW - 1 - i, 0, 1, screenH, withAlpha(rgb(0, 0, 0), 60 - i * 3 / 2));
+    }
+    out.push_back({"B-Before.png", std::move(before)});
+    Canvas after(screenW, screenH);
+    after.frame(0, 0, screenW, screenH, 4, rgb(40, 44, 40));
+    after.frame(4, 4, screenW - 8, screenH - 8, 1, withAlpha(rgb(200, 200, 180), 120));
+    for (int x : {12, screenW - 13})
+        for (int y : {12, screenH - 13}) after.disc(x, y, 3, rgb(150, 150, 140));
+    out.push_back({"B-After.png", std::move(after)});
+    Canvas last(screenW, screenH);
+    last.fill(0, 0, screenW, 3, withAlpha(rgb(255, 200, 90), 90));
+    out.push_back({"B-LastN.png", std::move(last)});
+
+    auto title = [](Canvas& c, int x, int y, int size) {
+        c.text(x, y, "霧浜駅", {Face::mincho, size, white, true});
+        c.text(x + size / 8, y + size + 10, "信号扱所の一日", {Face::mincho, size / 3, rgb(220, 230, 255), true});
+    };
+    Canvas splash(screenW, screenH);
+    scenery(splash, night, 700, 11);
+    title(splash, 620, 240, 200);
+    splash.text(860, 920, "しばらくお待ちください", {Face::gothic, 26, rgb(200, 210, 230), false});
+    out.push_back({"M99.png", std::move(splash)});
+
+    // Title: the sky of the backdrop shows through the top.
+    Canvas titlePicture(screenW, screenH);
+    for (int y = 560; y < screenH; ++y)
+        titlePicture.fill(0, y, screenW, 1, withAlpha(rgb(12, 16, 24), std::min(255, (y - 560) * 3)));
+    for (int i = 0; i < 6; ++i) titlePicture.fill(0, 760 + 44 * i, screenW, 3, withAlpha(rgb(150, 150, 160), 160));
+    title(titlePicture, 130, 120, 150);
+    out.push_back({"M00u.png", std::move(titlePicture)});
+
+    Canvas backdrop(3840, 1564);
+    scenery(backdrop, dawn, 1300, 12);
+    out.push_back({"M00b.png", std::move(backdrop)});
+
+    Canvas credits(1248, 960);
+    credits.roundRect(0, 0, 1248, 960, 20, withAlpha(rgb(12, 24, 48), 235));
+    credits.text(40, 40, "霧浜駅について", {Face::gothic, 40, white, true});
+    static const char* const lines[] = {
+        "霧浜駅は海と霧の街にある大きな旅客駅です。",
+        "あなたは信号扱所で一日の列車をさばきます。",
+        "",
+        "接近する列車に到着番線を与え、発車、連結、分割、折返し、",
+        "入換を指示して、ダイヤどおりの運転を目指してください。",
+        "",
+        "この駅、ダイヤ、絵、音楽、効果音、動画は、",
+        "このゲームのために作った作例で、ビルドのたびに生成されます。",
+        "",
+        "操作：クリックで列車と番線を選ぶ　Ｈ／Ｌ 速度　Ｍ 消音　Esc 一時停止",
+    };
+    int y = 140;
+    for (const char* l : lines) {
+        credits.text(60, y, l, {Face::gothic, 26, rgb(230, 236, 250), false});
+        y += 52;
+    }
+    out.push_back({"Credits.png", std::move(credits)});
+
+    Canvas farewell(screenW, screenH);
+    scenery(farewell, night, 760, 13);
+    farewell.textInBox(0, 400, screenW, 120, "おつかれさまでした", {Face::mincho, 72, white, true});
+    out.push_back({"M97.png", std::move(farewell)});
+
+    Canvas overlay(screenW, screenH, withAlpha(rgb(0, 8, 24), 150));
+    overlay.fill(0, 470, screenW, 84, withAlpha(rgb(240, 244, 250), 120));
+    out.push_back({"M98.png", std::move(overlay)});
+
+    // The ending: base, the frame round the movie, two captions, the last picture.
+    Canvas base(screenW, screenH);
+    scenery(base, dusk, 640, 14);
+    out.push_back({"M91.png", std::move(base)});
+    Canvas frame(screenW, screenH);
+    frame.roundRect(912, 146, 992, 572, 16, rgb(40, 34, 28));
+    frame.roundRect(918, 152, 980, 560, 12, rgb(150, 120, 80));
+    frame.fill(928, 162, 960, 540, rgb(0, 0, 0));
+    frame.text(928, 100, "本日の霧浜駅", {Face::mincho, 36, white, true});
+    out.push_back({"M95.png", std::move(frame)});
+    Canvas captionA(screenW, screenH);
+    captionA.roundRect(928, 716, 540, 60, 10, withAlpha(rgb(10, 20, 40), 200));
+    captionA.textInBox(928, 716, 540, 60, "本日もご乗車ありがとうございました", {Face::gothic, 26, white, false});
+    out.push_back({"M95a.png", std::move(captionA)});
+    Canvas captionC(screenW, screenH);
+    captionC.roundRect(928, 716, 540, 60, 10, withAlpha(rgb(10, 20, 40), 200));
+    captionC.textInBox(928, 716, 540, 60, "霧浜駅 信号扱所 ─ 本日の業務終了", {Face::gothic, 26, white, false});
+    out.push_back({"M95c.png", std::move(captionC)});
+    Canvas lastPicture(screenW, screenH);
+    scenery(lastPicture, night, 640, 15);
+    lastPicture.text(1000, 300, "また明日", {Face::mincho, 96, white, true});
+    out.push_back({"M93.png", std::move(lastPicture)});
+    return out;
+}
+
+Canvas makeBlendMask() {
+    // Tiles of a soft iris with grain: the dissolve opens from many centres.
+    const int w = 640, h = 512;
+    Canvas c(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const double d = std::hypot(x - w / 2.0, y - h / 2.0) / std::hypot(w / 2.0, h / 2.0);
+            double v = d * 0.8 + noise(x, y, 24, 99) * 0.2;
+            const int g = std::clamp(static_cast<int>(v * 255), 0, 255);
+            c.set(x, y, rgb(g, g, g));
+        }
+    return c;
+}
+
+Canvas makeContactSheet(const std::map<int, Canvas>& pictures) {
+    const int columns = 4, cellW = 1330, cellH = 1080;
+    const int rows = (static_cast<int>(pictures.size()) + columns - 1) / columns;
+    Canvas sheet(columns * cellW, rows * cellH, rgb(64, 64, 72));
+    int i = 0;
+    for (const auto& [picture, canvas] : pictures) {
+        const int ox = (i % columns) * cellW + 8, oy = (i / columns) * cellH + 40;
+        sheet.text(ox, oy - 34, cutPictureInfo(picture).fileName, {Face::sans, 24, white, false});
+        // A checkerboard shows where the picture is transparent.
+        for (int y = 0; y < canvas.height(); y += 16)
+            for (int x = 0; x < canvas.width(); x += 16)
+                sheet.fill(ox + x, oy + y, 16, 16, ((x + y) / 16) % 2 ? rgb(150, 150, 150) : rgb(110, 110, 110));
+        sheet.paste(canvas, ox, oy);
+        for (int k = 0; k < spriteCutCount(); ++k) {
+            const SpriteCut& cut = spriteCuts()[k];
+            if (cut.picture != picture) continue;
+            const Argb colour = withAlpha(rgb(255, 40 + 50 * (cut.table % 5), 40 * (cut.table % 7)), 200);
+            sheet.frame(ox + cut.x, oy + cut.y, cut.w, cut.h, 1, colour);
+        }
+        ++i;
+    }
+    return sheet;
+}

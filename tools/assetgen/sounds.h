@@ -1,0 +1,17 @@
+// Synthesized music and train sounds, written as Ogg Vorbis with fixed
+// stream serial numbers so that every build gives the same bytes.
+#pragma once
+#include <string>
+#include <vector>
+
+struct NamedSound {
+    std::string fileName;  // after the product code
+    std::vector<float> samples;  // mono
+    int rate;
+};
+
+// The title tune, the ending tune, the six period tunes and the effects of
+// sound slots 2..32.
+std::vector<NamedSound> makeSounds();
+// Encodes mono samples; 0, or -1.
+int writeOgg(const std::string& path, const std::vector<float>& samples, int rate, int serial);
