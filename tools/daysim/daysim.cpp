@@ -1,0 +1,264 @@
+// daysim: runs a game day without a window and without pacing, from a game
+// folder's start data (and a start preset or a save slot), to the end of the
+// day, and prints what the trains did. Exit code 0: the day ended by the end
+// test; 1: an invariant broke (--check) or the run did not end; 2: bad
+// options or files.
+#include <unistd.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "data/game_file.h"
+#include "data/data_worker.h"
+#include "data/key_file.h"
+#include "data/log.h"
+#include "data/names.h"
+#include "data/settings_record.h"
+#include "data/start_data.h"
+#include "platform/sys/clock.h"
+#include "platform/sys/named_mutex.h"
+#include "platform/sys/paths.h"
+#include "platform/sys/text.h"
+#include "sim/game_clock.h"
+#include "sim/global_data.h"
+#include "sim/step.h"
+#include "sim/step_day.h"
+#include "sim/train_table.h"
+
+namespace {
+
+struct Options {
+    const char* folder = nullptr;
+    int runMode = 0;
+    int extraLevel = 0;
+    int logLevel = 0;
+    int edition = editionYearDefault;
+    bool hash = false;
+    bool check = false;
+    // Where the day starts besides the start data. Operation logs to replay
+    // are a further source once their replay exists.
+    const char* preset = nullptr;  // "U0".."U6"
+    const char* save = nullptr;    // "01".."11"
+    int saveAt = -1;               // minute at which to save, -1 none
+    const char* saveSlot = "10";
+};
+
+void usage() {
+    std::fprintf(stderr,
+                 "usage: daysim [options] GAME_FOLDER\n"
+                 "  --mode N         run mode 0..4 (default 0)\n"
+                 "  --extra N        extra-train level 0..3 (default 0)\n"
+                 "  --edition YEAR   edition year 1994..2050 (default %d)\n"
+                 "  --preset Un      start from start preset U0..U6\n"
+                 "  --save NN        start from save slot 01..11\n"
+                 "  --save-at HH:MM  save the game at that minute (to --save-slot, default 10)\n"
+                 "  --save-slot NN   save slot 01..10 for --save-at\n"
+                 "  --hash           print a state hash every game minute\n"
+                 "  --check          check the invariants after every step\n"
+                 "  --log-level N    log level 0..3 (default 0)\n",
+                 editionYearDefault);
+}
+
+bool parseInt(const char* text, int low, int high, int* out) {
+    if (!text || !*text) return false;
+    char* end = nullptr;
+    const long v = std::strtol(text, &end, 10);
+    if (*end != '\0' || v < low || v > high) return false;
+    *out = static_cast<int>(v);
+    return true;
+}
+
+bool parseMinute(const char* text, int* out) {
+    int h = 0, m = 0;
+    char tail = 0;
+    if (!text || std::sscanf(text, "%d:%d%c", &h, &m, &tail) != 2) return false;
+    if (h < 0 || h > 29 || m < 0 || m > 59) return false;
+    *out = h * 60 + m;
+    return true;
+}
+
+// A slot name of two digits within low..high.
+bool slotName(const char* text, int low, int high) {
+    int v = 0;
+    return text && std::strlen(text) == 2 && parseInt(text, low, high, &v);
+}
+
+bool presetName(const char* text) {
+    return text && std::strlen(text) == 2 && (text[0] == 'U' || text[0] == 'u') && text[1] >= '0' && text[1] <= '6';
+}
+
+bool parseOptions(int argc, char** argv, Options* o) {
+    for (int i = 1; i < argc; ++i) {
+        const char* a = argv[i];
+        const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
+        bool ok = true;
+        if (std::strcmp(a, "--mode") == 0) ok = parseInt(v, 0, 4, &o->runMode), ++i;
+        else if (std::strcmp(a, "--extra") == 0) ok = parseInt(v, 0, 3, &o->extraLevel), ++i;
+        else if (std::strcmp(a, "--edition") == 0) ok = parseInt(v, 1994, 2050, &o->edition), ++i;
+        else if (std::strcmp(a, "--log-level") == 0) ok = parseInt(v, 0, 3, &o->logLevel), ++i;
+        else if (std::strcmp(a, "--preset") == 0) ok = presetName(v), o->preset = v, ++i;
+        else if (std::strcmp(a, "--save") == 0) ok = slotName(v, 1, 11), o->save = v, ++i;
+        else if (std::strcmp(a, "--save-at") == 0) ok = parseMinute(v, &o->saveAt), ++i;
+        else if (std::strcmp(a, "--save-slot") == 0) ok = slotName(v, 1, 10), o->saveSlot = v, ++i;
+        else if (std::strcmp(a, "--hash") == 0) o->hash = true;
+        else if (std::strcmp(a, "--check") == 0) o->check = true;
+        else if (a[0] == '-') ok = false;
+        else if (!o->folder) o->folder = a;
+        else ok = false;
+        if (!ok) {
+            std::fprintf(stderr, "daysim: bad option or value: %s\n", a);
+            return false;
+        }
+    }
+    if (!o->folder) return false;
+    if (o->preset && o->save) {
+        std::fprintf(stderr, "daysim: --preset and --save exclude each other\n");
+        return false;
+    }
+    return true;
+}
+
+void noWait(int) {}
+
+int closedPlatforms() {
+    int n = 0;
+    for (int p = 1; p <= 11; ++p)
+        if (gC.platformClosed[p]) ++n;
+    return n;
+}
+
+// Loads the day: key file, start data, then the preset or save. 0 or -1.
+int loadDay(const Options& o, ClockLoopState* loop) {
+    char name[64], error[256];
+    formatText(name, sizeof name, "%sk.cnf", productCode);
+    if (loadKeyFile(name, &keyTexts, error, sizeof error) != 0) {
+        std::fprintf(stderr, "daysim: %s\n", error);
+        return -1;
+    }
+    resetDeferredData();
+    resetTrainTable();
+    gD.trainCount = 0;
+    if (loadStartData("daysim") != 0) return -1;
+    const i16 logLevel = gC.logLevel;
+    if (o.save) {
+        if (loadGameFile(o.save) != 0) {
+            std::fprintf(stderr, "daysim: save slot %s cannot be loaded\n", o.save);
+            return -1;
+        }
+    }
+    gC.logLevel = logLevel;
+    if (!o.save) {
+        gC.runFlg = static_cast<i16>(o.runMode);
+        gC.rinjiOpt = static_cast<i16>(o.extraLevel);
+    }
+    if (o.preset) {
+        char preset[3] = {'U', o.preset[1], '\0'};
+        if (loadGameFile(preset) != 0) {
+            std::fprintf(stderr, "daysim: start preset %s cannot be loaded\n", preset);
+            return -1;
+        }
+    }
+    const bool recovery = gC.runFlg == 2 || gC.runFlg == 4;
+    loop->dataWorkerMinute = static_cast<i16>(recovery ? gC.chienTime + 55 : 230);
+    if (deferredBlockState.load() != 0) loop->dataWorkerMinute = static_cast<i16>(gD.gameClock + 55);
+    gD.subTick = 0;
+    closedPlatformCount = closedPlatforms();
+    return 0;
+}
+
+struct RunContext {
+    const Options* options;
+    bool saved = false;
+    int saveResult = 0;
+};
+
+void onMinute(void* c, int minute, std::uint64_t hash) {
+    auto* run = static_cast<RunContext*>(c);
+    if (run->options->hash) std::printf("%02d:%02d %016" PRIx64 "\n", minute / 60, minute % 60, hash);
+    if (!run->saved && run->options->saveAt >= 0 && minute >= run->options->saveAt) {
+        run->saved = true;
+        run->saveResult = saveGameFile(run->options->saveSlot, "daysim", false);
+        std::printf("save %s at %02d:%02d: %s\n", run->options->saveSlot, minute / 60, minute % 60,
+                    run->saveResult == 0 ? "written" : "failed");
+    }
+}
+
+void printTime(const char* label, int minute) {
+    if (minute <= 0)
+        std::printf("%s -", label);
+    else
+        std::printf("%s %02d:%02d", label, minute / 60, minute % 60);
+}
+
+void printSummary(const DaySummary& s) {
+    printTime("start", s.startMinute);
+    printTime("  end", s.endMinute);
+    std::printf(" (%s), %ld passes\n", dayEndText(s.reason), s.passes);
+    std::printf("trains: appeared %d, arrived %d, departed %d, left %d, stabled %d, most at once %d\n", s.appeared,
+                s.arrived, s.departed, s.left, s.stabled, s.peakInArea);
+    std::printf("stuck: waiting for a platform %d, not moved for 60 minutes %d\n", s.stuckWaiting, s.stuckStill);
+    const char* rows[6] = {"on time", "late <= 5", "  minutes", "late > 5", "  minutes", "on-time minutes"};
+    std::printf("punctuality        cat0   cat1   cat2   cat3    all\n");
+    for (int r = 0; r < 6; ++r) {
+        std::printf("%-16s", rows[r]);
+        for (int c = 0; c < 5; ++c) std::printf(" %6d", gD.delayStats[r][c]);
+        std::printf("\n");
+    }
+    std::printf("on-time streak %d, ", gD.onTimeStreak);
+    printTime("recoveryTime", gD.recoveryTime);
+    std::printf("\n");
+    if (s.invariants.breaches > 0) {
+        char text[512];
+        cp932ToUtf8(s.invariants.first, text, sizeof text);
+        std::printf("invariant broken: %s\n", text);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    if (!parseOptions(argc, argv, &o)) {
+        usage();
+        return 2;
+    }
+    if (chdir(o.folder) != 0) {
+        std::fprintf(stderr, "daysim: cannot enter %s\n", o.folder);
+        return 2;
+    }
+    setClockHooks(ClockHooks{nullptr, noWait});
+    copyText(filePrefix, sizeof filePrefix, "Re2022User");
+    editionYear = o.edition;
+    extraTicksPerMinute = editionYear > 2020 ? 3 : 0;
+    platformCount = 11;
+    gC = SettingsRecord{};
+    gC.logLevel = static_cast<i16>(o.logLevel);
+    gC.speedSetting = 5;
+    CreateMutexA(mutexTrainDB);
+    CreateMutexA(mutexZahyo);
+    CreateMutexA(mutexZaisen);
+    makeFolder("SaveData");
+    ClockLoopState loop;
+    if (loadDay(o, &loop) != 0) return 2;
+
+    setDataWorkerInline(true);
+    DataWorkerHooks hooks;
+    hooks.start = startDataWorker;
+    hooks.exitCode = dataWorkerExitCode;
+    hooks.finish = finishDataWorker;
+    setDataWorkerHooks(hooks);
+
+    RunContext run{&o};
+    DayOptions options;
+    options.check = o.check;
+    options.context = &run;
+    options.onMinute = onMinute;
+    DaySummary summary;
+    const int result = runDay(loop, options, &summary);
+    stopDataWorker();
+    printSummary(summary);
+    if (run.saved && run.saveResult != 0) return 1;
+    return result == 0 ? 0 : 1;
+}
