@@ -11,7 +11,8 @@
 
 struct DayStationPlan {
     int platforms = 4;        // 1..11
-    int sidingsStabled = 0;   // sidings 12..19 each holding this many stabled trains (0..4)
+    int sidingsStabled = 0;   // sidings 12..19 each holding this many stabled trains (0..6); the
+                              // occupancy table lists the first four, the others are standing stock
 };
 
 struct DayStation {
@@ -53,18 +54,19 @@ inline DayStation buildDayStation(const DayStationPlan& plan) {
     for (int k = 0; k < 16; ++k) gD.trainKinds()[k].category = 0;
     // Sidings with stabled trains (4 cars each, one behind the other).
     for (int siding = 12; plan.sidingsStabled > 0 && siding <= 19; ++siding) {
-        const int track = layCells(44, 100 + 60 * (siding - 12), 800, 1, 0);
-        setTrack(siding, track, track + 43, 0);
-        for (int k = 0; k < plan.sidingsStabled && k < 4; ++k) {
+        const int track = layCells(64, 100 + 80 * (siding - 12), 800, 1, 0);
+        setTrack(siding, track, track + 63, 0);
+        for (int k = 0; k < plan.sidingsStabled && k < 6; ++k) {
             TrainSpec spec;
             spec.state = stateStabled;
             spec.location = static_cast<i16>(siding);
             spec.destination = static_cast<i16>(siding);
             spec.trainNo = static_cast<u16>(20000 + siding * 10 + k);
             const int t = addTrain(spec);
-            std::vector<i16> cells = cellRun(track, track + 43);
+            std::vector<i16> cells = cellRun(track, track + 63);
             placeTrain(t, cells, track + 8 + 10 * k);
             TrainDB[t].nextTime = 14400;
+            if (k >= 4) continue;
             ZaisenEntry& e = gD.zaisen[siding];
             e.pairs[e.count].train = static_cast<i16>(t);
             e.pairs[e.count].status = 2;
