@@ -50,8 +50,9 @@ bool slotOk(i32 slot) { return slot >= 0 && slot < trainCountMax; }
 bool oldTerminatingText(const char* dest) {
     static const char here[] = "霧浜";
     static const char stop[] = "止";
-    static_assert(sizeof here - 1 == 4 && sizeof stop - 1 == 2);
-    return std::memcmp(dest, here, 4) == 0 && std::memcmp(dest + 6, stop, 2) == 0;
+    // In code page 932 "霧浜" is 4 bytes and "止" 2; the text compared is
+    // "霧浜", one character, then "止" at bytes 6 and 7.
+    return std::memcmp(dest, here, sizeof here - 1) == 0 && std::memcmp(dest + 6, stop, sizeof stop - 1) == 0;
 }
 
 int finishTdB() {

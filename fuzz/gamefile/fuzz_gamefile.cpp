@@ -1,0 +1,128 @@
+// Fuzzes the reader of save files and start presets, the deferred merge of
+// their tsB block and the save list's header scan: raw files, and
+// well-formed files whose slot indexes and plain blocks come from the input.
+#include "data/block_io.h"
+#include "data/data_worker.h"
+#include "data/game_file.h"
+#include "data/key_file.h"
+#include "data/names.h"
+#include "data/settings_record.h"
+#include "data/slot_lists.h"
+#include "platform/sys/named_mutex.h"
+#include "platform/sys/paths.h"
+#include "sim/global_data.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+bool setUp() {
+    char dir[] = "/tmp/fuzz_gamefile.XXXXXX";
+    if (!mkdtemp(dir) || chdir(dir) != 0) std::abort();
+    const char* letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    char* base = reinterpret_cast<char*>(&keyTexts);
+    for (std::size_t i = 0; i < sizeof keyTexts; ++i) base[i] = letters[(i * 7) % 64];
+    keyTexts.dataKey[36] = keyTexts.defaultXor[32] = keyTexts.gCXor[32] = keyTexts.gCAes[16] = 0;
+    keyTexts.tsAXor[32] = keyTexts.tsAAes[16] = keyTexts.tsBXor[32] = 0;
+    keyTexts.gameGDXor[32] = keyTexts.gameGDAes[16] = 0;
+    CreateMutexA(mutexTrainDB);
+    makeFolder("SaveData");
+    makeFolder("user");
+    std::strcpy(filePrefix, "Re2022User");
+    setDataWorkerInline(true);
+    return true;
+}
+
+void writeFile(const char* name, const std::uint8_t* data, std::size_t size) {
+    FileHandle f(openFile(name, "wb"));
+    if (f && size > 0) std::fwrite(data, 1, size, f.get());
+}
+
+// Takes input bytes in turn; zeros once it runs out.
+struct Input {
+    const std::uint8_t* data;
+    std::size_t size;
+    std::size_t used = 0;
+    void take(void* out, std::size_t n) {
+        auto* o = static_cast<unsigned char*>(out);
+        for (std::size_t i = 0; i < n; ++i) o[i] = used < size ? data[used++] : 0;
+    }
+};
+
+void wellFormedSave(Input& in, bool preset) {
+    std::uint8_t counts[2];
+    in.take(counts, 2);
+    const int nA = counts[0] % 4, nB = counts[1] % 4;
+    const int rb = sizeof(TrainRecord);
+    i32 aIndex[tsASlots] = {}, bIndex[tsBSlots] = {};
+    // Small indexes most of the time, so merges happen; any value otherwise.
+    for (int i = 0; i < nA; ++i) in.take(&aIndex[i], 2);
+    for (int i = 0; i < nB; ++i) in.take(&bIndex[i], 2);
+    auto a = std::make_unique<unsigned char[]>(nA * rb + 1);
+    auto b = std::make_unique<unsigned char[]>(nB * rb + 1);
+    in.take(a.get(), nA * rb);
+    in.take(b.get(), nB * rb);
+    auto gd = std::make_unique<GlobalData>();
+    std::memset(gd.get(), 0, sizeof *gd);
+    std::uint16_t at = 0;
+    in.take(&at, 2);
+    const std::size_t offset = static_cast<std::size_t>(at) * 3 % sizeof(GlobalData);
+    in.take(reinterpret_cast<unsigned char*>(gd.get()) + offset, sizeof(GlobalData) - offset);
+    SettingsRecord gc{};
+    in.take(&gc, sizeof gc);
+
+    BlockLayers layers{};
+    blockLayers(tagSaveFile, &layers);
+    const Buffer ca = encipherBlock(layers, a.get(), nA * rb);
+    blockLayers(tagTsB, &layers);
+    const Buffer cb = encipherBlock(layers, b.get(), nB * rb);
+    GameFileHeader h{};
+    h.tag = preset ? tagStartPreset : tagSaveFile;
+    h.length = ca.size;
+    FileImage image;
+    image.appendMagic();
+    image.append(&h, sizeof h);
+    image.append(aIndex, sizeof aIndex);
+    image.append(ca.data(), static_cast<std::size_t>(ca.size));
+    image.appendHeader(tagTsB, cb.size);
+    image.append(bIndex, sizeof bIndex);
+    image.append(cb.data(), static_cast<std::size_t>(cb.size));
+    image.appendSection(tagGameGD, gd.get(), sizeof(GlobalData));
+    if (!preset) image.appendSection(tagGC, &gc, sizeof gc);
+    image.appendEndHeader();
+    writeFile(preset ? "user/Re2022UserU1.bin" : "SaveData/Re2022UsersU01.bin", image.bytes.data(),
+              image.bytes.size());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const bool ready = setUp();
+    (void)ready;
+    if (size < 1) return 0;
+    const int mode = data[0] % 4;
+    Input in{data + 1, size - 1};
+    gC.logLevel = 0;
+    const bool preset = mode % 2 == 1;
+    if (mode < 2)
+        writeFile(preset ? "user/Re2022UserU1.bin" : "SaveData/Re2022UsersU01.bin", in.data, in.size);
+    else
+        wellFormedSave(in, preset);
+    resetDeferredData();
+    if (loadGameFile(preset ? "U1" : "01") == 0) {
+        if (startDataWorker() == 0) {
+            dataWorkerExitCode();
+            finishDataWorker();
+        }
+        gC.logLevel = 0;
+    }
+    if (!preset) {
+        saveListLoaded = 0;
+        scanSaveFiles();
+    }
+    return 0;
+}

@@ -1,0 +1,78 @@
+// Fuzzes the reader of operation-log files with its content check, and the
+// operation-log list's header scan: raw files, and well-formed files whose
+// header and entries come from the input.
+#include "data/block_io.h"
+#include "data/key_file.h"
+#include "data/names.h"
+#include "data/operation_log_file.h"
+#include "data/settings_record.h"
+#include "data/slot_lists.h"
+#include "platform/sys/paths.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+bool setUp() {
+    char dir[] = "/tmp/fuzz_oplog.XXXXXX";
+    if (!mkdtemp(dir) || chdir(dir) != 0) std::abort();
+    const char* letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    char* base = reinterpret_cast<char*>(&keyTexts);
+    for (std::size_t i = 0; i < sizeof keyTexts; ++i) base[i] = letters[(i * 11) % 64];
+    keyTexts.gLXor[32] = keyTexts.gLAes[16] = keyTexts.opLogXor[32] = keyTexts.opLogAes[16] = 0;
+    makeFolder("SaveData");
+    std::strcpy(filePrefix, "Re2022User");
+    return true;
+}
+
+void writeFile(const char* name, const std::uint8_t* data, std::size_t size) {
+    FileHandle f(openFile(name, "wb"));
+    if (f && size > 0) std::fwrite(data, 1, size, f.get());
+}
+
+OperationLogEntry entries[opLogSlots];
+
+void wellFormedLog(const std::uint8_t* data, std::size_t size) {
+    OperationLogHeader h{};
+    std::size_t used = std::min(size, sizeof h);
+    std::memcpy(&h, data, used);
+    std::memset(entries, 0, sizeof entries);
+    std::memcpy(entries, data + used, std::min(size - used, sizeof entries));
+    // Keep the count small now and then, so the entry checks run.
+    if (h.XopCnt > 64) h.XopCnt = static_cast<i16>(h.XopCnt % 64);
+    BlockLayers layers{};
+    blockLayers(tagOpLogFile, &layers);
+    const Buffer c = encipherBlock(layers, reinterpret_cast<const unsigned char*>(&h), sizeof h);
+    GameFileHeader gh{};
+    gh.tag = tagOpLogFile;
+    gh.length = c.size;
+    FileImage image;
+    image.appendMagic();
+    image.append(&gh, sizeof gh);
+    image.append(c.data(), static_cast<std::size_t>(c.size));
+    image.appendSection(tagOpLog, entries, sizeof entries);
+    image.appendEndHeader();
+    writeFile("SaveData/Re2022UserLU01.bin", image.bytes.data(), image.bytes.size());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const bool ready = setUp();
+    (void)ready;
+    if (size < 1) return 0;
+    const bool raw = data[0] % 2 == 0;
+    gC.logLevel = 0;
+    if (raw)
+        writeFile("SaveData/Re2022UserLU01.bin", data + 1, size - 1);
+    else
+        wellFormedLog(data + 1, size - 1);
+    loadOperationLog("01");
+    logListLoaded = 0;
+    scanOperationLogs();
+    return 0;
+}
