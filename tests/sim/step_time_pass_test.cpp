@@ -269,3 +269,42 @@ TEST_F(StepTimePass, ClassNineAppearanceCancelsScheduledExtras) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StepTimePass, PartnerFoundTurnsStateTenIntoThirteen) {
+    const int partner = standingTrain(stateStabled, 1);
+    TrainDB[partner].trainNo = 4321;
+    TrainDB[partner].nextTime = 14400;
+    zaisenRegister(1, static_cast<i16>(partner), 2);
+    const int t = standingTrain(stateAwaitingPartner);
+    TrainRecord& r = TrainDB[t];
+    r.location = 2;
+    r.plannedTrack = 14321;
+    r.nextTime = 600;
+    r.waitTicks = 7;
+    setClock(600, 6);  // states 10, 12 and 13 act at h = 0
+    timePassOnly();
+    EXPECT_EQ(r.state, stateAwaitingShuntFixed);
+    EXPECT_EQ(r.destination, 1);
+    EXPECT_EQ(r.plannedTrack, 1);
+    EXPECT_EQ(r.fixedTrack, 1);
+    EXPECT_EQ(r.fixedKind, 1);
+    EXPECT_EQ(r.waitTicks, 0);
+    EXPECT_FALSE(onStandingList(t));  // asks for its route from the next gate on
+    setClock(600, 12);
+    timePassOnly();
+    EXPECT_TRUE(onStandingList(t));
+}
+
+TEST_F(StepTimePass, NoPartnerKeepsWaiting) {
+    const int t = standingTrain(stateAwaitingPartner);
+    TrainDB[t].plannedTrack = 19999;
+    TrainDB[t].nextTime = 600;
+    setClock(600, 6);
+    timePassOnly();
+    EXPECT_EQ(TrainDB[t].state, stateAwaitingPartner);
+    EXPECT_EQ(gD.trainHandled[t], 1);
+}
+
+}  // namespace
