@@ -79,9 +79,13 @@ TEST_F(GameFileTest, PresetWithoutGCLoadsAndSaveWithoutGCIsRefused) {
     dir->write("SaveData/Re2022UsersU05.bin", noGC);
 
     gC.speedSetting = 7;
+    gC.logLevel = 0;
     const std::string before = snapshot();
     EXPECT_EQ(loadGameFile("05"), -2);
     EXPECT_EQ(snapshot(), before);
+    const std::string log = dir->read("Re2022Userx.log");
+    EXPECT_NE(log.find(cp932(u8"セーブ(U)ファイル：SaveData\\Re2022UsersU05.binが不正です　4-(")), std::string::npos)
+        << log;
     EXPECT_EQ(loadGameFile("U3"), 0);
     EXPECT_EQ(gC.speedSetting, 7);  // a preset brings no settings
     EXPECT_EQ(deferredBlockState.load(), 2);
@@ -118,6 +122,13 @@ TEST_F(GameFileTest, HeaderCarriesClockRunModeAndTitle) {
     EXPECT_EQ(getI32(file, o.end), tagEnd);
     EXPECT_EQ(getI32(file, o.end + 8), endHeaderReserved);
     EXPECT_EQ(o.end + 16, file.size());
+}
+
+TEST_F(GameFileTest, RestoredSummaryIsTerminatedWithinItsField) {
+    std::memset(gC.summaryCopy, 'S', sizeof gC.summaryCopy);
+    ASSERT_EQ(saveGameFile("06", "", false), 0);
+    ASSERT_EQ(loadGameFile("06"), 0);
+    EXPECT_EQ(gC.summaryCopy[sizeof gC.summaryCopy - 1], '\0');
 }
 
 TEST_F(GameFileTest, LoadFreesRecordsWithStatesOutOfRange) {
