@@ -73,7 +73,8 @@ void debugLinef(i16 t, const char* format, ...) {
     logTrainLine(t, line);
 }
 
-bool isPlatform(int location) { return location >= 1 && location <= platformCount; }
+// Platforms are 1..platformCount, and never beyond the 11 that boards and statistics have.
+bool isPlatform(int location) { return location >= 1 && location <= platformCount && location <= 11; }
 
 int boardOf(int location) { return location == 11 ? 0 : location; }
 

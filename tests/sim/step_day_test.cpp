@@ -63,3 +63,26 @@ TEST_P(StepDay, TwoRunsGiveTheSameHashes) {
 INSTANTIATE_TEST_SUITE_P(RunModes, StepDay, ::testing::Values(0, 1));
 
 }  // namespace
+
+namespace {
+
+// The benchmark's busy day: 11 platforms, sidings full of stabled stock and a
+// train every minute, with the invariants checked after every pass.
+TEST_F(StepDay, BusyDayKeepsEveryInvariant) {
+    buildDayStation(DayStationPlan{11, 6});
+    for (int i = 0; i < 200; ++i)
+        addThroughTrain(i % 2 == 0, 1 + (i / 2) % 11, 300 + i, 20, static_cast<u16>(100 + 2 * i),
+                        static_cast<i16>(i % 4));
+    gC.logLevel = 0;
+    setClock(290, 0);
+    ClockLoopState loop;
+    DayOptions options;
+    options.check = true;
+    DaySummary s;
+    EXPECT_EQ(runDay(loop, options, &s), 0) << s.invariants.first;
+    EXPECT_EQ(s.left, 200);
+    EXPECT_GE(s.peakInArea, 60);
+    EXPECT_EQ(s.stuckStill + s.stuckWaiting, 0);
+}
+
+}  // namespace

@@ -87,3 +87,23 @@ TEST_F(StepLifecycle, OneTrainFromAppearanceToExit) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StepLifecycle, TrainSplitOnArrivalAndBothPartsLeave) {
+    const int t = scheduledTrain(1, 600, 605, 1234, 6);
+    TrainDB[t].nextAction = 22;  // two rear cars stay behind as a train of their own
+    setClock(596, 0);
+    ASSERT_TRUE(stepUntil([&] { return TrainDB[t].state == stateAtPlatform; }));
+    ASSERT_EQ(gD.trainCount, 2);
+    const int n = 1;
+    EXPECT_EQ(TrainDB[t].carCount, 4);
+    EXPECT_EQ(TrainDB[n].carCount, 2);
+    EXPECT_EQ(TrainDB[n].location, 1);
+    EXPECT_EQ(TrainDB[n].destination, 22);
+    // Both leave by line end 22, the front part first; the step keeps every invariant meanwhile.
+    ASSERT_TRUE(stepUntil([&] { return TrainDB[t].state == stateFree && TrainDB[n].state == stateFree; }, 20000));
+    EXPECT_LT(TrainDB[t].actualDeparture, TrainDB[n].actualDeparture + 1);
+}
+
+}  // namespace
