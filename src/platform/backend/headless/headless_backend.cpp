@@ -42,10 +42,11 @@ void virtualWait(int ms) {
     if (ms <= 0) return;
     // Audio of the span, mixed in steps of 10 ms so sounds end on time.
     const long long start = virtualMs.load();
+    std::vector<float> buf;
     for (int done = 0; done < ms;) {
         const int step = std::min(10, ms - done);
         const int frameCount = static_cast<int>((start + done + step) * kitMixRate / 1000 - (start + done) * kitMixRate / 1000);
-        std::vector<float> buf(static_cast<std::size_t>(frameCount) * 2);
+        buf.assign(static_cast<std::size_t>(frameCount) * 2, 0.0f);
         if (frameCount > 0) kitMixAudio(buf.data(), frameCount);
         {
             std::lock_guard<std::mutex> g(lock);

@@ -1,0 +1,52 @@
+// The headless backend's frame dumps and virtual clock.
+#include "kit_fixture.h"
+
+#include "platform/backend/headless/headless.h"
+#include "platform/kit/image.h"
+#include "platform/kit/window.h"
+
+#include "platform/sys/clock.h"
+
+#include <cstdlib>
+
+namespace {
+
+class HeadlessTest : public KitTest {
+protected:
+    TempDir dir;
+};
+
+TEST_F(HeadlessTest, PresentedFramesAreWrittenAsPng) {
+    DrawRect(10, 10, 30, 20, MakeColor(200, 100, 50), 1);
+    headlessDumpNextFrame("next.png");
+    const int before = headlessFrameCount();
+    ASSERT_EQ(FlipScreen(), 0);
+    EXPECT_EQ(headlessFrameCount(), before + 1);
+    const int img = LoadImageFile("next.png", 0);
+    ASSERT_GT(img, 0);
+    std::vector<unsigned> px(static_cast<std::size_t>(kitScreenWidth) * kitScreenHeight);
+    ASSERT_EQ(readImagePixels(img, px.data(), kitScreenWidth, kitScreenHeight), 0);
+    for (std::size_t i = 0; i < px.size(); ++i) ASSERT_EQ(px[i] & 0xFFFFFFu, screenPixels()[i] & 0xFFFFFFu) << i;
+    // Only the next frame is dumped; with KH_FRAME_DUMP every frame is.
+    dir.write("next.png", "");
+    FlipScreen();
+    EXPECT_EQ(dir.read("next.png"), "");
+    setenv("KH_FRAME_DUMP", dir.path().c_str(), 1);
+    const int n = headlessFrameCount();
+    FlipScreen();
+    unsetenv("KH_FRAME_DUMP");
+    char name[32];
+    std::snprintf(name, sizeof name, "frame%05d.png", n);
+    EXPECT_TRUE(dir.exists(name));
+}
+
+TEST_F(HeadlessTest, WaitingAdvancesTheVirtualClockOnly) {
+    const int t = GetMillisecondCount();
+    WaitMilliseconds(60000);  // a minute passes at once
+    EXPECT_EQ(GetMillisecondCount() - t, 60000);
+    WaitMilliseconds(0);
+    WaitMilliseconds(-5);
+    EXPECT_EQ(GetMillisecondCount() - t, 60000);
+}
+
+}  // namespace
