@@ -35,8 +35,11 @@ int usedSlots() {
 void appendStanding(i16 t) {
     if (gD.standingCount < 0 || gD.standingCount > standingMax) gD.standingCount = 0;
     if (gD.standingCount >= standingMax) {
-        if (!standingFullLogged) logTrainLine(t, "待機リスト満杯：追加せず");
-        if (!standingFullLogged) logAlways("■■■ 待機リストが満杯のため列車を追加できません ■■■");
+        if (!standingFullLogged) {
+            char line[128];
+            formatText(line, sizeof line, "■■■ 待機リストが満杯のため列車 %d を追加できません ■■■", t);
+            logAlways(line);
+        }
         standingFullLogged = true;
         return;
     }
