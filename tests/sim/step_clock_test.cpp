@@ -216,3 +216,34 @@ TEST_F(StepClock, BackgroundAndMusicByTheClock) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StepClock, LateGoalTestAfterMidnightInRecoveryRuns) {
+    standingAt(stateAtPlatform, 7200);  // the one pending train
+    gD.onTimeStreak = 3;
+    setClock(1441, 0);
+    gC.runFlg = 0;
+    lateRecoveryGoalTests();
+    EXPECT_EQ(gD.recoveryTime, 0);
+    gC.runFlg = 4;
+    lateRecoveryGoalTests();
+    EXPECT_EQ(gD.recoveryTime, 1441);
+    EXPECT_TRUE(logged("遅延回復達成（ex1）"));
+    gD.recoveryTime = 0;
+    setClock(1440, 0);
+    lateRecoveryGoalTests();
+    EXPECT_EQ(gD.recoveryTime, 0);
+}
+
+TEST_F(StepClock, HeadlessPassRunsTheLateGoalTestOnlyAtCountdownNotices) {
+    gC.runFlg = 2;
+    gD.onTimeStreak = 1;
+    setClock(1450, 0);  // nothing live: the end condition holds from the first pass
+    for (int pass = 0; pass < 10; ++pass) runHeadlessPass(loop);
+    EXPECT_EQ(gD.recoveryTime, 0);
+    runHeadlessPass(loop);  // endCountdown 10 at its start
+    EXPECT_NE(gD.recoveryTime, 0);
+}
+
+}  // namespace
