@@ -1,0 +1,122 @@
+// A whole day with the deferred-data worker on its own thread while the step
+// runs: the merge lands on the same tick as with the worker run inline, so
+// every minute's state is the same. Restored games run the same way with
+// their tsB block.
+#include "../sim/step_day_station.h"
+#include "data/data_worker.h"
+#include "data/game_file.h"
+#include "data/key_file.h"
+#include "data/names.h"
+#include "data/settings_record.h"
+#include "data/start_data.h"
+#include "platform/sys/clock.h"
+#include "platform/sys/named_mutex.h"
+#include "platform/sys/paths.h"
+#include "sim/game_clock.h"
+#include "sim/step.h"
+#include "sim/step_day.h"
+#include "sim/train_table.h"
+#include "start_data_fixture.h"
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+struct Minutes {
+    std::vector<std::uint64_t> hashes;
+    int saveAt = -1;
+};
+
+void collect(void* c, int minute, std::uint64_t hash) {
+    auto* m = static_cast<Minutes*>(c);
+    m->hashes.push_back(hash);
+    if (minute == m->saveAt) {
+        EXPECT_EQ(saveGameFile("04", "", false), 0);
+    }
+}
+
+class WorkerDayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::strcpy(filePrefix, "TestUser");
+        gC = SettingsRecord{};
+        platformCount = 11;
+        closedPlatformCount = 0;
+        extraTicksPerMinute = 3;
+        CreateMutexA(mutexTrainDB);
+        CreateMutexA(mutexZahyo);
+        CreateMutexA(mutexZaisen);
+        makeFolder("SaveData");
+        setClockHooks(ClockHooks{nullptr, [](int) {}});
+        resetTrainTable();
+        buildDayStation(DayStationPlan{4, 1});
+        addDayTimetable(48, 20, 4);
+        gD.gameClock = 200;
+        std::vector<TrainRecord> placed(TrainDB, TrainDB + gD.trainCount);
+        addThroughTrain(true, 2, 1200, 5, 900);
+        addThroughTrain(false, 3, 1250, 5, 902);
+        std::vector<TrainRecord> deferred(TrainDB + gD.trainCount - 2, TrainDB + gD.trainCount);
+        gD.trainCount = static_cast<i16>(placed.size());
+        const KeyTexts keys = makeTestKeys(11);
+        keyTexts = keys;
+        writeStartDataFiles(makeStartDataFile(recordBytes(placed), recordBytes(deferred), globalDataBytes(gD), keys),
+                            keys);
+        DataWorkerHooks hooks;
+        hooks.start = startDataWorker;
+        hooks.exitCode = dataWorkerExitCode;
+        hooks.finish = finishDataWorker;
+        setDataWorkerHooks(hooks);
+    }
+    void TearDown() override {
+        setDataWorkerHooks(DataWorkerHooks{});
+        setDataWorkerInline(false);
+        resetDeferredData();
+        pendingTdB = Buffer();
+        setClockHooks(ClockHooks{nullptr, nullptr});
+        gC = SettingsRecord{};
+    }
+    // One day from the start data, or from save slot "04".
+    Minutes runDayFrom(bool inlineWorker, bool restore, int saveAt = -1) {
+        Minutes m;
+        m.saveAt = saveAt;
+        for (int& s : arrivalTickStamp) s = 0;
+        resetDeferredData();
+        resetTrainTable();
+        gD.trainCount = 0;
+        EXPECT_EQ(loadStartData("test"), 0);
+        if (restore) {
+            EXPECT_EQ(loadGameFile("04"), 0);
+        }
+        setDataWorkerInline(inlineWorker);
+        ClockLoopState loop;
+        loop.dataWorkerMinute = static_cast<i16>(restore ? gD.gameClock + 55 : 230);
+        gD.subTick = 0;
+        DayOptions options;
+        options.context = &m;
+        options.onMinute = collect;
+        DaySummary summary;
+        EXPECT_EQ(runDay(loop, options, &summary), 0);
+        stopDataWorker();
+        EXPECT_EQ(dataWorkerDone.load(), 1);
+        EXPECT_EQ(pendingTdB.size, 0);
+        EXPECT_EQ(pendingTsB.size, 0);
+        return m;
+    }
+    TempDir dir;
+};
+
+TEST_F(WorkerDayTest, ThreadedWorkerGivesTheSameDayAsTheInlineOne) {
+    const Minutes inlineRun = runDayFrom(true, false, 400);
+    EXPECT_GT(tsBCount, 0);  // the restored days below have a tsB block
+    EXPECT_EQ(runDayFrom(false, false).hashes, inlineRun.hashes);
+
+    const Minutes restoredInline = runDayFrom(true, true);
+    const Minutes restoredThread = runDayFrom(false, true);
+    EXPECT_EQ(restoredThread.hashes, restoredInline.hashes);
+}
+
+}  // namespace
