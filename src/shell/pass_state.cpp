@@ -16,6 +16,9 @@ int idleMinutes;
 int skipTarget;
 int statusTimer;
 int programPhase;
+int idlePass;
+int forceFullPass;
+MusicState periodMusic;
 
 // Rows 0..7: side tracks 12..19; row 8 yes; row 9 no. x -1: no button.
 InstructionButton instructionButtons[instructionButtonRows] = {

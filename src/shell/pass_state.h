@@ -1,6 +1,7 @@
 // State of the game shell that every pass sets up anew.
 #pragma once
 #include "data/slot_lists.h"  // saveListLoaded, logListLoaded
+#include "sim/game_clock.h"  // MusicState
 #include "sim/train_record.h"
 
 constexpr int programDataVersionValue = 1510;
@@ -22,6 +23,12 @@ extern int idleMinutes;
 extern int skipTarget;
 extern int statusTimer;
 extern int programPhase;
+// Pass flags of the game loop: 1 while the pass only reads input (idle), and
+// 1 when the next pass must be a full one.
+extern int idlePass;
+extern int forceFullPass;
+// The period music now playing (slot and fade-out), read by the volume commands.
+extern MusicState periodMusic;
 
 // Siding, yes and no buttons of the prompt panel.
 struct InstructionButton {

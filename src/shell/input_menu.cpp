@@ -1,0 +1,104 @@
+#include "shell/input_menu.h"
+
+#include "platform/kit/input.h"
+#include "shell/input_mouse.h"
+#include "shell/operation_codes.h"
+#include "shell/pass_state.h"
+
+int menuRestriction;
+
+namespace {
+
+struct MenuPage {
+    int page;
+    int firstRow, lastRow;
+    int offsetX, offsetY;
+};
+
+constexpr MenuPage menuPages[] = {
+    {0, 0, 71, 0, 0},
+    {2, 84, 97, 640, 192},
+    {3, 98, 99, 336, 32},
+    {4, 100, 113, 640, 192},
+};
+
+const MenuPage* findPage(int page) {
+    for (const MenuPage& p : menuPages)
+        if (p.page == page) return &p;
+    return nullptr;
+}
+
+int menuItemAt(const MenuPage& p, int x, int y) {
+    for (int r = p.firstRow; r <= p.lastRow; ++r) {
+        const MenuItemBox& b = menuItemBoxes[r];
+        if (b.hitX == -1) continue;
+        if (p.page == 0 && menuRestriction == 2 && (r == 5 || r == 6)) continue;
+        if (insideBox(x, y, b.hitX, b.hitY, b.hitW, b.hitH)) return r;
+    }
+    return opNone;
+}
+
+// The clicked element, else the hovered one + 1000, else -1.
+int clickOrHover(int clicked, int hovered) {
+    if (clicked != opNone) return clicked;
+    if (hovered != opNone) return hovered + hoverOffset;
+    return opNone;
+}
+
+int choiceAt(int x, int y) {
+    if (y < 484 || y > 540) return opNone;
+    if (x >= 690 && x <= 1110) return 1;
+    if (x >= 1160 && x <= 1580) return 2;
+    if (x >= 1630 && x <= 1870) return 3;
+    return opNone;
+}
+
+int resultButtonAt(int x, int y) {
+    if (x < 1496 || x > 1880) return opNone;
+    if (y >= 726 && y <= 806) return replayState == 0 ? opSaveResultLog : opNone;
+    if (y >= 826 && y <= 906) return opEscape;
+    if (y >= 926 && y <= 1006) return opQuit;
+    return opNone;
+}
+
+int lastPointerX = 0;
+int lastPointerY = 0;
+
+}  // namespace
+
+int getMenuSelection(int page) {
+    int px = 0, py = 0;
+    GetMousePosition(&px, &py);
+    const LeftClick click = drainLeftClick();
+    const MenuPage* p = findPage(page);
+    if (!p) return opNone;
+    const int hovered = menuItemAt(*p, px - p->offsetX, py - p->offsetY);
+    int clicked = opNone;
+    if (click.seen && click.x - p->offsetX >= 0) clicked = menuItemAt(*p, click.x - p->offsetX, click.y - p->offsetY);
+    return clickOrHover(clicked, hovered);
+}
+
+int getChoiceSelection() {
+    int px = 0, py = 0;
+    GetMousePosition(&px, &py);
+    const LeftClick click = drainLeftClick();
+    const int clicked = click.seen ? choiceAt(click.x, click.y) : opNone;
+    return clickOrHover(clicked, choiceAt(px, py));
+}
+
+int getResultButton() {
+    int px = 0, py = 0;
+    GetMousePosition(&px, &py);
+    const LeftClick click = drainLeftClick();
+    int hovered = resultButtonAt(px, py);
+    if (hovered == opNone && (px != lastPointerX || py != lastPointerY)) hovered = opMouseMoved;
+    lastPointerX = px;
+    lastPointerY = py;
+    const int clicked = click.seen ? resultButtonAt(click.x, click.y) : opNone;
+    return clickOrHover(clicked, hovered);
+}
+
+void resetResultPointer() {
+    lastPointerX = 0;
+    lastPointerY = 0;
+}

@@ -1,0 +1,29 @@
+// Mouse decoding of the menu screens: the title menu's pages, the pause
+// menu's row of three buttons and the ending screen's buttons. Each reports
+// the clicked element, else the hovered one + 1000, else -1.
+#pragma once
+#include "sim/train_record.h"
+
+// One item of the title menu and its list pages: where its mark sits and the
+// box the pointer must be in (hit x -1: not clickable).
+struct MenuItemBox {
+    i16 markX, markY, markW, markH;
+    i16 hitX, hitY, hitW, hitH;
+    i16 id;
+};
+constexpr int menuItemRows = 114;
+extern const MenuItemBox menuItemBoxes[menuItemRows];
+
+// 2 while a delay-recovery run is chosen (items 5 and 6 are then out of
+// reach), else 0. Set by the title menu.
+extern int menuRestriction;
+
+// Menu pages: 0 main, 2 save list, 3 information, 4 operation-log list.
+int getMenuSelection(int page);
+// 1..3 for the pause menu's buttons.
+int getChoiceSelection();
+// 253 save the log (live play only), 255 back, 254 quit; a pointer that
+// moved over no button reports 250 + 1000.
+int getResultButton();
+// Forgets the pointer position getResultButton remembers (back to 0, 0).
+void resetResultPointer();

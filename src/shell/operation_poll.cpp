@@ -1,0 +1,89 @@
+#include "shell/operation_poll.h"
+
+#include "shell/input_keys.h"
+#include "shell/input_mouse.h"
+#include "shell/operation_codes.h"
+#include "shell/operation_record.h"
+#include "shell/operation_replay.h"
+#include "shell/operation_select.h"
+#include "shell/pass_state.h"
+
+int queuedOperation;
+
+namespace {
+
+// During a replay the log gives every track choice and instruction; the
+// player keeps speed, volumes, mute and Esc.
+bool droppedWhileReplaying(int code) {
+    return code <= 200 || code == opYes || code == opNo || code == opToggleManual || code == opSaveLog;
+}
+
+bool droppedAfterReplay(int code) { return code == opToggleManual || code == opSaveLog; }
+
+}  // namespace
+
+int pairClick(int report) {
+    if (report < 0) return opNone;
+    if (report == pendingClickOperation) {
+        pendingClickOperation = opNone;
+        return report;
+    }
+    pendingClickOperation = report;
+    return opNone;
+}
+
+int pairKey(int report) {
+    if (report == 0) report = 10;
+    if (heldKeyOperation == opNone) {
+        if (report != opNone) heldKeyOperation = report;
+        return opNone;
+    }
+    if (report == heldKeyOperation) return opNone;
+    const int fired = heldKeyOperation;
+    heldKeyOperation = opNone;
+    return fired;
+}
+
+int pollOperation() {
+    beginOperationPass();
+    int key = opNone;
+    int mouse = opNone;
+    if (!idlePass && queuedOperation != 0) {
+        key = queuedOperation;
+        queuedOperation = 0;
+    } else {
+        mouse = pairClick(getMouseOperation());
+        key = pairKey(getKeyOperation(keyModeGame));
+        if (idlePass) {
+            if (key != opNone) queuedOperation = key;
+            else if (mouse != opNone) queuedOperation = mouse;
+            return 0;
+        }
+    }
+
+    if (replayState == 1) {
+        if (mouse != opNone && droppedWhileReplaying(mouse)) {
+            mouse = opNone;
+            pendingClickOperation = opNone;
+        }
+        if (key != opNone && droppedWhileReplaying(key)) {
+            key = opNone;
+            heldKeyOperation = opNone;
+        }
+        const int fed = feedReplay();
+        if (fed != opNone) {
+            key = fed;
+            heldKeyOperation = opNone;
+        }
+    } else if (replayState == 2) {
+        if (droppedAfterReplay(mouse)) mouse = opNone;
+        if (droppedAfterReplay(key)) key = opNone;
+    }
+
+    const int code = key != opNone ? key : mouse;
+    if (code == opNone) return 0;
+    if (isRecordedCode(code)) recordOperation(code);
+    if (code > 200) return code;
+    if (code > lastTrackCode || code < 0) return 0;
+    return routeTrackCode(code);
+}

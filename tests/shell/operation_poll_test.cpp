@@ -1,0 +1,255 @@
+// pollOperation: click pairing, key strokes on release, the idle-pass queue,
+// recording into gD.opLog with its limits, undo, and the replay feed.
+#include <gtest/gtest.h>
+
+#include "data/operation_log_file.h"
+#include "operation_fixture.h"
+#include "shell/operation_codes.h"
+#include "shell/operation_record.h"
+#include "shell/operation_replay.h"
+
+namespace {
+
+using PollTest = OperationTest;
+
+TEST_F(PollTest, ClickPairing) {
+    struct Step {
+        int report;
+        int fired;
+        int pendingAfter;
+    };
+    // Press and release in separate reports fire on the second; a different
+    // report in between replaces the pending one; no report leaves it.
+    const Step steps[] = {{3, -1, 3}, {-1, -1, 3}, {3, 3, -1}, {5, -1, 5}, {7, -1, 7},
+                          {5, -1, 5}, {5, 5, -1},  {-1, -1, -1}, {0, -1, 0}, {0, 0, -1}};
+    for (const Step& s : steps) {
+        EXPECT_EQ(pairClick(s.report), s.fired) << s.report;
+        EXPECT_EQ(pendingClickOperation, s.pendingAfter) << s.report;
+    }
+}
+
+TEST_F(PollTest, KeyPairing) {
+    struct Step {
+        int report;
+        int fired;
+        int heldAfter;
+    };
+    // A key fires once, when released or replaced; 0 counts as 10.
+    const Step steps[] = {{201, -1, 201}, {201, -1, 201}, {201, -1, 201}, {-1, 201, -1},
+                          {4, -1, 4},     {6, 4, -1},     {6, -1, 6},     {-1, 6, -1},
+                          {0, -1, 10},    {-1, 10, -1},   {-1, -1, -1}};
+    for (const Step& s : steps) {
+        EXPECT_EQ(pairKey(s.report), s.fired) << s.report;
+        EXPECT_EQ(heldKeyOperation, s.heldAfter) << s.report;
+    }
+}
+
+TEST_F(PollTest, AClickOnABoardFiresOnceAcrossPasses) {
+    gD.boardBoxes[4] = BoardBox{300, 50, 80, 40, 0};
+    gC.runFlg = 0;  // automatic: a platform click is refused quietly
+    kitMouseButton(mouseButtonLeft, 310, 60, 0);
+    EXPECT_EQ(fullPass(), 0);
+    EXPECT_EQ(gD.opLogCount, 0);
+    kitMouseButton(mouseButtonLeft, 310, 60, 1);
+    EXPECT_EQ(fullPass(), 0);
+    EXPECT_EQ(pendingClickOperation, -1);
+    EXPECT_TRUE(logged("操作（4）"));
+    EXPECT_EQ(fullPass(), 0);
+    EXPECT_EQ(pendingClickOperation, -1);
+}
+
+TEST_F(PollTest, CommandsFireOnKeyRelease) {
+    kitKeyEvent(35, 1);  // H
+    EXPECT_EQ(fullPass(), 0);
+    EXPECT_EQ(fullPass(), 0);
+    kitKeyEvent(35, 0);
+    EXPECT_EQ(fullPass(), opSpeedUp);
+    EXPECT_EQ(fullPass(), 0);
+    // A second key pressed while the first is held fires the first.
+    kitKeyEvent(38, 1);  // L
+    EXPECT_EQ(fullPass(), 0);
+    kitKeyEvent(21, 1);  // Y as well, above L in precedence
+    EXPECT_EQ(fullPass(), opSpeedDown);
+    EXPECT_EQ(fullPass(), 0);
+    kitKeyEvent(21, 0);
+    kitKeyEvent(38, 0);
+    EXPECT_EQ(fullPass(), opYes);
+    ASSERT_EQ(gD.opLogCount, 1);  // of the commands only Y, N and F1 are recorded
+    EXPECT_EQ(gD.opLog[0].code, opYes);
+}
+
+TEST_F(PollTest, IdlePassesQueueTheLatestStrokeForTheNextFullPass) {
+    idlePass = 1;
+    kitKeyEvent(35, 1);
+    EXPECT_EQ(pollOperation(), 0);
+    kitKeyEvent(35, 0);
+    EXPECT_EQ(pollOperation(), 0);
+    EXPECT_EQ(queuedOperation, opSpeedUp);
+    kitKeyEvent(38, 1);
+    EXPECT_EQ(pollOperation(), 0);
+    kitKeyEvent(38, 0);
+    EXPECT_EQ(pollOperation(), 0);
+    EXPECT_EQ(queuedOperation, opSpeedDown);  // the later stroke overwrites
+    kitKeyEvent(35, 1);                        // held while the full pass runs
+    idlePass = 0;
+    EXPECT_EQ(pollOperation(), opSpeedDown);
+    EXPECT_EQ(queuedOperation, 0);
+    EXPECT_EQ(heldKeyOperation, -1);  // the decoders were not asked
+    kitKeyEvent(35, 0);
+}
+
+TEST_F(PollTest, RecordsTrackChoicesAndInstructionsWithTheirTime) {
+    gC.runFlg = 0;
+    gD.gameClock = 600;
+    gD.subTick = 7;
+    kitKeyEvent(21, 1);  // Y
+    idlePass = 0;
+    pollOperation();
+    kitKeyEvent(21, 0);
+    EXPECT_EQ(pollOperation(), opYes);
+    ASSERT_EQ(gD.opLogCount, 1);
+    EXPECT_EQ(gD.opLog[0].minute, 600);
+    EXPECT_EQ(gD.opLog[0].subTick, 7);
+    EXPECT_EQ(gD.opLog[0].code, opYes);
+    EXPECT_TRUE(logged("10:00(600-7): 0 ＞＞＞＞＞＞＞＞＞＞ 操作（205）"));
+}
+
+TEST_F(PollTest, AFullLogStoresNothingMoreAndUndoKeepsEarlierEntries) {
+    gD.opLogCount = opLogMax - 1;
+    gD.opLog[opLogMax - 2] = OperationLogEntry{100, 1, 3};
+    beginOperationPass();
+    EXPECT_TRUE(recordOperation(opYes));
+    EXPECT_EQ(gD.opLogCount, opLogMax);
+    beginOperationPass();
+    EXPECT_FALSE(recordOperation(opNo));
+    EXPECT_EQ(gD.opLogCount, opLogMax);
+    EXPECT_EQ(gD.opLog[opLogMax].code, 0);  // the spare entry stays unused
+    undoLastOperation();                     // nothing was recorded in this pass
+    EXPECT_EQ(gD.opLogCount, opLogMax);
+    EXPECT_EQ(gD.opLog[opLogMax - 1].code, opYes);
+    EXPECT_EQ(gD.opLog[opLogMax - 2].code, 3);
+}
+
+TEST_F(PollTest, UndoTakesBackOnlyThisPassesEntryInLivePlay) {
+    beginOperationPass();
+    recordOperation(4);
+    beginOperationPass();
+    undoLastOperation();  // a later pass recorded nothing
+    EXPECT_EQ(gD.opLogCount, 1);
+    recordOperation(5);
+    undoLastOperation();
+    EXPECT_EQ(gD.opLogCount, 1);
+    EXPECT_EQ(gD.opLog[1].code, 0);
+    undoLastOperation();  // once only
+    EXPECT_EQ(gD.opLogCount, 1);
+    beginOperationPass();
+    recordOperation(6);
+    replayState = 1;
+    undoLastOperation();  // never during a replay
+    EXPECT_EQ(gD.opLogCount, 2);
+}
+
+class ReplayTest : public OperationTest {
+protected:
+    static void loadLog(std::initializer_list<OperationLogEntry> entries) {
+        int i = 0;
+        for (const OperationLogEntry& e : entries) replayLog[i++] = e;
+        ASSERT_EQ(beginReplay(i), 0);
+    }
+};
+
+TEST_F(ReplayTest, FeedsEntriesAtTheirMinuteAndTick) {
+    gC.runFlg = 0;
+    gD.gameClock = 600;
+    gD.subTick = 0;
+    loadLog({{600, 2, opYes}, {601, 0, opNo}, {601, 5, opYes}});
+    std::vector<int> fed;
+    for (int i = 0; i < 80 && replayState == 1; ++i) {
+        const int minute = gD.gameClock, tick = gD.subTick;
+        const int code = fullPass();
+        if (code != 0) fed.push_back(minute * 100 + tick);
+    }
+    EXPECT_EQ(fed, (std::vector<int>{60002, 60100, 60105}));
+    EXPECT_EQ(replayState, 2);
+    EXPECT_EQ(gD.gameClock, 601);
+    EXPECT_EQ(gD.subTick, 6);  // ended in the pass of the last entry
+    EXPECT_TRUE(logged("※※※※※ 再現データが終了しました ※※※※※"));
+    EXPECT_EQ(gD.opLogCount, 3);  // fed operations are recorded again
+}
+
+TEST_F(ReplayTest, AOneEntryLogFeedsItsEntry) {
+    gC.runFlg = 0;
+    gD.gameClock = 600;
+    loadLog({{600, 3, opNo}});
+    EXPECT_EQ(fullPass(), 0);
+    EXPECT_EQ(replayState, 1);
+    fullPass();
+    fullPass();
+    EXPECT_EQ(fullPass(), opNo);
+    EXPECT_EQ(replayState, 2);
+}
+
+TEST_F(ReplayTest, AnEmptyLogEndsAtOnce) {
+    loadLog({});
+    EXPECT_EQ(fullPass(), 0);
+    EXPECT_EQ(replayState, 2);
+}
+
+TEST_F(ReplayTest, ThePlayerKeepsOnlySpeedVolumeMuteAndEsc) {
+    gD.gameClock = 600;
+    loadLog({{700, 0, 4}});
+    gD.boardBoxes[4] = BoardBox{300, 50, 80, 40, 0};
+    EXPECT_EQ(clickAt(310, 60), 0);       // a platform click does nothing ...
+    EXPECT_EQ(gD.opLogCount, 0);          // ... and is not recorded
+    EXPECT_EQ(strokeKey(88), 0);          // F12 dropped
+    EXPECT_EQ(strokeKey(59), 0);          // F1 dropped
+    EXPECT_EQ(strokeKey(21), 0);          // Y dropped
+    EXPECT_EQ(strokeKey(35), opSpeedUp);  // H kept
+    EXPECT_EQ(strokeKey(50), opMute);
+    EXPECT_EQ(strokeKey(1), opEscape);
+    replayState = 2;                      // after the replay: F1 and F12 stay dropped
+    EXPECT_EQ(strokeKey(59), 0);
+    EXPECT_EQ(strokeKey(88), 0);
+    EXPECT_EQ(strokeKey(21), opYes);
+}
+
+TEST_F(ReplayTest, BadLogsAreRefusedWithTheirCode) {
+    struct Case {
+        int count;
+        OperationLogEntry first, second;
+        int want;
+    };
+    const Case cases[] = {
+        {-1, {0, 0, 0}, {0, 0, 0}, -3},
+        {4096, {0, 0, 0}, {0, 0, 0}, -3},
+        {2, {1801, 0, 1}, {1, 0, 1}, -4},
+        {2, {1, 0, 1}, {2, 61, 1}, -5},
+        {2, {1, 0, 1}, {2, 0, 257}, -6},
+        {2, {600, 5, 1}, {600, 4, 1}, replayOutOfOrder},
+        {2, {601, 0, 1}, {600, 9, 1}, replayOutOfOrder},
+        {2, {600, 5, 1}, {600, 5, 1}, 0},
+        {1, {600, 5, 1}, {0, 0, -5}, 0},  // entries beyond the count are not read
+    };
+    for (const Case& c : cases) {
+        replayLog[0] = c.first;
+        replayLog[1] = c.second;
+        EXPECT_EQ(beginReplay(c.count), c.want) << c.count;
+        EXPECT_EQ(replayState, c.want == 0 ? 1 : 0);
+        EXPECT_EQ(XopCnt, c.want == 0 ? c.count : 0);
+        replayState = 0;
+    }
+    EXPECT_TRUE(logged("再現データの内容が不正です　(-7)。"));
+}
+
+TEST_F(ReplayTest, ACursorOrCountOutOfRangeReadsNothingBeyondTheLog) {
+    replayLog[0] = OperationLogEntry{0, 0, 7};
+    ASSERT_EQ(beginReplay(1), 0);
+    XopCnt = 30000;  // damaged after the check: clamped to the table
+    replayCursor = -5;
+    gD.gameClock = 1900;
+    EXPECT_EQ(feedReplay(), -1);
+    EXPECT_EQ(replayState, 2);
+    EXPECT_LE(replayCursor, opLogMax);
+}
+
+}  // namespace
