@@ -63,7 +63,11 @@ int SetArchiveKey(const char* keyText) {
 }
 
 int SetUseArchive(int use) {
-    if (const KitArchiveHooks* h = archiveHooks.load(); h && h->useArchive) h->useArchive(use ? 1 : 0);
+    if (const KitArchiveHooks* h = archiveHooks.load(); h && h->useArchive) {
+        h->useArchive(use ? 1 : 0);
+    } else if (!use) {
+        setKitFileOps(nullptr);  // without an archive layer: the plain table
+    }
     return 0;
 }
 

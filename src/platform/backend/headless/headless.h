@@ -25,7 +25,7 @@ void headlessClose(int atMs);
 // Loads a script (format above); 0, or -1 with the bad line's number in *line.
 int headlessLoadScript(const char* path, int* line);
 
-// Frames presented since the kit started.
+// Frames presented since the program started.
 int headlessFrameCount();
 // Writes the next presented frame to `path` (file-system path).
 void headlessDumpNextFrame(const char* path);

@@ -34,7 +34,6 @@ std::vector<float> captured;
 std::vector<std::string> messages;
 int frames = 0;
 std::string nextDump;
-bool opened = false;
 
 int virtualMilliseconds() { return static_cast<int>(static_cast<unsigned>(virtualMs.load())); }
 
@@ -78,14 +77,12 @@ int openHeadless(const KitWindowSettings&) {
         }
     }
     std::lock_guard<std::mutex> g(lock);
-    frames = 0;
-    opened = true;
+    // Frames keep counting over passes, so dumps never overwrite each other.
     return 0;
 }
 
 void closeHeadless() {
     std::lock_guard<std::mutex> g(lock);
-    opened = false;
     pending.clear();
 }
 
