@@ -175,6 +175,10 @@ void checkCandidates(Check& ck) {
                 ck.fail("candidateTracks[%d][%d] = %d is no location", l, k, c);
                 continue;
             }
+            // A turnback siding lies beyond the line ends: no route leads into
+            // it, yet it is listed so that the automatic choice accepts the
+            // platforms from which trains turn back through it.
+            if (isTurnback(c)) continue;
             bool joined = false;
             for (int r = 0; r < ck.routeCount && !joined; ++r)
                 joined = gD.routes.routeFrom[r] == l && gD.routes.routeTo[r] == c;

@@ -1,0 +1,61 @@
+// The demo station and timetable as data/demo has them, loaded once per test
+// program; each test starts from a copy of the loaded game-data block.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "data/names.h"
+#include "data/settings_record.h"
+#include "demo_compiler.h"
+#include "platform/sys/named_mutex.h"
+#include "sim/global_data.h"
+#include "sim/train_table.h"
+#include "temp_dir.h"
+
+struct LoadedDemo {
+    int faults = -1;
+    Messages messages;
+    DemoData data;
+    std::unique_ptr<GlobalData> station = std::make_unique<GlobalData>();
+};
+
+inline LoadedDemo& loadedDemo() {
+    static LoadedDemo demo;
+    if (demo.faults < 0) {
+        demo.faults = loadDemoSources(KH_DEMO_DIR, &demo.data, demo.messages);
+        std::memcpy(demo.station.get(), &gD, sizeof gD);
+    }
+    return demo;
+}
+
+inline std::string joined(const Messages& messages) {
+    std::string all;
+    for (const std::string& m : messages) all += m + "\n";
+    return all;
+}
+
+class DemoTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::strcpy(filePrefix, "TestUser");
+        gC = SettingsRecord{};
+        gC.logLevel = 0;
+        platformCount = 11;
+        CreateMutexA(mutexTrainDB);
+        CreateMutexA(mutexZahyo);
+        CreateMutexA(mutexZaisen);
+        LoadedDemo& demo = loadedDemo();
+        ASSERT_EQ(demo.faults, 0) << joined(demo.messages);
+        restoreStation();
+    }
+    // The empty station as loaded, with an empty train table.
+    void restoreStation() {
+        std::memcpy(&gD, loadedDemo().station.get(), sizeof gD);
+        resetTrainTable();
+        gD.trainCount = 0;
+    }
+    TempDir dir;
+};

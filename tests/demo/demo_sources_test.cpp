@@ -1,0 +1,183 @@
+// The demo's sources compile cleanly, faults in them are named, and the
+// start data file written from them reads back as the game reads it.
+#include "demo_fixture.h"
+
+#include "data/key_file.h"
+#include "data/start_data.h"
+#include "sim/train_table.h"
+
+namespace {
+
+const char header[] =
+    "id,class,from,arr,track,dep,exit,cars,kind,number,suffix,name,seq,origin,dest,dkind,dnumber,dsuffix,dname,dseq,"
+    "ddest,action,via,split,skind,snumber,ssuffix,sname,sdest\n";
+
+int timetableFaults(const std::string& rows, std::vector<TrainRecord>* trains, Messages* messages) {
+    return loadTimetable(std::string(header) + rows, trains, *messages);
+}
+
+}  // namespace
+
+using DemoSources = DemoTest;
+
+TEST_F(DemoSources, TheStationAndTimetablePassTheValidatorAndFitTheBlocks) {
+    const DemoData& data = loadedDemo().data;
+    EXPECT_GT(data.tdA.size() + data.tdB.size(), 0u);
+    EXPECT_LE(static_cast<int>(data.tdA.size()), demoBlockRecordMax);
+    EXPECT_LE(static_cast<int>(data.tdB.size()), demoBlockRecordMax);
+    for (const TrainRecord& t : data.tdB) EXPECT_GE(t.schedArrival, demoTdBFromMinute);
+}
+
+TEST_F(DemoSources, ARowBecomesARecordWithBothIdentitiesAndItsItinerary) {
+    std::vector<TrainRecord> trains;
+    Messages messages;
+    const std::string row = utf8(u8"T1,6,22,10:05,1,10:40,25,5+6x8,快,1234,M,しおかぜ,3,北浦,当駅止まり,特,1301,,あさぎり,5,"
+                            u8"白浜台,0,12@10:12/10000 2@10:30 +1620@10:35/2,,,,,,\n");
+    ASSERT_EQ(timetableFaults(row, &trains, &messages), 0) << joined(messages);
+    ASSERT_EQ(trains.size(), 1u);
+    const TrainRecord& t = trains[0];
+    EXPECT_EQ(t.state, stateScheduled);
+    EXPECT_EQ(t.extraClass, 6);
+    EXPECT_EQ(t.entryLocation, 22);
+    EXPECT_EQ(t.schedArrival, 605);
+    EXPECT_EQ(t.nextTime, 601);
+    EXPECT_EQ(t.plannedTrack, 1);
+    EXPECT_EQ(t.destination, 1);
+    EXPECT_EQ(t.schedDeparture, 640);
+    EXPECT_EQ(t.exitLine, 25);
+    EXPECT_EQ(t.carCount, 9);
+    EXPECT_EQ(t.cars[0], 5);
+    EXPECT_EQ(t.cars[8], 6);
+    EXPECT_EQ(t.cars[9], 0);
+    EXPECT_EQ(t.arrivalService.kind, 1);
+    EXPECT_EQ(t.arrivalService.number, 1234);
+    EXPECT_EQ(std::string(t.arrivalService.prefix), cp932(u8"快"));
+    EXPECT_EQ(std::string(t.arrivalService.serviceName), cp932(u8"しおかぜ"));
+    EXPECT_EQ(std::string(t.arrivalService.destName), cp932(u8"当駅止まり"));
+    EXPECT_EQ(std::string(t.originName), cp932(u8"北浦"));
+    EXPECT_EQ(t.departureService.kind, 3);
+    EXPECT_EQ(t.departureService.number, 1301);
+    EXPECT_EQ(t.departureService.serviceSeq, 5);
+    EXPECT_EQ(t.viaTrackArea[0], 12);
+    EXPECT_EQ(t.viaTime[0], 612);
+    EXPECT_EQ(t.viaActionArea[0], 10000);
+    EXPECT_EQ(t.viaTrackArea[1], 2);
+    EXPECT_EQ(t.viaTrackArea[2], 11620);
+    EXPECT_EQ(t.viaActionArea[2], 2);
+    EXPECT_EQ(t.viaTrackArea[3], -1);
+    EXPECT_EQ(t.shuntPermit(), -1);
+    EXPECT_EQ(t.linkedTrain(), -1);
+    EXPECT_EQ(t.parentNumber, -1);
+    EXPECT_EQ(t.splitTrack[0], -1);
+}
+
+TEST_F(DemoSources, ASplitRowCarriesThePartToSplitOff) {
+    std::vector<TrainRecord> trains;
+    Messages messages;
+    const std::string row = utf8(u8"T2,0,26,09:00,4,09:06,23,1x10,特,31,,しおかぜ,2,白浜台,北浦,,,,,,,24,,28@09:10,"
+                            u8"普,741,,,空港\n");
+    ASSERT_EQ(timetableFaults(row, &trains, &messages), 0) << joined(messages);
+    const TrainRecord& t = trains[0];
+    EXPECT_EQ(t.nextAction, 24);
+    EXPECT_EQ(t.splitTrack[0], 28);
+    EXPECT_EQ(t.splitTime[0], 550);
+    EXPECT_EQ(t.splitTrack[1], -1);
+    EXPECT_EQ(t.splitService.number, 741);
+    EXPECT_EQ(std::string(t.splitService.prefix), cp932(u8"普"));
+    EXPECT_EQ(std::string(t.splitService.destName), cp932(u8"空港"));
+    EXPECT_EQ(t.departureService.number, 31);  // no departure columns: the arrival identity
+}
+
+TEST_F(DemoSources, FaultyRowsAreNamedAndLeftOut) {
+    struct Case {
+        const char8_t* row;
+        const char* message;
+    } cases[] = {
+        {u8"B1,0,12,10:00,1,10:05,25,1x4,普,1,,,,,,,,,,,,0,,,,,,,\n", "from"},
+        {u8"B2,0,22,25:61,1,10:05,25,1x4,普,1,,,,,,,,,,,,0,,,,,,,\n", "arr"},
+        {u8"B3,0,22,10:00,1,10:05,25,1x16,普,1,,,,,,,,,,,,0,,,,,,,\n", "cars"},
+        {u8"B4,0,22,10:00,1,10:05,25,0x4,普,1,,,,,,,,,,,,0,,,,,,,\n", "cars"},
+        {u8"B5,0,22,10:00,1,10:05,25,1x4,Ｚ,1,,,,,,,,,,,,0,,,,,,,\n", "kind"},
+        {u8"B6,0,22,10:00,1,10:05,25,1x4,普,1,,これはとても長い列車名でして四十四バイトには収まりません,,,,,,,,,,0,,,,,,,\n",
+         "name"},
+        {u8"B7,0,22,10:00,1,10:05,25,1x4,普,1,,,,,,,,,,,,0,12@xx,,,,,,\n", "via"},
+        {u8"B8,0,22,10:00,1,10:05,25,1x4,普,1,,,,,,,,,,,,0,40@10:10,,,,,,\n", "via"},
+        {u8"B9,0,22,10:00,1,10:05,25,1x4,普,99999,,,,,,,,,,,,0,,,,,,,\n", "number"},
+        {u8"B10,0,22,10:00,1,10:05,25,1x4,普,1,,,,,,,,,,,,0,,,,,,,,,,,\n", "more cells"},
+    };
+    for (const Case& c : cases) {
+        std::vector<TrainRecord> trains;
+        Messages messages;
+        const std::string row = utf8(c.row);
+        EXPECT_GT(timetableFaults(row, &trains, &messages), 0) << row;
+        EXPECT_TRUE(trains.empty()) << row;
+        ASSERT_FALSE(messages.empty()) << row;
+        EXPECT_NE(messages[0].find(c.message), std::string::npos) << messages[0];
+    }
+    std::vector<TrainRecord> trains;
+    Messages messages;
+    EXPECT_GT(loadTimetable("id,class\n", &trains, messages), 0);
+    EXPECT_NE(joined(messages).find("lacks the column"), std::string::npos);
+}
+
+TEST_F(DemoSources, StationFaultsAreNamed) {
+    struct Case {
+        const char* json;
+        const char* message;
+    } cases[] = {
+        {"[1, 2]", "not a JSON object"},
+        {R"({"cellRuns": [{"name": "A", "count": 4, "x": 10, "y": 10, "dx": 5, "dy": 0}],
+             "routes": [{"from": 22, "to": 1, "via": ["B"]}]})",
+         "no cell run named \"B\""},
+        {R"({"cellRuns": [{"name": "A", "count": 4, "x": 10, "y": 10, "dx": 5, "dy": 0}],
+             "routes": [{"from": 22, "to": 1, "via": ["A[2:7]"]}]})",
+         "lies outside run A"},
+        {R"({"cellRuns": [{"name": "A", "count": 1300, "x": 10, "y": 10, "dx": 0, "dy": 0}]})", "no room"},
+        {R"({"tracks": [{"location": 25, "run": "A"}]})", "a track is a platform or siding"},
+        {R"({"carSounds": {"7": [40, 1]}})", "car sound 7"},
+    };
+    for (const Case& c : cases) {
+        Messages messages;
+        EXPECT_GT(buildStation(c.json, messages), 0) << c.json;
+        EXPECT_NE(joined(messages).find(c.message), std::string::npos) << joined(messages);
+    }
+}
+
+TEST_F(DemoSources, ACellUnderAPanelOrTheClockIsReported) {
+    std::string station;
+    Messages messages;
+    ASSERT_TRUE(readTextFile(std::string(KH_DEMO_DIR) + "/station.json", &station, messages));
+    EXPECT_EQ(checkScreenLayout(station, messages), 0) << joined(messages);
+    gD.zahyo.cellX[5] = 300;
+    gD.zahyo.cellY[5] = 600;  // under the clock
+    gD.zahyo.cellX[6] = 1500;
+    gD.zahyo.cellY[6] = 300;  // under the approach panel of line 26
+    gD.zahyo.cellX[7] = 1918;  // half off the screen
+    EXPECT_EQ(checkScreenLayout(station, messages), 3);
+    EXPECT_NE(joined(messages).find("cell 5 at (300, 600) lies under the clock"), std::string::npos);
+    EXPECT_NE(joined(messages).find("cell 6 at (1500, 300) lies under the panel of 26"), std::string::npos);
+    EXPECT_NE(joined(messages).find("cell 7 lies off the screen"), std::string::npos);
+}
+
+TEST_F(DemoSources, TheStartDataFileReadsBackAsTheGameReadsIt) {
+    const DemoData& data = loadedDemo().data;
+    Messages messages;
+    ASSERT_EQ(writeStartDataFolder(KH_DEMO_DIR, "out", data, messages), 0) << joined(messages);
+    char error[256];
+    ASSERT_EQ(loadKeyFile("out/Re2022k.cnf", &keyTexts, error, sizeof error), 0);
+    StartData read;
+    char message[256];
+    bool boxFirst = false;
+    ASSERT_EQ(readStartData("out/Re2022b-u.bin", &read, message, sizeof message, &boxFirst), 0) << message;
+    ASSERT_EQ(read.tdACount, static_cast<int>(data.tdA.size()));
+    EXPECT_EQ(std::memcmp(read.tdA.data(), data.tdA.data(), data.tdA.size() * sizeof(TrainRecord)), 0);
+    EXPECT_EQ(read.gdPlainSize, static_cast<int>(sizeof(GlobalData)));
+    EXPECT_EQ(std::memcmp(read.gd.get(), loadedDemo().station.get(), sizeof(GlobalData)), 0);
+    Buffer tdB;
+    ASSERT_EQ(decodeTdB(read.tdB.data(), read.tdB.size, &tdB), 0);
+    ASSERT_EQ(static_cast<std::size_t>(tdB.size), data.tdB.size() * sizeof(TrainRecord));
+    if (!data.tdB.empty()) {
+        EXPECT_EQ(std::memcmp(tdB.data(), data.tdB.data(), tdB.size), 0);
+    }
+    clearKeyTexts(&keyTexts);
+}

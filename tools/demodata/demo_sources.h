@@ -1,0 +1,38 @@
+// The demo's readable sources (station, names, timetable) turned into the
+// station layout tables of gD and train records. Messages name the source
+// file and the item at fault; text from the sources is converted from
+// UTF-8 to code page 932 on the way in.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "sim/train_record.h"
+
+using Messages = std::vector<std::string>;
+
+// Reads a whole text file. Returns false (with a message) when it cannot be read.
+bool readTextFile(const std::string& path, std::string* text, Messages& messages);
+
+// Builds the station of station.json into gD (through the station kit):
+// cells, tracks, line ends, turnback sidings, routes, interlocks, candidate
+// lists, panel and board boxes, car sounds and layout words. Returns the
+// number of faults found in the source.
+int buildStation(const std::string& jsonText, Messages& messages);
+
+// Fills the destination and service names and the train kinds of gD from
+// names.json. Returns the number of faults.
+int loadNames(const std::string& jsonText, Messages& messages);
+
+// Cells clear of the screen areas, panel boxes and board boxes named in
+// station.json, and those boxes clear of each other and on the screen.
+// Returns the number of breaches.
+int checkScreenLayout(const std::string& stationJson, Messages& messages);
+
+// Turns the timetable (CSV, one train a row, a header row naming the
+// columns) into train records, in row order. Needs the names in gD (train
+// kinds are looked up by prefix). Returns the number of faults.
+int loadTimetable(const std::string& csvText, std::vector<TrainRecord>* trains, Messages& messages);
+
+// UTF-8 text from a source in code page 932; false when it does not convert
+// or does not fit `size` bytes with its terminator.
+bool sourceText(const std::string& utf8, char* out, std::size_t size);
