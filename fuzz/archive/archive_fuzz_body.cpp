@@ -69,13 +69,24 @@ const std::vector<Bytes>& baseArchives() {
     return bases;
 }
 
-const std::string& scratchPath() {
-    static const std::string path = [] {
+// A scratch folder for the archive file, removed when the program ends.
+struct ScratchFile {
+    std::string folder;
+    std::string path;
+    ScratchFile() {
         char templ[] = "/tmp/khfuzz.XXXXXX";
-        const char* dir = mkdtemp(templ);
-        return std::string(dir ? dir : "/tmp") + "/archive.bin";
-    }();
-    return path;
+        if (const char* dir = mkdtemp(templ)) folder = dir;
+        path = (folder.empty() ? std::string("/tmp/khfuzz") : folder) + "/archive.bin";
+    }
+    ~ScratchFile() {
+        std::remove(path.c_str());
+        if (!folder.empty()) rmdir(folder.c_str());
+    }
+};
+
+const std::string& scratchPath() {
+    static const ScratchFile scratch;
+    return scratch.path;
 }
 
 void readWhole(ArchiveContext* ctx, const Bytes& path) {

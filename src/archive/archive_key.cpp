@@ -22,7 +22,42 @@ std::uint32_t crcStep(std::uint32_t c, std::uint8_t b) { return crcTable[(c ^ b)
 char defaultKeyText[keyTextMax + 1];
 std::size_t defaultKeyTextLength;
 
+// XORs in runs of seven vectors: the key stream repeats every 7 bytes, so
+// every 7 vectors; the tail goes byte by byte.
+typedef std::uint8_t Vector16 __attribute__((vector_size(16)));
+typedef std::uint8_t Vector32 __attribute__((vector_size(32)));
+
+template <class Vector>
+__attribute__((always_inline)) inline void xorInVectors(std::uint8_t* p, std::uint64_t size, std::uint64_t position,
+                                                        const ArchiveKey& key) {
+    constexpr std::size_t block = 7 * sizeof(Vector);
+    std::uint8_t stream[block];
+    const std::size_t phase = static_cast<std::size_t>(position % 7);
+    for (std::size_t i = 0; i < block; ++i) stream[i] = key.bytes[(phase + i) % 7];
+    Vector keys[7];
+    std::memcpy(keys, stream, sizeof keys);
+    while (size >= block) {
+        for (int j = 0; j < 7; ++j) {
+            Vector v;
+            std::memcpy(&v, p + j * sizeof v, sizeof v);
+            v ^= keys[j];
+            std::memcpy(p + j * sizeof v, &v, sizeof v);
+        }
+        p += block;
+        size -= block;
+    }
+    for (std::size_t i = 0; i < size; ++i) p[i] ^= stream[i];
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void xorWideVectors(std::uint8_t* p, std::uint64_t size, std::uint64_t position,
+                                                    const ArchiveKey& key) {
+    xorInVectors<Vector32>(p, size, position, key);
+}
+#endif
+
 }  // namespace
+
 
 std::uint32_t crc32(const void* data, std::size_t size) {
     const auto* p = static_cast<const std::uint8_t*>(data);
@@ -53,19 +88,17 @@ ArchiveKey deriveArchiveKey(const char* text, std::size_t length) {
     return key;
 }
 
+
 void xorWithArchiveKey(void* buffer, std::uint64_t size, std::uint64_t position, const ArchiveKey& key) {
-    // The key repeated over a multiple of 7 bytes, so whole runs XOR at once.
-    constexpr std::size_t run = 7 * 64;
-    std::uint8_t stream[run + 7];
-    for (std::size_t i = 0; i < sizeof stream; ++i) stream[i] = key.bytes[i % 7];
-    const std::uint8_t* k = stream + position % 7;
     auto* p = static_cast<std::uint8_t*>(buffer);
-    while (size > 0) {
-        const std::size_t n = size < run ? static_cast<std::size_t>(size) : run;
-        for (std::size_t i = 0; i < n; ++i) p[i] ^= k[i];
-        p += n;
-        size -= n;
+#if defined(__x86_64__)
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide) {
+        xorWideVectors(p, size, position, key);
+        return;
     }
+#endif
+    xorInVectors<Vector16>(p, size, position, key);
 }
 
 void storeArchiveDefaultKeyText(const char* text) {

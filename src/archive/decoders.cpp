@@ -2,6 +2,7 @@
 
 #include "archive/archive_format.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -60,18 +61,24 @@ void buildHuffmanTree(const std::uint16_t weights[256], HuffmanNode nodes[huffma
         nodes[i].parent = -1;
         nodes[i].child[0] = nodes[i].child[1] = -1;
     }
-    for (int n = 256; n < huffmanNodeCount; ++n) {
-        int first = -1;
-        int second = -1;
-        for (int i = 0; i < n; ++i) {
-            if (nodes[i].parent != -1) continue;
-            if (first < 0 || nodes[i].weight < nodes[first].weight) {
-                second = first;
-                first = i;
-            } else if (second < 0 || nodes[i].weight < nodes[second].weight) {
-                second = i;
-            }
-        }
+    // Each new node joins the two parentless nodes of least weight, ties to
+    // the lower index. Inner nodes come out in order of weight and index, so
+    // two queues (the leaves sorted stably by weight, and the inner nodes as
+    // made) always offer that pair at their heads.
+    int leaves[256];
+    for (int i = 0; i < 256; ++i) leaves[i] = i;
+    std::stable_sort(leaves, leaves + 256, [&](int a, int b) { return nodes[a].weight < nodes[b].weight; });
+    int nextLeaf = 0;
+    int nextInner = 256;
+    int n = 256;
+    auto takeLeast = [&] {
+        if (nextLeaf < 256 && (nextInner >= n || nodes[leaves[nextLeaf]].weight <= nodes[nextInner].weight))
+            return leaves[nextLeaf++];
+        return nextInner++;
+    };
+    for (; n < huffmanNodeCount; ++n) {
+        const int first = takeLeast();
+        const int second = takeLeast();
         nodes[n].weight = nodes[first].weight + nodes[second].weight;
         nodes[n].child[0] = first;
         nodes[n].child[1] = second;

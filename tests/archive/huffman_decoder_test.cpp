@@ -74,6 +74,50 @@ TEST(HuffmanTree, TiesFallToTheLowerIndexAndZeroWeightsJoinFirst) {
     EXPECT_EQ(nodes[259].child[1], 258);
 }
 
+// The joining rule read literally: scan every parentless node for the two
+// least by weight, then index.
+void referenceTree(const std::uint16_t weights[256], int children[huffmanNodeCount][2]) {
+    std::uint64_t weight[huffmanNodeCount];
+    bool joined[huffmanNodeCount] = {};
+    for (int i = 0; i < 256; ++i) weight[i] = weights[i];
+    for (int n = 256; n < huffmanNodeCount; ++n) {
+        int first = -1, second = -1;
+        for (int i = 0; i < n; ++i) {
+            if (joined[i]) continue;
+            if (first < 0 || weight[i] < weight[first]) {
+                second = first;
+                first = i;
+            } else if (second < 0 || weight[i] < weight[second]) {
+                second = i;
+            }
+        }
+        joined[first] = joined[second] = true;
+        weight[n] = weight[first] + weight[second];
+        children[n][0] = first;
+        children[n][1] = second;
+    }
+}
+
+TEST(HuffmanTree, MatchesTheLiteralScanOnManyWeightSets) {
+    std::uint32_t x = 7;
+    for (int round = 0; round < 200; ++round) {
+        std::uint16_t weights[256];
+        const std::uint32_t range = round % 4 == 0 ? 3 : round % 4 == 1 ? 40 : round % 4 == 2 ? 1000 : 65536;
+        for (auto& w : weights) {
+            x = x * 1103515245u + 12345u;
+            w = static_cast<std::uint16_t>((x >> 8) % range);
+        }
+        HuffmanNode nodes[huffmanNodeCount];
+        buildHuffmanTree(weights, nodes);
+        int expected[huffmanNodeCount][2];
+        referenceTree(weights, expected);
+        for (int n = 256; n < huffmanNodeCount; ++n) {
+            ASSERT_EQ(nodes[n].child[0], expected[n][0]) << round << " " << n;
+            ASSERT_EQ(nodes[n].child[1], expected[n][1]) << round << " " << n;
+        }
+    }
+}
+
 TEST(HuffmanBlock, HeaderRoundTripsSizesAndWeights) {
     std::uint16_t weights[256];
     for (int i = 0; i < 256; ++i) weights[i] = static_cast<std::uint16_t>((i * 7919) % 65536);

@@ -221,10 +221,10 @@ int buildArchive(const PackEntry& root, const PackOptions& o, std::vector<std::u
         const std::string key = keyTextOf(o);
         xorWithArchiveKey(storedHead.data(), storedHead.size(), 0, deriveArchiveKey(key.data(), key.size()));
     }
-    out->clear();
-    append(*out, h);
-    out->insert(out->end(), data.begin(), data.end());
-    out->insert(out->end(), storedHead.begin(), storedHead.end());
+    out->resize(sizeof h + data.size() + storedHead.size());
+    std::memcpy(out->data(), &h, sizeof h);
+    std::copy(data.begin(), data.end(), out->begin() + sizeof h);
+    std::copy(storedHead.begin(), storedHead.end(), out->begin() + static_cast<std::ptrdiff_t>(sizeof h + data.size()));
     return 0;
 }
 
