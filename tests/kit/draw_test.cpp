@@ -3,6 +3,7 @@
 
 #include "platform/kit/image.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -123,6 +124,33 @@ TEST_F(DrawTest, StretchNearestAndBilinear) {
     DrawImageStretched(0, 0, 2, 1, row, 0);
     EXPECT_EQ(pixel(0, 0), 0x323232u);
     EXPECT_EQ(pixel(1, 0), 0xE4E4E4u);
+}
+
+// Bilinear sampling inside a picture: each channel is mixed across, then
+// down, with 8-bit weights, rounding to nearest at each step.
+TEST_F(DrawTest, BilinearStretchInsideAPictureMixesWithFixedRounding) {
+    std::vector<std::uint32_t> px;
+    for (int i = 0; i < 9; ++i) px.push_back(0xFF000000u | (0x1F3D5Bu * static_cast<std::uint32_t>(i + 3)) % 0xFFFFFFu);
+    const int img = picture(px, 3, 3);
+    SetTextureFilter(1);
+    DrawImageStretched(0, 0, 7, 5, img, 0);
+    auto mixc = [](int a, int b, int w) { return (a * (256 - w) + b * w + 128) >> 8; };
+    for (int dy = 0; dy < 5; ++dy)
+        for (int dx = 0; dx < 7; ++dx) {
+            const long long fx = ((2LL * dx + 1) * 3 * 65536) / 14 - 32768;
+            const long long fy = ((2LL * dy + 1) * 3 * 65536) / 10 - 32768;
+            const int ix = static_cast<int>(fx >> 16), iy = static_cast<int>(fy >> 16);
+            const int wx = static_cast<int>((fx >> 8) & 0xFF), wy = static_cast<int>((fy >> 8) & 0xFF);
+            auto at = [&](int x, int y) { return px[static_cast<std::size_t>(std::clamp(y, 0, 2) * 3 + std::clamp(x, 0, 2))]; };
+            std::uint32_t expected = 0;
+            for (int shift = 0; shift < 24; shift += 8) {
+                auto ch = [&](std::uint32_t p) { return static_cast<int>((p >> shift) & 0xFF); };
+                const int top = mixc(ch(at(ix, iy)), ch(at(ix + 1, iy)), wx);
+                const int bottom = mixc(ch(at(ix, iy + 1)), ch(at(ix + 1, iy + 1)), wx);
+                expected |= static_cast<std::uint32_t>(mixc(top, bottom, wy)) << shift;
+            }
+            EXPECT_EQ(pixel(dx, dy), expected) << dx << "," << dy;
+        }
 }
 
 TEST_F(DrawTest, RotationByNinetyDegreesTurnsClockwise) {
