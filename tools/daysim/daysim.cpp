@@ -15,6 +15,7 @@
 #include "data/key_file.h"
 #include "data/log.h"
 #include "data/names.h"
+#include "data/operation_log_file.h"
 #include "data/settings_record.h"
 #include "data/start_data.h"
 #include "platform/sys/clock.h"
@@ -26,6 +27,9 @@
 #include "sim/step.h"
 #include "sim/step_day.h"
 #include "sim/train_table.h"
+#include "scripted_player.h"
+#include "shell/operation_replay.h"
+#include "shell/pass_state.h"
 
 namespace {
 
@@ -43,6 +47,10 @@ struct Options {
     const char* save = nullptr;    // "01".."11"
     int saveAt = -1;               // minute at which to save, -1 none
     const char* saveSlot = "10";
+    bool player = false;           // the scripted player plays the manual run
+    const char* logOut = nullptr;  // operation-log slot written after the day
+    const char* replay = nullptr;  // operation-log slot replayed
+    const char* expect = nullptr;  // hash listing of the recorded run
 };
 
 void usage() {
@@ -57,7 +65,11 @@ void usage() {
                  "  --save-slot NN   save slot 01..10 for --save-at\n"
                  "  --hash           print a state hash every game minute\n"
                  "  --check          check the invariants after every step\n"
-                 "  --log-level N    log level 0..3 (default 0)\n",
+                 "  --log-level N    log level 0..3 (default 0)\n"
+                 "  --player         the scripted player plays the manual run (modes 3, 4)\n"
+                 "  --log-out NN     write the day's operation log to slot 01..10\n"
+                 "  --replay NN      replay operation-log slot 01..10 (its run mode and options)\n"
+                 "  --expect FILE    compare the state hashes with a --hash listing of the recording\n",
                  editionYearDefault);
 }
 
@@ -104,6 +116,10 @@ bool parseOptions(int argc, char** argv, Options* o) {
         else if (std::strcmp(a, "--save-slot") == 0) ok = slotName(v, 1, 10), o->saveSlot = v, ++i;
         else if (std::strcmp(a, "--hash") == 0) o->hash = true;
         else if (std::strcmp(a, "--check") == 0) o->check = true;
+        else if (std::strcmp(a, "--player") == 0) o->player = true;
+        else if (std::strcmp(a, "--log-out") == 0) ok = slotName(v, 1, 10), o->logOut = v, ++i;
+        else if (std::strcmp(a, "--replay") == 0) ok = slotName(v, 1, 10), o->replay = v, ++i;
+        else if (std::strcmp(a, "--expect") == 0) ok = v != nullptr, o->expect = v, ++i;
         else if (a[0] == '-') ok = false;
         else if (!o->folder) o->folder = a;
         else ok = false;
@@ -113,6 +129,10 @@ bool parseOptions(int argc, char** argv, Options* o) {
         }
     }
     if (!o->folder) return false;
+    if (o->player && o->replay) {
+        std::fprintf(stderr, "daysim: --player and --replay exclude each other\n");
+        return false;
+    }
     if (o->preset && o->save) {
         std::fprintf(stderr, "daysim: --preset and --save exclude each other\n");
         return false;
@@ -127,6 +147,38 @@ int closedPlatforms() {
     for (int p = 1; p <= 11; ++p)
         if (gC.platformClosed[p]) ++n;
     return n;
+}
+
+// The operation log to replay: its run mode and options, and its entries.
+int loadReplay(const char* slot) {
+    const int r = loadOperationLog(slot);
+    if (r != 0) {
+        std::fprintf(stderr, "daysim: operation log %s cannot be loaded (%d)\n", slot, r);
+        return -1;
+    }
+    gC.runFlg = gL.runFlg;
+    gC.chienTime = gL.chienTime;
+    gC.amaiFlg = gL.amaiFlg;
+    gC.rinjiOpt = gL.rinjiOpt;
+    gC.sdataFlg = gL.sdataFlg;
+    for (int p = 0; p < 12; ++p) gC.platformClosed[p] = gL.platformClosed[p];
+    const int check = beginReplay(gL.XopCnt);
+    if (check != 0) {
+        std::fprintf(stderr, "daysim: operation log %s refused (%d)\n", slot, check);
+        return -1;
+    }
+    return 0;
+}
+
+// The start settings of the day, for the operation log written after it.
+void fillLogHeader() {
+    gL = OperationLogHeader{};
+    gL.sdataFlg = gC.sdataFlg;
+    gL.chienTime = gC.chienTime;
+    gL.runFlg = gC.runFlg;
+    gL.amaiFlg = gC.amaiFlg;
+    for (int p = 0; p < 12; ++p) gL.platformClosed[p] = gC.platformClosed[p];
+    gL.rinjiOpt = gC.rinjiOpt;
 }
 
 // Loads the day: key file, start data, then the preset or save. 0 or -1.
@@ -153,6 +205,7 @@ int loadDay(const Options& o, ClockLoopState* loop) {
         gC.runFlg = static_cast<i16>(o.runMode);
         gC.rinjiOpt = static_cast<i16>(o.extraLevel);
     }
+    if (o.replay && loadReplay(o.replay) != 0) return -1;
     if (o.preset) {
         char preset[3] = {'U', o.preset[1], '\0'};
         if (loadGameFile(preset) != 0) {
@@ -168,15 +221,53 @@ int loadDay(const Options& o, ClockLoopState* loop) {
     return 0;
 }
 
+// The state hashes of a recorded run, by minute (-1: none printed).
+constexpr int expectMinutes = 2000;
+struct ExpectedHashes {
+    bool present[expectMinutes] = {};
+    std::uint64_t hash[expectMinutes] = {};
+};
+
+// Reads a --hash listing ("HH:MM hash" lines; other lines are skipped).
+bool readExpectedHashes(const char* path, ExpectedHashes* e) {
+    std::FILE* f = std::fopen(path, "r");
+    if (!f) return false;
+    char line[256];
+    while (std::fgets(line, sizeof line, f)) {
+        int h = 0, m = 0;
+        unsigned long long v = 0;
+        if (std::sscanf(line, "%d:%d %llx", &h, &m, &v) != 3 || h < 0 || m < 0 || m > 59) continue;
+        const int minute = h * 60 + m;
+        if (minute >= expectMinutes) continue;
+        e->present[minute] = true;
+        e->hash[minute] = v;
+    }
+    std::fclose(f);
+    return true;
+}
+
 struct RunContext {
     const Options* options;
     bool saved = false;
     int saveResult = 0;
+    const ExpectedHashes* expected = nullptr;
+    int compared = 0;
+    int firstDifference = -1;  // minute, -1 none
 };
+
+void onPass(void* c, long) {
+    const auto* run = static_cast<RunContext*>(c);
+    operationPass(run->options->player);
+}
 
 void onMinute(void* c, int minute, std::uint64_t hash) {
     auto* run = static_cast<RunContext*>(c);
     if (run->options->hash) std::printf("%02d:%02d %016" PRIx64 "\n", minute / 60, minute % 60, hash);
+    if (run->expected && run->firstDifference < 0) {
+        const bool known = minute >= 0 && minute < expectMinutes && run->expected->present[minute];
+        if (!known || run->expected->hash[minute] != hash) run->firstDifference = minute;
+        else ++run->compared;
+    }
     if (!run->saved && run->options->saveAt >= 0 && minute >= run->options->saveAt) {
         run->saved = true;
         run->saveResult = saveGameFile(run->options->saveSlot, "daysim", false);
@@ -250,15 +341,49 @@ int main(int argc, char** argv) {
     hooks.finish = finishDataWorker;
     setDataWorkerHooks(hooks);
 
+    if (o.player && gC.runFlg != 3 && gC.runFlg != 4) {
+        std::fprintf(stderr, "daysim: --player needs a manual run (mode 3 or 4)\n");
+        return 2;
+    }
+    static ExpectedHashes expected;
+    if (o.expect && !readExpectedHashes(o.expect, &expected)) {
+        std::fprintf(stderr, "daysim: cannot read %s\n", o.expect);
+        return 2;
+    }
+    const bool operations = o.player || o.replay;
+    if (operations) resetScriptedPlayer();
+    if (o.logOut) fillLogHeader();
+
     RunContext run{&o};
+    if (o.expect) run.expected = &expected;
     DayOptions options;
     options.check = o.check;
     options.context = &run;
     options.onMinute = onMinute;
+    if (operations) options.onPass = onPass;
     DaySummary summary;
     const int result = runDay(loop, options, &summary);
     stopDataWorker();
     printSummary(summary);
+    if (operations)
+        std::printf("operations recorded %d, siding orders %d%s\n", gD.opLogCount, scriptedSidingOrders(),
+                    o.replay ? (replayState == 1 ? ", replay unfinished" : ", replay finished") : "");
+    int status = result == 0 ? 0 : 1;
+    if (o.logOut) {
+        gL.XopCnt = gD.opLogCount;
+        const int w = saveOperationLog(o.logOut, "daysim");
+        std::printf("operation log %s: %s\n", o.logOut, w == 0 ? "written" : "failed");
+        if (w != 0) status = 1;
+    }
+    if (o.expect) {
+        if (run.firstDifference >= 0) {
+            std::printf("replay: state hashes differ first at %02d:%02d\n", run.firstDifference / 60,
+                        run.firstDifference % 60);
+            status = 1;
+        } else {
+            std::printf("replay: state hashes equal at every minute (%d)\n", run.compared);
+        }
+    }
     if (run.saved && run.saveResult != 0) return 1;
-    return result == 0 ? 0 : 1;
+    return status;
 }

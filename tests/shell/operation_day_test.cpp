@@ -1,0 +1,137 @@
+// A manual day played by daysim's scripted player on the fixture station:
+// every train is given its platform through the decoders and pollOperation,
+// the day ends with nothing stuck, and replaying the written operation log
+// gives the same state hash at every minute.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "../sim/step_day_station.h"
+#include "data/names.h"
+#include "data/settings_record.h"
+#include "platform/sys/named_mutex.h"
+#include "sim/train_table.h"
+#include "start_data_fixture.h"
+#include "temp_dir.h"
+
+namespace {
+
+struct ToolRun {
+    int status = -1;
+    std::string out;
+};
+
+ToolRun runDaysim(const std::string& args) {
+    const char* bin = std::getenv("KH_BIN_DIR");
+    ToolRun r;
+    if (!bin) return r;
+    const std::string command = std::string(bin) + "/daysim " + args + " 2>&1";
+    std::FILE* p = popen(command.c_str(), "r");
+    if (!p) return r;
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, p)) r.out += buf;
+    const int status = pclose(p);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+// The state-hash lines of a daysim output.
+std::string hashLines(const std::string& out) {
+    std::string lines;
+    std::size_t at = 0;
+    while (at < out.size()) {
+        const std::size_t end = out.find('\n', at);
+        const std::string line = out.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        if (line.size() > 6 && line[2] == ':' && line[5] == ' ') lines += line + "\n";
+        if (end == std::string::npos) break;
+        at = end + 1;
+    }
+    return lines;
+}
+
+class ManualDay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(std::getenv("KH_BIN_DIR"), nullptr);
+        std::strcpy(filePrefix, "TestUser");
+        gC = SettingsRecord{};
+        platformCount = 11;
+        CreateMutexA(mutexTrainDB);
+        CreateMutexA(mutexZahyo);
+        CreateMutexA(mutexZaisen);
+        resetTrainTable();
+        gD.trainCount = 0;
+        buildDayStation(DayStationPlan{4, 0});
+        addDayTimetable(24, 30, 4);
+        gD.gameClock = 200;
+        // The approach panels and two boards are clicked; platforms 3 and 4 are keys.
+        gD.trackPanelBoxes[23] = TrackPanelBox{100, 300, 0, 0, 60, 90};
+        gD.trackPanelBoxes[26] = TrackPanelBox{200, 300, 0, 0, 60, 90};
+        gD.boardBoxes[1] = BoardBox{400, 100, 200, 60, 20};
+        gD.boardBoxes[2] = BoardBox{400, 200, 200, 60, 20};
+        std::vector<TrainRecord> trains(TrainDB, TrainDB + gD.trainCount);
+        // One evening train comes in the deferred block.
+        addThroughTrain(false, 2, 1200, 5, 900);
+        std::vector<TrainRecord> deferred(TrainDB + gD.trainCount - 1, TrainDB + gD.trainCount);
+        gD.trainCount = static_cast<i16>(trains.size());
+        const KeyTexts keys = makeTestKeys(5);
+        writeStartDataFiles(makeStartDataFile(recordBytes(trains), recordBytes(deferred), globalDataBytes(gD), keys),
+                            keys);
+    }
+    TempDir dir;
+};
+
+TEST_F(ManualDay, ThePlayerHandlesEveryTrainAndTheReplayMatches) {
+    const ToolRun played = runDaysim("--mode 3 --player --check --hash --log-out 03 " + dir.path());
+    ASSERT_EQ(played.status, 0) << played.out;
+    EXPECT_NE(played.out.find("(no train left to run)"), std::string::npos) << played.out;
+    EXPECT_NE(played.out.find("appeared 25, arrived 25, departed 25, left 25"), std::string::npos) << played.out;
+    EXPECT_NE(played.out.find("stuck: waiting for a platform 0, not moved for 60 minutes 0"), std::string::npos)
+        << played.out;
+    // One platform choice and one track pick for each train.
+    EXPECT_NE(played.out.find("operations recorded 50,"), std::string::npos) << played.out;
+    EXPECT_NE(played.out.find("operation log 03: written"), std::string::npos);
+    {
+        std::ofstream hashes(dir.path() + "/recorded.txt");
+        hashes << hashLines(played.out);
+    }
+
+    const ToolRun replayed = runDaysim("--replay 03 --check --hash --expect " + dir.path() + "/recorded.txt " +
+                                       dir.path());
+    EXPECT_EQ(replayed.status, 0) << replayed.out;
+    EXPECT_NE(replayed.out.find("replay: state hashes equal at every minute"), std::string::npos) << replayed.out;
+    EXPECT_NE(replayed.out.find("replay finished"), std::string::npos) << replayed.out;
+    EXPECT_EQ(hashLines(replayed.out), hashLines(played.out));
+}
+
+TEST_F(ManualDay, AChangedLogIsReportedAtItsFirstDifferingMinute) {
+    const ToolRun played = runDaysim("--mode 3 --player --hash --log-out 04 " + dir.path());
+    ASSERT_EQ(played.status, 0) << played.out;
+    std::string recorded = hashLines(played.out);
+    // Alter the recording from 10:00 on: the replay must name that minute.
+    const std::size_t at = recorded.find("10:00 ");
+    ASSERT_NE(at, std::string::npos);
+    recorded[at + 6] = recorded[at + 6] == '0' ? '1' : '0';
+    {
+        std::ofstream hashes(dir.path() + "/recorded.txt");
+        hashes << recorded;
+    }
+    const ToolRun replayed = runDaysim("--replay 04 --expect " + dir.path() + "/recorded.txt " + dir.path());
+    EXPECT_EQ(replayed.status, 1) << replayed.out;
+    EXPECT_NE(replayed.out.find("replay: state hashes differ first at 10:00"), std::string::npos) << replayed.out;
+}
+
+TEST_F(ManualDay, WithoutThePlayerTrainsWaitAndOptionsAreChecked) {
+    EXPECT_EQ(runDaysim("--player " + dir.path()).status, 2);                 // automatic run
+    EXPECT_EQ(runDaysim("--mode 3 --player --replay 01 " + dir.path()).status, 2);
+    EXPECT_EQ(runDaysim("--replay 09 " + dir.path()).status, 2);               // no such log
+    EXPECT_EQ(runDaysim("--mode 3 --expect /nonexistent " + dir.path()).status, 2);
+}
+
+}  // namespace

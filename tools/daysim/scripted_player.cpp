@@ -1,0 +1,215 @@
+// A player who picks, for every train waiting at an approach or side track,
+// the first platform it may enter, and sends standing trains to the sidings
+// their timetable lists. Every choice is a key stroke or a pair of clicks.
+#include "scripted_player.h"
+
+#include "data/settings_record.h"
+#include "platform/kit/backend.h"
+#include "platform/kit/input.h"
+#include "shell/commands.h"
+#include "shell/operation_poll.h"
+#include "shell/pass_state.h"
+#include "sim/admission.h"
+#include "sim/global_data.h"
+#include "sim/track_rules.h"
+#include "sim/zaisen.h"
+
+namespace {
+
+// One operation: a key (scan code) or a point to click.
+struct Stroke {
+    int scan = -1;
+    int x = 0, y = 0;
+    bool clicks = false;
+};
+
+constexpr int planMax = 2;
+Stroke plan[planMax];
+int planCount = 0;
+int strokePhase = 0;  // 0 none running, 1 pressed (first pass done)
+bool orderGiven[trainTableSlots];
+int sidingOrders = 0;
+
+constexpr int digitScan[12] = {11, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};  // 10 as 0, 11 as "-"
+
+// How the player reaches track c: a board or panel to click, else its key.
+bool strokeFor(int c, Stroke* s) {
+    if (c >= 1 && c <= 11) {
+        const BoardBox& b = gD.boardBoxes[c == 11 ? 0 : c];
+        if (b.x != 0) {
+            *s = Stroke{-1, b.x + b.w / 2, b.y + (b.top + b.h) / 2, true};
+            return true;
+        }
+        *s = Stroke{digitScan[c], 0, 0, false};
+        return true;
+    }
+    if (c < 12 || c >= locationCount) return false;
+    const TrackPanelBox& p = gD.trackPanelBoxes[c];
+    if (p.x != 0) {
+        *s = Stroke{-1, p.x + p.w / 2, p.y + p.h / 2, true};
+        return true;
+    }
+    if (gD.loc.trackKeyCode[c] > 0 && gD.loc.trackKeyCode[c] < 256) {
+        *s = Stroke{gD.loc.trackKeyCode[c], 0, 0, false};
+        return true;
+    }
+    return false;
+}
+
+// A siding order: the siding's instruction button, else the siding's own way.
+bool sidingStroke(int siding, Stroke* s) {
+    const InstructionButton& b = instructionButtons[siding - platformCount - 1];
+    if (b.x >= 0) {
+        *s = Stroke{-1, b.x + b.w / 2, b.y + b.h / 2, true};
+        return true;
+    }
+    return strokeFor(siding, s);
+}
+
+void press(const Stroke& s) {
+    if (s.clicks) {
+        kitMouseButton(mouseButtonLeft, s.x, s.y, 0);
+        kitMouseButton(mouseButtonLeft, s.x, s.y, 1);
+    } else {
+        kitKeyEvent(s.scan, 1);
+    }
+}
+
+void release(const Stroke& s) {
+    if (s.clicks) press(s);  // the second report of the same element fires
+    else kitKeyEvent(s.scan, 0);
+}
+
+void planOne(const Stroke& s) {
+    plan[0] = s;
+    planCount = 1;
+}
+
+// The first platform the selected waiting train may enter.
+bool planPlatformChoice() {
+    const int k = gD.selection;
+    const i16 t = gD.waitingTrain[k];
+    if (t < 0) return false;
+    for (int p = 1; p <= platformCount; ++p) {
+        if (gC.platformClosed[p] || canEnterTrack(t, static_cast<i16>(p)) < 0) continue;
+        Stroke s;
+        if (!strokeFor(p, &s)) continue;
+        planOne(s);
+        return true;
+    }
+    return false;
+}
+
+bool planWaitingTrack() {
+    for (int k = platformCount + 1; k < locationCount; ++k) {
+        if (gD.waitingTrain[k] < 0 || k == gD.selection) continue;
+        const i16 t = gD.waitingTrain[k];
+        bool anyPlatform = false;
+        for (int p = 1; p <= platformCount && !anyPlatform; ++p)
+            anyPlatform = !gC.platformClosed[p] && canEnterTrack(t, static_cast<i16>(p)) >= 0;
+        Stroke s;
+        if (!anyPlatform || !strokeFor(k, &s)) continue;
+        planOne(s);
+        return true;
+    }
+    return false;
+}
+
+// The first siding among the entries the step moved up for the manual run.
+int listedSiding(const TrainRecord& r) {
+    for (int j = 10; j < 20 && r.viaTrackArea[j] != -1; ++j) {
+        const int v = r.viaTrackArea[j];
+        if (v > platformCount && v <= platformCount + 8) return v;
+    }
+    return -1;
+}
+
+bool planSidingOrder() {
+    for (int p = 1; p <= platformCount; ++p) {
+        if (gD.trackHighlight[p] != 0 || gC.platformClosed[p]) continue;
+        const i16 t = zaisenStandingTrain(static_cast<i16>(p));
+        if (t < 0 || orderGiven[t]) continue;
+        const TrainRecord& r = TrainDB[t];
+        if (r.state != stateAtPlatform || r.shuntPermit() != 51 || r.nextTime == 7200) continue;
+        const int siding = listedSiding(r);
+        if (siding < 0 || canEnterTrack(t, static_cast<i16>(siding)) != 0) continue;
+        if (r.nextTime <= gD.gameClock + 1) continue;  // about to leave
+        Stroke pick, order;
+        if (!strokeFor(p, &pick) || !sidingStroke(siding, &order)) continue;
+        plan[0] = pick;
+        plan[1] = order;
+        planCount = 2;
+        orderGiven[t] = true;
+        ++sidingOrders;
+        return true;
+    }
+    return false;
+}
+
+void planNext() {
+    if (gD.selection <= -100) {
+        // A pick left over (its train moved on): cancel it.
+        planOne(Stroke{49, 0, 0, false});  // N
+        return;
+    }
+    if (gD.selection >= 0 && gD.selection < locationCount && planPlatformChoice()) return;
+    if (planWaitingTrack()) return;
+    planSidingOrder();
+}
+
+// One step of the running stroke, or the start of the next one.
+void playerInput() {
+    if (strokePhase == 1) {
+        release(plan[0]);
+        strokePhase = 0;
+        for (int i = 1; i < planCount; ++i) plan[i - 1] = plan[i];
+        --planCount;
+        return;
+    }
+    if (planCount == 0) planNext();
+    if (planCount == 0) return;
+    press(plan[0]);
+    strokePhase = 1;
+}
+
+// The prompt panel's model: short highlights fade, and the siding buttons
+// of a picked train are enabled where it may go.
+void promptModel() {
+    for (i16& h : gD.trackHighlight)
+        if (h >= 1 && h <= 99) --h;
+    const int t = -100 - gD.selection;
+    const bool picked = gD.selection <= -100 && t < gD.trainCount;
+    for (int row = 0; row < 8; ++row) {
+        InstructionButton& b = instructionButtons[row];
+        if (b.x == -1 && picked) continue;
+        b.enabled = 0;
+        if (picked && TrainDB[t].shuntPermit() == 51 &&
+            canEnterTrack(static_cast<i16>(t), static_cast<i16>(platformCount + 1 + row)) == 0)
+            b.enabled = 1;
+    }
+}
+
+}  // namespace
+
+void resetScriptedPlayer() {
+    planCount = 0;
+    strokePhase = 0;
+    sidingOrders = 0;
+    for (bool& g : orderGiven) g = false;
+    kitReleaseAllKeys();
+    while (PopMouseEvent(nullptr, nullptr, nullptr, nullptr) == 0) {
+    }
+    queuedOperation = 0;
+    pendingClickOperation = -1;
+    heldKeyOperation = -1;
+    idlePass = 0;
+}
+
+void operationPass(bool play) {
+    if (play) playerInput();
+    const int code = pollOperation();
+    promptModel();
+    dispatchCommand(code);
+}
+
+int scriptedSidingOrders() { return sidingOrders; }
