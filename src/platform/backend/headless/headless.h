@@ -9,7 +9,8 @@
 //   <ms> click <x> <y>          (left press and release)
 //   <ms> press|release <button mask> <x> <y>
 //   <ms> close
-// applied by PumpMessages once the virtual clock reaches <ms>.
+// applied by PumpMessages once <ms> have passed on the virtual clock since
+// the script was loaded (for KH_HEADLESS_SCRIPT: since DxLib_Init).
 // KH_FRAME_DUMP names a folder that receives every presented frame as
 // frame00000.png, frame00001.png, ...
 #pragma once

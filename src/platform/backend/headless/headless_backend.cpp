@@ -194,6 +194,7 @@ int headlessLoadScript(const char* path, int* line) {
     char text[256];
     int n = 0;
     int result = 0;
+    const long long base = virtualMs.load();  // script times count from now
     while (std::fgets(text, sizeof text, f)) {
         ++n;
         long long at = 0;
@@ -201,7 +202,8 @@ int headlessLoadScript(const char* path, int* line) {
         int a = 0, b = 0, c = 0;
         if (text[0] == '#' || text[0] == '\n' || text[0] == '\r') continue;
         const int got = std::sscanf(text, "%lld %15s %d %d %d", &at, word, &a, &b, &c);
-        bool ok = got >= 2 && at >= 0;
+        bool ok = got >= 2 && at >= 0 && at <= 1000LL * 3600 * 24 * 7;
+        at += base;
         if (ok && std::strcmp(word, "key") == 0 && got == 4) headlessKey(static_cast<int>(at), a, b);
         else if (ok && std::strcmp(word, "move") == 0 && got == 4) headlessMouseMove(static_cast<int>(at), a, b);
         else if (ok && std::strcmp(word, "click") == 0 && got == 4) {
