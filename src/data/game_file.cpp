@@ -199,9 +199,11 @@ Buffer gatherRecords(const TrainRecord* table, const i32* index, int count) {
     return b;
 }
 
-int buildSaveImage(const SaveSource& src, const char* title, FileImage* image) {
+// A save slot, or with `preset` a start preset (its own tag, no settings record).
+int buildSaveImage(const SaveSource& src, const char* title, FileImage* image, bool preset = false) {
+    const i32 tag = preset ? tagStartPreset : tagSaveFile;
     BlockLayers layers{};
-    blockLayers(tagSaveFile, &layers);
+    blockLayers(tag, &layers);
     const Buffer a = gatherRecords(src.table, tsASlotIndex, tsACount);
     const Buffer b = gatherRecords(src.table, tsBSlotIndex, tsBCount);
     if (!a || !b) return -1;
@@ -211,7 +213,7 @@ int buildSaveImage(const SaveSource& src, const char* title, FileImage* image) {
     if (!aCipher || !bCipher || !lengthWithinLimit(bCipher.size, recordBlockLimit)) return -1;
 
     GameFileHeader h{};
-    h.tag = tagSaveFile;
+    h.tag = tag;
     h.length = aCipher.size;
     h.gameClock = src.gd->gameClock;
     h.runFlg = gC.runFlg;
@@ -224,7 +226,7 @@ int buildSaveImage(const SaveSource& src, const char* title, FileImage* image) {
     image->append(tsBSlotIndex, sizeof tsBSlotIndex);
     image->append(bCipher.data(), static_cast<std::size_t>(bCipher.size));
     image->appendSection(tagGameGD, src.gd, gdBytes);
-    image->appendSection(tagGC, &gC, sizeof gC);
+    if (!preset) image->appendSection(tagGC, &gC, sizeof gC);
     image->appendEndHeader();
     return image->failed ? -1 : 0;
 }
@@ -257,6 +259,24 @@ int saveGameFile(const char* slot, const char* title, bool replaying) {
     }
     if (writeThumbnail(bmpName) != 0) logLine(true, "%sファイル：%s が作成できません。", saveLabel, bmpName);
     logLine(false, "%sファイル：%sを作成しました。", saveLabel, fileName);
+    return 0;
+}
+
+int saveStartPreset(const char* name, const char* title) {
+    char fileName[64];
+    formatText(fileName, sizeof fileName, "user\\%s%s.bin", filePrefix, name);
+    SaveSource src;
+    FileImage image;
+    bool built = prepareSource(&src) == 0;
+    if (built) {
+        splitTrainTable(src.table, src.gd->trainCount, src.gd->gameClock);
+        built = tsBCount <= tsBRecordMax;
+    }
+    if (!built || buildSaveImage(src, title, &image, true) != 0 ||
+        writeGameFileBytes(fileName, image.bytes.data(), image.bytes.size()) != 0) {
+        logLine(true, "%sファイル：%s が作成できません。", presetLabel, fileName);
+        return -1;
+    }
     return 0;
 }
 

@@ -59,6 +59,11 @@ void splitTrainTable(const TrainRecord* table, int count, int gameClock);
 // (refused, or not written: the previous slot file stays whole).
 int saveGameFile(const char* slot, const char* title, bool replaying);
 
+// Writes the game as the start preset `name` ("U0".."U6") under user\, for
+// the data tools that make the presets (the game only reads them). The same
+// blocks as a save without the settings record. Returns 0, or -1.
+int saveStartPreset(const char* name, const char* title);
+
 // Loads a save slot ("03") or a start preset ("U0".."U6"). The whole file is
 // read and checked first; only a good file replaces the train table (tsA
 // placed, tsB pending), gD and, for saves, gC. Returns 0, -1 (missing, or no

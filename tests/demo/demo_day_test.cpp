@@ -1,4 +1,4 @@
-// The demo day runs from its first start time to its end in the automatic
+// The demo day runs from its first start time (preset U0) to its end in the automatic
 // run modes at every extra-train level: no stuck train, no broken invariant,
 // no data-error line in the log, and in run mode 0 the arrivals on time.
 #include "demo_fixture.h"
@@ -24,8 +24,11 @@ class DemoDay : public DemoTest, public ::testing::WithParamInterface<DayCase> {
 
 TEST_P(DemoDay, EndsByTheEndTestWithNothingStuck) {
     const DayCase c = GetParam();
-    startDemoDay(*loadedDemo().station, loadedDemo().data, c.runFlg, c.rinjiOpt, 180);
-    const DemoDayRun run = runDemoDay();
+    useGameFolder();
+    ClockLoopState loop;
+    Messages messages;
+    ASSERT_EQ(loadGameFolderDay("U0", c.runFlg, c.rinjiOpt, &loop, messages), 0) << joined(messages);
+    const DemoDayRun run = runDemoDay(loop);
     const DaySummary& s = run.summary;
     std::printf("%s: end %02d:%02d (%s), appeared %d, arrived %d, departed %d, left %d, stabled %d, peak %d, "
                 "on time %d, late %d\n",
@@ -37,7 +40,7 @@ TEST_P(DemoDay, EndsByTheEndTestWithNothingStuck) {
     EXPECT_EQ(s.stuckWaiting, 0);
     EXPECT_EQ(s.stuckStill, 0);
     EXPECT_GT(s.arrived, 100);
-    EXPECT_FALSE(dir.exists("TestUserx.log") && dir.read("TestUserx.log").find(cp932(u8"ＤＢ異常")) != std::string::npos)
+    EXPECT_FALSE(dir.exists("Re2022Userx.log") && dir.read("Re2022Userx.log").find(cp932(u8"ＤＢ異常")) != std::string::npos)
         << "a data-error line in the log";
     if (c.runFlg == 0) {
         EXPECT_GE(run.onTimeArrivals * 100, 95 * (run.onTimeArrivals + run.lateArrivals));

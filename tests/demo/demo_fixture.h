@@ -3,6 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 #include "data/names.h"
 #include "data/settings_record.h"
 #include "demo_compiler.h"
+#include "demo_presets.h"
 #include "platform/sys/named_mutex.h"
 #include "sim/global_data.h"
 #include "sim/train_table.h"
@@ -29,6 +31,30 @@ inline LoadedDemo& loadedDemo() {
         std::memcpy(demo.station.get(), &gD, sizeof gD);
     }
     return demo;
+}
+
+// One game folder for the whole program: writing it runs most of a day.
+struct GameFolder {
+    std::string path;
+    int result = -1;
+    Messages messages;
+};
+
+inline GameFolder& gameFolder() {
+    static GameFolder folder;
+    if (folder.path.empty()) {
+        char name[] = "/tmp/demo_presets_XXXXXX";
+        folder.path = mkdtemp(name) ? name : "";
+        // Removed when the program ends: every test of the program shares it.
+        std::atexit([] { std::system(("rm -rf " + gameFolder().path).c_str()); });
+        LoadedDemo& demo = loadedDemo();
+        if (!folder.path.empty() && demo.faults == 0) {
+            std::memcpy(&gD, demo.station.get(), sizeof gD);
+            folder.result = writeStartDataFolder(KH_DEMO_DIR, folder.path, demo.data, folder.messages);
+            if (folder.result == 0) folder.result = writePresets(folder.path, folder.messages);
+        }
+    }
+    return folder;
 }
 
 inline std::string joined(const Messages& messages) {
@@ -56,6 +82,11 @@ protected:
         std::memcpy(&gD, loadedDemo().station.get(), sizeof gD);
         resetTrainTable();
         gD.trainCount = 0;
+    }
+    // Copies the compiled game folder into this test's own folder.
+    void useGameFolder() {
+        ASSERT_EQ(gameFolder().result, 0) << joined(gameFolder().messages);
+        ASSERT_EQ(std::system(("cp -r " + gameFolder().path + "/. .").c_str()), 0);
     }
     TempDir dir;
 };

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "demo_compiler.h"
+#include "demo_presets.h"
 
 namespace {
 
@@ -39,7 +40,8 @@ int main(int argc, char** argv) {
     static DemoData data;
     if (loadDemoSources(source, &data, messages) != 0) return report(messages, "reading data/demo");
     if (writeStartDataFolder(source, out, data, messages) != 0) return report(messages, "writing the game folder");
-    std::printf("demodata: %zu trains (%zu in tdA, %zu in tdB) written to %s\n", data.tdA.size() + data.tdB.size(),
+    if (writePresets(out, messages) != 0) return report(messages, "making the start presets");
+    std::printf("demodata: %zu trains (%zu in tdA, %zu in tdB) and the presets U0..U6 written to %s\n", data.tdA.size() + data.tdB.size(),
                 data.tdA.size(), data.tdB.size(), out);
     return 0;
 }

@@ -1,0 +1,28 @@
+// The start presets of the demo: U0 holds the day at its first start time,
+// U1..U6 the day as the automatic run mode leaves it at each later start
+// time. They are made by running the compiled day headless, as the game
+// runs it, and saving at each start minute.
+#pragma once
+#include <string>
+
+#include "demo_sources.h"
+#include "sim/step_day.h"
+
+struct PresetTime {
+    const char* name;
+    int minute;
+};
+// U0 04:20, U1 08:00, U2 10:00, U3 12:00, U4 15:00, U5 18:00, U6 20:00.
+extern const PresetTime presetTimes[7];
+
+// The game folder's day as the game loads it: key file and start data from
+// the working folder, then the preset `preset` ("U0".."U6", or null for the
+// start data alone at 03:00), with run mode and extra-train level set.
+// Installs the deferred-data worker (run inline) and returns its first
+// minute in `loop`. Returns 0, or -1 with a message.
+int loadGameFolderDay(const char* preset, int runFlg, int rinjiOpt, ClockLoopState* loop, Messages& messages);
+
+// In the game folder `outDir` (which holds the start data and the key file):
+// runs the day from 03:00 in run mode 0 with every extra train and writes
+// user\ with the presets U0..U6. Returns 0, or -1 with a message.
+int writePresets(const std::string& outDir, Messages& messages);
