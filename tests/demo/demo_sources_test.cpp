@@ -2,6 +2,9 @@
 // start data file written from them reads back as the game reads it.
 #include "demo_fixture.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "data/key_file.h"
 #include "data/start_data.h"
 #include "sim/train_table.h"
@@ -180,4 +183,33 @@ TEST_F(DemoSources, TheStartDataFileReadsBackAsTheGameReadsIt) {
         EXPECT_EQ(std::memcmp(tdB.data(), data.tdB.data(), tdB.size), 0);
     }
     clearKeyTexts(&keyTexts);
+}
+
+TEST_F(DemoSources, DeparturesOfOnePlatformAreAtLeastTwoMinutesApart) {
+    // Every planned departure from a platform: from the first stop when the
+    // itinerary goes on, from each further platform stop, from the last stop,
+    // and of a part that splits off.
+    std::vector<std::pair<int, int>> departures;  // platform, minute
+    const DemoData& data = loadedDemo().data;
+    for (const auto* block : {&data.tdA, &data.tdB}) {
+        for (const TrainRecord& t : *block) {
+            int at = t.plannedTrack;
+            for (int k = 0; k < TrainRecord::viaTrackCount && t.viaTrackArea[k] != -1; ++k) {
+                const int next = t.viaTrackArea[k];
+                if (at >= 1 && at <= platformCount) departures.push_back({at, t.viaTime[k]});
+                at = next;
+            }
+            if (at >= 1 && at <= platformCount) departures.push_back({at, t.schedDeparture});
+            if (t.splitTrack[0] != -1) departures.push_back({t.plannedTrack, t.splitTime[0]});
+        }
+    }
+    std::sort(departures.begin(), departures.end());
+    int checked = 0;
+    for (std::size_t i = 1; i < departures.size(); ++i) {
+        if (departures[i].first != departures[i - 1].first) continue;
+        ++checked;
+        EXPECT_GE(departures[i].second - departures[i - 1].second, 2)
+            << "platform " << departures[i].first << " at minute " << departures[i].second;
+    }
+    EXPECT_GT(checked, 200);
 }
