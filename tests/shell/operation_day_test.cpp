@@ -55,9 +55,31 @@ std::string hashLines(const std::string& out) {
     return lines;
 }
 
+// Siding 12 beyond the east end of platform 1, reached from and left for
+// platform 1 only.
+void addSidingBeyondPlatform1() {
+    using namespace stationkit;
+    std::vector<i16> platform1;
+    for (int r = 0; r < gD.routes.routeCount; ++r)
+        if (gD.routes.routeFrom[r] == 1 && gD.routes.routeTo[r] == 24)
+            platform1.assign(gD.routes.routeCells[r], gD.routes.routeCells[r] + 26);
+    ASSERT_EQ(platform1.size(), 26u);
+    const int fan = layCells(4, 600, 230, 10, -5, -30);
+    const int siding = layCells(20, 640, 210, 10, 0);
+    setTrack(12, siding, siding + 19, 0, 12);
+    std::vector<i16> out = platform1;
+    for (i16 c : joinRuns({cellRun(fan, fan + 3), cellRun(siding, siding + 19)})) out.push_back(c);
+    addRoute(1, 12, out);
+    std::vector<i16> back(out.rbegin(), out.rend());
+    addRoute(12, 1, back);
+    candidatesFromRoutes();
+    gD.trackPanelBoxes[12] = TrackPanelBox{300, 300, 0, 0, 60, 40};
+}
+
 class ManualDay : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { buildDay(false); }
+    void buildDay(bool withSiding) {
         ASSERT_NE(std::getenv("KH_BIN_DIR"), nullptr);
         std::strcpy(filePrefix, "TestUser");
         gC = SettingsRecord{};
@@ -69,6 +91,10 @@ protected:
         gD.trainCount = 0;
         buildDayStation(DayStationPlan{4, 0});
         addDayTimetable(24, 30, 4);
+        if (withSiding) {
+            addSidingBeyondPlatform1();
+            stationkit::setItinerary(0, {12});  // the first train of the day calls at the siding
+        }
         gD.gameClock = 200;
         // The approach panels and two boards are clicked; platforms 3 and 4 are keys.
         gD.trackPanelBoxes[23] = TrackPanelBox{100, 300, 0, 0, 60, 90};
@@ -108,6 +134,26 @@ TEST_F(ManualDay, ThePlayerHandlesEveryTrainAndTheReplayMatches) {
     EXPECT_NE(replayed.out.find("replay: state hashes equal at every minute"), std::string::npos) << replayed.out;
     EXPECT_NE(replayed.out.find("replay finished"), std::string::npos) << replayed.out;
     EXPECT_EQ(hashLines(replayed.out), hashLines(played.out));
+}
+
+TEST_F(ManualDay, SidingOrdersWhereTheTimetableAsks) {
+    std::remove((dir.path() + "/Re2022b-u.bin").c_str());
+    buildDay(true);
+    const ToolRun played = runDaysim("--mode 3 --player --check --hash --log-out 05 " + dir.path());
+    ASSERT_EQ(played.status, 0) << played.out;
+    EXPECT_NE(played.out.find("siding orders 1"), std::string::npos) << played.out;
+    // The order (the train, then the siding), then the train at the siding and its platform.
+    EXPECT_NE(played.out.find("operations recorded 54,"), std::string::npos) << played.out;
+    EXPECT_NE(played.out.find("left 25"), std::string::npos) << played.out;
+    EXPECT_NE(played.out.find("stuck: waiting for a platform 0, not moved for 60 minutes 0"), std::string::npos)
+        << played.out;
+    {
+        std::ofstream hashes(dir.path() + "/recorded.txt");
+        hashes << hashLines(played.out);
+    }
+    const ToolRun replayed = runDaysim("--replay 05 --check --expect " + dir.path() + "/recorded.txt " + dir.path());
+    EXPECT_EQ(replayed.status, 0) << replayed.out;
+    EXPECT_NE(replayed.out.find("replay: state hashes equal at every minute"), std::string::npos) << replayed.out;
 }
 
 TEST_F(ManualDay, AChangedLogIsReportedAtItsFirstDifferingMinute) {
