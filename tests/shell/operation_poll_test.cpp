@@ -2,7 +2,12 @@
 // recording into gD.opLog with its limits, undo, and the replay feed.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "data/operation_log_file.h"
+#include "platform/backend/headless/headless.h"
+#include "platform/kit/window.h"
+#include "platform/sys/clock.h"
 #include "operation_fixture.h"
 #include "shell/operation_codes.h"
 #include "shell/operation_record.h"
@@ -96,6 +101,33 @@ TEST_F(PollTest, IdlePassesQueueTheLatestStrokeForTheNextFullPass) {
     EXPECT_EQ(queuedOperation, 0);
     EXPECT_EQ(heldKeyOperation, -1);  // the decoders were not asked
     kitKeyEvent(35, 0);
+}
+
+TEST_F(PollTest, ScriptedInputOfTheHeadlessBackendReachesTheGame) {
+    setenv("KH_BACKEND", "headless", 1);
+    ASSERT_EQ(DxLib_Init(), 0);
+    gD.trackPanelBoxes[23] = TrackPanelBox{100, 300, 0, 0, 60, 90};
+    waitingTrainAt(23);
+    const int t = headlessNow();
+    headlessKey(t + 10, 35, 1);  // H pressed ...
+    headlessKey(t + 40, 35, 0);  // ... and released two passes later
+    headlessMouseButton(t + 70, mouseButtonLeft, 130, 350, 0);
+    headlessMouseButton(t + 100, mouseButtonLeft, 130, 350, 1);
+    int codes[5] = {};
+    for (int& code : codes) {
+        WaitMilliseconds(30);
+        ASSERT_EQ(PumpMessages(), 0);
+        code = fullPass();
+    }
+    EndKit();
+    EXPECT_EQ(codes[0], 0);
+    EXPECT_EQ(codes[1], opSpeedUp);
+    EXPECT_EQ(codes[2], 0);  // the press on the approach panel is pending ...
+    EXPECT_EQ(codes[3], 0);  // ... the release fires it: the track is picked
+    EXPECT_EQ(codes[4], 0);
+    EXPECT_EQ(gD.selection, 23);
+    EXPECT_EQ(gD.opLogCount, 1);
+    EXPECT_EQ(gD.opLog[0].code, 23);
 }
 
 TEST_F(PollTest, RecordsTrackChoicesAndInstructionsWithTheirTime) {
