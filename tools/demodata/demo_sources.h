@@ -19,6 +19,11 @@ bool readTextFile(const std::string& path, std::string* text, Messages& messages
 // number of faults found in the source.
 int buildStation(const std::string& jsonText, Messages& messages);
 
+// Routes from a line end into a track long enough that an entering train
+// has left the cells of the next appearing train when it frees its line end.
+// Returns the number of breaches.
+int checkEntryClearance(Messages& messages);
+
 // Fills the destination and service names and the train kinds of gD from
 // names.json. Returns the number of faults.
 int loadNames(const std::string& jsonText, Messages& messages);

@@ -351,3 +351,29 @@ int buildStation(const std::string& jsonText, Messages& messages) {
     gD.dataVersion = 1510;
     return rd.faults;
 }
+
+int checkEntryClearance(Messages& messages) {
+    // An entering train frees its line end when its head reaches the end of
+    // the track it enters; by then its last car must have passed the cell
+    // where the next train appears, and the head mark in front of that one.
+    int breaches = 0;
+    const RouteTable& rt = gD.routes;
+    for (int r = 0; r < rt.routeCount; ++r) {
+        const int from = rt.routeFrom[r], to = rt.routeTo[r];
+        if (from <= 20 || from >= locationCount || to < 1 || to >= 20) continue;
+        int head = -1, trackEnd = -1;
+        for (int j = 0; j < routeCellMax && rt.routeCells[r][j] != -1; ++j) {
+            const int c = rt.routeCells[r][j];
+            if (head < 0 && c == gD.loc.entryHeadCell[from]) head = j;
+            if (trackEnd < 0 && (c == gD.loc.trackEndMinus[to] || c == gD.loc.trackEndPlus[to])) trackEnd = j;
+        }
+        const int needed = 2 * (gD.loc.maxLength[from] - 1) + 3;
+        if (head >= 0 && trackEnd >= 0 && trackEnd - head < needed) {
+            messages.push_back("station.json: route " + std::to_string(from) + "->" + std::to_string(to) + " has " +
+                               std::to_string(trackEnd - head) + " cells from the entry head cell to the track, a train of " +
+                               std::to_string(gD.loc.maxLength[from]) + " needs " + std::to_string(needed));
+            ++breaches;
+        }
+    }
+    return breaches;
+}
