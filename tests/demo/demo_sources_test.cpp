@@ -213,3 +213,12 @@ TEST_F(DemoSources, DeparturesOfOnePlatformAreAtLeastTwoMinutesApart) {
     }
     EXPECT_GT(checked, 200);
 }
+
+TEST_F(DemoSources, AnEntryRouteTooShortForTheLongestTrainIsReported) {
+    Messages messages;
+    EXPECT_EQ(checkEntryClearance(messages), 0) << joined(messages);
+    // Trains of line end 22 appear just before the points.
+    gD.loc.entryHeadCell[22] = static_cast<i16>(gD.loc.homeSignalCell[22] + 20);
+    EXPECT_GT(checkEntryClearance(messages), 0);
+    EXPECT_NE(joined(messages).find("route 22->"), std::string::npos);
+}

@@ -1,0 +1,53 @@
+// The compiled game folder through the project's tools: tdfile shows the
+// start data's blocks, and daysim's scripted player gets through the day in
+// the manual run mode.
+#include "demo_fixture.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// Runs a command; returns its exit status and output (stdout and stderr).
+int run(const std::string& command, std::string* output) {
+    std::FILE* p = popen((command + " 2>&1").c_str(), "r");
+    if (!p) return -1;
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) output->append(buf, n);
+    const int status = pclose(p);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string tool(const char* name) {
+    const char* bin = std::getenv("KH_BIN_DIR");
+    return std::string(bin ? bin : ".") + "/" + name;
+}
+
+}  // namespace
+
+using DemoTools = DemoTest;
+
+TEST_F(DemoTools, TdfileShowsTheBlocksOfTheStartData) {
+    useGameFolder();
+    std::string out;
+    ASSERT_EQ(run(tool("tdfile") + " --keys Re2022k.cnf dump Re2022b-u.bin", &out), 0) << out;
+    const LoadedDemo& demo = loadedDemo();
+    EXPECT_NE(out.find("block 81 tdA"), std::string::npos) << out;
+    EXPECT_NE(out.find("(" + std::to_string(demo.data.tdA.size()) + " records)"), std::string::npos) << out;
+    EXPECT_NE(out.find("block 82 tdB"), std::string::npos) << out;
+    EXPECT_NE(out.find("(" + std::to_string(demo.data.tdB.size()) + " records)"), std::string::npos) << out;
+    EXPECT_NE(out.find("block 83 gD (start data): length 181344, plain 181328 (checked)"), std::string::npos) << out;
+    EXPECT_NE(out.find("block 255 end"), std::string::npos) << out;
+}
+
+TEST_F(DemoTools, TheScriptedPlayerGetsThroughTheDayInTheManualRunMode) {
+    useGameFolder();
+    std::string out;
+    const int status = run(tool("daysim") + " --mode 3 --player --preset U0 --check .", &out);
+    std::printf("%s", out.c_str());
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_EQ(out.find("invariant broken"), std::string::npos) << out;
+    EXPECT_NE(out.find("stuck: waiting for a platform 0, not moved for 60 minutes 0"), std::string::npos) << out;
+    EXPECT_NE(out.find("siding orders"), std::string::npos) << out;
+}
