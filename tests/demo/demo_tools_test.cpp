@@ -41,6 +41,24 @@ TEST_F(DemoTools, TdfileShowsTheBlocksOfTheStartData) {
     EXPECT_NE(out.find("block 255 end"), std::string::npos) << out;
 }
 
+TEST_F(DemoTools, TdfileShowsTheBlocksOfEveryPreset) {
+    useGameFolder();
+    for (int n = 0; n <= 6; ++n) {
+        const std::string preset = "user/Re2022UserU" + std::to_string(n) + ".bin";
+        std::string out;
+        ASSERT_EQ(run(tool("tdfile") + " --keys Re2022k.cnf dump " + preset, &out), 0) << preset << out;
+        const std::size_t header = out.find("game file 97: clock ");
+        const std::size_t tsA = out.find("block 97 tsA (start preset): length ");
+        const std::size_t tsB = out.find("block 41 tsB: length ");
+        const std::size_t gD = out.find("block 45 gD: length 181344, plain 181328 (checked)");
+        const std::size_t end = out.find("block 255 end: length 0, reserved 32767 32767");
+        ASSERT_NE(end, std::string::npos) << preset << out;
+        EXPECT_TRUE(header < tsA && tsA < tsB && tsB < gD && gD < end) << preset << out;
+        EXPECT_EQ(out.find("not whole"), std::string::npos) << preset << out;
+        EXPECT_EQ(out.find("block 87"), std::string::npos) << preset << out;  // presets carry no settings
+    }
+}
+
 TEST_F(DemoTools, TheScriptedPlayerGetsThroughTheDayInTheManualRunMode) {
     useGameFolder();
     std::string out;

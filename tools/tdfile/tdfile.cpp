@@ -1,4 +1,5 @@
-// tdfile: lists and deciphers the blocks of the game's binary data files.
+// tdfile: lists and deciphers the blocks of the game's binary data files:
+// the start data, saves, start presets, operation logs and the settings file.
 //   tdfile --keys KEYFILE dump FILE
 //   tdfile --keys KEYFILE decode FILE TAG OUT
 #include "data/block_io.h"
@@ -31,6 +32,9 @@ const char* blockName(i32 tag) {
     switch (tag) {
         case tagTdA: return "tdA";
         case tagTdB: return "tdB";
+        case tagSaveFile: return "tsA (save)";
+        case tagStartPreset: return "tsA (start preset)";
+        case tagOpLogFile: return "gL";
         case tagStartGD: return "gD (start data)";
         case tagTsB: return "tsB";
         case tagGameGD: return "gD";
@@ -41,13 +45,24 @@ const char* blockName(i32 tag) {
     }
 }
 
-bool isRecordBlock(i32 tag) { return tag == tagTdA || tag == tagTdB || tag == tagTsB; }
+bool isRecordBlock(i32 tag) {
+    return tag == tagTdA || tag == tagTdB || tag == tagTsB || tag == tagSaveFile || tag == tagStartPreset;
+}
+
+bool isGameFileTag(i32 tag) { return tag == tagSaveFile || tag == tagStartPreset || tag == tagOpLogFile; }
+
+// Unenciphered slot-index table in front of a block of a save or preset.
+long slotIndexBytes(i32 tag) {
+    if (tag == tagSaveFile || tag == tagStartPreset) return 120 * 4;
+    if (tag == tagTsB) return 1024 * 4;
+    return 0;
+}
 bool isGameDataBlock(i32 tag) { return tag == tagStartGD || tag == tagGameGD; }
 
 // Walks the sections of a file; `visit` is called with each header and its
 // deciphered block (or the cipher result). Returns 0, or 2 on a bad file.
 template <typename Visit>
-int walkFile(const char* path, Visit visit) {
+int walkFile(const char* path, Visit visit, void (*onGameHeader)(const GameFileHeader&) = nullptr) {
     FileHandle f(std::fopen(path, "rb"));
     if (!f) {
         std::fprintf(stderr, "tdfile: cannot open %s\n", path);
@@ -58,12 +73,20 @@ int walkFile(const char* path, Visit visit) {
         std::fprintf(stderr, "tdfile: %s: no magic \"TD\"\n", path);
         return 2;
     }
-    for (;;) {
+    for (bool first = true;; first = false) {
         SectionHeader h;
         if (readSectionHeader(f.get(), &h) != 0) return 0;  // the file ends without an end header
-        if (h.tag == tagSaveFile || h.tag == tagStartPreset || h.tag == tagOpLogFile) {
-            std::fprintf(stderr, "tdfile: %s: game files are not handled\n", path);
-            return 2;
+        if (isGameFileTag(h.tag)) {
+            // Only the first header of a save, preset or operation log is a game-file header.
+            GameFileHeader g{};
+            std::memcpy(&g, &h, sizeof h);
+            const std::size_t rest = sizeof g - sizeof h;
+            if (!first || std::fread(reinterpret_cast<char*>(&g) + sizeof h, 1, rest, f.get()) != rest) {
+                std::fprintf(stderr, "tdfile: %s: bad game-file header\n", path);
+                return 2;
+            }
+            g.title[sizeof g.title - 1] = '\0';
+            if (onGameHeader) onGameHeader(g);
         }
         if (h.tag == tagEnd) {
             visit(h, -1, nullptr);
@@ -71,6 +94,11 @@ int walkFile(const char* path, Visit visit) {
         }
         if (!lengthWithinLimit(h.length, blockLimit(h.tag))) {
             std::fprintf(stderr, "tdfile: block %d: length %d outside 1..%d\n", h.tag, h.length, blockLimit(h.tag));
+            return 2;
+        }
+        const long skip = slotIndexBytes(h.tag);
+        if (skip > 0 && std::fseek(f.get(), skip, SEEK_CUR) != 0) {
+            std::fprintf(stderr, "tdfile: block %d: the file ends inside its slot index\n", h.tag);
             return 2;
         }
         Buffer cipher;
@@ -117,6 +145,10 @@ int dump(const char* path) {
         }
         std::printf("\n");
         return false;
+    }, [](const GameFileHeader& g) {
+        char title[sizeof g.title * 3];
+        cp932ToUtf8(g.title, title, sizeof title);
+        std::printf("game file %d: clock %d, run mode %d, title \"%s\"\n", g.tag, g.gameClock, g.runFlg, title);
     });
 }
 
