@@ -35,19 +35,6 @@ const char presetLabel[] = "ユーザゲーム";
 
 GameFileWriter fileWriter = nullptr;
 
-void logLine(bool always, const char* format, ...) __attribute__((format(printf, 2, 3)));
-void logLine(bool always, const char* format, ...) {
-    char line[256];
-    va_list args;
-    va_start(args, format);
-    formatTextV(line, sizeof line, format, args);
-    va_end(args);
-    if (always)
-        logAlways(line);
-    else
-        logInfo(line);
-}
-
 bool slotInTable(i32 slot) { return slot >= 0 && slot < trainCountMax; }
 
 // ---- split ----
@@ -107,7 +94,7 @@ void splitTrainTable(const TrainRecord* table, int count, int gameClock) {
             s.toB(i);
         }
     }
-    if (s.overflow > 0) logLine(true, "セーブデータ tsAに入りきらない %d 件を tsBに回しました。", s.overflow);
+    if (s.overflow > 0) logFormatted(true, "セーブデータ tsAに入りきらない %d 件を tsBに回しました。", s.overflow);
 }
 
 // ---- writing ----
@@ -248,17 +235,17 @@ int saveGameFile(const char* slot, const char* title, bool replaying) {
     if (built) {
         splitTrainTable(src.table, src.gd->trainCount, src.gd->gameClock);
         if (tsBCount > tsBRecordMax) {
-            logLine(true, "セーブデータ tsBが %d 件を超えました : %d", tsBRecordMax, tsBCount);
+            logFormatted(true, "セーブデータ tsBが %d 件を超えました : %d", tsBRecordMax, tsBCount);
             built = false;
         }
     }
     if (!built || buildSaveImage(src, title, &image) != 0 ||
         writeGameFileBytes(fileName, image.bytes.data(), image.bytes.size()) != 0) {
-        logLine(true, "%sファイル：%s が作成できません。", saveLabel, fileName);
+        logFormatted(true, "%sファイル：%s が作成できません。", saveLabel, fileName);
         return -1;
     }
-    if (writeThumbnail(bmpName) != 0) logLine(true, "%sファイル：%s が作成できません。", saveLabel, bmpName);
-    logLine(false, "%sファイル：%sを作成しました。", saveLabel, fileName);
+    if (writeThumbnail(bmpName) != 0) logFormatted(true, "%sファイル：%s が作成できません。", saveLabel, bmpName);
+    logFormatted(false, "%sファイル：%sを作成しました。", saveLabel, fileName);
     return 0;
 }
 
@@ -274,7 +261,7 @@ int saveStartPreset(const char* name, const char* title) {
     }
     if (!built || buildSaveImage(src, title, &image, true) != 0 ||
         writeGameFileBytes(fileName, image.bytes.data(), image.bytes.size()) != 0) {
-        logLine(true, "%sファイル：%s が作成できません。", presetLabel, fileName);
+        logFormatted(true, "%sファイル：%s が作成できません。", presetLabel, fileName);
         return -1;
     }
     return 0;
@@ -303,7 +290,7 @@ struct Reader {
     bool preset;
 
     int refuse(int block, const SectionHeader& h) const {
-        logLine(true, "%sファイル：%sが不正です　%d-(%d)。%d", label, path, block, h.tag, h.length);
+        logFormatted(true, "%sファイル：%sが不正です　%d-(%d)。%d", label, path, block, h.tag, h.length);
         return -2;
     }
     bool readExact(void* out, std::size_t size) const { return std::fread(out, 1, size, f) == size; }
@@ -351,7 +338,7 @@ struct Reader {
         std::memcpy(st->gd.get(), plain.data(), gdBytes);
         const char* failed = nullptr;
         if (checkGlobalData(*st->gd, &failed) != 0) {
-            logLine(true, "%sデータ gDの%sが範囲外です。", label, failed);
+            logFormatted(true, "%sデータ gDの%sが範囲外です。", label, failed);
             return refuse(3, h);
         }
         return 0;
@@ -376,12 +363,12 @@ void commitStage(GameFileStage& st, const char* label) {
     for (TrainRecord& t : TrainDB) t.state = stateFree;
     for (int i = 0; i < st.aCount; ++i)
         std::memcpy(&TrainDB[st.aIndex[i]], st.tsA.data() + static_cast<std::size_t>(i) * recordBytes, recordBytes);
-    logLine(false, "%sデータ tsAを回復しました : %d", label, st.aCount);
+    logFormatted(false, "%sデータ tsAを回復しました : %d", label, st.aCount);
 
     std::memcpy(tsBSlotIndex, st.bIndex, sizeof tsBSlotIndex);
     const int bLength = st.tsB.size;
     pendingTsB = std::move(st.tsB);
-    logLine(false, "%sデータ tsBを入力しました(S) : %d", label, bLength);
+    logFormatted(false, "%sデータ tsBを入力しました(S) : %d", label, bLength);
     deferredBlockState.store(2);
     dataWorkerDone.store(0);
 
@@ -393,14 +380,14 @@ void commitStage(GameFileStage& st, const char* label) {
             ++damaged;
         }
     }
-    logLine(false, "%sデータ 異常データチェック : %d", label, damaged);
+    logFormatted(false, "%sデータ 異常データチェック : %d", label, damaged);
 
     gD = *st.gd;
-    logLine(false, "%sデータ gD(s)を回復しました : %d", label, gdBytes);
+    logFormatted(false, "%sデータ gD(s)を回復しました : %d", label, gdBytes);
     if (st.hasGC) {
         clampSettings(&st.gc, gC);
         gC = st.gc;
-        logLine(false, "gC(s)を回復しました : %d", static_cast<int>(sizeof(SettingsRecord)));
+        logFormatted(false, "gC(s)を回復しました : %d", static_cast<int>(sizeof(SettingsRecord)));
     }
 }
 
@@ -417,13 +404,13 @@ int loadGameFile(const char* name) {
 
     FileHandle f(openFile(path, "rb"));
     if (!f) {
-        logLine(true, "%sファイル：%sがオープンできません。", label, path);
+        logFormatted(true, "%sファイル：%sがオープンできません。", label, path);
         return -1;
     }
     char magic[fileMagicBytes] = {};
     const std::size_t got = std::fread(magic, 1, sizeof magic, f.get());
     if (got != sizeof magic || std::memcmp(magic, fileMagic, sizeof magic) != 0) {
-        logLine(true, "%sファイル：%sが不正です(ID)。%d", label, path, static_cast<int>(got));
+        logFormatted(true, "%sファイル：%sが不正です(ID)。%d", label, path, static_cast<int>(got));
         return -1;
     }
     std::unique_ptr<GameFileStage> st(new (std::nothrow) GameFileStage);

@@ -7,6 +7,7 @@
 #include "platform/sys/text.h"
 #include "sim/global_data.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <fcntl.h>
 #include <mutex>
@@ -65,6 +66,16 @@ int logAlways(const char* message) {
     formatText(line, sizeof line, "%s", message);
     appendLogLine(line);
     return 0;
+}
+
+int logFormatted(bool always, const char* format, ...) {
+    if (!always && !levelWritesInfo()) return 0;
+    char line[256];
+    va_list args;
+    va_start(args, format);
+    formatTextV(line, sizeof line, format, args);
+    va_end(args);
+    return logAlways(line);
 }
 
 int logInfo(const char* message) {

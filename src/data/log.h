@@ -14,6 +14,10 @@ int logTimed(const char* message);                  // levels 2 and 3, game-time
 int logTimedDebug(const char* message);             // level 2, game-time prefix
 int logTrainLine(int trainIndex, const char* message);  // level 2, train identity
 
+// Formats a message into a 256-byte buffer, as callers compose theirs, and
+// writes it at every level (always) or at levels 2 and 3 only.
+int logFormatted(bool always, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
 // "%sx.log" with the file prefix.
 void logFileName(char* out, int outSize);
 

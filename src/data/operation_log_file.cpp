@@ -20,19 +20,6 @@ namespace {
 
 const char opLogLabel[] = "操作ログ(U)";
 
-void logLine(bool always, const char* format, ...) __attribute__((format(printf, 2, 3)));
-void logLine(bool always, const char* format, ...) {
-    char line[256];
-    va_list args;
-    va_start(args, format);
-    formatTextV(line, sizeof line, format, args);
-    va_end(args);
-    if (always)
-        logAlways(line);
-    else
-        logInfo(line);
-}
-
 void fileNames(const char* slot, char* bin, char* bmp, std::size_t size) {
     formatText(bin, size, "SaveData\\%sLU%s.bin", filePrefix, slot ? slot : "");
     formatText(bmp, size, "SaveData\\%sLU%s.bmp", filePrefix, slot ? slot : "");
@@ -61,11 +48,11 @@ int saveOperationLog(const char* slot, const char* title) {
         image.appendEndHeader();
     }
     if (!header || image.failed || writeGameFileBytes(fileName, image.bytes.data(), image.bytes.size()) != 0) {
-        logLine(true, "%sファイル：%sが作成できません。", opLogLabel, fileName);
+        logFormatted(true, "%sファイル：%sが作成できません。", opLogLabel, fileName);
         return -1;
     }
-    if (writeThumbnail(bmpName) != 0) logLine(true, "%sファイル：%sが作成できません。", opLogLabel, bmpName);
-    logLine(false, "%sファイル：%sを作成しました。", opLogLabel, fileName);
+    if (writeThumbnail(bmpName) != 0) logFormatted(true, "%sファイル：%sが作成できません。", opLogLabel, bmpName);
+    logFormatted(false, "%sファイル：%sを作成しました。", opLogLabel, fileName);
     return 0;
 }
 
@@ -87,17 +74,17 @@ int loadOperationLog(const char* slot) {
     fileNames(slot, fileName, bmpName, sizeof fileName);
     FileHandle f(openFile(fileName, "rb"));
     if (!f) {
-        logLine(true, "%sファイル：%sがオープンできません。", opLogLabel, fileName);
+        logFormatted(true, "%sファイル：%sがオープンできません。", opLogLabel, fileName);
         return -1;
     }
     char magic[fileMagicBytes] = {};
     const std::size_t got = std::fread(magic, 1, sizeof magic, f.get());
     if (got != sizeof magic || std::memcmp(magic, fileMagic, sizeof magic) != 0) {
-        logLine(true, "%sファイル：%sが不正です(ID)。%d", opLogLabel, fileName, static_cast<int>(got));
+        logFormatted(true, "%sファイル：%sが不正です(ID)。%d", opLogLabel, fileName, static_cast<int>(got));
         return -1;
     }
     auto refuse = [&](int block, i32 tag, i32 length) {
-        logLine(true, "%sファイル：%sが不正です　%d-(%d)。%d", opLogLabel, fileName, block, tag, length);
+        logFormatted(true, "%sファイル：%sが不正です　%d-(%d)。%d", opLogLabel, fileName, block, tag, length);
         return -2;
     };
 
@@ -113,14 +100,14 @@ int loadOperationLog(const char* slot) {
         return refuse(1, gh.tag, gh.length);
     OperationLogHeader header;
     std::memcpy(&header, plain.data(), sizeof header);
-    logLine(false, "%sデータ gL(s)を回復しました : %d", opLogLabel, plain.size);
+    logFormatted(false, "%sデータ gL(s)を回復しました : %d", opLogLabel, plain.size);
 
     SectionHeader h;
     blockLayers(tagOpLog, &layers);
     if (readSection(f.get(), tagOpLog, &h, &cipher) != 0 ||
         decipherBlock(layers, cipher.data(), cipher.size, &plain) != 0 || plain.size != opLogBytes)
         return refuse(2, h.tag, h.length);
-    logLine(false, "gD.opLog(s)を回復しました : %d", plain.size);
+    logFormatted(false, "gD.opLog(s)を回復しました : %d", plain.size);
     f.close();
 
     std::unique_ptr<OperationLogEntry[]> entries(new (std::nothrow) OperationLogEntry[opLogSlots]);
@@ -128,7 +115,7 @@ int loadOperationLog(const char* slot) {
     std::memcpy(entries.get(), plain.data(), opLogBytes);
     const int r = checkOperationLog(header, entries.get());
     if (r != 0) {
-        logLine(true, "%sファイル：%sの内容が不正です　(%d)。", opLogLabel, fileName, r);
+        logFormatted(true, "%sファイル：%sの内容が不正です　(%d)。", opLogLabel, fileName, r);
         return r;
     }
     gL = header;
