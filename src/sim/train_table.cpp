@@ -67,29 +67,34 @@ int findKindByPrefix(const char* prefix) {
     return 0;
 }
 
-int countLiveTrains() {
+namespace {
+
+// One scan for both counts; the class-9 state-13 rule differs between them.
+void countLiveAndPending(bool state13Pending, int* live, int* pending) {
     const int n = usedSlots();
-    int live = 0, pending = 0;
+    *live = 0;
+    *pending = 0;
     for (int i = 0; i < n; ++i) {
         const TrainRecord& t = TrainDB[i];
         if (!isLive(t)) continue;
-        ++live;
-        if (isPending(t, false)) ++pending;
+        ++*live;
+        if (isPending(t, state13Pending)) ++*pending;
     }
+}
+
+}  // namespace
+
+int countLiveTrains() {
+    int live, pending;
+    countLiveAndPending(false, &live, &pending);
     if (live == 0) return -1;
     if (pending == 0) return -2;
     return live;
 }
 
 int countPendingTrains() {
-    const int n = usedSlots();
-    int live = 0, pending = 0;
-    for (int i = 0; i < n; ++i) {
-        const TrainRecord& t = TrainDB[i];
-        if (!isLive(t)) continue;
-        ++live;
-        if (isPending(t, true)) ++pending;
-    }
+    int live, pending;
+    countLiveAndPending(true, &live, &pending);
     if (live == 0) return -1;
     if (pending == 0) return -2;
     return pending;
