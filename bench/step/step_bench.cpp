@@ -10,12 +10,12 @@
 #include <cstring>
 #include <string>
 
-#include "data/names.h"
-#include "data/settings_record.h"
+#include "tables/names.h"
+#include "tables/settings_record.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/named_mutex.h"
 #include "sim/game_clock.h"
-#include "sim/global_data.h"
+#include "tables/global_data.h"
 #include "sim/step.h"
 #include "sim/step_day.h"
 #include "step_day_station.h"

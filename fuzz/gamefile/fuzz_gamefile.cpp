@@ -5,12 +5,12 @@
 #include "data/data_worker.h"
 #include "data/game_file.h"
 #include "data/key_file.h"
-#include "data/names.h"
-#include "data/settings_record.h"
+#include "tables/names.h"
+#include "tables/settings_record.h"
 #include "data/slot_lists.h"
 #include "platform/sys/named_mutex.h"
 #include "platform/sys/paths.h"
-#include "sim/global_data.h"
+#include "tables/global_data.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -3,9 +3,9 @@
 // header and entries come from the input.
 #include "data/block_io.h"
 #include "data/key_file.h"
-#include "data/names.h"
+#include "tables/names.h"
 #include "data/operation_log_file.h"
-#include "data/settings_record.h"
+#include "tables/settings_record.h"
 #include "data/slot_lists.h"
 #include "platform/sys/paths.h"
 

@@ -4,11 +4,11 @@
 #include "data/block_io.h"
 #include "data/key_file.h"
 #include "data/settings_file.h"
-#include "data/settings_record.h"
+#include "tables/settings_record.h"
 #include "data/start_data.h"
 #include "platform/sys/named_mutex.h"
 #include "platform/sys/paths.h"
-#include "sim/global_data.h"
+#include "tables/global_data.h"
 #include "sim/train_table.h"
 
 #include <cstdint>

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstddef>
 
-#include "sim/train_record.h"
+#include "tables/train_record.h"
 
 constexpr char fileMagic[2] = {'T', 'D'};
 constexpr int fileMagicBytes = 2;

@@ -3,12 +3,12 @@
 #include "data/block_io.h"
 #include "data/game_file.h"
 #include "data/log.h"
-#include "data/settings_record.h"
+#include "tables/settings_record.h"
 #include "data/start_data.h"
 #include "platform/sys/named_mutex.h"
 #include "platform/sys/text.h"
 #include "platform/sys/thread.h"
-#include "sim/global_data.h"
+#include "tables/global_data.h"
 
 #include <cstring>
 

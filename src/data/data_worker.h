@@ -6,7 +6,7 @@
 // merge always lands on the same tick.
 #pragma once
 #include "data/cipher.h"
-#include "sim/train_record.h"
+#include "tables/train_record.h"
 
 // Starts the worker (gameDataUpdateThread) on the pending block: the pending
 // buffer passes to the worker. Returns 0, or -1 when a worker is still

@@ -1,8 +1,8 @@
 #include "data/debug_config.h"
 
 #include "data/log.h"
-#include "data/names.h"
-#include "data/settings_record.h"
+#include "tables/names.h"
+#include "tables/settings_record.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
 

@@ -3,14 +3,14 @@
 #include "data/block_io.h"
 #include "data/data_worker.h"
 #include "data/log.h"
-#include "data/names.h"
+#include "tables/names.h"
 #include "data/settings_file.h"
-#include "data/settings_record.h"
+#include "tables/settings_record.h"
 #include "data/start_data.h"
 #include "platform/kit/image.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
-#include "sim/global_data_check.h"
+#include "tables/global_data_check.h"
 
 #include <cstring>
 #include <memory>

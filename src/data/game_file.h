@@ -8,7 +8,7 @@
 
 #include "data/cipher.h"
 #include "data/container.h"
-#include "sim/global_data.h"
+#include "tables/global_data.h"
 
 constexpr int tsASlots = 120;
 constexpr int tsBSlots = 1024;

@@ -1,11 +1,11 @@
 #include "data/log.h"
 
-#include "data/names.h"
-#include "data/settings_record.h"
+#include "tables/names.h"
+#include "tables/settings_record.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
-#include "sim/global_data.h"
+#include "tables/global_data.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -3,8 +3,8 @@
 #include "data/block_io.h"
 #include "data/game_file.h"
 #include "data/log.h"
-#include "data/names.h"
-#include "data/settings_record.h"
+#include "tables/names.h"
+#include "tables/settings_record.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
 

@@ -4,24 +4,8 @@
 #pragma once
 #include <cstddef>
 
-#include "sim/global_data.h"
-
-struct OperationLogHeader {
-    i16 sdataFlg;
-    i16 chienTime;
-    i16 runFlg;
-    i16 amaiFlg;
-    i16 platformClosed[12];
-    i16 rinjiOpt;
-    i16 XopCnt;
-};
-static_assert(sizeof(OperationLogHeader) == 36);
-static_assert(offsetof(OperationLogHeader, chienTime) == 2);
-static_assert(offsetof(OperationLogHeader, runFlg) == 4);
-static_assert(offsetof(OperationLogHeader, amaiFlg) == 6);
-static_assert(offsetof(OperationLogHeader, platformClosed) == 8);
-static_assert(offsetof(OperationLogHeader, rinjiOpt) == 32);
-static_assert(offsetof(OperationLogHeader, XopCnt) == 34);
+#include "tables/global_data.h"
+#include "tables/operation_log_header.h"
 
 constexpr int opLogBytes = opLogSlots * static_cast<int>(sizeof(OperationLogEntry));  // 24,576
 // "TD", the game-file header, gL, the entries and the end header.

@@ -2,8 +2,8 @@
 
 #include "data/block_io.h"
 #include "data/log.h"
-#include "data/names.h"
-#include "data/settings_record.h"
+#include "tables/names.h"
+#include "tables/settings_record.h"
 #include "platform/sys/file_search.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"

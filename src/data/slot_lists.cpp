@@ -2,7 +2,7 @@
 
 #include "data/block_io.h"
 #include "data/log.h"
-#include "data/names.h"
+#include "tables/names.h"
 #include "platform/kit/files.h"
 #include "platform/kit/image.h"
 #include "platform/kit/window.h"

@@ -5,7 +5,7 @@
 #pragma once
 #include <cstddef>
 
-#include "sim/train_record.h"
+#include "tables/train_record.h"
 
 constexpr int slotListRows = 12;
 constexpr int slotTextBytes = 128;  // two lines of 64 bytes

@@ -2,13 +2,13 @@
 
 #include "data/block_io.h"
 #include "data/log.h"
-#include "data/names.h"
-#include "data/settings_record.h"
+#include "tables/names.h"
+#include "tables/settings_record.h"
 #include "platform/sys/message_box.h"
 #include "platform/sys/named_mutex.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
-#include "sim/global_data_check.h"
+#include "tables/global_data_check.h"
 
 #include <cstring>
 #include <new>

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "data/cipher.h"
-#include "sim/global_data.h"
+#include "tables/global_data.h"
 
 // The tdB block as read, still enciphered; size 0 when none is pending.
 extern Buffer pendingTdB;

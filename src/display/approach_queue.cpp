@@ -2,7 +2,7 @@
 #include "display/approach_queue.h"
 
 #include "display/display_state.h"
-#include "sim/global_data.h"
+#include "tables/global_data.h"
 
 namespace {
 

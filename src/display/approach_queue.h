@@ -1,7 +1,7 @@
 // Approach queues of the line ends 20..29: the train shown on each approach
 // panel and the one behind it.
 #pragma once
-#include "sim/train_record.h"
+#include "tables/train_record.h"
 
 // Puts train t in the queue of track 20..29. 0 t is queued there afterwards;
 // -1 both slots hold other trains; -8 track outside 20..29 or t no train index.

@@ -4,13 +4,13 @@
 #include <cstring>
 
 #include "data/log.h"
-#include "data/settings_record.h"
+#include "tables/settings_record.h"
 #include "display/display_state.h"
 #include "display/name_tables.h"
 #include "display/platform_panel.h"
 #include "display/text_fields.h"
 #include "platform/sys/text.h"
-#include "sim/global_data.h"
+#include "tables/global_data.h"
 
 namespace {
 

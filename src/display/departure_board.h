@@ -2,7 +2,7 @@
 // platform 11): up to three trains as prepared rows, rolled when the shown
 // train leaves.
 #pragma once
-#include "sim/global_data.h"
+#include "tables/global_data.h"
 
 constexpr i16 boardNextOnly = 9999;  // removeDepartureBoard: clear the next row
 constexpr int rollPasses = 30;

@@ -4,7 +4,7 @@
 #include "display/departure_board.h"
 #include "display/platform_panel.h"
 #include "display/ticker.h"
-#include "sim/global_data.h"
+#include "tables/global_data.h"
 
 void runDisplayModel() {
     // A train that no longer waits must not be chosen through a stale entry.

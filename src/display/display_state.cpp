@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "sim/global_data.h"
+#include "tables/global_data.h"
 
 int lastEventMinute;
 std::atomic<int> soundWorkerBusy{1};

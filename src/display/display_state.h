@@ -3,7 +3,7 @@
 #pragma once
 #include <atomic>
 
-#include "sim/train_record.h"
+#include "tables/train_record.h"
 
 // Latest arrival or departure minute announced in the day.
 extern int lastEventMinute;

@@ -2,8 +2,8 @@
 
 #include "display/text_fields.h"
 #include "platform/sys/text.h"
-#include "sim/global_data.h"
-#include "sim/train_table.h"
+#include "tables/global_data.h"
+#include "tables/train_kinds.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Lookups in the station's name tables of the game-data block: destination
 // texts, service names and train kinds by prefix.
 #pragma once
-#include "sim/train_record.h"
+#include "tables/train_record.h"
 
 constexpr int nameNotFound = -1;
 constexpr int mainNameRows = 64;   // rows 0..63: the station's names

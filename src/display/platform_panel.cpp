@@ -7,7 +7,7 @@
 #include "display/name_tables.h"
 #include "display/text_fields.h"
 #include "platform/sys/text.h"
-#include "sim/global_data.h"
+#include "tables/global_data.h"
 
 namespace {
 

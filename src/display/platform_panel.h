@@ -1,7 +1,7 @@
 // Platform and side-track panels: one panel slot pair per location 0..19 with
 // the prepared record of each train, entered and removed by the simulation.
 #pragma once
-#include "sim/global_data.h"
+#include "tables/global_data.h"
 
 // Enters train t in the panel of location 0..19 and fills its record.
 // 0 done; -1 both slots hold other trains; -4 the train's departure number is

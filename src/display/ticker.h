@@ -1,7 +1,7 @@
 // The announcement ticker: the station's running list of arrival and
 // departure lines, newest last, each living 900 full passes.
 #pragma once
-#include "sim/train_record.h"
+#include "tables/train_record.h"
 
 constexpr int messageLife = 900;
 constexpr int messageKindDeparture = 0;

@@ -3,10 +3,10 @@
 
 #include <cmath>
 
-#include "data/settings_record.h"
+#include "tables/settings_record.h"
 #include "display/display_state.h"
 #include "display/sound_sink.h"
-#include "sim/global_data.h"
+#include "tables/global_data.h"
 
 int soundHandle[soundSlotLast + 1] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
                                       -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};

@@ -1,7 +1,7 @@
 // Train-event sounds: which slot plays, at what volume and pan, for a train
 // entering, waiting, arriving, leaving or coupling; and the movie volume curve.
 #pragma once
-#include "sim/train_record.h"
+#include "tables/train_record.h"
 
 constexpr int soundSlotLast = 32;
 constexpr int soundSlotEnter = 9;

@@ -1,7 +1,7 @@
 #include "shell/commands.h"
 
 #include "data/log.h"
-#include "data/settings_record.h"
+#include "tables/settings_record.h"
 #include "display/sound_sink.h"
 #include "display/train_sounds.h"
 #include "platform/sys/text.h"
@@ -10,7 +10,7 @@
 #include "shell/operation_select.h"
 #include "shell/pass_state.h"
 #include "shell/window_title.h"
-#include "sim/global_data.h"
+#include "tables/global_data.h"
 #include "sim/siding_orders.h"
 #include "sim/track_rules.h"
 

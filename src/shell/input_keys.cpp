@@ -1,10 +1,10 @@
 #include "shell/input_keys.h"
 
-#include "data/names.h"
+#include "tables/names.h"
 #include "platform/kit/input.h"
 #include "shell/operation_codes.h"
 #include "shell/pass_state.h"
-#include "sim/global_data.h"
+#include "tables/global_data.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // menu's row of three buttons and the ending screen's buttons. Each reports
 // the clicked element, else the hovered one + 1000, else -1.
 #pragma once
-#include "sim/train_record.h"
+#include "tables/train_record.h"
 
 // One item of the title menu and its list pages: where its mark sits and the
 // box the pointer must be in (hit x -1: not clickable).

@@ -2,7 +2,7 @@
 // screen buttons and the prompt's instruction buttons, with the hover flags
 // the displays read.
 #pragma once
-#include "sim/global_data.h"
+#include "tables/global_data.h"
 
 // A fixed button of the game screen (top-left corner, size, code).
 struct ScreenButton {

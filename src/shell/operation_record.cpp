@@ -4,7 +4,7 @@
 #include "platform/sys/text.h"
 #include "shell/operation_codes.h"
 #include "shell/pass_state.h"
-#include "sim/global_data.h"
+#include "tables/global_data.h"
 
 namespace {
 

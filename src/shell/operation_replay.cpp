@@ -6,7 +6,7 @@
 #include "shell/operation_codes.h"
 #include "shell/pass_state.h"
 #include "shell/window_title.h"
-#include "sim/global_data.h"
+#include "tables/global_data.h"
 
 i16 XopCnt;
 

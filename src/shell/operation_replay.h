@@ -2,7 +2,7 @@
 // operation-log reader) are fed back at the minute and tick they were
 // recorded at.
 #pragma once
-#include "sim/train_record.h"
+#include "tables/train_record.h"
 
 // Number of entries of the loaded log; set by beginReplay.
 extern i16 XopCnt;

@@ -1,13 +1,13 @@
 #include "shell/operation_select.h"
 
-#include "data/settings_record.h"
+#include "tables/settings_record.h"
 #include "display/sound_sink.h"
 #include "display/train_sounds.h"
 #include "platform/sys/text.h"
 #include "shell/operation_record.h"
 #include "shell/pass_state.h"
 #include "sim/admission.h"
-#include "sim/global_data.h"
+#include "tables/global_data.h"
 #include "sim/track_rules.h"
 #include "sim/zaisen.h"
 

@@ -3,8 +3,8 @@
 #include "data/log.h"
 #include "data/settings_file.h"
 #include "data/start_data.h"
-#include "data/names.h"
-#include "data/settings_record.h"
+#include "tables/names.h"
+#include "tables/settings_record.h"
 #include "display/display_state.h"
 #include "platform/sys/environment.h"
 #include "platform/sys/named_mutex.h"
@@ -12,7 +12,7 @@
 #include "shell/pass_state.h"
 #include "shell/start_files.h"
 #include "shell/startup.h"
-#include "sim/global_data.h"
+#include "tables/global_data.h"
 
 #include <cstring>
 

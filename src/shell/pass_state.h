@@ -2,13 +2,12 @@
 #pragma once
 #include "data/slot_lists.h"  // saveListLoaded, logListLoaded
 #include "sim/game_clock.h"  // MusicState
-#include "sim/train_record.h"
+#include "tables/train_record.h"
 
 constexpr int programDataVersionValue = 1510;
 
 extern i16 passCount;
 extern int trainCapacity;
-extern int platformCount;
 extern char windowCaption[64];
 extern char versionText[32];
 extern int programDataVersion;

@@ -2,14 +2,14 @@
 
 #include "data/key_file.h"
 #include "data/log.h"
-#include "data/names.h"
+#include "tables/names.h"
 #include "data/settings_file.h"
-#include "data/settings_record.h"
+#include "tables/settings_record.h"
 #include "data/start_data.h"
 #include "platform/sys/message_box.h"
 #include "platform/sys/text.h"
 #include "shell/pass_state.h"
-#include "sim/global_data.h"
+#include "tables/global_data.h"
 #include "sim/train_table.h"
 
 #include <climits>

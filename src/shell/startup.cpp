@@ -1,7 +1,7 @@
 #include "shell/startup.h"
 
 #include "data/log.h"
-#include "data/names.h"
+#include "tables/names.h"
 #include "platform/sys/message_box.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"

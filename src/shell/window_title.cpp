@@ -1,6 +1,6 @@
 #include "shell/window_title.h"
 
-#include "data/settings_record.h"
+#include "tables/settings_record.h"
 #include "platform/kit/window.h"
 #include "platform/sys/text.h"
 #include "shell/pass_state.h"

@@ -1,7 +1,7 @@
 #include "sim/admission.h"
 
 #include "platform/sys/text.h"
-#include "sim/global_data.h"
+#include "tables/global_data.h"
 #include "sim/track_rules.h"
 
 #include <cstring>

@@ -1,6 +1,6 @@
 // Whether a train waiting for the player's choice may be sent to a track.
 #pragma once
-#include "sim/train_record.h"
+#include "tables/train_record.h"
 
 // -1 refused, 0 allowed, 1 allowed only as a manual choice. Reads the train
 // and the station tables only; changes nothing and takes no lock.

@@ -1,8 +1,8 @@
 #include "sim/cells.h"
 
-#include "data/settings_record.h"
+#include "tables/settings_record.h"
 #include "platform/sys/named_mutex.h"
-#include "sim/global_data.h"
+#include "tables/global_data.h"
 #include "sim/track_rules.h"
 
 namespace {

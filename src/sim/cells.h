@@ -1,7 +1,7 @@
 // Painting of the cell diagram: closed-platform labels, route marks, head
 // marks, cars and interlock locks, guarded by the Zahyo lock.
 #pragma once
-#include "sim/train_record.h"
+#include "tables/train_record.h"
 
 // Cell codes of cellState.
 constexpr i16 cellFree = 0;

@@ -1,6 +1,6 @@
 // Deleting a train: off every list that names it, then its slot is freed.
 #pragma once
-#include "sim/train_record.h"
+#include "tables/train_record.h"
 
 // Removes train t from the occupancy table, the approach queues, the panels
 // and the departure boards, then sets its state to -1. Returns 0; an index

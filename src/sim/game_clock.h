@@ -4,7 +4,7 @@
 // poll, and the background picture and period music by the clock. The shell
 // draws and plays what these decide; headless runs call runHeadlessPass.
 #pragma once
-#include "sim/train_record.h"
+#include "tables/train_record.h"
 
 // Ticks added to the 30 of a game minute: 3 from edition 2021 on, else 0.
 extern int extraTicksPerMinute;

@@ -5,7 +5,7 @@
 #include <initializer_list>
 
 #include "platform/sys/text.h"
-#include "sim/global_data.h"
+#include "tables/global_data.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "data/log.h"
 #include "display/platform_panel.h"
-#include "sim/global_data.h"
+#include "tables/global_data.h"
 #include "sim/train_creation.h"
 #include "sim/train_creation_internal.h"
 #include "sim/train_table.h"

@@ -3,7 +3,7 @@
 // reversing, night stabling and the turnback split. The step decodes the
 // action and advances the itinerary, then calls applyNextActionShape.
 #pragma once
-#include "sim/train_record.h"
+#include "tables/train_record.h"
 
 // A nextAction code taken apart: the base code and its three flags.
 struct NextActionCode {

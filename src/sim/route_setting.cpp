@@ -7,7 +7,7 @@
 #include "platform/sys/named_mutex.h"
 #include "platform/sys/text.h"
 #include "sim/cells.h"
-#include "sim/global_data.h"
+#include "tables/global_data.h"
 #include "sim/track_rules.h"
 #include "sim/train_table.h"
 #include "sim/zaisen.h"

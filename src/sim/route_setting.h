@@ -2,7 +2,7 @@
 // clear route, writes it into the train record, registers the occupancy and
 // announces the train to the panels and boards.
 #pragma once
-#include "sim/train_record.h"
+#include "tables/train_record.h"
 
 // Result codes of setPath.
 constexpr int pathSet = 0;

@@ -4,7 +4,7 @@
 #include "display/departure_board.h"
 #include "display/platform_panel.h"
 #include "platform/sys/text.h"
-#include "sim/global_data.h"
+#include "tables/global_data.h"
 #include "sim/route_setting.h"
 #include "sim/track_rules.h"
 #include "sim/train_creation.h"

@@ -1,7 +1,7 @@
 // Siding orders: a train standing at a platform is sent to a siding, waits
 // there, and comes back to a platform the player chooses later.
 #pragma once
-#include "sim/train_record.h"
+#include "tables/train_record.h"
 
 // Results of addViaPathEx.
 constexpr int sidingOrderDone = 0;

@@ -5,11 +5,11 @@
 #include <cstdarg>
 
 #include "data/log.h"
-#include "data/settings_record.h"
+#include "tables/settings_record.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/text.h"
 #include "sim/cells.h"
-#include "sim/global_data.h"
+#include "tables/global_data.h"
 #include "sim/step_passes.h"
 #include "sim/track_rules.h"
 #include "sim/zaisen.h"

@@ -1,7 +1,7 @@
 // The simulation step: one call advances every train by one tick of the game
 // clock, and createPath, which lets a scheduled train appear at its line end.
 #pragma once
-#include "sim/train_record.h"
+#include "tables/train_record.h"
 
 // Number of platforms closed for the day; set by game set-up.
 extern int closedPlatformCount;

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "data/settings_record.h"
-#include "sim/global_data.h"
+#include "tables/settings_record.h"
+#include "tables/global_data.h"
 #include "sim/train_table.h"
 
 namespace {

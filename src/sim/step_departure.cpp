@@ -2,7 +2,7 @@
 // platforms (kind 3 first, then kind 2, then all), then shunting moves, with
 // at most one route set per step; refusals are counted and reset.
 #include "data/log.h"
-#include "data/settings_record.h"
+#include "tables/settings_record.h"
 #include "display/departure_board.h"
 #include "display/ticker.h"
 #include "display/train_sounds.h"
@@ -10,7 +10,7 @@
 #include "platform/sys/named_mutex.h"
 #include "platform/sys/text.h"
 #include "sim/cells.h"
-#include "sim/global_data.h"
+#include "tables/global_data.h"
 #include "sim/route_setting.h"
 #include "sim/step.h"
 #include "sim/step_passes.h"

@@ -1,7 +1,7 @@
 // The movement pass of the step: one cell per moving train, progress over the
 // route, early release, exits, home signals and arrivals with their counters.
 #include "data/log.h"
-#include "data/settings_record.h"
+#include "tables/settings_record.h"
 #include "display/approach_queue.h"
 #include "display/departure_board.h"
 #include "display/platform_panel.h"
@@ -9,7 +9,7 @@
 #include "display/train_sounds.h"
 #include "platform/sys/text.h"
 #include "sim/delete_train.h"
-#include "sim/global_data.h"
+#include "tables/global_data.h"
 #include "sim/route_setting.h"
 #include "sim/step.h"
 #include "sim/step_passes.h"

@@ -2,11 +2,11 @@
 // state and departure time, and the coupling, splitting, reversing, night
 // stabling and turnback that its action code asks for.
 #include "data/log.h"
-#include "data/settings_record.h"
+#include "tables/settings_record.h"
 #include "display/platform_panel.h"
 #include "display/train_sounds.h"
 #include "platform/sys/text.h"
-#include "sim/global_data.h"
+#include "tables/global_data.h"
 #include "sim/route_setting.h"
 #include "sim/step_passes.h"
 #include "sim/track_rules.h"

@@ -1,8 +1,8 @@
 // Shared pieces of the step's passes: the per-step marks, the standing list,
 // bounded reads of paths and cells, and the debug lines.
 #pragma once
-#include "sim/global_data.h"
-#include "sim/train_record.h"
+#include "tables/global_data.h"
+#include "tables/train_record.h"
 
 namespace step {
 

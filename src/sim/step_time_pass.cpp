@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "data/log.h"
-#include "data/settings_record.h"
+#include "tables/settings_record.h"
 #include "display/approach_queue.h"
 #include "display/departure_board.h"
 #include "display/platform_panel.h"
@@ -11,7 +11,7 @@
 #include "platform/sys/text.h"
 #include "sim/delete_train.h"
 #include "sim/game_clock.h"
-#include "sim/global_data.h"
+#include "tables/global_data.h"
 #include "sim/route_setting.h"
 #include "sim/step.h"
 #include "sim/step_passes.h"

@@ -1,7 +1,7 @@
 #include "sim/track_rules.h"
 
 #include "data/log.h"
-#include "data/settings_record.h"
+#include "tables/settings_record.h"
 #include "platform/sys/text.h"
 
 #include <cstring>

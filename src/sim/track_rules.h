@@ -2,8 +2,8 @@
 // service prefixes, the itinerary's next stop, candidate lists, and the
 // range checks applied to every index read from station or train data.
 #pragma once
-#include "sim/global_data.h"
-#include "sim/train_record.h"
+#include "tables/global_data.h"
+#include "tables/train_record.h"
 
 // Service prefixes that change the platform rules.
 inline constexpr const char* prefixLight = "単";    // light engine

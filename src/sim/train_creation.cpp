@@ -8,7 +8,7 @@
 #include "display/sound_sink.h"
 #include "display/train_sounds.h"
 #include "platform/sys/text.h"
-#include "sim/global_data.h"
+#include "tables/global_data.h"
 #include "sim/train_creation_internal.h"
 
 namespace creation {

@@ -2,7 +2,7 @@
 // turnback services, cars handed from one train to another, and the numbering
 // of deadhead movements.
 #pragma once
-#include "sim/train_record.h"
+#include "tables/train_record.h"
 
 // Allocation limits of the train table.
 constexpr int trainCountFillLimit = trainTableSlots - 4;  // 1020: below it new records append

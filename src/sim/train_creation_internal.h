@@ -2,7 +2,7 @@
 #pragma once
 #include <cstring>
 
-#include "sim/train_record.h"
+#include "tables/train_record.h"
 
 namespace creation {
 

@@ -4,7 +4,7 @@
 #include "platform/sys/named_mutex.h"
 #include "platform/sys/text.h"
 #include "sim/delete_train.h"
-#include "sim/global_data.h"
+#include "tables/global_data.h"
 #include "sim/train_creation.h"
 #include "sim/train_creation_internal.h"
 #include "sim/train_table.h"

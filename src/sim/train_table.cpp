@@ -1,6 +1,6 @@
 #include "sim/train_table.h"
 
-#include "sim/global_data.h"
+#include "tables/global_data.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -51,20 +51,6 @@ void resetTrainTable() {
     blank.parentNumber = -1;
     for (TrainRecord& t : TrainDB) t = blank;
     for (i16& h : gD.trainHandled) h = -1;
-}
-
-int findKindByPrefix(const char* prefix) {
-    if (!prefix || prefix[0] == '\0') return 0;
-    const TrainKind* kinds = gD.trainKinds();
-    constexpr std::size_t field = sizeof(TrainKind::prefix);
-    const std::size_t len = std::strlen(prefix);
-    for (int k = 0; k < trainKindCount; ++k) {
-        if (kinds[k].category < -1) continue;
-        // The stored prefix may fill its field without a NUL.
-        const std::size_t stored = strnlen(kinds[k].prefix, field);
-        if (stored == len && std::memcmp(kinds[k].prefix, prefix, len) == 0) return k;
-    }
-    return 0;
 }
 
 namespace {

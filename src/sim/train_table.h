@@ -1,14 +1,11 @@
 // Table-wide operations on the train table.
 #pragma once
-#include "sim/train_record.h"
+#include "tables/train_kinds.h"
+#include "tables/train_record.h"
 
 // Writes the reset value into every field of all 1024 slots and sets
 // trainHandled to -1; trainCount is left alone.
 void resetTrainTable();
-
-// Index of the first train kind (category -1 or above) whose prefix equals
-// `prefix`; 0 for an empty text or no match.
-int findKindByPrefix(const char* prefix);
 
 // Live trains over slots 0..trainCount-1: the count, -1 when none is live,
 // -2 when trains are live but none is pending.

@@ -2,11 +2,11 @@
 #include "sim/zaisen.h"
 
 #include "data/log.h"
-#include "data/settings_record.h"
+#include "tables/settings_record.h"
 #include "display/platform_panel.h"
 #include "platform/sys/named_mutex.h"
 #include "platform/sys/text.h"
-#include "sim/global_data.h"
+#include "tables/global_data.h"
 #include "sim/track_rules.h"
 
 namespace {

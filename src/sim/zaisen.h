@@ -1,7 +1,7 @@
 // The occupancy table: per location, the trains that stand there, are
 // leaving or are expected. Every operation holds the Zaisen lock.
 #pragma once
-#include "sim/train_record.h"
+#include "tables/train_record.h"
 
 constexpr i16 zaisenEveryLocation = 99;
 

@@ -2,7 +2,7 @@
 
 #include "display/display_state.h"
 #include "platform/sys/text.h"
-#include "sim/global_data.h"
+#include "tables/global_data.h"
 #include "sim/train_table.h"
 
 #include <cstring>

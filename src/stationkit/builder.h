@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "sim/train_record.h"
+#include "tables/train_record.h"
 
 namespace stationkit {
 

@@ -1,7 +1,7 @@
 #include "stationkit/validator.h"
 
-#include "sim/global_data.h"
-#include "sim/train_record.h"
+#include "tables/global_data.h"
+#include "tables/train_record.h"
 
 #include <cstdarg>
 #include <cstdio>

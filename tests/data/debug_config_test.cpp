@@ -1,7 +1,7 @@
 #include "data/debug_config.h"
 
-#include "data/names.h"
-#include "data/settings_record.h"
+#include "tables/names.h"
+#include "tables/settings_record.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>

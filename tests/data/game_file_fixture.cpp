@@ -2,8 +2,8 @@
 
 #include "data/data_worker.h"
 #include "data/game_file.h"
-#include "data/names.h"
-#include "data/settings_record.h"
+#include "tables/names.h"
+#include "tables/settings_record.h"
 #include "data/start_data.h"
 #include "platform/sys/named_mutex.h"
 #include "platform/sys/paths.h"

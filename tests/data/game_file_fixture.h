@@ -7,7 +7,7 @@
 #include <string>
 
 #include "data/key_file.h"
-#include "sim/global_data.h"
+#include "tables/global_data.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "data/data_worker.h"
 #include "data/game_file.h"
 #include "data/operation_log_file.h"
-#include "data/settings_record.h"
+#include "tables/settings_record.h"
 #include "data/start_data.h"
 #include "game_file_fixture.h"
 #include "start_data_fixture.h"

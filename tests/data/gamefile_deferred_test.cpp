@@ -3,7 +3,7 @@
 #include "data/block_io.h"
 #include "data/data_worker.h"
 #include "data/game_file.h"
-#include "data/settings_record.h"
+#include "tables/settings_record.h"
 #include "data/start_data.h"
 #include "game_file_fixture.h"
 #include "platform/sys/named_mutex.h"

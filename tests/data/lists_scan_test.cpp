@@ -1,6 +1,6 @@
 #include "data/container.h"
 #include "data/game_file.h"
-#include "data/names.h"
+#include "tables/names.h"
 #include "data/slot_lists.h"
 #include "platform/kit/image.h"
 #include "platform/sys/paths.h"

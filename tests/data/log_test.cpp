@@ -1,9 +1,9 @@
 #include "data/log.h"
 
-#include "data/names.h"
-#include "data/settings_record.h"
+#include "tables/names.h"
+#include "tables/settings_record.h"
 #include "platform/sys/text.h"
-#include "sim/global_data.h"
+#include "tables/global_data.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "data/container.h"
 #include "data/game_file.h"
 #include "data/operation_log_file.h"
-#include "data/settings_record.h"
+#include "tables/settings_record.h"
 #include "game_file_fixture.h"
 
 #include <gtest/gtest.h>

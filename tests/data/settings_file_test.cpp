@@ -1,8 +1,8 @@
 #include "data/block_io.h"
 #include "data/key_file.h"
-#include "data/names.h"
+#include "tables/names.h"
 #include "data/settings_file.h"
-#include "data/settings_record.h"
+#include "tables/settings_record.h"
 #include "start_data_fixture.h"
 #include "temp_dir.h"
 

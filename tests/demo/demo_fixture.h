@@ -8,12 +8,12 @@
 #include <memory>
 #include <string>
 
-#include "data/names.h"
-#include "data/settings_record.h"
+#include "tables/names.h"
+#include "tables/settings_record.h"
 #include "demo_compiler.h"
 #include "demo_presets.h"
 #include "platform/sys/named_mutex.h"
-#include "sim/global_data.h"
+#include "tables/global_data.h"
 #include "sim/train_table.h"
 #include "temp_dir.h"
 

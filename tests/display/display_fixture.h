@@ -6,10 +6,10 @@
 #include <cstring>
 #include <string>
 
-#include "data/settings_record.h"
+#include "tables/settings_record.h"
 #include "display/display_state.h"
-#include "sim/global_data.h"
-#include "sim/train_record.h"
+#include "tables/global_data.h"
+#include "tables/train_record.h"
 #include "temp_dir.h"
 
 class DisplayTest : public ::testing::Test {

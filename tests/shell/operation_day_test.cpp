@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "../sim/step_day_station.h"
-#include "data/names.h"
-#include "data/settings_record.h"
+#include "tables/names.h"
+#include "tables/settings_record.h"
 #include "platform/sys/named_mutex.h"
 #include "sim/train_table.h"
 #include "start_data_fixture.h"

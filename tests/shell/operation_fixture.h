@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "data/names.h"
-#include "data/settings_record.h"
+#include "tables/names.h"
+#include "tables/settings_record.h"
 #include "display/recording_sound_sink.h"
 #include "display/train_sounds.h"
 #include "platform/kit/backend.h"
@@ -17,7 +17,7 @@
 #include "platform/sys/named_mutex.h"
 #include "shell/operation_poll.h"
 #include "shell/pass_state.h"
-#include "sim/global_data.h"
+#include "tables/global_data.h"
 #include "sim/train_table.h"
 #include "temp_dir.h"
 

@@ -1,14 +1,14 @@
 #include "shell/start_files.h"
 
 #include "data/key_file.h"
-#include "data/names.h"
+#include "tables/names.h"
 #include "data/settings_file.h"
-#include "data/settings_record.h"
+#include "tables/settings_record.h"
 #include "data/start_data.h"
 #include "platform/sys/named_mutex.h"
 #include "shell/pass_state.h"
 #include "shell/startup.h"
-#include "sim/global_data.h"
+#include "tables/global_data.h"
 #include "start_data_fixture.h"
 #include "temp_dir.h"
 

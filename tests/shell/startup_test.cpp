@@ -1,9 +1,9 @@
 #include "shell/startup.h"
 
-#include "data/names.h"
-#include "data/settings_record.h"
+#include "tables/names.h"
+#include "tables/settings_record.h"
 #include "shell/pass_state.h"
-#include "sim/global_data.h"
+#include "tables/global_data.h"
 #include "start_data_fixture.h"
 #include "temp_dir.h"
 

@@ -1,6 +1,6 @@
 #include "sim/cells.h"
 
-#include "sim/global_data.h"
+#include "tables/global_data.h"
 #include "station_fixture.h"
 
 #include <vector>

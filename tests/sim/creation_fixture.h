@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "data/names.h"
-#include "data/settings_record.h"
+#include "tables/names.h"
+#include "tables/settings_record.h"
 #include "display/display_state.h"
 #include "display/recording_sound_sink.h"
 #include "platform/sys/named_mutex.h"
 #include "platform/sys/text.h"
-#include "sim/global_data.h"
+#include "tables/global_data.h"
 #include "sim/train_table.h"
 #include "temp_dir.h"
 

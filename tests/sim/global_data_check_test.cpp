@@ -1,4 +1,4 @@
-#include "sim/global_data_check.h"
+#include "tables/global_data_check.h"
 
 #include "start_data_fixture.h"
 

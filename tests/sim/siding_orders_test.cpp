@@ -6,10 +6,10 @@
 #include <initializer_list>
 #include <vector>
 
-#include "data/names.h"
-#include "data/settings_record.h"
+#include "tables/names.h"
+#include "tables/settings_record.h"
 #include "platform/sys/named_mutex.h"
-#include "sim/global_data.h"
+#include "tables/global_data.h"
 #include "sim/siding_orders.h"
 #include "sim/train_table.h"
 #include "temp_dir.h"

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <string>
 
-#include "data/names.h"
-#include "data/settings_record.h"
+#include "tables/names.h"
+#include "tables/settings_record.h"
 #include "platform/sys/named_mutex.h"
-#include "sim/global_data.h"
+#include "tables/global_data.h"
 #include "stationkit/builder.h"
 #include "temp_dir.h"
 

@@ -6,7 +6,7 @@
 #pragma once
 #include <cstring>
 
-#include "sim/global_data.h"
+#include "tables/global_data.h"
 #include "stationkit/builder.h"
 
 struct DayStationPlan {

@@ -4,11 +4,11 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include "data/settings_record.h"
+#include "tables/settings_record.h"
 #include "display/recording_sound_sink.h"
 #include "platform/sys/clock.h"
 #include "sim/game_clock.h"
-#include "sim/global_data.h"
+#include "tables/global_data.h"
 #include "sim/invariants.h"
 #include "sim/step.h"
 #include "station_fixture.h"

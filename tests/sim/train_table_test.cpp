@@ -1,4 +1,4 @@
-#include "sim/global_data.h"
+#include "tables/global_data.h"
 #include "sim/train_table.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "data/key_file.h"
-#include "sim/global_data.h"
+#include "tables/global_data.h"
 
 // Key texts made from a seed: every text of its length in the base64
 // alphabet (the archive default key in capitals). Two seeds give other keys.

@@ -9,7 +9,7 @@
 #include "pictures.h"
 #include "sounds.h"
 
-#include "data/names.h"
+#include "tables/names.h"
 #include "platform/kit/image.h"
 #include "platform/kit/picture_codec.h"
 #include "platform/kit/window.h"

@@ -3,14 +3,14 @@
 // their timetable lists. Every choice is a key stroke or a pair of clicks.
 #include "scripted_player.h"
 
-#include "data/settings_record.h"
+#include "tables/settings_record.h"
 #include "platform/kit/backend.h"
 #include "platform/kit/input.h"
 #include "shell/commands.h"
 #include "shell/operation_poll.h"
 #include "shell/pass_state.h"
 #include "sim/admission.h"
-#include "sim/global_data.h"
+#include "tables/global_data.h"
 #include "sim/track_rules.h"
 #include "sim/zaisen.h"
 

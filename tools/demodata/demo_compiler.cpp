@@ -4,10 +4,10 @@
 
 #include "data/block_io.h"
 #include "data/key_file.h"
-#include "data/names.h"
+#include "tables/names.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
-#include "sim/global_data.h"
+#include "tables/global_data.h"
 #include "stationkit/validator.h"
 
 namespace {

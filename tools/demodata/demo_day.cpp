@@ -1,9 +1,9 @@
 #include "demo_day.h"
 
-#include "data/settings_record.h"
+#include "tables/settings_record.h"
 #include "platform/sys/clock.h"
 #include "sim/game_clock.h"
-#include "sim/global_data.h"
+#include "tables/global_data.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The demo day run headless from a loaded game folder (loadGameFolderDay)
 // through the game loop's passes to its end, counting the arrivals.
 #pragma once
-#include "sim/global_data.h"
+#include "tables/global_data.h"
 #include "sim/step_day.h"
 
 struct DemoDayRun {

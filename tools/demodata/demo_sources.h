@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/train_record.h"
+#include "tables/train_record.h"
 
 using Messages = std::vector<std::string>;
 

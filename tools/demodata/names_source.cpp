@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "sim/global_data.h"
+#include "tables/global_data.h"
 
 using nlohmann::json;
 

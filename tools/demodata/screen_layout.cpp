@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "sim/global_data.h"
+#include "tables/global_data.h"
 
 using nlohmann::json;
 

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "platform/sys/text.h"
-#include "sim/global_data.h"
+#include "tables/global_data.h"
 #include "stationkit/builder.h"
 
 using nlohmann::json;

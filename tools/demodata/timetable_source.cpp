@@ -5,7 +5,7 @@
 #include <map>
 #include <sstream>
 
-#include "sim/global_data.h"
+#include "tables/global_data.h"
 #include "sim/train_table.h"
 
 namespace {

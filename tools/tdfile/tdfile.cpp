@@ -6,7 +6,7 @@
 #include "data/key_file.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
-#include "sim/global_data_check.h"
+#include "tables/global_data_check.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // Storage of the settings record and the names derived from the executable.
-#include "data/names.h"
-#include "data/settings_record.h"
+#include "tables/names.h"
+#include "tables/settings_record.h"
 
 SettingsRecord gC;
 char filePrefix[filePrefixSize] = "Re2022User";

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstddef>
 
-#include "sim/train_record.h"
+#include "tables/train_record.h"
 
 constexpr int locationCount = 30;     // platforms 1..11, sidings 12..19, line ends 20..29
 constexpr int candidateSlots = 14;

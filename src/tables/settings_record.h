@@ -2,7 +2,7 @@
 #pragma once
 #include <cstddef>
 
-#include "sim/train_record.h"
+#include "tables/train_record.h"
 
 struct SettingsRecord {
     i32 musicVolume;     // 1..9

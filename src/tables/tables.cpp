@@ -1,6 +1,6 @@
 // Storage of the train table and the game-data block.
-#include "sim/global_data.h"
-#include "sim/train_record.h"
+#include "tables/global_data.h"
+#include "tables/train_record.h"
 
 TrainRecord TrainDB[trainTableSlots];
 GlobalData gD;

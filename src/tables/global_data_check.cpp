@@ -1,4 +1,4 @@
-#include "sim/global_data_check.h"
+#include "tables/global_data_check.h"
 
 namespace {
 
