@@ -2,6 +2,7 @@
 // an opaque background, three full-screen layers with transparency, 200
 // rotated sprites, the boards' cells and a screen of text. Prints the mean,
 // median and slowest of the repetitions.
+#include "platform/backend/headless/headless.h"
 #include "platform/kit/image.h"
 #include "platform/kit/text_draw.h"
 #include "platform/kit/window.h"
@@ -89,6 +90,7 @@ void drawFrame(const Scene& s, int parts = all) {
 }
 
 void run(benchmark::State& state, int semi, int opaque, int parts = all) {
+    registerHeadlessBackend();
     setenv("KH_BACKEND", "headless", 1);
     DxLib_Init();
     SetTextureFilter(1);

@@ -1,7 +1,8 @@
 // The archive-backed file operations: a path under a folder for which an
 // archive file (the folder's name plus the archive extension) exists is read
-// from that archive, every other path from the file system. The shell
-// installs ArchivedFileOps into the kit with setKitFileOps at start.
+// from that archive, every other path from the file system. The game
+// installs ArchivedFileOps into the kit together with the settings stores and
+// the layer's set-up and end (the kit's archive hooks).
 #pragma once
 #include "platform/sys/file_ops.h"
 

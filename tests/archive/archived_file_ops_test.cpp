@@ -1,8 +1,10 @@
 #include "archive/archived_file_ops.h"
 #include "archive/archive_key.h"
 #include "archive_fixture.h"
+#include "platform/kit/files.h"
 #include "temp_dir.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <mutex>
@@ -297,15 +299,31 @@ TEST_F(ArchivedFileOpsTest, WorkingDirectoryIsSetAndReadWithABound) {
 }
 
 TEST_F(ArchivedFileOpsTest, TheInstalledTableServesTheKit) {
-    setKitFileOps(&ArchivedFileOps);
-    const KitFileOps& ops = kitFileOps();
-    const KitFileHandle h = ops.open(u"Re2022a-u\\Re2022M99.png", 0, 1, 0);
-    ASSERT_NE(h, 0u);
-    std::string data(picture.size(), '\0');
-    EXPECT_EQ(ops.read(data.data(), 1, data.size(), h), static_cast<std::int64_t>(picture.size()));
-    EXPECT_EQ(data, picture);
-    EXPECT_EQ(ops.close(h), 0);
-    setKitFileOps(nullptr);
+    const KitArchiveHooks layer = {&ArchivedFileOps, storeArchiveExtension, storeArchiveKeyText, initArchiveLayer,
+                                   endArchiveLayer};
+    setKitArchiveHooks(&layer);
+    const auto readThroughKit = [] {
+        const KitFileOps& ops = kitFileOps();
+        const KitFileHandle h = ops.open(u"Re2022a-u\\Re2022M99.png", 0, 1, 0);
+        if (h == 0) return std::string("<none>");
+        std::string data(picture.size() + 1, '\0');
+        data.resize(static_cast<std::size_t>(std::max<std::int64_t>(ops.read(data.data(), 1, data.size(), h), 0)));
+        EXPECT_EQ(ops.close(h), 0);
+        return data;
+    };
+    // The kit's archive settings reach the layer: with another extension no
+    // archive stands for the folder, and the file is not on disk.
+    SetArchiveExtension("dxa");
+    EXPECT_EQ(readThroughKit(), "<none>");
+    SetArchiveExtension("bin");
+    EXPECT_EQ(readThroughKit(), picture);
+    SetUseArchive(0);  // the plain operations: not on disk
+    EXPECT_EQ(&kitFileOps(), &plainFileOps());
+    EXPECT_EQ(readThroughKit(), "<none>");
+    SetUseArchive(1);
+    EXPECT_EQ(readThroughKit(), picture);
+    setKitArchiveHooks(nullptr);
+    EXPECT_EQ(&kitFileOps(), &plainFileOps());
 }
 
 TEST_F(ArchivedFileOpsTest, ThreadsOpenAndReadAtOnce) {

@@ -1,5 +1,5 @@
-// Every file the kit reads goes through the installed table of file
-// operations; the archive settings reach the hooks the shell installs.
+// Every file the kit reads goes through the installed archive's table of file
+// operations; the archive settings reach the hooks installed with it.
 #include "kit_fixture.h"
 
 #include "platform/kit/files.h"
@@ -63,12 +63,13 @@ int memFindClose(KitSearchHandle) { return 0; }
 
 const KitFileOps memoryOps = {memOpen, memClose, memTell, memSeek, memRead, memAtEnd, memIdle,
                               memSetCwd, memGetCwd, memFindFirst, memFindNext, memFindClose};
+const KitArchiveHooks memoryLayer = {&memoryOps, nullptr, nullptr, nullptr, nullptr};
 
 class FileOpsTest : public KitTest {
 protected:
     void TearDown() override {
-        setKitFileOps(nullptr);
         setKitArchiveHooks(nullptr);
+        SetUseArchive(1);
         KitTest::TearDown();
     }
     TempDir dir;
@@ -79,7 +80,7 @@ TEST_F(FileOpsTest, PicturesLoadThroughTheInstalledTable) {
     ASSERT_EQ(writePngFile("pic.png", px, 2, 1, 2, true), 0);
     served = dir.read("pic.png");
     removeFile("pic.png");  // only the table has it now
-    setKitFileOps(&memoryOps);
+    setKitArchiveHooks(&memoryLayer);
     opens = 0;
     const int img = LoadImageFile("packed\\pic.png", 0);
     ASSERT_GT(img, 0);
@@ -96,7 +97,7 @@ TEST_F(FileOpsTest, PicturesLoadThroughTheInstalledTable) {
     EXPECT_EQ(fd.lastWrite.year, 1971);
     EXPECT_EQ(FindFileNext(search, &fd), -1);
     EXPECT_EQ(FindFileClose(search), 0);
-    setKitFileOps(nullptr);
+    setKitArchiveHooks(nullptr);
     EXPECT_EQ(LoadImageFile("packed\\pic.png", 0), -1);  // not on disk
 }
 
@@ -134,13 +135,12 @@ TEST_F(FileOpsTest, PlainTableSearchesTheFileSystem) {
 
 std::u16string extension;
 std::string key;
-int useFlag = -1, starts = 0, ends = 0;
+int starts = 0, ends = 0;
 void storeExtension(const char16_t* e) { extension = e; }
 void storeKey(const char* k) { key = k ? k : "(none)"; }
-void useArchive(int u) { useFlag = u; }
 int start() { return ++starts, 0; }
 int end() { return ++ends, 0; }
-const KitArchiveHooks hooks = {storeExtension, storeKey, useArchive, start, end};
+const KitArchiveHooks hooks = {&memoryOps, storeExtension, storeKey, start, end};
 
 TEST_F(FileOpsTest, ArchiveSettingsReachTheHooks) {
     setKitArchiveHooks(&hooks);
@@ -149,16 +149,18 @@ TEST_F(FileOpsTest, ArchiveSettingsReachTheHooks) {
     SetUseArchive(1);
     EXPECT_EQ(extension, u"bin");
     EXPECT_EQ(key, "ABCDEFGHIJKLMNOP");
-    EXPECT_EQ(useFlag, 1);
+    EXPECT_EQ(&kitFileOps(), &memoryOps);
     starts = ends = 0;
     EndKit();
     EXPECT_EQ(ends, 1);
     ASSERT_EQ(DxLib_Init(), 0);
     EXPECT_EQ(starts, 1);
-    // Without hooks, switching the archive off gives the plain table.
-    setKitArchiveHooks(nullptr);
-    setKitFileOps(&memoryOps);
+    // Switching the archive off gives the plain table, and on again the archive's.
     SetUseArchive(0);
+    EXPECT_EQ(&kitFileOps(), &plainFileOps());
+    SetUseArchive(1);
+    EXPECT_EQ(&kitFileOps(), &memoryOps);
+    setKitArchiveHooks(nullptr);
     EXPECT_EQ(&kitFileOps(), &plainFileOps());
 }
 

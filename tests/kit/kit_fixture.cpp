@@ -1,9 +1,16 @@
 #include "kit_fixture.h"
 
+#include "platform/backend/headless/headless.h"
 #include "platform/kit/image.h"
+#include "platform/kit/movie.h"
 #include "platform/kit/window.h"
 
 #include <cstdlib>
+
+namespace {
+// Every test of the kit may start it on the headless backend and open movies.
+[[maybe_unused]] const bool registered = (registerHeadlessBackend(), registerKitMovies(), true);
+}  // namespace
 
 void KitTest::SetUp() {
     setenv("KH_BACKEND", "headless", 1);

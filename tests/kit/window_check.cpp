@@ -147,6 +147,8 @@ int main(int argc, char** argv) {
     if (!mkdtemp(work) || chdir(work) != 0) return 1;
     if (outDir == ".") outDir = work;
 
+    registerSdlBackend();
+    registerKitMovies();
     SetWindowScale(0.5, -1.0);
     SetWindowResizable(1, 1);
     SetWindowCaption("Re2022 window check");

@@ -104,6 +104,7 @@ TEST_F(PollTest, IdlePassesQueueTheLatestStrokeForTheNextFullPass) {
 }
 
 TEST_F(PollTest, ScriptedInputOfTheHeadlessBackendReachesTheGame) {
+    registerHeadlessBackend();
     setenv("KH_BACKEND", "headless", 1);
     ASSERT_EQ(DxLib_Init(), 0);
     gD.trackPanelBoxes[23] = TrackPanelBox{100, 300, 0, 0, 60, 90};

@@ -10,6 +10,7 @@
 #include "sounds.h"
 
 #include "tables/names.h"
+#include "platform/backend/headless/headless.h"
 #include "platform/kit/image.h"
 #include "platform/kit/picture_codec.h"
 #include "platform/kit/window.h"
@@ -90,6 +91,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     // The kit draws the text; it runs without a window.
+    registerHeadlessBackend();
     setenv("KH_BACKEND", "headless", 1);
     if (DxLib_Init() != 0) {
         std::fprintf(stderr, "assetgen: the kit did not start\n");

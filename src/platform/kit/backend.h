@@ -1,7 +1,10 @@
 // The interface between the kit and its backends. The kit owns the
 // framebuffer, the mixer and the input state; a backend presents frames,
-// feeds events and pulls audio. KH_BACKEND=headless selects the headless
-// backend; anything else (or nothing) the SDL one.
+// feeds events and pulls audio. Backends are libraries of their own that
+// register themselves with the kit: a program calls the register function of
+// each backend it links before DxLib_Init. KH_BACKEND names the backend to
+// use; when it names none of those registered, the fallback backend (the
+// windowed one) is used.
 #pragma once
 #include <cstdint>
 
@@ -45,9 +48,11 @@ struct KitBackend {
     int (*metric)(KitMetric which);
 };
 
-const KitBackend& headlessBackend();
-const KitBackend& sdlBackend();
-// The backend the environment selects.
+// Registers a backend under its name (again with the same table: no change).
+// `fallback` marks the one used when KH_BACKEND names no registered backend.
+void registerKitBackend(const KitBackend& backend, bool fallback);
+// The backend the environment selects; with none registered for it, a table
+// whose open fails and which reports no monitors.
 const KitBackend& chosenBackend();
 // The backend of the running kit, or nullptr before DxLib_Init and after EndKit.
 const KitBackend* activeBackend();

@@ -1,4 +1,5 @@
 #include "platform/kit/file_read.h"
+#include "platform/kit/files.h"
 
 #include "platform/sys/file_ops.h"
 

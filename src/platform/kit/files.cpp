@@ -11,6 +11,7 @@
 namespace {
 
 std::atomic<const KitArchiveHooks*> archiveHooks{nullptr};
+std::atomic<int> useArchive{1};
 
 void fill(const FindDataW& w, KitFindData* out) {
     *out = KitFindData{};
@@ -63,15 +64,16 @@ int SetArchiveKey(const char* keyText) {
 }
 
 int SetUseArchive(int use) {
-    if (const KitArchiveHooks* h = archiveHooks.load(); h && h->useArchive) {
-        h->useArchive(use ? 1 : 0);
-    } else if (!use) {
-        setKitFileOps(nullptr);  // without an archive layer: the plain table
-    }
+    useArchive.store(use ? 1 : 0);
     return 0;
 }
 
 void setKitArchiveHooks(const KitArchiveHooks* hooks) { archiveHooks.store(hooks); }
+
+const KitFileOps& kitFileOps() {
+    const KitArchiveHooks* h = archiveHooks.load();
+    return h && h->fileOps && useArchive.load() ? *h->fileOps : plainFileOps();
+}
 
 void archiveLayerStart() {
     if (const KitArchiveHooks* h = archiveHooks.load(); h && h->start) h->start();

@@ -84,7 +84,7 @@ void mixVoice(const SoundData& s, Voice& v, float* out, int frames) {
 
 }  // namespace
 
-void kitMixAudio(float* out, int frames) {
+void mixSoundVoices(float* out, int frames) {
     std::fill_n(out, static_cast<std::size_t>(frames) * 2, 0.0f);
     const auto sounds = allSounds();
     std::lock_guard<std::mutex> g(mixerLock());

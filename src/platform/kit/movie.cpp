@@ -4,8 +4,8 @@
 #include "platform/kit/movie.h"
 
 #include "platform/kit/file_read.h"
+#include "platform/kit/files.h"
 #include "platform/kit/image_table.h"
-#include "platform/kit/kit_internal.h"
 #include "platform/kit/movie_internal.h"
 
 #include "platform/sys/clock.h"
@@ -150,7 +150,9 @@ struct MovieState {
     }
 };
 
-int openMovieImage(const char* path) {
+namespace {
+
+int openMovie(const char* path) {
     char16_t p[1024];
     if (!kitPath16(path, p, sizeof p / sizeof p[0])) return -1;
     auto m = std::make_shared<MovieState>();
@@ -203,16 +205,14 @@ int openMovieImage(const char* path) {
     return addImage(ref);
 }
 
-void refreshMovieFrame(MovieState& m) {
+void refreshMovie(MovieState& m) {
     std::lock_guard<std::mutex> g(m.lock);
     if (!m.playing) return;
     const int elapsed = GetMillisecondCount() - m.startMs;
     m.advanceTo(elapsed / 1000.0);
 }
 
-void stopAllMovies() {}
-
-namespace {
+const KitMovieHooks movieHooks = {openMovie, refreshMovie};
 
 std::shared_ptr<MovieState> movieOf(int image) {
     ImageRef ref;
@@ -245,9 +245,11 @@ int PauseImageMovie(int image) {
 int GetImageMovieState(int image) {
     auto m = movieOf(image);
     if (!m) return -1;
-    refreshMovieFrame(*m);
+    refreshMovie(*m);
     std::lock_guard<std::mutex> g(m->lock);
     return m->playing ? 1 : 0;
 }
 
 int SetImageMovieVolume(int, int image) { return movieOf(image) ? 0 : -1; }
+
+void registerKitMovies() { setKitMovieHooks(&movieHooks); }

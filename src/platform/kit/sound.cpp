@@ -98,6 +98,8 @@ int DeleteSound(int sound) {
     return 0;
 }
 
+namespace {
+
 void stopAllSounds() {
     const auto all = allSounds();
     std::lock_guard<std::mutex> g(mixerLock());
@@ -109,6 +111,13 @@ void deleteAllSounds() {
     stopAllSounds();
     sounds().clear();
 }
+
+// Whenever sounds are linked, the kit mixes them and stops and frees them
+// when it ends.
+const KitPartHooks soundPart = {stopAllSounds, deleteAllSounds};
+[[maybe_unused]] const bool soundPartRegistered = (setKitMixer(mixSoundVoices), registerKitPart(&soundPart));
+
+}  // namespace
 
 int PlaySoundHandle(int sound, int playType, int) {
     auto s = soundOf(sound);

@@ -46,3 +46,6 @@ std::mutex& mixerLock();
 extern std::atomic<std::uint64_t> streamThresholdSamples;
 // Every sound now loaded (copies of the table's pointers).
 std::vector<std::shared_ptr<SoundData>> allSounds();
+// The mixer the sound part installs into the kit: `frames` stereo frames of
+// every playing voice into `out`.
+void mixSoundVoices(float* out, int frames);

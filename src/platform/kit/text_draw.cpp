@@ -300,6 +300,12 @@ int DeleteFont(int font) { return fonts().remove(font) ? 0 : -1; }
 
 void deleteAllFonts() { fonts().clear(); }
 
+// Whenever text is linked, the kit frees every font when it ends.
+namespace {
+const KitPartHooks textPart = {nullptr, deleteAllFonts};
+[[maybe_unused]] const bool textPartRegistered = registerKitPart(&textPart);
+}  // namespace
+
 int SetDefaultFontSize(int size) {
     if (size <= 0 || size > 512) return -1;
     defaultFontSize.store(size);

@@ -1,6 +1,7 @@
 #include "platform/kit/vorbis_file.h"
 
 #include "platform/kit/file_read.h"
+#include "platform/kit/files.h"
 
 #include "platform/sys/file_ops.h"
 

@@ -9,6 +9,7 @@
 #include "platform/sys/text.h"
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -20,16 +21,60 @@ KitWindowSettings settings = {kitScreenWidth, kitScreenHeight, 1.0, 0, 1, -1, 0,
 std::atomic<const KitBackend*> running{nullptr};
 std::atomic<int> closed{0};
 
+// The registered backends; the fallback is used when KH_BACKEND names none.
+constexpr int maxBackends = 4;
+std::atomic<const KitBackend*> backends[maxBackends];
+std::atomic<const KitBackend*> fallbackBackend{nullptr};
+std::mutex registryLock;
+
+// Stands in while no backend is registered for the environment's choice.
+int openNone(const KitWindowSettings&) {
+    const char* name = std::getenv("KH_BACKEND");
+    std::fprintf(stderr, "kit: no backend registered for KH_BACKEND=%s\n", name ? name : "(unset)");
+    return -1;
+}
+void closeNone() {}
+void presentNone(const std::uint32_t*, int, int) {}
+int pumpNone() { return -1; }
+void captionNone(const char*) {}
+void cursorVisibleNone(int) {}
+void moveNone(int, int) {}
+int monitorCountNone() { return 0; }
+int monitorNone(int, KitMonitor*) { return -1; }
+int cursorNone(int*, int*) { return -1; }
+int windowRectNone(int*, int*, int*, int*) { return -1; }
+int metricNone(KitMetric) { return 0; }
+const KitBackend noBackend = {
+    "none", openNone, closeNone, presentNone, pumpNone, captionNone, cursorVisibleNone,
+    moveNone, monitorCountNone, monitorNone, cursorNone, windowRectNone, metricNone,
+};
+
 void copyCaption(const char* caption) {
     cp932ToUtf8(caption ? caption : "", settings.captionUtf8, sizeof settings.captionUtf8);
 }
 
 }  // namespace
 
+void registerKitBackend(const KitBackend& backend, bool fallback) {
+    std::lock_guard<std::mutex> g(registryLock);
+    if (fallback) fallbackBackend.store(&backend);
+    for (auto& slot : backends) {
+        const KitBackend* b = slot.load();
+        if (b == &backend) return;
+        if (!b) {
+            slot.store(&backend);
+            return;
+        }
+    }
+}
+
 const KitBackend& chosenBackend() {
-    const char* name = std::getenv("KH_BACKEND");
-    if (name && std::strcmp(name, "headless") == 0) return headlessBackend();
-    return sdlBackend();
+    if (const char* name = std::getenv("KH_BACKEND"); name && *name) {
+        for (const auto& slot : backends)
+            if (const KitBackend* b = slot.load(); b && std::strcmp(b->name, name) == 0) return *b;
+    }
+    const KitBackend* b = fallbackBackend.load();
+    return b ? *b : noBackend;
 }
 
 const KitBackend* activeBackend() { return running.load(); }
@@ -59,11 +104,9 @@ int DxLib_Init() {
 int EndKit() {
     const KitBackend* b = running.exchange(nullptr);
     if (!b) return -1;
-    stopAllMovies();
-    stopAllSounds();
+    stopKitParts();
     b->close();
-    deleteAllSounds();
-    deleteAllFonts();
+    releaseKitParts();
     SetDrawTarget(drawTargetBackBuffer);
     clearImages();
     resetInputState();

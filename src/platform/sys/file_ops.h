@@ -1,7 +1,8 @@
 // The table of file operations through which the kit reads every file it
 // loads by path and runs every file search. The platform provides a plain
-// table over the file system; the shell installs the asset archive's table at
-// start, so the platform itself never knows about archives.
+// table over the file system; the game installs the asset archive's table
+// into the kit (setKitArchiveHooks in platform/kit/files.h), so the platform
+// itself never knows about archives.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -33,10 +34,6 @@ struct KitFileOps {
     int (*findClose)(KitSearchHandle search);                        // 0
 };
 
-// The table in force (the plain one until another is installed).
-const KitFileOps& kitFileOps();
-// Installs a table; nullptr restores the plain one.
-void setKitFileOps(const KitFileOps* ops);
 // The plain table over the file system.
 const KitFileOps& plainFileOps();
 

@@ -5,7 +5,6 @@
 #include "platform/sys/file_search.h"
 #include "platform/sys/paths.h"
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -218,8 +217,6 @@ const KitFileOps plainTable = {
     plainFindFirst, plainFindNext, plainFindClose,
 };
 
-std::atomic<const KitFileOps*> installed{nullptr};
-
 }  // namespace
 
 long cp932ToUtf16(const char* src, char16_t* dst, std::size_t dstSize) {
@@ -252,10 +249,3 @@ long utf16ToCp932(const char16_t* src, char* dst, std::size_t dstSize) {
 }
 
 const KitFileOps& plainFileOps() { return plainTable; }
-
-const KitFileOps& kitFileOps() {
-    const KitFileOps* t = installed.load();
-    return t ? *t : plainTable;
-}
-
-void setKitFileOps(const KitFileOps* ops) { installed.store(ops); }

@@ -1,7 +1,8 @@
 // The headless backend: no window and no audio device. Time is virtual
 // (WaitMilliseconds advances it and mixes the audio of that span), input
 // comes from a script or from these calls, frames can be written to PNG, and
-// message boxes are recorded. Selected with KH_BACKEND=headless.
+// message boxes are recorded. Selected with KH_BACKEND=headless once
+// registered.
 //
 // Environment: KH_HEADLESS_SCRIPT names a script of lines
 //   <ms> key <scan code> <1 down | 0 up>
@@ -16,6 +17,9 @@
 #pragma once
 #include <string>
 #include <vector>
+
+// Registers the backend with the kit under the name "headless".
+void registerHeadlessBackend();
 
 int headlessNow();
 // Queues input for PumpMessages at virtual time `atMs`.

@@ -175,7 +175,7 @@ const KitBackend backend = {
 
 }  // namespace
 
-const KitBackend& headlessBackend() { return backend; }
+void registerHeadlessBackend() { registerKitBackend(backend, false); }
 
 int headlessNow() { return virtualMilliseconds(); }
 void headlessKey(int atMs, int scanCode, int down) { queue(atMs, EventType::key, scanCode, down ? 1 : 0, 0); }

@@ -262,6 +262,6 @@ const KitBackend backend = {
 
 }  // namespace
 
-const KitBackend& sdlBackend() { return backend; }
+void registerSdlBackend() { registerKitBackend(backend, true); }
 
 SDL_Window* sdlMainWindow() { return window; }
