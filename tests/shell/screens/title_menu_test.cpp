@@ -256,6 +256,35 @@ TEST_F(TitleMenu, TheStartButtonEndsTheMenuWithNoSlotChosen) {
     EXPECT_TRUE(kitRunning());
 }
 
+TEST_F(TitleMenu, TheMusicStartsOnceInTheTenthFrame) {
+    frames(9);
+    EXPECT_EQ(IsSoundPlaying(soundHandle[titleMusicSlot]), 0);
+    frame();
+    EXPECT_EQ(IsSoundPlaying(soundHandle[titleMusicSlot]), 1);
+    EXPECT_EQ(titleMenu.titleMusicDelay, -1);
+    StopSoundHandle(soundHandle[titleMusicSlot]);
+    frames(3);
+    EXPECT_EQ(IsSoundPlaying(soundHandle[titleMusicSlot]), 0);  // not repeated
+}
+
+TEST_F(TitleMenu, LetterKeysSetTheirItems) {
+    struct Case {
+        int key;
+        int item;
+        int on;
+    };
+    const Case cases[] = {
+        {scan::e, itemLenient, 1}, {scan::m, itemMute, 1}, {scan::minus, 10, 1}, {scan::q, 11, 1},
+        {scan::a, 12, 1},          {scan::z, 13, 1},       {scan::m, itemMute, 0},
+    };
+    for (const Case& c : cases) {
+        stroke(c.key);
+        EXPECT_EQ(menuItemFlags[c.item], c.on) << "key " << c.key;
+    }
+    EXPECT_EQ(menuItemFlags[10] + menuItemFlags[11] + menuItemFlags[12], 0);  // a radio
+    EXPECT_EQ(gC.muted, 0);
+}
+
 TEST_F(TitleMenu, TheBackdropScrollsEveryFifthFrame) {
     frames(10);
     EXPECT_EQ(titleMenu.backdropScroll, -2);
