@@ -19,6 +19,7 @@
 #include "platform/sys/text.h"
 #include "shell/pass_state.h"
 #include "shell/screens/title_menu.h"
+#include "shell/screens/title_menu_draw.h"
 #include "tables/names.h"
 #include "tables/settings_record.h"
 
@@ -147,6 +148,7 @@ void releasePassResources() {
             if (lists[slot] != 0 && lists[slot] != -1) DeleteImage(lists[slot]);
             lists[slot] = 0;
         }
+    releaseMenuBackground();
     releaseSprites();
     releaseDisplayFonts();
     releaseSounds();

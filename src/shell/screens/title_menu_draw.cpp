@@ -38,6 +38,35 @@ void drawBackground(int scroll) {
     for (const Rect& r : optionPanels) DrawImageStretched(r.x1, r.y1, r.x2, r.y2, menuParts[panelPart], 1);
 }
 
+// The backdrop, title picture and panel backgrounds change only when the
+// backdrop moves (every fifth frame): they are drawn into an image then and
+// copied whole in the other frames.
+int backgroundCache = -1;
+int cachedScroll = 0;
+bool cacheValid = false;
+
+void drawCachedBackground(int scroll) {
+    int w = 0, h = 0;
+    if (backgroundCache == -1 || GetImageSize(backgroundCache, &w, &h) != 0) {
+        backgroundCache = CreateRenderTargetImage(kitScreenWidth, kitScreenHeight, 0);
+        cacheValid = false;
+    }
+    if (backgroundCache == -1) {
+        drawBackground(scroll);
+        return;
+    }
+    if (!cacheValid || cachedScroll != scroll) {
+        const int target = GetDrawTarget();
+        SetDrawTarget(backgroundCache);
+        ClearScreen();
+        drawBackground(scroll);
+        SetDrawTarget(target);
+        cachedScroll = scroll;
+        cacheValid = true;
+    }
+    DrawImage(0, 0, backgroundCache, 0);
+}
+
 bool hoverFillable(int id) {
     const bool option = (id >= 0 && id <= 24) || (id >= 26 && id <= 34) || (id >= 36 && id <= 44) ||
                         (id >= 46 && id <= 55) || id == itemLenient;
@@ -104,8 +133,14 @@ void drawSlider(int boxY, int value, int firstRow, int marker) {
 
 }  // namespace
 
+void releaseMenuBackground() {
+    if (backgroundCache != -1) DeleteImage(backgroundCache);
+    backgroundCache = -1;
+    cacheValid = false;
+}
+
 void drawMainPage() {
-    drawBackground(titleMenu.backdropScroll);
+    drawCachedBackground(titleMenu.backdropScroll);
     DrawImage(218, 988, menuParts[infoButtonPart], 1);
     DrawImage(890, 988, menuParts[bottomStripPart], 1);
     drawFocus();
@@ -121,7 +156,7 @@ void drawMainPage() {
 
 void dissolveIntoMenu() {
     for (int b = 0; b < 256; b += 16) {
-        drawBackground(0);
+        drawCachedBackground(0);
         DrawImageThroughMask(0, 0, splashImage, 0, blendMask, b, 255);
         FlipScreen();
     }
