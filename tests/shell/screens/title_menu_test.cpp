@@ -226,7 +226,9 @@ TEST_F(TitleMenu, EscQuitsOnlyWhileTheMusicIsSilent) {
 TEST_F(TitleMenu, EscBeforeTheMusicQuitsSavingTheSettings) {
     stroke(scan::h);
     ASSERT_EQ(gC.speedSetting, 6);
+    const int presented = headlessFrameCount();
     EXPECT_EQ(stroke(scan::esc), menuQuit);  // frames 4 to 6: the music starts in the tenth
+    EXPECT_EQ(headlessFrameCount() - presented, 2 + 30);  // two menu frames, the 30 steps of the fade
     EXPECT_FALSE(kitRunning());
     EXPECT_TRUE(std::filesystem::exists("Re2022z.bin"));
     EXPECT_NE(log().find("プログラムを終了しました。(メニュー)"), std::string::npos);
