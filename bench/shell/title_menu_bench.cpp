@@ -1,6 +1,7 @@
 // Frame time of the title menu on the headless backend: the main page drawn
 // from the built asset archive, input read, the frame presented. Prints the
-// median and worst of N frames (the menu paces itself to about 15 ms).
+// median, 90th percentile and worst of N frames (the menu paces itself to
+// about 15 ms).
 //   title_menu_bench [frames] [game folder holding Re2022a-u.bin]
 #include "data/key_file.h"
 #include "data/log.h"
@@ -75,7 +76,9 @@ int main(int argc, char** argv) {
     std::filesystem::remove_all(work);
     if (result != 0 || times.empty()) return 1;
     std::sort(times.begin(), times.end());
-    std::printf("title menu frame (headless, %d frames): median %.3f ms, worst %.3f ms (pacing 15 ms, goal <= 3 ms)\n",
-                static_cast<int>(times.size()), times[times.size() / 2], times.back());
+    // Every fifth frame the backdrop moves and the background is drawn anew.
+    std::printf("title menu frame (headless, %d frames): median %.3f ms, 90th percentile %.3f ms, worst %.3f ms "
+                "(pacing 15 ms, goal <= 3 ms)\n",
+                static_cast<int>(times.size()), times[times.size() / 2], times[times.size() * 9 / 10], times.back());
     return 0;
 }
