@@ -10,6 +10,8 @@
 #include "tables/settings_record.h"
 
 #include <algorithm>
+#include <initializer_list>
+#include <utility>
 
 namespace {
 
@@ -39,32 +41,73 @@ void drawBackground(int scroll) {
 }
 
 // The backdrop, title picture and panel backgrounds change only when the
-// backdrop moves (every fifth frame): they are drawn into an image then and
-// copied whole in the other frames.
-int backgroundCache = -1;
-int cachedScroll = 0;
-bool cacheValid = false;
+// backdrop moves (every fifth frame). They are kept in a picture that is
+// copied whole; the picture for the next backdrop position is drawn in
+// stages during the frames in between, in the same order, so that no frame
+// draws the whole background at once.
+struct Background {
+    int image = -1;
+    int scroll = 0;
+    int stage = 0;  // stages drawn so far; backgroundStages when complete
+};
+constexpr int backgroundStages = 4;
+Background shown, next;
+
+bool usable(Background* b) {
+    int w = 0, h = 0;
+    if (b->image != -1 && GetImageSize(b->image, &w, &h) == 0) return true;
+    b->image = CreateRenderTargetImage(kitScreenWidth, kitScreenHeight, 0);
+    b->stage = 0;
+    return b->image != -1;
+}
+
+// Draws stages of the background into `b` until `upTo` of them are done.
+void drawStages(Background* b, int upTo) {
+    const int target = GetDrawTarget();
+    SetDrawTarget(b->image);
+    for (; b->stage < upTo; ++b->stage) {
+        switch (b->stage) {
+            case 0:
+                ClearScreen();
+                DrawImage(b->scroll, -540, backdropImage, 0);
+                break;
+            case 1: DrawImage(0, 0, titlePicture, 1); break;
+            case 2: {
+                const Rect& r = optionPanels[0];
+                DrawImageStretched(r.x1, r.y1, r.x2, r.y2, menuParts[panelPart], 1);
+                break;
+            }
+            default:
+                for (int i = 1; i < 3; ++i) {
+                    const Rect& r = optionPanels[i];
+                    DrawImageStretched(r.x1, r.y1, r.x2, r.y2, menuParts[panelPart], 1);
+                }
+                break;
+        }
+    }
+    SetDrawTarget(target);
+}
 
 void drawCachedBackground(int scroll) {
-    int w = 0, h = 0;
-    if (backgroundCache == -1 || GetImageSize(backgroundCache, &w, &h) != 0) {
-        backgroundCache = CreateRenderTargetImage(kitScreenWidth, kitScreenHeight, 0);
-        cacheValid = false;
-    }
-    if (backgroundCache == -1) {
+    if (!usable(&shown) || !usable(&next)) {
         drawBackground(scroll);
         return;
     }
-    if (!cacheValid || cachedScroll != scroll) {
-        const int target = GetDrawTarget();
-        SetDrawTarget(backgroundCache);
-        ClearScreen();
-        drawBackground(scroll);
-        SetDrawTarget(target);
-        cachedScroll = scroll;
-        cacheValid = true;
+    if (next.scroll == scroll && next.stage == backgroundStages) std::swap(shown, next);
+    if (shown.scroll != scroll || shown.stage != backgroundStages) {
+        shown.scroll = scroll;
+        shown.stage = 0;
+        drawStages(&shown, backgroundStages);
     }
-    DrawImage(0, 0, backgroundCache, 0);
+    DrawImage(0, 0, shown.image, 0);
+    // One stage of the next position (the backdrop stops at -1920).
+    const int coming = std::max(scroll - 1, -1920);
+    if (coming == scroll) return;
+    if (next.scroll != coming) {
+        next.scroll = coming;
+        next.stage = 0;
+    }
+    if (next.stage < backgroundStages) drawStages(&next, next.stage + 1);
 }
 
 bool hoverFillable(int id) {
@@ -134,9 +177,10 @@ void drawSlider(int boxY, int value, int firstRow, int marker) {
 }  // namespace
 
 void releaseMenuBackground() {
-    if (backgroundCache != -1) DeleteImage(backgroundCache);
-    backgroundCache = -1;
-    cacheValid = false;
+    for (Background* b : {&shown, &next}) {
+        if (b->image != -1) DeleteImage(b->image);
+        *b = Background{};
+    }
 }
 
 void drawMainPage() {
