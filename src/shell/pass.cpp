@@ -1,5 +1,9 @@
 // The start-up steps of a game pass.
 #include "data/debug_config.h"
+#include "data/game_file.h"
+#include "data/slot_lists.h"
+#include "display/kit_sound_sink.h"
+#include "display/sound_sink.h"
 #include "data/log.h"
 #include "data/settings_file.h"
 #include "data/start_data.h"
@@ -9,7 +13,11 @@
 #include "platform/sys/environment.h"
 #include "platform/sys/named_mutex.h"
 #include "platform/sys/text.h"
+#include "shell/archive_install.h"
 #include "shell/pass_state.h"
+#include "shell/screens/menu_resources.h"
+#include "shell/screens/title_menu.h"
+#include "shell/window_setup.h"
 #include "shell/start_files.h"
 #include "shell/startup.h"
 #include "tables/global_data.h"
@@ -75,6 +83,11 @@ void prepareGlobals() {
     if (editionYear < 2016) removeInstructionButton(4);
 
     gC.chienTime = 900;
+    resetDeferredData();
+    std::memset(saveSlotInfo, 0, sizeof saveSlotInfo);
+    std::memset(saveSlotThumbnails, 0, sizeof saveSlotThumbnails);
+    chosenSaveSlot = -1;
+    chosenLogSlot = -1;
     pendingClickOperation = -1;
     heldKeyOperation = -1;
     saveListLoaded = 0;
@@ -107,7 +120,18 @@ int runGamePass() {
     if (loadKeys() != 0) return -1;
     if (loadStartFiles() != 0) return -1;
     applyLayoutDefaults();
-    // The window and the menus follow here as they are built.
-    purgeTempFiles();
+    installArchiveLayer();
+    setSoundSink(&kitSoundSink());
+    chooseRunMonitor();
+    if (setUpWindow() != 0) return -1;
+    if (loadMenuResources() != 0) {
+        purgeTempFiles();
+        return -1;
+    }
+    const int menu = runTitleMenu();
+    if (menu != menuStart) return menu;
+    // Game set-up is not built yet: a start ends the pass as quitting does.
+    saveEnvironment();
+    endKitForPass();
     return 0;
 }

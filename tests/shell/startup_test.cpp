@@ -106,8 +106,11 @@ TEST(GameProgram, NormalNameRunsAPassAndLogsItsStart) {
     writeStartDataFiles(makeStartDataFile(recordBytes({makeTrain(0, 1)}), "", globalDataBytes(*g), keys), keys);
     dir.write("Re2022d.cnf", "dbgflg=2\n");
     dir.write("Temp/tmp1.tmp", "movie");
-    EXPECT_EQ(runGameAs("Hx2019"), 0);
+    // No asset archive here: the pass gets as far as the splash picture.
+    setenv("KH_BACKEND", "headless", 1);
+    EXPECT_EQ(runGameAs("Hx2019"), 255);
     const std::string log = dir.read("Hx2019Userx.log");
+    EXPECT_NE(log.find(cp932(u8"必須ファイル：Re2022a.binが存在しないか異常です。-1")), std::string::npos);
     EXPECT_EQ(log.find("old contents"), std::string::npos);  // emptied at start
     EXPECT_NE(log.find(cp932(u8"プログラムの実行を開始しました。(Ver.1.52a)")), std::string::npos);
     EXPECT_NE(log.find(cp932(u8"環境ファイル：Re2022z.binがないので、初期値で起動します。")), std::string::npos);

@@ -3,7 +3,12 @@
 bool WorkerThread::start(Entry entry, void* arg) {
     if (thread_.joinable()) return false;
     code_.store(STILL_ACTIVE);
-    thread_ = std::thread([this, entry, arg] { code_.store(entry(arg)); });
+    try {
+        thread_ = std::thread([this, entry, arg] { code_.store(entry(arg)); });
+    } catch (...) {  // the system refused a thread
+        code_.store(0);
+        return false;
+    }
     return true;
 }
 

@@ -47,5 +47,10 @@ struct KitMonitor;
 void headlessSetMonitors(const KitMonitor* monitors, int count);
 void headlessSetCursor(int x, int y);
 
+// The settings the window was opened with (scale, monitor, caption), with
+// the position it was last moved to (hasPosition 1 once placed).
+struct KitWindowSettings;
+KitWindowSettings headlessWindow();
+
 // Message boxes shown so far (UTF-8 caption and text).
 std::vector<std::string> headlessMessages();

@@ -66,7 +66,10 @@ void queue(long long at, EventType type, int a, int b, int c) {
     pending.push_back({at, eventOrder++, type, a, b, c});
 }
 
-int openHeadless(const KitWindowSettings&) {
+KitWindowSettings opened{};
+bool windowOpen = false;
+
+int openHeadless(const KitWindowSettings& settings) {
     setClockHooks({virtualMilliseconds, virtualWait});
     setMessageBoxHook(recordMessage);
     if (const char* script = std::getenv("KH_HEADLESS_SCRIPT"); script && *script) {
@@ -77,6 +80,8 @@ int openHeadless(const KitWindowSettings&) {
         }
     }
     std::lock_guard<std::mutex> g(lock);
+    opened = settings;
+    windowOpen = true;
     // Frames keep counting over passes, so dumps never overwrite each other.
     return 0;
 }
@@ -84,6 +89,7 @@ int openHeadless(const KitWindowSettings&) {
 void closeHeadless() {
     std::lock_guard<std::mutex> g(lock);
     pending.clear();
+    windowOpen = false;
 }
 
 void presentHeadless(const std::uint32_t* argb, int w, int h) {
@@ -132,7 +138,12 @@ int pumpHeadless() {
 
 void setCaptionHeadless(const char*) {}
 void setCursorHeadless(int) {}
-void moveHeadless(int, int) {}
+void moveHeadless(int x, int y) {
+    std::lock_guard<std::mutex> g(lock);
+    opened.hasPosition = 1;
+    opened.x = x;
+    opened.y = y;
+}
 KitMonitor monitors[8] = {{0, 0, 1920, 1080, 0, 0, 1920, 1040, 1, "HEADLESS1"}};
 int monitorCount = 1;
 int cursorX = 0;
@@ -157,11 +168,16 @@ int cursorHeadless(int* x, int* y) {
     return 0;
 }
 
+// The window is the logical screen times the scale, with no frame.
 int windowRectHeadless(int* l, int* t, int* r, int* b) {
-    if (l) *l = 0;
-    if (t) *t = 0;
-    if (r) *r = kitScreenWidth;
-    if (b) *b = kitScreenHeight;
+    std::lock_guard<std::mutex> g(lock);
+    if (!windowOpen) return -1;
+    const int x = opened.hasPosition ? opened.x : 0;
+    const int y = opened.hasPosition ? opened.y : 0;
+    if (l) *l = x;
+    if (t) *t = y;
+    if (r) *r = x + static_cast<int>(kitScreenWidth * opened.scale + 0.5);
+    if (b) *b = y + static_cast<int>(kitScreenHeight * opened.scale + 0.5);
     return 0;
 }
 
@@ -255,6 +271,11 @@ void headlessSetCursor(int x, int y) {
     std::lock_guard<std::mutex> g(lock);
     cursorX = x;
     cursorY = y;
+}
+
+KitWindowSettings headlessWindow() {
+    std::lock_guard<std::mutex> g(lock);
+    return opened;
 }
 
 std::vector<std::string> headlessMessages() {

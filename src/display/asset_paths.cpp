@@ -1,0 +1,14 @@
+#include "display/asset_paths.h"
+
+#include "platform/sys/text.h"
+#include "tables/names.h"
+
+const char archiveFolder[] = "a-u";
+
+void archiveAssetPath(char* out, std::size_t size, const char* name) {
+    formatText(out, size, "%s%s\\%s%s", productCode, archiveFolder, productCode, name);
+}
+
+void userAssetPath(char* out, std::size_t size, const char* name) {
+    formatText(out, size, "user\\%s%s", filePrefix, name);
+}

@@ -1,0 +1,11 @@
+// Paths of the game's pictures and sounds: the archive folder of the product
+// ("Re2022a-u", served from the asset archive) and the loose user files.
+#pragma once
+#include <cstddef>
+
+extern const char archiveFolder[];  // "a-u"
+
+// "<product><folder>\<product><name>", e.g. "Re2022a-u\Re2022M99.png".
+void archiveAssetPath(char* out, std::size_t size, const char* name);
+// "user\<file prefix><name>", e.g. "user\Re2022UserOpening.png".
+void userAssetPath(char* out, std::size_t size, const char* name);

@@ -1,0 +1,54 @@
+#include "display/sound_loading.h"
+
+#include "data/log.h"
+#include "display/asset_paths.h"
+#include "display/display_state.h"
+#include "display/train_sounds.h"
+#include "platform/kit/sound.h"
+#include "platform/sys/clock.h"
+#include "platform/sys/text.h"
+#include "tables/settings_record.h"
+
+WorkerThread soundWorker;
+
+namespace {
+
+constexpr int firstWorkerSlot = 2;
+constexpr int soundVoices = 3;
+
+}  // namespace
+
+unsigned soundSetupThread(void*) {
+    for (int n = firstWorkerSlot; n <= soundSlotLast; ++n) {
+        char name[32];
+        char path[256];
+        formatText(name, sizeof name, "tr%02d.ogg", n);
+        archiveAssetPath(path, sizeof path, name);
+        soundHandle[n] = LoadSoundFile(path, soundVoices, -1);
+    }
+    if (gC.logLevel == 2 || gC.logLevel == 3) {
+        char line[510];
+        formatText(line, sizeof line, "%s", "サウンドファイルのセットアップを終了しました");
+        appendLogLine(line);
+    }
+    soundWorkerBusy = 0;
+    return 0;
+}
+
+bool startSoundWorker(WorkerThread* worker) {
+    if (worker->start(soundSetupThread, nullptr)) return true;
+    soundWorkerBusy = 0;
+    return false;
+}
+
+void finishSoundWorker(WorkerThread* worker) {
+    while (worker->started() && soundWorkerBusy != 0) WaitMilliseconds(50);
+    worker->join();
+}
+
+void releaseSounds() {
+    for (int slot = 1; slot <= soundSlotLast; ++slot) {
+        if (soundHandle[slot] != -1) DeleteSound(soundHandle[slot]);
+        soundHandle[slot] = -1;
+    }
+}

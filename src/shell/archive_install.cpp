@@ -1,0 +1,18 @@
+#include "shell/archive_install.h"
+
+#include "archive/archive_key.h"
+#include "archive/archived_file_ops.h"
+#include "data/key_file.h"
+#include "platform/kit/files.h"
+
+namespace {
+
+const KitArchiveHooks hooks = {&ArchivedFileOps, storeArchiveExtension, storeArchiveKeyText, initArchiveLayer,
+                               endArchiveLayer};
+
+}  // namespace
+
+void installArchiveLayer() {
+    storeArchiveDefaultKeyText(keyTexts.archiveDefaultKey);
+    setKitArchiveHooks(&hooks);
+}

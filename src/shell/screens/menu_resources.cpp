@@ -1,0 +1,162 @@
+#include "shell/screens/menu_resources.h"
+
+#include "data/log.h"
+#include "data/game_file.h"
+#include "data/slot_lists.h"
+#include "data/settings_file.h"
+#include "display/asset_paths.h"
+#include "display/display_fonts.h"
+#include "display/display_state.h"
+#include "display/sound_loading.h"
+#include "display/sprite_cuts.h"
+#include "display/sprites.h"
+#include "display/train_sounds.h"
+#include "platform/kit/image.h"
+#include "platform/kit/sound.h"
+#include "platform/kit/text_draw.h"
+#include "platform/kit/window.h"
+#include "platform/sys/message_box.h"
+#include "platform/sys/text.h"
+#include "shell/pass_state.h"
+#include "shell/screens/title_menu.h"
+#include "shell/screens/title_menu_draw.h"
+#include "tables/names.h"
+#include "tables/settings_record.h"
+
+#include <initializer_list>
+
+int splashImage = -1;
+int screenGrabImage = -1;
+
+int thumbnailTarget = -1;
+int blendMask = -1;
+int menuSheets[menuSheetCount] = {-1, -1, -1, -1, -1};
+int backdropImage = -1;
+int titlePicture = -1;
+int menuSheet7 = -1;
+int infoPicture = -1;
+int userSavePicture1 = -1;
+int userSavePicture2 = -1;
+int menuParts[menuPartCount] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+
+namespace {
+
+constexpr int bottomStrip = 15;
+
+int loadArchived(const char* name) {
+    char path[256];
+    archiveAssetPath(path, sizeof path, name);
+    return LoadImageFile(path, 0);
+}
+
+int loadUser(const char* name) {
+    char path[256];
+    userAssetPath(path, sizeof path, name);
+    return LoadImageFile(path, 0);
+}
+
+// The sheet a menu piece is cut from.
+int sheetOf(int picture) {
+    switch (picture) {
+        case pictureMenuData0: return menuSheets[0];
+        case pictureMenuData1: return menuSheets[1];
+        case pictureMenuData3: return menuSheets[3];
+        case pictureMenuData4: return menuSheets[4];
+        case pictureMenuData7: return menuSheet7;
+        default: return -1;
+    }
+}
+
+int cutPiece(int table, int entry) {
+    const SpriteCut* c = findSpriteCut(table, entry);
+    return c ? DeriveImage(c->x, c->y, c->w, c->h, sheetOf(c->picture)) : -1;
+}
+
+void loadMenuSheets() {
+    char path[256];
+    formatText(path, sizeof path, "%s%s\\BlendGraphT.bmp", productCode, archiveFolder);
+    blendMask = LoadBlendMaskImage(path);
+    menuSheets[0] = loadArchived("MenuData0.png");
+    menuSheets[1] = loadArchived("MenuData1u.png");
+    menuSheets[3] = loadArchived("MenuData3u.png");
+    menuSheets[4] = loadArchived("MenuData4.png");
+    backdropImage = loadArchived("M00b.png");
+    menuParts[bottomStrip] = cutPiece(tableMenuParts, bottomStrip);
+    titlePicture = loadUser("Opening.png");
+    if (titlePicture != -1) {
+        DeleteImage(menuParts[bottomStrip]);
+        menuParts[bottomStrip] = cutPiece(tableMenuPartStrip, bottomStrip);
+    } else {
+        titlePicture = loadArchived("M00u.png");
+    }
+    menuSheet7 = loadArchived("MenuData7.png");
+    for (int n = 0; n < bottomStrip; ++n) menuParts[n] = cutPiece(tableMenuParts, n);
+    infoPicture = loadArchived("Credits.png");
+    userSavePicture1 = loadUser("SavePic1.png");
+    userSavePicture2 = loadUser("SavePic2.png");
+}
+
+void deleteImage(int* handle) {
+    if (*handle != -1) DeleteImage(*handle);
+    *handle = -1;
+}
+
+}  // namespace
+
+int titleMusicVolume() { return gC.muted != 0 ? 0 : gC.musicVolume * 255 / 9; }
+
+int loadMenuResources() {
+    SetDrawTarget(drawTargetBackBuffer);
+    SetTextureFilter(1);
+    splashImage = loadArchived("M99.png");
+    if (splashImage < 0) {
+        char message[256];
+        formatText(message, sizeof message, "必須ファイル：%sa.binが存在しないか異常です。%d", productCode, splashImage);
+        logAlways(message);
+        EndKit();
+        MessageBoxA(nullptr, message, windowCaption, MB_ICONERROR);
+        return -1;
+    }
+    DrawImage(0, 0, splashImage, 0);
+    FlipScreen();
+    screenGrabImage = CreateBlankImage(1920, 1024);
+    thumbnailImage = CreateArgbSoftImage(240, 128);
+    thumbnailTarget = CreateRenderTargetImage(240, 128, 1);
+    SetCursorVisible(1);
+    SetDefaultFontSize(16);
+    loadMenuSheets();
+    loadSprites();
+    resetDisplayState();
+    createDisplayFonts();
+    char path[256];
+    archiveAssetPath(path, sizeof path, "tr01u.ogg");
+    soundHandle[titleMusicSlot] = LoadSoundFile(path, 3, -1);
+    SetSoundVolume(titleMusicVolume(), soundHandle[titleMusicSlot]);
+    clearMenuItemFlags();
+    return 0;
+}
+
+void releasePassResources() {
+    for (int* h : {&splashImage, &screenGrabImage, &thumbnailImage, &thumbnailTarget, &blendMask, &backdropImage,
+                   &titlePicture, &infoPicture, &userSavePicture1, &userSavePicture2})
+        deleteImage(h);
+    for (int& h : menuParts) deleteImage(&h);
+    for (int& h : menuSheets) deleteImage(&h);
+    deleteImage(&menuSheet7);
+    for (i32* lists : {saveSlotThumbnails, logSlotThumbnails})
+        for (int slot = 0; slot < slotListRows; ++slot) {
+            if (lists[slot] != 0 && lists[slot] != -1) DeleteImage(lists[slot]);
+            lists[slot] = 0;
+        }
+    releaseMenuBackground();
+    releaseSprites();
+    releaseDisplayFonts();
+    releaseSounds();
+}
+
+void endKitForPass() {
+    finishSoundWorker(&soundWorker);
+    releasePassResources();
+    EndKit();
+    purgeTempFiles();
+}

@@ -1,0 +1,325 @@
+#include "shell/screens/title_menu.h"
+
+#include "data/log.h"
+#include "data/settings_file.h"
+#include "display/asset_paths.h"
+#include "display/display_state.h"
+#include "display/sound_loading.h"
+#include "display/train_sounds.h"
+#include "platform/kit/image.h"
+#include "platform/kit/sound.h"
+#include "platform/kit/window.h"
+#include "platform/sys/clock.h"
+#include "shell/input_keys.h"
+#include "shell/input_menu.h"
+#include "shell/operation_codes.h"
+#include "shell/pass_state.h"
+#include "shell/screens/list_pages.h"
+#include "shell/screens/menu_resources.h"
+#include "shell/screens/title_menu_draw.h"
+#include "tables/global_data.h"
+#include "tables/settings_record.h"
+
+#include <algorithm>
+
+int menuItemFlags[menuItemCount];
+int chosenSaveSlot = -1;
+int chosenLogSlot = -1;
+TitleMenuState titleMenu;
+
+namespace {
+
+constexpr int itemAutomatic1 = 7;
+constexpr int itemAutomatic2 = 8;
+constexpr int firstSpeedItem = 25;   // item 25 + speedSetting
+constexpr int firstMusicItem = 35;
+constexpr int firstEffectsItem = 45;
+constexpr int firstExtraItem = 10;   // 10..13: rinjiOpt 0..3
+constexpr int firstPlatformItem = 14;
+
+void setItem(int id, int on) {
+    if (id >= 0 && id < menuItemCount) menuItemFlags[id] = on;
+}
+int item(int id) { return id >= 0 && id < menuItemCount ? menuItemFlags[id] : 0; }
+
+// A damaged settings file must not move an item out of its group.
+void clampMenuSettings() {
+    gC.speedSetting = static_cast<i16>(std::clamp<int>(gC.speedSetting, 1, 9));
+    gC.musicVolume = std::clamp(gC.musicVolume, 1, 9);
+    gC.effectsVolume = std::clamp(gC.effectsVolume, 1, 9);
+}
+
+void setRadio(int first, int last, int on) {
+    for (int id = first; id <= last; ++id) setItem(id, 0);
+    setItem(on, 1);
+}
+
+void fillItemsFromSettings() {
+    switch (gC.runFlg) {
+        case 0: setItem(0, 1), setItem(itemAutomatic1, 1); break;
+        case 1: setItem(0, 1), setItem(itemAutomatic2, 1); break;
+        case 2: setItem(1, 1), setItem(itemAutomatic2, 1), setItem(itemDelayRecovery, 1); break;
+        case 3: setItem(0, 1); break;
+        case 4: setItem(1, 1), setItem(itemDelayRecovery, 1); break;
+        default: break;
+    }
+    if (gC.amaiFlg != 0) setItem(itemLenient, 1);
+    setItem(firstSpeedItem + gC.speedSetting, 1);
+    setItem(firstMusicItem + gC.musicVolume, 1);
+    setItem(firstEffectsItem + gC.effectsVolume, 1);
+    if (gC.muted != 0) setItem(itemMute, 1);
+    setItem(itemChimesOff, 1);
+    for (int i = 0; i <= 10; ++i)
+        if (gD.loc.maxLength[i] > 0 && gC.platformClosed[i] != 0) setItem(firstPlatformItem + i, 1);
+    if (gD.loc.maxLength[11] > 0 && gC.platformClosed[11] != 0) setItem(firstPlatformItem, 1);
+    if (gC.rinjiOpt >= 0 && gC.rinjiOpt <= 3) setItem(firstExtraItem + gC.rinjiOpt, 1);
+}
+
+// The rules of the run-mode toggles after `id` was switched on.
+void runModeCrossRules(int id) {
+    if (id == itemAutomatic1) {
+        setItem(itemAutomatic2, 0);
+        setItem(itemDelayRecovery, 0);
+    } else if (id == itemAutomatic2) {
+        setItem(itemAutomatic1, 0);
+    } else if (id == itemDelayRecovery) {
+        if (item(itemAutomatic1)) setItem(itemAutomatic1, 0), setItem(itemAutomatic2, 1);
+        if (item(0)) setItem(0, 0), setItem(1, 1);
+        if (item(5) || item(6)) setItem(5, 0), setItem(6, 0), setItem(4, 1);
+    }
+}
+
+void toggleItem(int id) {
+    setItem(id, item(id) ? 0 : 1);
+    if (item(id)) runModeCrossRules(id);
+    if (id == itemMute) {
+        gC.muted = static_cast<i16>(item(itemMute));
+        applyTitleMusicVolume();
+    }
+}
+
+void setSpeed(int v) {
+    gC.speedSetting = static_cast<i16>(std::clamp(v, 1, 9));
+    setRadio(firstSpeedItem + 1, firstSpeedItem + 9, firstSpeedItem + gC.speedSetting);
+}
+void setMusic(int v) {
+    gC.musicVolume = std::clamp(v, 1, 9);
+    setRadio(firstMusicItem + 1, firstMusicItem + 9, firstMusicItem + gC.musicVolume);
+    applyTitleMusicVolume();
+}
+void setEffects(int v) {
+    gC.effectsVolume = std::clamp(v, 1, 9);
+    setRadio(firstEffectsItem + 1, firstEffectsItem + 9, firstEffectsItem + gC.effectsVolume);
+}
+
+// Start items 0, 5 and 6 are out of reach in delay-recovery runs.
+bool restrictedStart(int id) { return item(itemDelayRecovery) && (id == 0 || id == 5 || id == 6); }
+
+int mainPageKey(int code) {
+    switch (code) {
+        case opMute: toggleItem(itemMute); break;
+        case 23: toggleItem(itemLenient); break;
+        case opSpeedUp: setSpeed(gC.speedSetting + 1); break;
+        case opSpeedDown: setSpeed(gC.speedSetting - 1); break;
+        case opMusicUp: setMusic(gC.musicVolume + 1); break;
+        case opMusicDown: setMusic(gC.musicVolume - 1); break;
+        case opEffectsUp: setEffects(gC.effectsVolume + 1); break;
+        case opEffectsDown: setEffects(gC.effectsVolume - 1); break;
+        case 10: actOnItem(10); break;
+        case 21: actOnItem(11); break;
+        case 11: actOnItem(12); break;
+        case 12: actOnItem(13); break;
+        case opNextItem: {
+            TitleMenuState& m = titleMenu;
+            m.focusShown = 1;
+            if (m.menuFocus == -1 || m.menuFocus == itemQuit) m.menuFocus = itemStart;
+            else if (m.menuFocus == itemStart) m.menuFocus = itemSaveList;
+            else if (m.menuFocus == itemSaveList) m.menuFocus = itemLogList;
+            else if (m.menuFocus == itemLogList) m.menuFocus = itemQuit;
+            break;
+        }
+        case opEscape:
+            if (IsSoundPlaying(soundHandle[titleMusicSlot]) == 0) titleMenu.quitChosen = 1;
+            break;
+        default:
+            if (code >= 0 && code <= 9 && !restrictedStart(code)) actOnItem(code);
+            break;
+    }
+    return 0;
+}
+
+}  // namespace
+
+void clearMenuItemFlags() {
+    for (int& f : menuItemFlags) f = 0;
+}
+
+void applyTitleMusicVolume() { SetSoundVolume(titleMusicVolume(), soundHandle[titleMusicSlot]); }
+
+void openTitleMenu() {
+    clampMenuSettings();
+    fillItemsFromSettings();
+    menuRestriction = item(itemDelayRecovery) ? 2 : 0;
+    titleMenu = TitleMenuState{pageMain, itemStart, 1, -1, -1, -1, 10, 0, 0, 0, 0};
+}
+
+void actOnItem(int id) {
+    TitleMenuState& m = titleMenu;
+    if (m.menuPage != pageMain) {
+        listPageAction(id);
+        return;
+    }
+    if (id >= 0 && id <= 6) {
+        if (!restrictedStart(id)) setRadio(0, 6, id);
+    } else if (id >= 10 && id <= 13) {
+        setRadio(10, 13, id);
+    } else if ((id >= 7 && id <= 9) || (id >= 14 && id <= 24) || id == itemMute || id == itemLenient) {
+        toggleItem(id);
+    } else if (id >= firstSpeedItem + 1 && id <= firstSpeedItem + 9) {
+        setSpeed(id - firstSpeedItem);
+    } else if (id >= firstMusicItem + 1 && id <= firstMusicItem + 9) {
+        setMusic(id - firstMusicItem);
+    } else if (id >= firstEffectsItem + 1 && id <= firstEffectsItem + 9) {
+        setEffects(id - firstEffectsItem);
+    } else if (id == itemStart) {
+        chosenSaveSlot = -1;
+        chosenLogSlot = -1;
+        m.startChosen = 1;
+    } else if (id == itemSaveList) {
+        m.menuPage = pageSaveList;
+    } else if (id == itemLogList) {
+        m.menuPage = pageLogList;
+    } else if (id == itemInformation) {
+        m.menuPage = pageInformation;
+    } else if (id == itemQuit) {
+        m.quitChosen = 1;
+    }
+}
+
+int takeActingKey(int code) {
+    TitleMenuState& m = titleMenu;
+    if (m.menuHeldKey == -1) {
+        if (code != -1) m.menuHeldKey = code;
+        return -1;
+    }
+    if (code == m.menuHeldKey) return -1;
+    const int acting = m.menuHeldKey;
+    m.menuHeldKey = -1;
+    return acting;
+}
+
+int actOnKey(int code) {
+    TitleMenuState& m = titleMenu;
+    if (code == -1) return 0;
+    if (code == opEnter) {
+        if (m.menuFocus == -1) return 0;
+        actOnItem(m.menuFocus);
+        m.focusShown = 0;
+        return 1;
+    }
+    if (m.menuPage != pageMain) listPageKey(code);
+    else mainPageKey(code);
+    return 0;
+}
+
+void pairMenuClick(int r) {
+    TitleMenuState& m = titleMenu;
+    if (m.menuPage == pageMain && menuRestriction == 2 && (r == 0 || r == 5 || r == 6 || r == itemChimesOff)) r = -1;
+    m.hoveredItem = r;
+    if (r >= hoverOffset) {
+        if (m.menuPendingItem != r - hoverOffset) m.menuPendingItem = -1;
+    } else if (r != -1) {
+        if (m.menuPendingItem == r) {
+            m.menuPendingItem = -1;
+            actOnItem(r);
+        } else {
+            m.menuPendingItem = r;
+        }
+    }
+}
+
+namespace {
+
+void quitMenu() {
+    saveEnvironment();
+    DeleteImage(splashImage);
+    splashImage = -1;
+    const int copy = CreateBlankImage(1920, 1024);
+    CopyScreenToImage(0, 0, 1920, 1024, copy);
+    DrawImage(0, 0, copy, 0);
+    DeleteImage(titlePicture);
+    titlePicture = -1;
+    char path[256];
+    archiveAssetPath(path, sizeof path, "M97.png");
+    const int farewell = LoadImageFile(path, 0);
+    for (int n = 29; n >= 0; --n) {
+        SetSoundVolume(gC.muted ? 0 : gC.musicVolume * n * 255 / 300, soundHandle[titleMusicSlot]);
+        DrawImage(0, 0, farewell, 0);
+        DrawImageThroughMask(0, 0, copy, 0, blendMask, 8 * (29 - n), 255);
+        FlipScreen();
+        WaitMilliseconds(10);
+    }
+    StopSoundHandle(soundHandle[titleMusicSlot]);
+    DeleteImage(copy);
+    DeleteImage(farewell);
+    finishSoundWorker(&soundWorker);
+    logAlways("プログラムを終了しました。(メニュー)");
+    WaitMilliseconds(50);
+    endKitForPass();
+}
+
+void windowClosed() {
+    saveEnvironment();
+    logAlways("メニュー画面が閉じられました。");
+    endKitForPass();
+    logAlways("プログラムを強制終了しました。");
+}
+
+// Waits out the rest of the frame: 1 ms, then up to 14 ms less the frame's work.
+void paceFrame(int started) {
+    const int elapsed = GetMillisecondCount() - started;
+    WaitMilliseconds(1);
+    WaitMilliseconds(14 - elapsed);
+}
+
+}  // namespace
+
+int titleMenuFrame() {
+    TitleMenuState& m = titleMenu;
+    const int started = GetMillisecondCount();
+    if (m.titleMusicDelay >= 0 && --m.titleMusicDelay == 0) {
+        PlaySoundHandle(soundHandle[titleMusicSlot], playTypeBack, 1);
+        m.titleMusicDelay = -1;
+    }
+    if (noticeTimer > 0) --noticeTimer;
+    drawMainPage();
+    if (m.menuPage != pageMain) drawListPage();
+    const int entered = actOnKey(takeActingKey(getKeyOperation(keyModeTitle)));
+    if (!entered && !m.quitChosen) pairMenuClick(getMenuSelection(m.menuPage));
+    if (m.quitChosen) {
+        quitMenu();
+        return menuQuit;
+    }
+    if (m.frame == 0) {
+        logInfo("サウンドファイルのセットアップを開始します。");
+        startSoundWorker(&soundWorker);
+    }
+    ++m.frame;
+    if (m.frame % 5 == 0) m.backdropScroll = std::max(m.backdropScroll - 1, -1920);
+    FlipScreen();
+    paceFrame(started);
+    if (PumpMessages() != 0) {
+        windowClosed();
+        return menuClosed;
+    }
+    return m.startChosen ? menuStart : menuGoesOn;
+}
+
+int runTitleMenu() {
+    openTitleMenu();
+    dissolveIntoMenu();
+    for (;;) {
+        const int r = titleMenuFrame();
+        if (r != menuGoesOn) return r;
+    }
+}

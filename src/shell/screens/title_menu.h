@@ -1,0 +1,74 @@
+// The title menu: its main page of options and buttons, the frame loop with
+// its key and click model, and the ways out (start, quit, window closed).
+#pragma once
+
+constexpr int menuItemCount = 70;
+// 1 = item on; read by game set-up after the menu.
+extern int menuItemFlags[menuItemCount];
+// Results of the list pages for game set-up: save slot 1..11, log slot
+// 1..10, or -1.
+extern int chosenSaveSlot;
+extern int chosenLogSlot;
+
+// Main-page items that have a name of their own.
+constexpr int itemDelayRecovery = 9;
+constexpr int itemMute = 55;
+constexpr int itemChimesOff = 56;
+constexpr int itemStart = 58;
+constexpr int itemSaveList = 59;
+constexpr int itemQuit = 60;
+constexpr int itemLenient = 64;
+constexpr int itemInformation = 65;
+constexpr int itemLogList = 66;
+
+// Menu pages.
+constexpr int pageMain = 0;
+constexpr int pageSaveList = 2;
+constexpr int pageInformation = 3;
+constexpr int pageLogList = 4;
+
+// The menu's state for one run of the menu.
+struct TitleMenuState {
+    int menuPage;
+    int menuFocus;        // item id, or -1
+    int focusShown;       // 1: the focus is drawn as if hovered
+    int hoveredItem;      // last report of the mouse decoder
+    int menuPendingItem;  // item whose first click report was seen, or -1
+    int menuHeldKey;      // key code held since an earlier frame, or -1
+    int titleMusicDelay;
+    int backdropScroll;
+    int frame;
+    int startChosen;
+    int quitChosen;
+};
+extern TitleMenuState titleMenu;
+
+// How the menu ended.
+constexpr int menuStart = 1;
+constexpr int menuQuit = 0;
+constexpr int menuClosed = -1;
+constexpr int menuGoesOn = 2;
+
+void clearMenuItemFlags();
+// Fills menuItemFlags from the settings and sets the opening state.
+void openTitleMenu();
+// Runs the menu: returns menuStart (the kit still running), or menuQuit /
+// menuClosed after the kit has been ended.
+int runTitleMenu();
+
+// One frame of the menu: menuGoesOn, or how the menu ended (as runTitleMenu).
+int titleMenuFrame();
+
+// One frame's parts.
+void drawMainPage();
+// The key code of this frame through the held-key rule; the code that acts, or -1.
+int takeActingKey(int code);
+// Acts on a key on the current page. Returns 1 when Enter acted (the mouse is
+// then not read in this frame).
+int actOnKey(int code);
+// Pairs the mouse report of this frame (click on its second report).
+void pairMenuClick(int report);
+// An item acts (a completed click or Enter on the focus).
+void actOnItem(int item);
+// Sets the title music volume from the settings.
+void applyTitleMusicVolume();

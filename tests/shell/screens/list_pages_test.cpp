@@ -1,0 +1,187 @@
+// The title menu's list pages with fixture saves and an operation log, and
+// the frames of the menu's pages dumped as PNG with pixel probes.
+#include "menu_fixture.h"
+
+#include "data/container.h"
+#include "data/game_file.h"
+#include "data/slot_lists.h"
+#include "platform/backend/headless/headless.h"
+#include "platform/kit/image.h"
+#include "platform/kit/picture_codec.h"
+#include "platform/sys/paths.h"
+#include "shell/input_menu.h"
+#include "shell/screens/list_pages.h"
+#include "shell/screens/menu_resources.h"
+#include "shell/screens/title_menu.h"
+#include "shell/screens/title_menu_draw.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+constexpr std::uint32_t thumbnailColour = 0x2060A0;
+
+std::string fileWithHeader(i32 tag, i32 clock, i32 runFlg, const char* title) {
+    GameFileHeader h{};
+    h.tag = tag;
+    h.length = 48;
+    h.gameClock = clock;
+    h.runFlg = runFlg;
+    std::strncpy(h.title, title, sizeof h.title);
+    return std::string("TD") + std::string(reinterpret_cast<const char*>(&h), sizeof h) + std::string(48, 'x');
+}
+
+std::string thumbnailBmp() {
+    const std::vector<std::uint32_t> px(240 * 128, 0xFF000000u | thumbnailColour);
+    std::vector<std::uint8_t> bytes;
+    encodeBmp24(px.data(), 240, 128, 240, &bytes);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// Where frames are dumped: KH_FRAME_DIR when set, else the test's folder.
+std::string frameFolder(const std::string& fallback) {
+    const char* d = std::getenv("KH_FRAME_DIR");
+    return d && *d ? d : fallback;
+}
+
+class ListPages : public MenuTest {
+protected:
+    void SetUp() override {
+        MenuTest::SetUp();
+        if (skip) return;
+        dir->write("SaveData/Re2022UsersU02.bin", fileWithHeader(tagSaveFile, 1500, 2, "（自動２，15:00開始）"));
+        dir->write("SaveData/Re2022UsersU02.bmp", thumbnailBmp());
+        dir->write("SaveData/Re2022UsersU11.bin", fileWithHeader(tagSaveFile, 610, 3, "（手動，08:00開始）"));
+        dir->write("SaveData/Re2022UserLU03.bin", fileWithHeader(tagOpLogFile, 700, 0, "（自動１，09:00開始）"));
+        openWindow();
+    }
+    void clickSlot(int item) {
+        const MenuItemBox& b = menuItemBoxes[item];
+        const int x = listPageX + b.hitX + b.hitW / 2, y = listPageY + b.hitY + b.hitH / 2;
+        pressAt(x, y);
+        frames(2);
+        releaseAt(x, y);
+        frames(2);
+    }
+    // Presents one more frame and writes it to a PNG file.
+    void dumpFrame(const std::string& name) {
+        const std::string path = frameFolder(dir->path()) + "/" + name;
+        headlessDumpNextFrame(path.c_str());
+        frame();
+        EXPECT_TRUE(std::filesystem::exists(path)) << path;
+    }
+};
+
+TEST_F(ListPages, TheSaveListShowsItsUsedSlotsAndTabVisitsThem) {
+    stroke(scan::tab);  // from the start button to the save-list button
+    stroke(scan::enter);
+    ASSERT_EQ(titleMenu.menuPage, pageSaveList);
+    frame();  // the page reads its list when first drawn
+    EXPECT_EQ(saveListLoaded, 1);
+    EXPECT_EQ(saveSlotInfo[2].v[0], 1);
+    EXPECT_EQ(saveSlotInfo[11].v[0], 1);
+    const int order[] = {itemSaveBack, itemFirstSave + 1, itemFirstSave + 10, itemSaveBack};
+    for (int expected : order) {
+        stroke(scan::tab);
+        EXPECT_EQ(titleMenu.menuFocus, expected);
+    }
+    // The card of slot 2: its thumbnail at (2, 6) of the box.
+    const MenuItemBox& b = menuItemBoxes[itemFirstSave + 1];
+    EXPECT_EQ(pixel(listPageX + b.hitX + 40, listPageY + b.hitY + 40), thumbnailColour);
+    EXPECT_EQ(pixel(listPageX + b.hitX + 1, listPageY + b.hitY + 1), 0xF0F0F0u);  // the card
+    stroke(scan::esc);
+    EXPECT_EQ(titleMenu.menuPage, pageMain);
+    EXPECT_EQ(titleMenu.startChosen, 0);
+}
+
+TEST_F(ListPages, ChoosingAUsedSlotEndsTheMenuAndAnEmptyOneDoesNothing) {
+    actOnItem(itemSaveList);
+    frame();
+    clickSlot(itemFirstSave);  // slot 1 is empty
+    EXPECT_EQ(titleMenu.menuPage, pageSaveList);
+    EXPECT_EQ(chosenSaveSlot, -1);
+    clickSlot(itemFirstSave + 10);
+    EXPECT_EQ(chosenSaveSlot, 11);
+    EXPECT_EQ(titleMenu.menuPage, pageMain);
+    EXPECT_EQ(titleMenu.startChosen, 1);
+}
+
+TEST_F(ListPages, TheOperationLogListChoosesALogAndIgnoresTheEleventhBox) {
+    actOnItem(itemLogList);
+    frame();
+    EXPECT_EQ(logSlotInfo[3].v[0], 1);
+    clickSlot(itemFirstLog + 10);  // box 111 stands for no log
+    EXPECT_EQ(chosenLogSlot, -1);
+    EXPECT_EQ(titleMenu.menuPage, pageLogList);
+    clickSlot(itemFirstLog + 2);
+    EXPECT_EQ(chosenLogSlot, 3);
+    EXPECT_EQ(chosenSaveSlot, -1);
+    EXPECT_EQ(titleMenu.startChosen, 1);
+}
+
+TEST_F(ListPages, TheInformationPageShowsTheCreditsAndEscReturns) {
+    actOnItem(itemInformation);
+    frames(2);
+    ASSERT_EQ(titleMenu.menuPage, pageInformation);
+    int w = 0, h = 0;
+    ASSERT_EQ(GetImageSize(infoPicture, &w, &h), 0);
+    std::vector<unsigned> credits(static_cast<std::size_t>(w) * h);
+    readImagePixels(infoPicture, credits.data(), w, h);
+    const unsigned expected = credits[static_cast<std::size_t>(h / 2) * w + w / 2];
+    if ((expected >> 24) == 0xFF) {
+        EXPECT_EQ(pixel(infoPageX + w / 2, infoPageY + h / 2), expected & 0xFFFFFFu);
+    }
+    stroke(scan::esc);
+    EXPECT_EQ(titleMenu.menuPage, pageMain);
+}
+
+TEST_F(ListPages, FramesOfThePagesAreDumpedWithTheirMarks) {
+    // Main page: the check mark of item 0 and the hover fill over item 12.
+    const MenuItemBox& mark0 = menuItemBoxes[0];
+    const MenuItemBox& item12 = menuItemBoxes[12];
+    moveTo(item12.hitX + item12.hitW - 4, item12.hitY + 4);
+    frames(2);
+    dumpFrame("title-main.png");
+    EXPECT_EQ(pixel(item12.hitX + item12.hitW - 4, item12.hitY + 4), hoverColour);
+    // The mark's stroke passes (17, 31) of its 40 x 40 piece, drawn at mark - 7.
+    auto marked = [](const MenuItemBox& b) {
+        const std::uint32_t p = pixel(b.markX + 10, b.markY + 24);
+        return (p >> 16) > 150 && ((p >> 8) & 0xFF) < 100;
+    };
+    EXPECT_TRUE(marked(mark0));
+    EXPECT_FALSE(marked(menuItemBoxes[2]));
+
+    // The focus highlight: the start button drawn as hovered differs from
+    // its plain picture where the picture is translucent.
+    moveTo(20, 20);
+    frames(2);
+    const std::uint32_t focused = pixel(174 + 2, 602 + 2);
+    stroke(scan::tab);
+    stroke(scan::tab);  // focus on the save-list button, none on start
+    EXPECT_NE(pixel(174 + 2, 602 + 2), focused);
+
+    // Delay-recovery page: the panel refuses items 0, 5, 6 (no hover fill).
+    stroke(scan::digit(9));
+    moveTo(menuItemBoxes[5].hitX + 150, menuItemBoxes[5].hitY + 4);
+    frames(2);
+    dumpFrame("title-recovery.png");
+    EXPECT_NE(pixel(menuItemBoxes[5].hitX + 150, menuItemBoxes[5].hitY + 4), hoverColour);
+
+    actOnItem(itemSaveList);
+    const MenuItemBox& slot2 = menuItemBoxes[itemFirstSave + 1];
+    moveTo(listPageX + slot2.hitX + 200, listPageY + slot2.hitY + 150);
+    frames(2);
+    dumpFrame("title-save-list.png");
+    EXPECT_EQ(pixel(listPageX + slot2.hitX + 1, listPageY + slot2.hitY + 1), hoverColour);
+    EXPECT_EQ(pixel(listPageX + slot2.hitX + 40, listPageY + slot2.hitY + 40), thumbnailColour);
+
+    stroke(scan::esc);
+    actOnItem(itemInformation);
+    frame();
+    dumpFrame("title-information.png");
+}
+
+}  // namespace

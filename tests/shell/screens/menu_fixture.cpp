@@ -1,0 +1,100 @@
+#include "menu_fixture.h"
+
+#include "data/key_file.h"
+#include "data/log.h"
+#include "platform/backend/headless/headless.h"
+#include "platform/kit/backend.h"
+#include "platform/kit/files.h"
+#include "platform/kit/image.h"
+#include "platform/kit/window.h"
+#include "platform/sys/text.h"
+#include "shell/archive_install.h"
+#include "shell/screens/menu_resources.h"
+#include "shell/screens/title_menu.h"
+#include "shell/startup.h"
+#include "shell/window_setup.h"
+#include "tables/names.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+namespace {
+// Menu tests start the kit on the headless backend.
+[[maybe_unused]] const bool registered = (registerHeadlessBackend(), true);
+}  // namespace
+
+std::string builtArchive() {
+    const char* bin = std::getenv("KH_BIN_DIR");
+    std::ifstream in(std::string(bin ? bin : "bin") + "/../gamedata/Re2022a-u.bin", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void MenuTest::SetUp() {
+    setenv("KH_BACKEND", "headless", 1);
+    const std::string archive = builtArchive();
+    if (archive.empty()) {
+        skip = true;
+        GTEST_SKIP() << "the asset archive is not part of this build";
+    }
+    dir = std::make_unique<TempDir>();
+    dir->write("Re2022a-u.bin", archive);
+    char error[256];
+    ASSERT_EQ(loadKeyFile(KH_DEMO_KEY_FILE, &keyTexts, error, sizeof error), 0) << error;
+    copyText(filePrefix, filePrefixSize, "Re2022User");
+    editionYear = 2022;
+    truncateLog();
+    // The pass points TEMP and TMP at the game folder's "Temp"; the tests'
+    // own temporary folders keep the system's.
+    const std::string tmp = std::getenv("TMP") ? std::getenv("TMP") : "";
+    const std::string temp = std::getenv("TEMP") ? std::getenv("TEMP") : "";
+    prepareGlobals();
+    auto restore = [](const char* name, const std::string& value) {
+        if (value.empty()) unsetenv(name);
+        else setenv(name, value.c_str(), 1);
+    };
+    restore("TMP", tmp);
+    restore("TEMP", temp);
+    installArchiveLayer();
+    const KitMonitor one = {0, 0, 1920, 1080, 0, 0, 1920, 1040, 1, "ONE"};
+    headlessSetMonitors(&one, 1);
+    headlessSetCursor(100, 100);
+}
+
+void MenuTest::openWindow() {
+    chooseRunMonitor();
+    ASSERT_EQ(setUpWindow(), 0);
+    ASSERT_EQ(loadMenuResources(), 0);
+    openTitleMenu();
+}
+
+void MenuTest::TearDown() {
+    if (kitRunning()) endKitForPass();
+    setKitArchiveHooks(nullptr);
+    dir.reset();
+}
+
+int MenuTest::frame() { return titleMenuFrame(); }
+
+int MenuTest::frames(int n) {
+    int r = menuGoesOn;
+    for (int i = 0; i < n && r == menuGoesOn; ++i) r = frame();
+    return r;
+}
+
+int MenuTest::stroke(int scanCode) {
+    const int now = headlessNow();
+    headlessKey(now, scanCode, 1);
+    headlessKey(now + 20, scanCode, 0);
+    return frames(3);
+}
+
+void MenuTest::pressAt(int x, int y) { headlessMouseButton(headlessNow(), 1, x, y, 0); }
+void MenuTest::releaseAt(int x, int y) { headlessMouseButton(headlessNow(), 1, x, y, 1); }
+void MenuTest::moveTo(int x, int y) { headlessMouseMove(headlessNow(), x, y); }
+
+std::uint32_t MenuTest::pixel(int x, int y) {
+    return screenPixels()[static_cast<std::size_t>(y) * kitScreenWidth + x] & 0xFFFFFFu;
+}
+
+std::string MenuTest::log() const { return dir->read("Re2022Userx.log"); }

@@ -1,0 +1,45 @@
+// A game folder with the built asset archive, and a headless kit started the
+// way a pass starts it: monitor, window, menu resources. Input goes through
+// the headless backend on its virtual clock.
+#pragma once
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+// DirectInput scan codes the tests press.
+namespace scan {
+constexpr int esc = 1, digit1 = 2, digit0 = 11, minus = 12, tab = 15, q = 16, e = 18, enter = 28, a = 30, h = 35,
+              l = 38, z = 44, m = 50, up = 200, left = 203, right = 205, down = 208;
+constexpr int digit(int d) { return d == 0 ? digit0 : digit1 + d - 1; }
+}  // namespace scan
+
+// The built archive, or "" when this build has none.
+std::string builtArchive();
+
+class MenuTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Starts the window and loads the menu's resources (SetUp does it unless
+    // a test wants to change settings first).
+    void openWindow();
+
+    // Runs one frame of the menu; returns its result.
+    int frame();
+    int frames(int n);  // the last result, stopping early when the menu ends
+    // A key stroke over three frames: down, held, released (acts in the third).
+    int stroke(int scanCode);
+    void pressAt(int x, int y);
+    void releaseAt(int x, int y);
+    void moveTo(int x, int y);
+    // The back buffer pixel at (x, y), alpha dropped.
+    static std::uint32_t pixel(int x, int y);
+    std::string log() const;  // the log file (CP932, as the narrow literals)
+
+    std::unique_ptr<TempDir> dir;
+    bool skip = false;
+};

@@ -1,0 +1,100 @@
+// The sound-loading worker running beside the title menu, its failure to
+// start, and the train sounds played through the kit's mixer.
+#include "../screens/menu_fixture.h"
+
+#include "display/display_state.h"
+#include "display/kit_sound_sink.h"
+#include "display/recording_sound_sink.h"
+#include "display/sound_loading.h"
+#include "display/train_sounds.h"
+#include "platform/backend/headless/headless.h"
+#include "platform/kit/sound.h"
+#include "platform/sys/clock.h"
+#include "shell/screens/title_menu.h"
+#include "tables/global_data.h"
+#include "tables/settings_record.h"
+#include "tables/train_record.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+class SoundWorker : public MenuTest {
+protected:
+    void SetUp() override {
+        MenuTest::SetUp();
+        if (!skip) openWindow();
+    }
+};
+
+TEST_F(SoundWorker, LoadsEveryTrainSoundWhileTheMenuDraws) {
+    ASSERT_EQ(soundWorkerBusy.load(), 1);
+    frames(6);  // the worker starts at the end of the first frame
+    finishSoundWorker(&soundWorker);
+    EXPECT_EQ(soundWorkerBusy.load(), 0);
+    for (int slot = 2; slot <= soundSlotLast; ++slot) EXPECT_NE(soundHandle[slot], -1) << slot;
+}
+
+unsigned idle(void*) { return 0; }
+
+TEST_F(SoundWorker, AWorkerThatCannotStartLeavesNothingWaiting) {
+    WorkerThread taken;
+    ASSERT_TRUE(taken.start(idle, nullptr));  // a thread is still attached: a second start fails
+    EXPECT_FALSE(startSoundWorker(&taken));
+    EXPECT_EQ(soundWorkerBusy.load(), 0);
+    finishSoundWorker(&taken);  // returns at once
+    for (int slot = 2; slot <= soundSlotLast; ++slot) EXPECT_EQ(soundHandle[slot], -1);
+}
+
+TEST_F(SoundWorker, ClosingTheWindowWhileTheWorkerLoadsWaitsForIt) {
+    frame();
+    headlessClose(headlessNow());
+    EXPECT_EQ(frame(), menuClosed);
+    EXPECT_EQ(soundWorkerBusy.load(), 0);
+    EXPECT_FALSE(soundWorker.started());
+}
+
+// Left and right energy of captured stereo samples.
+void energy(const std::vector<float>& s, double* left, double* right) {
+    *left = *right = 0;
+    for (std::size_t i = 0; i + 1 < s.size(); i += 2) {
+        *left += s[i] * s[i];
+        *right += s[i + 1] * s[i + 1];
+    }
+}
+
+TEST_F(SoundWorker, ADepartureSoundPlaysThroughTheMixerWithItsPan) {
+    frame();
+    finishSoundWorker(&soundWorker);
+    ScopedSoundSink kit(kitSoundSink());
+    gC.effectsVolume = 9;
+    gC.muted = 0;
+    constexpr int car = 5;
+    constexpr int slot = 15;
+    gD.carSoundTable[car].soundSlot = slot;
+    struct Case {
+        int direction;
+        bool rightLouder;
+    };
+    for (const Case& c : {Case{1, true}, Case{-1, false}}) {
+        TrainRecord& t = TrainDB[7];
+        std::memset(&t, 0, sizeof t);
+        t.location = 3;
+        t.direction = static_cast<i16>(c.direction);
+        t.cars[0] = car;
+        headlessCaptureAudio(true);
+        playDepartureSound(7);
+        WaitMilliseconds(300);
+        const std::vector<float> audio = headlessTakeAudio();
+        headlessCaptureAudio(false);
+        double left, right;
+        energy(audio, &left, &right);
+        ASSERT_GT(left + right, 0.0) << "the departure sound is heard";
+        if (c.rightLouder) EXPECT_GT(right, left * 1.5);
+        else EXPECT_GT(left, right * 1.5);
+        StopSoundHandle(soundHandle[slot]);
+    }
+}
+
+}  // namespace
