@@ -139,7 +139,7 @@ int runDay(ClockLoopState& loop, const DayOptions& options, DaySummary* summary)
             return 1;
         }
         if (options.onMinute && gD.gameClock != minuteBefore)
-            options.onMinute(options.context, gD.gameClock, simulationStateHash());
+            options.onMinute(options.context, gD.gameClock);
         if (ended) {
             s.reason = endReason();
             s.endMinute = gD.gameClock;

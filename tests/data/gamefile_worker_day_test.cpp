@@ -31,9 +31,9 @@ struct Minutes {
     int saveAt = -1;
 };
 
-void collect(void* c, int minute, std::uint64_t hash) {
+void collect(void* c, int minute) {
     auto* m = static_cast<Minutes*>(c);
-    m->hashes.push_back(hash);
+    m->hashes.push_back(simulationStateHash());
     if (minute == m->saveAt) {
         EXPECT_EQ(saveGameFile("04", "", false), 0);
     }

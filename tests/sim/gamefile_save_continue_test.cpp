@@ -44,7 +44,7 @@ struct DayRun {
     std::map<int, std::uint64_t> hashes;
 };
 
-void onMinute(void* c, int minute, std::uint64_t) {
+void onMinute(void* c, int minute) {
     auto* run = static_cast<DayRun*>(c);
     run->hashes[minute] = liveStateHash();
     if (!run->saved && run->saveAt >= 0 && minute >= run->saveAt) {

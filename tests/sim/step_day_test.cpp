@@ -30,7 +30,7 @@ protected:
         DayOptions options;
         options.check = true;
         options.context = &run;
-        options.onMinute = [](void* c, int, std::uint64_t h) { static_cast<DayRun*>(c)->hashes.push_back(h); };
+        options.onMinute = [](void* c, int) { static_cast<DayRun*>(c)->hashes.push_back(simulationStateHash()); };
         run.result = runDay(loop, options, &run.summary);
         return run;
     }

@@ -260,8 +260,10 @@ void onPass(void* c, long) {
     operationPass(run->options->player);
 }
 
-void onMinute(void* c, int minute, std::uint64_t hash) {
+void onMinute(void* c, int minute) {
     auto* run = static_cast<RunContext*>(c);
+    // The whole state is hashed only for a listing or a comparison.
+    const std::uint64_t hash = run->options->hash || run->expected ? simulationStateHash() : 0;
     if (run->options->hash) std::printf("%02d:%02d %016" PRIx64 "\n", minute / 60, minute % 60, hash);
     if (run->expected && run->firstDifference < 0) {
         const bool known = minute >= 0 && minute < expectMinutes && run->expected->present[minute];

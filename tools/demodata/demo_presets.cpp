@@ -49,7 +49,7 @@ struct PresetRun {
     Messages* messages;
 };
 
-void savePresetsOnTime(void* context, int minute, std::uint64_t) {
+void savePresetsOnTime(void* context, int minute) {
     PresetRun& run = *static_cast<PresetRun*>(context);
     while (run.next < 7 && minute >= presetTimes[run.next].minute) {
         const PresetTime& p = presetTimes[run.next++];
