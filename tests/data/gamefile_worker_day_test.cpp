@@ -14,7 +14,7 @@
 #include "platform/sys/paths.h"
 #include "sim/game_clock.h"
 #include "sim/step.h"
-#include "sim/step_day.h"
+#include "play/day_run.h"
 #include "sim/train_table.h"
 #include "start_data_fixture.h"
 #include "temp_dir.h"

@@ -11,7 +11,7 @@
 #include "data/game_file.h"
 #include "data/start_data.h"
 #include "platform/sys/paths.h"
-#include "sim/step_day.h"
+#include "play/day_run.h"
 #include "sim/train_table.h"
 #include "start_data_fixture.h"
 #include "step_day_station.h"

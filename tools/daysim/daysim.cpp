@@ -10,26 +10,21 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "data/game_file.h"
 #include "data/data_worker.h"
-#include "data/key_file.h"
-#include "data/log.h"
-#include "tables/names.h"
+#include "data/game_file.h"
 #include "data/operation_log_file.h"
-#include "tables/settings_record.h"
-#include "data/start_data.h"
 #include "platform/sys/clock.h"
-#include "platform/sys/named_mutex.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
-#include "sim/game_clock.h"
-#include "tables/global_data.h"
-#include "sim/step.h"
-#include "sim/step_day.h"
-#include "sim/train_table.h"
+#include "play/day_run.h"
+#include "play/day_setup.h"
+#include "play/operation_replay.h"
+#include "play/play_state.h"
 #include "scripted_player.h"
-#include "shell/operation_replay.h"
-#include "shell/pass_state.h"
+#include "shell/game_input.h"
+#include "tables/global_data.h"
+#include "tables/names.h"
+#include "tables/settings_record.h"
 
 namespace {
 
@@ -142,82 +137,30 @@ bool parseOptions(int argc, char** argv, Options* o) {
 
 void noWait(int) {}
 
-int closedPlatforms() {
-    int n = 0;
-    for (int p = 1; p <= 11; ++p)
-        if (gC.platformClosed[p]) ++n;
-    return n;
-}
-
-// The operation log to replay: its run mode and options, and its entries.
-int loadReplay(const char* slot) {
-    const int r = loadOperationLog(slot);
-    if (r != 0) {
-        std::fprintf(stderr, "daysim: operation log %s cannot be loaded (%d)\n", slot, r);
-        return -1;
-    }
-    gC.runFlg = gL.runFlg;
-    gC.chienTime = gL.chienTime;
-    gC.amaiFlg = gL.amaiFlg;
-    gC.rinjiOpt = gL.rinjiOpt;
-    gC.sdataFlg = gL.sdataFlg;
-    for (int p = 0; p < 12; ++p) gC.platformClosed[p] = gL.platformClosed[p];
-    const int check = beginReplay(gL.XopCnt);
-    if (check != 0) {
-        std::fprintf(stderr, "daysim: operation log %s refused (%d)\n", slot, check);
-        return -1;
-    }
-    return 0;
-}
-
-// The start settings of the day, for the operation log written after it.
-void fillLogHeader() {
-    gL = OperationLogHeader{};
-    gL.sdataFlg = gC.sdataFlg;
-    gL.chienTime = gC.chienTime;
-    gL.runFlg = gC.runFlg;
-    gL.amaiFlg = gC.amaiFlg;
-    for (int p = 0; p < 12; ++p) gL.platformClosed[p] = gC.platformClosed[p];
-    gL.rinjiOpt = gC.rinjiOpt;
-}
-
-// Loads the day: key file, start data, then the preset or save. 0 or -1.
-int loadDay(const Options& o, ClockLoopState* loop) {
-    char name[64], error[256];
-    formatText(name, sizeof name, "%sk.cnf", productCode);
-    if (loadKeyFile(name, &keyTexts, error, sizeof error) != 0) {
+// The day as the game sets it up, from the options.
+int setUpFromOptions(const Options& o, ClockLoopState* loop) {
+    char error[256];
+    if (openGameFolder("daysim", o.logLevel, error, sizeof error) != 0) {
         std::fprintf(stderr, "daysim: %s\n", error);
         return -1;
     }
-    resetDeferredData();
-    resetTrainTable();
-    gD.trainCount = 0;
-    if (loadStartData("daysim") != 0) return -1;
-    const i16 logLevel = gC.logLevel;
-    if (o.save) {
-        if (loadGameFile(o.save) != 0) {
-            std::fprintf(stderr, "daysim: save slot %s cannot be loaded\n", o.save);
-            return -1;
-        }
+    DayChoice choice;
+    choice.runFlg = o.runMode;
+    choice.rinjiOpt = o.extraLevel;
+    choice.preset = o.preset ? o.preset[1] - '0' : -1;
+    choice.save = o.save;
+    choice.replay = o.replay;
+    const int r = setUpDay(choice, loop, error, sizeof error);
+    if (r == setUpMissingSave) {
+        std::fprintf(stderr, "daysim: save slot %s cannot be loaded\n", o.save);
+        return -1;
     }
-    gC.logLevel = logLevel;
-    if (!o.save) {
-        gC.runFlg = static_cast<i16>(o.runMode);
-        gC.rinjiOpt = static_cast<i16>(o.extraLevel);
+    if (r != 0) {
+        char text[512];
+        cp932ToUtf8(error, text, sizeof text);
+        std::fprintf(stderr, "daysim: %s\n", text);
+        return -1;
     }
-    if (o.replay && loadReplay(o.replay) != 0) return -1;
-    if (o.preset) {
-        char preset[3] = {'U', o.preset[1], '\0'};
-        if (loadGameFile(preset) != 0) {
-            std::fprintf(stderr, "daysim: start preset %s cannot be loaded\n", preset);
-            return -1;
-        }
-    }
-    const bool recovery = gC.runFlg == 2 || gC.runFlg == 4;
-    loop->dataWorkerMinute = static_cast<i16>(recovery ? gC.chienTime + 55 : 230);
-    if (deferredBlockState.load() != 0) loop->dataWorkerMinute = static_cast<i16>(gD.gameClock + 55);
-    gD.subTick = 0;
-    closedPlatformCount = closedPlatforms();
     return 0;
 }
 
@@ -254,11 +197,6 @@ struct RunContext {
     int compared = 0;
     int firstDifference = -1;  // minute, -1 none
 };
-
-void onPass(void* c, long) {
-    const auto* run = static_cast<RunContext*>(c);
-    operationPass(run->options->player);
-}
 
 void onMinute(void* c, int minute) {
     auto* run = static_cast<RunContext*>(c);
@@ -322,26 +260,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     setClockHooks(ClockHooks{nullptr, noWait});
-    copyText(filePrefix, sizeof filePrefix, "Re2022User");
     editionYear = o.edition;
-    extraTicksPerMinute = editionYear > 2020 ? 3 : 0;
-    platformCount = 11;
-    gC = SettingsRecord{};
-    gC.logLevel = static_cast<i16>(o.logLevel);
-    gC.speedSetting = 5;
-    CreateMutexA(mutexTrainDB);
-    CreateMutexA(mutexZahyo);
-    CreateMutexA(mutexZaisen);
     makeFolder("SaveData");
-    ClockLoopState loop;
-    if (loadDay(o, &loop) != 0) return 2;
-
+    ClockLoopState& loop = gameLoop;
     setDataWorkerInline(true);
-    DataWorkerHooks hooks;
-    hooks.start = startDataWorker;
-    hooks.exitCode = dataWorkerExitCode;
-    hooks.finish = finishDataWorker;
-    setDataWorkerHooks(hooks);
+    if (setUpFromOptions(o, &loop) != 0) return 2;
 
     if (o.player && gC.runFlg != 3 && gC.runFlg != 4) {
         std::fprintf(stderr, "daysim: --player needs a manual run (mode 3 or 4)\n");
@@ -353,8 +276,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     const bool operations = o.player || o.replay;
-    if (operations) resetScriptedPlayer();
-    if (o.logOut) fillLogHeader();
+    if (operations) {
+        resetScriptedPlayer();
+        installGameInput();
+    }
 
     RunContext run{&o};
     if (o.expect) run.expected = &expected;
@@ -362,7 +287,7 @@ int main(int argc, char** argv) {
     options.check = o.check;
     options.context = &run;
     options.onMinute = onMinute;
-    if (operations) options.onPass = onPass;
+    if (o.player) options.beforeInput = scriptedPlayerInput;
     DaySummary summary;
     const int result = runDay(loop, options, &summary);
     stopDataWorker();

@@ -1,7 +1,8 @@
-// A whole game day without window, input or pacing: the loop's passes from
-// the current clock to the end of the day, with an account of what the
-// trains did, stuck trains, a call at every game minute and the invariant
-// check after every step. The state hash is computed only by those who ask. Used by daysim, the benchmarks and the tests.
+// A whole game day without window or pacing: the model passes from the
+// current clock to the end of the day, with an account of what the trains
+// did, stuck trains, a call at every game minute and the invariant check
+// after every pass. The state hash is computed only by those who ask. Used
+// by daysim, demodata, the benchmarks and the tests.
 #pragma once
 #include <cstdint>
 
@@ -15,6 +16,8 @@ struct DayOptions {
     // the minute's hash to those who need it.
     void (*onMinute)(void* context, int minute) = nullptr;
     void* context = nullptr;
+    // Called in every pass before its operation is read (when set).
+    void (*beforeInput)(void* context) = nullptr;
     // Called after every pass (when set) with the pass number.
     void (*onPass)(void* context, long pass) = nullptr;
 };

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "sim/step_day.h"
+#include "play/day_run.h"
 #include "step_day_station.h"
 
 namespace {

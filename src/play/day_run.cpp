@@ -1,8 +1,9 @@
 // The headless day runner and its account of the trains.
-#include "sim/step_day.h"
+#include "play/day_run.h"
 
 #include <cstring>
 
+#include "play/model_pass.h"
 #include "tables/settings_record.h"
 #include "tables/global_data.h"
 #include "sim/train_table.h"
@@ -128,7 +129,10 @@ int runDay(ClockLoopState& loop, const DayOptions& options, DaySummary* summary)
     watchAll();
     for (long pass = 0; pass < options.maxPasses; ++pass) {
         const int minuteBefore = gD.gameClock;
-        const bool ended = runHeadlessPass(loop);
+        ModelPassHooks hooks;
+        hooks.beforeInput = options.beforeInput;
+        hooks.context = options.context;
+        const bool ended = runModelPass(loop, hooks).ended;
         ++s.passes;
         account(s);
         if (options.onPass) options.onPass(options.context, pass);
