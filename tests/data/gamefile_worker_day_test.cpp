@@ -2,7 +2,7 @@
 // runs: the merge lands on the same tick as with the worker run inline, so
 // every minute's state is the same. Restored games run the same way with
 // their tsB block.
-#include "../sim/step_day_station.h"
+#include "step_day_station.h"
 #include "data/data_worker.h"
 #include "data/game_file.h"
 #include "data/key_file.h"

@@ -41,6 +41,7 @@ struct Options {
     const char* preset = nullptr;  // "U0".."U6"
     const char* save = nullptr;    // "01".."11"
     int saveAt = -1;               // minute at which to save, -1 none
+    int recoveryStart = 900;       // start minute of a delay-recovery run (modes 2, 4)
     const char* saveSlot = "10";
     bool player = false;           // the scripted player plays the manual run
     const char* logOut = nullptr;  // operation-log slot written after the day
@@ -57,6 +58,7 @@ void usage() {
                  "  --preset Un      start from start preset U0..U6\n"
                  "  --save NN        start from save slot 01..11\n"
                  "  --save-at HH:MM  save the game at that minute (to --save-slot, default 10)\n"
+                 "  --recovery-start HH:MM  start of a delay-recovery run (modes 2, 4; default 15:00)\n"
                  "  --save-slot NN   save slot 01..10 for --save-at\n"
                  "  --hash           print a state hash every game minute\n"
                  "  --check          check the invariants after every step\n"
@@ -108,6 +110,7 @@ bool parseOptions(int argc, char** argv, Options* o) {
         else if (std::strcmp(a, "--preset") == 0) ok = presetName(v), o->preset = v, ++i;
         else if (std::strcmp(a, "--save") == 0) ok = slotName(v, 1, 11), o->save = v, ++i;
         else if (std::strcmp(a, "--save-at") == 0) ok = parseMinute(v, &o->saveAt), ++i;
+        else if (std::strcmp(a, "--recovery-start") == 0) ok = parseMinute(v, &o->recoveryStart), ++i;
         else if (std::strcmp(a, "--save-slot") == 0) ok = slotName(v, 1, 10), o->saveSlot = v, ++i;
         else if (std::strcmp(a, "--hash") == 0) o->hash = true;
         else if (std::strcmp(a, "--check") == 0) o->check = true;
@@ -147,6 +150,7 @@ int setUpFromOptions(const Options& o, ClockLoopState* loop) {
     DayChoice choice;
     choice.runFlg = o.runMode;
     choice.rinjiOpt = o.extraLevel;
+    choice.chienTime = o.recoveryStart;
     choice.preset = o.preset ? o.preset[1] - '0' : -1;
     choice.save = o.save;
     choice.replay = o.replay;
