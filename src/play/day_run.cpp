@@ -84,9 +84,18 @@ DayEnd endReason() {
     return DayEnd::noTrainLeft;
 }
 
+// FNV-1a over 8-byte words (the tail byte by byte): the whole state is
+// about 1.3 MB, so a word at a time keeps a hash per minute affordable.
 std::uint64_t fnv(std::uint64_t h, const void* data, std::size_t size) {
     const auto* p = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < size; ++i) {
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        h ^= word;
+        h *= 1099511628211ull;
+    }
+    for (; i < size; ++i) {
         h ^= p[i];
         h *= 1099511628211ull;
     }
