@@ -139,13 +139,14 @@ int loadPreset(int preset, ClockLoopState* loop, char* error, std::size_t errorS
 int replayLogOf(const char* slot, char* error, std::size_t errorSize) {
     const int r = loadOperationLog(slot);
     if (r != 0) {
-        formatText(error, errorSize, "【再現視聴】操作ログデータ回復中に継続不能なエラーが発生しました。(%d)", r);
+        formatText(error, errorSize, "【再現視聴】操作ログデータ回復中に継続不能なエラーが発生しました。");
         logAlways(error);
         return setUpBadLog;
     }
     takeSettingsFromLog();
-    if (beginReplay(gL.XopCnt) != 0) {
-        formatText(error, errorSize, "【再現視聴】操作ログ %s の内容が不正です。", slot);
+    const int check = beginReplay(gL.XopCnt);
+    if (check != 0) {
+        formatText(error, errorSize, "再現データの内容が不正です　(%d)。", check);
         return setUpBadLog;
     }
     char line[160];

@@ -5,17 +5,14 @@
 #include "data/log.h"
 #include "tables/names.h"
 #include "tables/settings_record.h"
-#include "display/display_model.h"
 #include "display/platform_panel.h"
 #include "platform/sys/text.h"
 #include "tables/global_data.h"
-#include "sim/step.h"
 #include "sim/track_rules.h"
 #include "sim/train_table.h"
 #include "sim/zaisen.h"
 
 int extraTicksPerMinute = 0;
-
 
 namespace {
 
