@@ -14,10 +14,12 @@
 #include "tables/settings_record.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/named_mutex.h"
+#include "play/model_pass.h"
 #include "sim/game_clock.h"
 #include "tables/global_data.h"
 #include "sim/step.h"
-#include "sim/step_day.h"
+#include "play/day_run.h"
+#include "play/model_pass.h"
 #include "step_day_station.h"
 
 namespace {
@@ -60,7 +62,7 @@ Figures runBusy(int logLevel, long passes) {
     Figures f;
     for (long p = 0; p < passes; ++p) {
         const double t0 = nowSeconds();
-        const bool ended = runHeadlessPass(loop);
+        const bool ended = runModelPass(loop).ended;
         const double dt = nowSeconds() - t0;
         ++f.steps;
         f.total += dt;

@@ -2,7 +2,7 @@
 
 #include "tables/names.h"
 #include "platform/kit/input.h"
-#include "shell/operation_codes.h"
+#include "play/operation_codes.h"
 #include "shell/pass_state.h"
 #include "tables/global_data.h"
 

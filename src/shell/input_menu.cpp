@@ -2,7 +2,7 @@
 
 #include "platform/kit/input.h"
 #include "shell/input_mouse.h"
-#include "shell/operation_codes.h"
+#include "play/operation_codes.h"
 #include "shell/pass_state.h"
 
 int menuRestriction;

@@ -1,7 +1,7 @@
 #include "shell/input_mouse.h"
 
 #include "platform/kit/input.h"
-#include "shell/operation_codes.h"
+#include "play/operation_codes.h"
 #include "shell/pass_state.h"
 
 const ScreenButton screenButtons[screenButtonRows] = {

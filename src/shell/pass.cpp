@@ -99,10 +99,7 @@ void prepareGlobals() {
     gD.opLogCount = 0;
     std::memset(gD.opLog, 0, sizeof gD.opLog);
 
-    idleMinutes = 0;
-    skipTarget = 0;
-    statusTimer = 0;
-    statusText[0] = '\0';
+    gameLoop = ClockLoopState{};
     programPhase = 1;
 }
 

@@ -8,6 +8,7 @@
 #include "data/start_data.h"
 #include "platform/sys/message_box.h"
 #include "platform/sys/text.h"
+#include "play/data_conversions.h"
 #include "shell/pass_state.h"
 #include "tables/global_data.h"
 #include "sim/train_table.h"
@@ -16,22 +17,6 @@
 #include <cstring>
 
 namespace {
-
-constexpr int kindDefaultsVersion = 1320;
-
-struct KindDefault {
-    const char* name;
-    const char* prefix;
-    i8 category;
-    i8 colour;
-};
-
-const KindDefault kindDefaults[trainKindCount] = {
-    {"普通", "普", 2, 0},     {"快速", "快", 1, 2},     {"急行", "急", 0, 1}, {"特急", "特", 0, 1},
-    {"回送", "回", 3, 0},     {"試運転", "試", 3, 0},   {"単行", "単", 2, 0}, {"貨物", "貨", 2, 0},
-    {"区間快速", "区", 1, 2}, {"附属", "附", -1, 0},    {"臨時", "臨", 2, 0}, {"特別快速", "速", 1, 1},
-    {"", "", -1, 0},          {"", "", -1, 0},          {"", "", -1, 0},      {"", "", -1, 0},
-};
 
 // Position words come from the data: add them without overflowing.
 i32 offsetPosition(i32 origin, long long delta) {
@@ -77,16 +62,6 @@ int loadStartFiles() {
     return loadStartData(windowCaption) < 0 ? -1 : 0;
 }
 
-void applyKindDefaults() {
-    TrainKind* kinds = gD.trainKinds();
-    for (int k = 0; k < trainKindCount; ++k) {
-        copyText(kinds[k].name, 16, kindDefaults[k].name);
-        copyText(kinds[k].prefix, 4, kindDefaults[k].prefix);
-        kinds[k].category = kindDefaults[k].category;
-        kinds[k].numberColour = kindDefaults[k].colour;
-        if (k >= 12) kinds[k].boardStrip = 0;
-    }
-}
 
 void unpackButtonPositions() {
     const LayoutWords& l = gD.layout;

@@ -13,8 +13,5 @@ int loadStartFiles();
 // Kind rows for old data, layout defaults, user-name counts, button positions.
 void applyLayoutDefaults();
 
-// Writes the 16 default rows of trainKinds.
-void applyKindDefaults();
-
 // Sets the instruction buttons from the packed positions of the data.
 void unpackButtonPositions();

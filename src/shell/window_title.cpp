@@ -22,7 +22,7 @@ void formatWindowTitle(char* out, int outSize, bool withStatus) {
     appendText(out, size, runModeMark(gC.runFlg));
     if (replayState == 1) appendText(out, size, "　【再現】");
     if (replayState == 2) appendText(out, size, "　【再現終了】");
-    if (withStatus) appendText(out, size, statusText);
+    if (withStatus) appendText(out, size, gameLoop.statusText);
 }
 
 void refreshWindowTitle(bool withStatus) {

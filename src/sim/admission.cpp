@@ -88,3 +88,16 @@ int canEnterTrack(i16 train, i16 track) {
     if (result != 1) return result;
     return confirmManualChoice(t, location, track);
 }
+
+int assignArrivalPlatform(i16 train, i16 platform) {
+    const int allowed = canEnterTrack(train, platform);
+    if (allowed != 0 && allowed != 1) return -1;
+    TrainRecord& r = TrainDB[train];
+    r.destination = platform;
+    r.plannedTrack = platform;
+    if (r.state == stateAwaitingChoice) {
+        r.state = r.location < 20 ? stateAwaitingShuntFixed : stateAtHomeSignal;
+        r.waitTicks = 0;
+    }
+    return allowed;
+}

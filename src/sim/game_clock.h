@@ -1,8 +1,7 @@
-// The game loop's day as decisions: the clock advance with the idle-time
+// The game day's rules by the clock: the clock advance with the idle-time
 // skip, the end test and its countdown, the release of the night trains at
 // 28:00, the daily statistics clear, the deferred-data worker's start and
-// poll, and the background picture and period music by the clock. The shell
-// draws and plays what these decide; headless runs call runHeadlessPass.
+// poll. The model pass of src/play runs them in the loop's order.
 #pragma once
 #include "tables/train_record.h"
 
@@ -73,34 +72,3 @@ void setDataWorkerHooks(const DataWorkerHooks& hooks);
 void pollDataWorker(ClockLoopState& s);
 // Starts the worker at dataWorkerMinute, tick 19, when none runs.
 void startDataWorkerIfDue(ClockLoopState& s);
-
-// Background pictures by the clock: entry k of backgroundTimes is shown from
-// that minute on. backgroundIndex is the index of the next change.
-extern const i16 backgroundTimes[8];
-int initialBackgroundIndex(int minute);
-// True when the change at backgroundIndex is due; the caller advances it.
-bool backgroundChangeDue(int backgroundIndex, int minute);
-// Border level at which a cross-fade starts: later when the change minute passed.
-int fadeStartLevel(int changeMinute, int minute);
-
-// Period music: slot k plays until musicChangeTimes[k], then slot k + 1.
-extern const i16 musicChangeTimes[9];
-int initialMusicSlot(int minute);
-struct MusicState {
-    int slot = 3;
-    int fade = 0;
-};
-// What the period music does in one full pass.
-struct MusicActions {
-    int volumeSlot = 0;  // set the volume of this slot (0 none) ...
-    int volume = 0;      // ... to this
-    int stopSlot = 0;    // stop this slot (0 none)
-    int playSlot = 0;    // play this slot once from its start (0 none) ...
-    int playVolume = 0;  // ... at this volume
-};
-MusicActions stepMusic(MusicState& m, int minute, int musicVolume, bool muted);
-
-// One full pass of the game loop without window, input or pacing: countdown
-// notices, end test, 28:00 release, step, display models, worker poll and
-// start, statistics clear and the clock. True once the day has ended.
-bool runHeadlessPass(ClockLoopState& s);

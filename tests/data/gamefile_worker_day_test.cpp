@@ -2,7 +2,7 @@
 // runs: the merge lands on the same tick as with the worker run inline, so
 // every minute's state is the same. Restored games run the same way with
 // their tsB block.
-#include "../sim/step_day_station.h"
+#include "step_day_station.h"
 #include "data/data_worker.h"
 #include "data/game_file.h"
 #include "data/key_file.h"
@@ -14,7 +14,7 @@
 #include "platform/sys/paths.h"
 #include "sim/game_clock.h"
 #include "sim/step.h"
-#include "sim/step_day.h"
+#include "play/day_run.h"
 #include "sim/train_table.h"
 #include "start_data_fixture.h"
 #include "temp_dir.h"
@@ -31,9 +31,9 @@ struct Minutes {
     int saveAt = -1;
 };
 
-void collect(void* c, int minute, std::uint64_t hash) {
+void collect(void* c, int minute) {
     auto* m = static_cast<Minutes*>(c);
-    m->hashes.push_back(hash);
+    m->hashes.push_back(simulationStateHash());
     if (minute == m->saveAt) {
         EXPECT_EQ(saveGameFile("04", "", false), 0);
     }

@@ -4,34 +4,16 @@
 #include "demo_fixture.h"
 
 #include <cstdio>
-#include <cstdlib>
 
-namespace {
-
-// Runs a command; returns its exit status and output (stdout and stderr).
-int run(const std::string& command, std::string* output) {
-    std::FILE* p = popen((command + " 2>&1").c_str(), "r");
-    if (!p) return -1;
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) output->append(buf, n);
-    const int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string tool(const char* name) {
-    const char* bin = std::getenv("KH_BIN_DIR");
-    return std::string(bin ? bin : ".") + "/" + name;
-}
-
-}  // namespace
+#include "tool_run.h"
 
 using DemoTools = DemoTest;
 
 TEST_F(DemoTools, TdfileShowsTheBlocksOfTheStartData) {
     useGameFolder();
-    std::string out;
-    ASSERT_EQ(run(tool("tdfile") + " --keys Re2022k.cnf dump Re2022b-u.bin", &out), 0) << out;
+    const ToolRun dump = runTool("tdfile", "--keys Re2022k.cnf dump Re2022b-u.bin");
+    const std::string& out = dump.out;
+    ASSERT_EQ(dump.status, 0) << out;
     const LoadedDemo& demo = loadedDemo();
     EXPECT_NE(out.find("block 81 tdA"), std::string::npos) << out;
     EXPECT_NE(out.find("(" + std::to_string(demo.data.tdA.size()) + " records)"), std::string::npos) << out;
@@ -45,8 +27,9 @@ TEST_F(DemoTools, TdfileShowsTheBlocksOfEveryPreset) {
     useGameFolder();
     for (int n = 0; n <= 6; ++n) {
         const std::string preset = "user/Re2022UserU" + std::to_string(n) + ".bin";
-        std::string out;
-        ASSERT_EQ(run(tool("tdfile") + " --keys Re2022k.cnf dump " + preset, &out), 0) << preset << out;
+        const ToolRun dump = runTool("tdfile", "--keys Re2022k.cnf dump " + preset);
+        const std::string& out = dump.out;
+        ASSERT_EQ(dump.status, 0) << preset << out;
         const std::size_t header = out.find("game file 97: clock ");
         const std::size_t tsA = out.find("block 97 tsA (start preset): length ");
         const std::size_t tsB = out.find("block 41 tsB: length ");
@@ -61,8 +44,9 @@ TEST_F(DemoTools, TdfileShowsTheBlocksOfEveryPreset) {
 
 TEST_F(DemoTools, TheScriptedPlayerGetsThroughTheDayInTheManualRunMode) {
     useGameFolder();
-    std::string out;
-    const int status = run(tool("daysim") + " --mode 3 --player --preset U0 --check .", &out);
+    const ToolRun day = runDaysim("--mode 3 --player --preset U0 --check .");
+    const std::string& out = day.out;
+    const int status = day.status;
     std::printf("%s", out.c_str());
     EXPECT_EQ(status, 0) << out;
     EXPECT_EQ(out.find("invariant broken"), std::string::npos) << out;

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "operation_fixture.h"
-#include "shell/commands.h"
-#include "shell/operation_codes.h"
-#include "shell/operation_record.h"
+#include "play/commands.h"
+#include "play/operation_codes.h"
+#include "play/operation_record.h"
 #include "shell/window_title.h"
 
 namespace {
@@ -43,7 +43,7 @@ TEST_F(CommandTest, TheTitleShowsTheRunModeAndReplayMarks) {
     std::strcpy(windowCaption, "Cap");
     std::strcpy(versionText, "V1");
     std::strcpy(optionSummary, "Opts");
-    std::strcpy(statusText, " S");
+    std::strcpy(gameLoop.statusText, " S");
     char title[windowTitleBytes];
     gC.runFlg = 0;
     formatWindowTitle(title, sizeof title, false);

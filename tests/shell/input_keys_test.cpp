@@ -6,7 +6,7 @@
 
 #include "operation_fixture.h"
 #include "shell/input_keys.h"
-#include "shell/operation_codes.h"
+#include "play/operation_codes.h"
 
 namespace {
 

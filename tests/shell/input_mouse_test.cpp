@@ -4,7 +4,7 @@
 
 #include "operation_fixture.h"
 #include "shell/input_mouse.h"
-#include "shell/operation_codes.h"
+#include "play/operation_codes.h"
 
 namespace {
 

@@ -3,8 +3,6 @@
 // the day ends with nothing stuck, and replaying the written operation log
 // gives the same state hash at every minute.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,34 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "../sim/step_day_station.h"
+#include "step_day_station.h"
 #include "tables/names.h"
 #include "tables/settings_record.h"
 #include "platform/sys/named_mutex.h"
 #include "sim/train_table.h"
 #include "start_data_fixture.h"
 #include "temp_dir.h"
+#include "tool_run.h"
 
 namespace {
-
-struct ToolRun {
-    int status = -1;
-    std::string out;
-};
-
-ToolRun runDaysim(const std::string& args) {
-    const char* bin = std::getenv("KH_BIN_DIR");
-    ToolRun r;
-    if (!bin) return r;
-    const std::string command = std::string(bin) + "/daysim " + args + " 2>&1";
-    std::FILE* p = popen(command.c_str(), "r");
-    if (!p) return r;
-    char buf[512];
-    while (std::fgets(buf, sizeof buf, p)) r.out += buf;
-    const int status = pclose(p);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
 
 // The state-hash lines of a daysim output.
 std::string hashLines(const std::string& out) {

@@ -15,7 +15,8 @@
 #include "platform/kit/backend.h"
 #include "platform/kit/input.h"
 #include "platform/sys/named_mutex.h"
-#include "shell/operation_poll.h"
+#include "play/operation_poll.h"
+#include "shell/game_input.h"
 #include "shell/pass_state.h"
 #include "tables/global_data.h"
 #include "sim/train_table.h"
@@ -58,6 +59,7 @@ protected:
         queuedOperation = 0;
         idlePass = 0;
         forceFullPass = 0;
+        installGameInput();
         periodMusic = MusicState{};
         for (InstructionButton& b : instructionButtons) b.enabled = 0;
         clearInput();

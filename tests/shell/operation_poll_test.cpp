@@ -9,9 +9,9 @@
 #include "platform/kit/window.h"
 #include "platform/sys/clock.h"
 #include "operation_fixture.h"
-#include "shell/operation_codes.h"
-#include "shell/operation_record.h"
-#include "shell/operation_replay.h"
+#include "play/operation_codes.h"
+#include "play/operation_record.h"
+#include "play/operation_replay.h"
 
 namespace {
 

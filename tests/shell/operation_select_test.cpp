@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "operation_fixture.h"
-#include "shell/operation_select.h"
+#include "play/operation_select.h"
 
 namespace {
 

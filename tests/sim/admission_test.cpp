@@ -132,4 +132,46 @@ TEST_F(AdmissionTest, BadIndexesAreRefused) {
     EXPECT_TRUE(logged("trViaP=400"));
 }
 
+// The player's platform choice as the simulation carries it out: an allowed
+// choice sends a waiting train on, a refused one leaves the train untouched.
+TEST_F(AdmissionTest, AssignArrivalPlatform) {
+    struct AssignCase {
+        const char* what;
+        i16 location;
+        i16 platform;
+        TrainState before;
+        int expected;
+        TrainState after;
+    };
+    const AssignCase cases[] = {
+        {"waiting at a line end", 21, 1, stateAwaitingChoice, 0, stateAtHomeSignal},
+        {"waiting on a siding", 14, 2, stateAwaitingChoice, 0, stateAwaitingShuntFixed},
+        {"not waiting for the choice", 21, 1, stateAtHomeSignal, 0, stateAtHomeSignal},
+        {"not a candidate", 21, 22, stateAwaitingChoice, -1, stateAwaitingChoice},
+    };
+    for (const AssignCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        gC.runFlg = 3;
+        gD.trainCount = 0;
+        TrainSpec spec;
+        spec.state = c.before;
+        spec.location = c.location;
+        spec.cars = 4;
+        spec.exitLine = 22;
+        const int t = addTrain(spec);
+        TrainRecord& r = TrainDB[t];
+        r.destination = 256;
+        r.plannedTrack = -1;
+        r.waitTicks = 40;
+        EXPECT_EQ(assignArrivalPlatform(static_cast<i16>(t), c.platform), c.expected);
+        const bool taken = c.expected >= 0;
+        EXPECT_EQ(r.destination, taken ? c.platform : 256);
+        EXPECT_EQ(r.plannedTrack, taken ? c.platform : -1);
+        EXPECT_EQ(r.state, c.after);
+        EXPECT_EQ(r.waitTicks, taken && c.before == stateAwaitingChoice ? 0 : 40);
+    }
+    EXPECT_EQ(assignArrivalPlatform(-1, 1), -1);
+    EXPECT_EQ(assignArrivalPlatform(1024, 1), -1);
+}
+
 }  // namespace

@@ -8,7 +8,8 @@
 #include "display/train_sounds.h"
 #include "sim/train_creation.h"
 #include "sim/zaisen.h"
-#include "sim/step_day.h"
+#include "play/day_run.h"
+#include "play/model_pass.h"
 #include "step_fixture.h"
 
 namespace {
@@ -315,7 +316,7 @@ TEST_F(SplitScenario, NightStablingIsReleasedAt2800) {
 
     setClock(1679, 30);
     ClockLoopState loop;
-    for (int i = 0; i < 10 && r.state == stateNightStabled; ++i) runHeadlessPass(loop);
+    for (int i = 0; i < 10 && r.state == stateNightStabled; ++i) runModelPass(loop).ended;
     EXPECT_EQ(gD.gameClock, 1680);
     EXPECT_EQ(r.state, stateAtPlatform);
     EXPECT_EQ(r.shuntPermit(), 51);

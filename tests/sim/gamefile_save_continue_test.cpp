@@ -11,7 +11,7 @@
 #include "data/game_file.h"
 #include "data/start_data.h"
 #include "platform/sys/paths.h"
-#include "sim/step_day.h"
+#include "play/day_run.h"
 #include "sim/train_table.h"
 #include "start_data_fixture.h"
 #include "step_day_station.h"
@@ -44,7 +44,7 @@ struct DayRun {
     std::map<int, std::uint64_t> hashes;
 };
 
-void onMinute(void* c, int minute, std::uint64_t) {
+void onMinute(void* c, int minute) {
     auto* run = static_cast<DayRun*>(c);
     run->hashes[minute] = liveStateHash();
     if (!run->saved && run->saveAt >= 0 && minute >= run->saveAt) {

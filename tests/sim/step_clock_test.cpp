@@ -1,9 +1,11 @@
 // The game loop's day: clock advance with the idle-time skip, the end test
 // and its countdown, the 28:00 release, the statistics clear, the worker's
-// start and poll, and the background and music choices.
+// start and poll, and the model pass that runs them.
 #include "step_fixture.h"
 
 #include <cstring>
+
+#include "play/model_pass.h"
 
 namespace {
 
@@ -93,7 +95,7 @@ TEST_F(StepClock, EndOfTheDayAt1741PlusCountdown) {
     standingAt(stateAtPlatform, 7200);  // held by the player: live and pending, no skip
     setClock(1740, 0);
     int passes = 0;
-    while (!runHeadlessPass(loop) && passes < 1000) ++passes;
+    while (!runModelPass(loop).ended && passes < 1000) ++passes;
     ++passes;
     EXPECT_EQ(passes, ticksPerMinute() + endCountdownPasses);
     EXPECT_EQ(loop.endCountdown, endCountdownPasses);
@@ -187,34 +189,6 @@ TEST_F(StepClock, WorkerStartsOnceAtItsMinuteAndIsPolled) {
     setDataWorkerHooks(DataWorkerHooks{});
 }
 
-TEST_F(StepClock, BackgroundAndMusicByTheClock) {
-    EXPECT_EQ(initialBackgroundIndex(13 * 60), 3);  // picture 2 (B-02) shown, next change 17:40
-    EXPECT_EQ(initialBackgroundIndex(4 * 60 + 50), 2);
-    EXPECT_TRUE(backgroundChangeDue(2, 360));
-    EXPECT_FALSE(backgroundChangeDue(2, 359));
-    EXPECT_EQ(fadeStartLevel(360, 362), 60);
-    EXPECT_EQ(fadeStartLevel(360, 400), 250);
-    EXPECT_EQ(initialMusicSlot(13 * 60), 5);
-    EXPECT_EQ(initialMusicSlot(0), 3);
-
-    MusicState m{3, 0};
-    MusicActions a = stepMusic(m, 478, 9, false);
-    EXPECT_EQ(a.volumeSlot, 0);
-    a = stepMusic(m, 479, 9, false);  // a minute before the change the fade starts
-    EXPECT_EQ(a.volumeSlot, 3);
-    EXPECT_EQ(a.volume, 45 * 9 * 255 / 450);
-    int passes = 1;
-    while (a.stopSlot == 0 && passes < 100) {
-        a = stepMusic(m, 480, 9, false);
-        ++passes;
-    }
-    EXPECT_EQ(passes, 45);
-    EXPECT_EQ(a.stopSlot, 3);
-    EXPECT_EQ(a.playSlot, 4);
-    EXPECT_EQ(a.playVolume, 255);
-    EXPECT_EQ(m.slot, 4);
-}
-
 }  // namespace
 
 namespace {
@@ -240,9 +214,9 @@ TEST_F(StepClock, HeadlessPassRunsTheLateGoalTestOnlyAtCountdownNotices) {
     gC.runFlg = 2;
     gD.onTimeStreak = 1;
     setClock(1450, 0);  // nothing live: the end condition holds from the first pass
-    for (int pass = 0; pass < 10; ++pass) runHeadlessPass(loop);
+    for (int pass = 0; pass < 10; ++pass) runModelPass(loop).ended;
     EXPECT_EQ(gD.recoveryTime, 0);
-    runHeadlessPass(loop);  // endCountdown 10 at its start
+    runModelPass(loop).ended;  // endCountdown 10 at its start
     EXPECT_NE(gD.recoveryTime, 0);
 }
 

@@ -3,8 +3,6 @@
 // and two runs print the same state hashes.
 #include "step_fixture.h"
 
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -12,27 +10,9 @@
 
 #include "start_data_fixture.h"
 #include "step_day_station.h"
+#include "tool_run.h"
 
 namespace {
-
-struct ToolRun {
-    int status = -1;
-    std::string out;
-};
-
-ToolRun runDaysim(const std::string& args) {
-    const char* bin = std::getenv("KH_BIN_DIR");
-    ToolRun r;
-    if (!bin) return r;
-    const std::string command = std::string(bin) + "/daysim " + args + " 2>&1";
-    std::FILE* p = popen(command.c_str(), "r");
-    if (!p) return r;
-    char buf[512];
-    while (std::fgets(buf, sizeof buf, p)) r.out += buf;
-    const int status = pclose(p);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
 
 class StepDaysim : public StepTest {
 protected:

@@ -10,26 +10,21 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "data/game_file.h"
 #include "data/data_worker.h"
-#include "data/key_file.h"
-#include "data/log.h"
-#include "tables/names.h"
+#include "data/game_file.h"
 #include "data/operation_log_file.h"
-#include "tables/settings_record.h"
-#include "data/start_data.h"
 #include "platform/sys/clock.h"
-#include "platform/sys/named_mutex.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
-#include "sim/game_clock.h"
-#include "tables/global_data.h"
-#include "sim/step.h"
-#include "sim/step_day.h"
-#include "sim/train_table.h"
+#include "play/day_run.h"
+#include "play/day_setup.h"
+#include "play/operation_replay.h"
+#include "play/play_state.h"
 #include "scripted_player.h"
-#include "shell/operation_replay.h"
-#include "shell/pass_state.h"
+#include "shell/game_input.h"
+#include "tables/global_data.h"
+#include "tables/names.h"
+#include "tables/settings_record.h"
 
 namespace {
 
@@ -46,6 +41,7 @@ struct Options {
     const char* preset = nullptr;  // "U0".."U6"
     const char* save = nullptr;    // "01".."11"
     int saveAt = -1;               // minute at which to save, -1 none
+    int recoveryStart = 900;       // start minute of a delay-recovery run (modes 2, 4)
     const char* saveSlot = "10";
     bool player = false;           // the scripted player plays the manual run
     const char* logOut = nullptr;  // operation-log slot written after the day
@@ -62,6 +58,7 @@ void usage() {
                  "  --preset Un      start from start preset U0..U6\n"
                  "  --save NN        start from save slot 01..11\n"
                  "  --save-at HH:MM  save the game at that minute (to --save-slot, default 10)\n"
+                 "  --recovery-start HH:MM  start of a delay-recovery run (modes 2, 4; default 15:00)\n"
                  "  --save-slot NN   save slot 01..10 for --save-at\n"
                  "  --hash           print a state hash every game minute\n"
                  "  --check          check the invariants after every step\n"
@@ -113,6 +110,7 @@ bool parseOptions(int argc, char** argv, Options* o) {
         else if (std::strcmp(a, "--preset") == 0) ok = presetName(v), o->preset = v, ++i;
         else if (std::strcmp(a, "--save") == 0) ok = slotName(v, 1, 11), o->save = v, ++i;
         else if (std::strcmp(a, "--save-at") == 0) ok = parseMinute(v, &o->saveAt), ++i;
+        else if (std::strcmp(a, "--recovery-start") == 0) ok = parseMinute(v, &o->recoveryStart), ++i;
         else if (std::strcmp(a, "--save-slot") == 0) ok = slotName(v, 1, 10), o->saveSlot = v, ++i;
         else if (std::strcmp(a, "--hash") == 0) o->hash = true;
         else if (std::strcmp(a, "--check") == 0) o->check = true;
@@ -142,82 +140,31 @@ bool parseOptions(int argc, char** argv, Options* o) {
 
 void noWait(int) {}
 
-int closedPlatforms() {
-    int n = 0;
-    for (int p = 1; p <= 11; ++p)
-        if (gC.platformClosed[p]) ++n;
-    return n;
-}
-
-// The operation log to replay: its run mode and options, and its entries.
-int loadReplay(const char* slot) {
-    const int r = loadOperationLog(slot);
-    if (r != 0) {
-        std::fprintf(stderr, "daysim: operation log %s cannot be loaded (%d)\n", slot, r);
-        return -1;
-    }
-    gC.runFlg = gL.runFlg;
-    gC.chienTime = gL.chienTime;
-    gC.amaiFlg = gL.amaiFlg;
-    gC.rinjiOpt = gL.rinjiOpt;
-    gC.sdataFlg = gL.sdataFlg;
-    for (int p = 0; p < 12; ++p) gC.platformClosed[p] = gL.platformClosed[p];
-    const int check = beginReplay(gL.XopCnt);
-    if (check != 0) {
-        std::fprintf(stderr, "daysim: operation log %s refused (%d)\n", slot, check);
-        return -1;
-    }
-    return 0;
-}
-
-// The start settings of the day, for the operation log written after it.
-void fillLogHeader() {
-    gL = OperationLogHeader{};
-    gL.sdataFlg = gC.sdataFlg;
-    gL.chienTime = gC.chienTime;
-    gL.runFlg = gC.runFlg;
-    gL.amaiFlg = gC.amaiFlg;
-    for (int p = 0; p < 12; ++p) gL.platformClosed[p] = gC.platformClosed[p];
-    gL.rinjiOpt = gC.rinjiOpt;
-}
-
-// Loads the day: key file, start data, then the preset or save. 0 or -1.
-int loadDay(const Options& o, ClockLoopState* loop) {
-    char name[64], error[256];
-    formatText(name, sizeof name, "%sk.cnf", productCode);
-    if (loadKeyFile(name, &keyTexts, error, sizeof error) != 0) {
+// The day as the game sets it up, from the options.
+int setUpFromOptions(const Options& o, ClockLoopState* loop) {
+    char error[256];
+    if (openGameFolder("daysim", o.logLevel, error, sizeof error) != 0) {
         std::fprintf(stderr, "daysim: %s\n", error);
         return -1;
     }
-    resetDeferredData();
-    resetTrainTable();
-    gD.trainCount = 0;
-    if (loadStartData("daysim") != 0) return -1;
-    const i16 logLevel = gC.logLevel;
-    if (o.save) {
-        if (loadGameFile(o.save) != 0) {
-            std::fprintf(stderr, "daysim: save slot %s cannot be loaded\n", o.save);
-            return -1;
-        }
+    DayChoice choice;
+    choice.runFlg = o.runMode;
+    choice.rinjiOpt = o.extraLevel;
+    choice.chienTime = o.recoveryStart;
+    choice.preset = o.preset ? o.preset[1] - '0' : -1;
+    choice.save = o.save;
+    choice.replay = o.replay;
+    const int r = setUpDay(choice, loop, error, sizeof error);
+    if (r == setUpMissingSave) {
+        std::fprintf(stderr, "daysim: save slot %s cannot be loaded\n", o.save);
+        return -1;
     }
-    gC.logLevel = logLevel;
-    if (!o.save) {
-        gC.runFlg = static_cast<i16>(o.runMode);
-        gC.rinjiOpt = static_cast<i16>(o.extraLevel);
+    if (r != 0) {
+        char text[512];
+        cp932ToUtf8(error, text, sizeof text);
+        std::fprintf(stderr, "daysim: %s\n", text);
+        return -1;
     }
-    if (o.replay && loadReplay(o.replay) != 0) return -1;
-    if (o.preset) {
-        char preset[3] = {'U', o.preset[1], '\0'};
-        if (loadGameFile(preset) != 0) {
-            std::fprintf(stderr, "daysim: start preset %s cannot be loaded\n", preset);
-            return -1;
-        }
-    }
-    const bool recovery = gC.runFlg == 2 || gC.runFlg == 4;
-    loop->dataWorkerMinute = static_cast<i16>(recovery ? gC.chienTime + 55 : 230);
-    if (deferredBlockState.load() != 0) loop->dataWorkerMinute = static_cast<i16>(gD.gameClock + 55);
-    gD.subTick = 0;
-    closedPlatformCount = closedPlatforms();
     return 0;
 }
 
@@ -255,13 +202,10 @@ struct RunContext {
     int firstDifference = -1;  // minute, -1 none
 };
 
-void onPass(void* c, long) {
-    const auto* run = static_cast<RunContext*>(c);
-    operationPass(run->options->player);
-}
-
-void onMinute(void* c, int minute, std::uint64_t hash) {
+void onMinute(void* c, int minute) {
     auto* run = static_cast<RunContext*>(c);
+    // The whole state is hashed only for a listing or a comparison.
+    const std::uint64_t hash = run->options->hash || run->expected ? simulationStateHash() : 0;
     if (run->options->hash) std::printf("%02d:%02d %016" PRIx64 "\n", minute / 60, minute % 60, hash);
     if (run->expected && run->firstDifference < 0) {
         const bool known = minute >= 0 && minute < expectMinutes && run->expected->present[minute];
@@ -320,26 +264,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     setClockHooks(ClockHooks{nullptr, noWait});
-    copyText(filePrefix, sizeof filePrefix, "Re2022User");
     editionYear = o.edition;
-    extraTicksPerMinute = editionYear > 2020 ? 3 : 0;
-    platformCount = 11;
-    gC = SettingsRecord{};
-    gC.logLevel = static_cast<i16>(o.logLevel);
-    gC.speedSetting = 5;
-    CreateMutexA(mutexTrainDB);
-    CreateMutexA(mutexZahyo);
-    CreateMutexA(mutexZaisen);
     makeFolder("SaveData");
-    ClockLoopState loop;
-    if (loadDay(o, &loop) != 0) return 2;
-
+    ClockLoopState& loop = gameLoop;
     setDataWorkerInline(true);
-    DataWorkerHooks hooks;
-    hooks.start = startDataWorker;
-    hooks.exitCode = dataWorkerExitCode;
-    hooks.finish = finishDataWorker;
-    setDataWorkerHooks(hooks);
+    if (setUpFromOptions(o, &loop) != 0) return 2;
 
     if (o.player && gC.runFlg != 3 && gC.runFlg != 4) {
         std::fprintf(stderr, "daysim: --player needs a manual run (mode 3 or 4)\n");
@@ -351,8 +280,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     const bool operations = o.player || o.replay;
-    if (operations) resetScriptedPlayer();
-    if (o.logOut) fillLogHeader();
+    if (operations) {
+        resetScriptedPlayer();
+        installGameInput();
+    }
 
     RunContext run{&o};
     if (o.expect) run.expected = &expected;
@@ -360,7 +291,7 @@ int main(int argc, char** argv) {
     options.check = o.check;
     options.context = &run;
     options.onMinute = onMinute;
-    if (operations) options.onPass = onPass;
+    if (o.player) options.beforeInput = scriptedPlayerInput;
     DaySummary summary;
     const int result = runDay(loop, options, &summary);
     stopDataWorker();

@@ -6,9 +6,8 @@
 #include "tables/settings_record.h"
 #include "platform/kit/backend.h"
 #include "platform/kit/input.h"
-#include "shell/commands.h"
-#include "shell/operation_poll.h"
-#include "shell/pass_state.h"
+#include "play/operation_poll.h"
+#include "play/play_state.h"
 #include "sim/admission.h"
 #include "tables/global_data.h"
 #include "sim/track_rules.h"
@@ -172,23 +171,6 @@ void playerInput() {
     strokePhase = 1;
 }
 
-// The prompt panel's model: short highlights fade, and the siding buttons
-// of a picked train are enabled where it may go.
-void promptModel() {
-    for (i16& h : gD.trackHighlight)
-        if (h >= 1 && h <= 99) --h;
-    const int t = -100 - gD.selection;
-    const bool picked = gD.selection <= -100 && t < gD.trainCount;
-    for (int row = 0; row < 8; ++row) {
-        InstructionButton& b = instructionButtons[row];
-        if (b.x == -1 && picked) continue;
-        b.enabled = 0;
-        if (picked && TrainDB[t].shuntPermit() == 51 &&
-            canEnterTrack(static_cast<i16>(t), static_cast<i16>(platformCount + 1 + row)) == 0)
-            b.enabled = 1;
-    }
-}
-
 }  // namespace
 
 void resetScriptedPlayer() {
@@ -205,11 +187,6 @@ void resetScriptedPlayer() {
     idlePass = 0;
 }
 
-void operationPass(bool play) {
-    if (play) playerInput();
-    const int code = pollOperation();
-    promptModel();
-    dispatchCommand(code);
-}
+void scriptedPlayerInput(void*) { playerInput(); }
 
 int scriptedSidingOrders() { return sidingOrders; }

@@ -2,7 +2,7 @@
 // through the game loop's passes to its end, counting the arrivals.
 #pragma once
 #include "tables/global_data.h"
-#include "sim/step_day.h"
+#include "play/day_run.h"
 
 struct DemoDayRun {
     int result = -1;

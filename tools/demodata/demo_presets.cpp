@@ -7,17 +7,12 @@
 #include "data/data_worker.h"
 #include "data/game_file.h"
 #include "data/key_file.h"
-#include "tables/names.h"
-#include "tables/settings_record.h"
-#include "data/start_data.h"
 #include "platform/sys/clock.h"
-#include "platform/sys/named_mutex.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
-#include "sim/game_clock.h"
+#include "play/day_setup.h"
 #include "tables/global_data.h"
-#include "sim/step.h"
-#include "sim/train_table.h"
+#include "tables/names.h"
 
 const PresetTime presetTimes[7] = {{"U0", 4 * 60 + 20}, {"U1", 8 * 60},  {"U2", 10 * 60}, {"U3", 12 * 60},
                                    {"U4", 15 * 60},      {"U5", 18 * 60}, {"U6", 20 * 60}};
@@ -49,7 +44,7 @@ struct PresetRun {
     Messages* messages;
 };
 
-void savePresetsOnTime(void* context, int minute, std::uint64_t) {
+void savePresetsOnTime(void* context, int minute) {
     PresetRun& run = *static_cast<PresetRun*>(context);
     while (run.next < 7 && minute >= presetTimes[run.next].minute) {
         const PresetTime& p = presetTimes[run.next++];
@@ -76,52 +71,20 @@ void savePresetsOnTime(void* context, int minute, std::uint64_t) {
 }  // namespace
 
 int loadGameFolderDay(const char* preset, int runFlg, int rinjiOpt, ClockLoopState* loop, Messages& messages) {
-    copyText(filePrefix, filePrefixSize, "Re2022User");
-    gC = SettingsRecord{};
-    gC.logLevel = 0;
-    platformCount = 11;
-    CreateMutexA(mutexTrainDB);
-    CreateMutexA(mutexZahyo);
-    CreateMutexA(mutexZaisen);
-    char name[32], error[256];
-    formatText(name, sizeof name, "%sk.cnf", productCode);
-    if (loadKeyFile(name, &keyTexts, error, sizeof error) != 0) {
-        messages.push_back(std::string("the key file of the game folder cannot be read"));
+    char error[256];
+    if (openGameFolder("demodata", 0, error, sizeof error) != 0) {
+        messages.push_back(std::string("the game folder cannot be opened: ") + error);
         return -1;
     }
-    stopDataWorker();
-    resetDeferredData();
-    resetTrainTable();
-    gD.trainCount = 0;
-    if (loadStartData("demodata") != 0) {
-        messages.push_back("the start data of the game folder cannot be read");
+    DayChoice choice;
+    choice.runFlg = runFlg;
+    choice.rinjiOpt = rinjiOpt;
+    choice.preset = preset ? preset[1] - '0' : -1;
+    if (setUpDay(choice, loop, error, sizeof error) != 0) {
+        messages.push_back(std::string("start preset ") + (preset ? preset : "-") + " cannot be loaded");
         return -1;
     }
-    if (preset && loadGameFile(preset) != 0) {
-        messages.push_back(std::string("start preset ") + preset + " cannot be loaded");
-        return -1;
-    }
-    gC.runFlg = static_cast<i16>(runFlg);
-    gC.rinjiOpt = static_cast<i16>(rinjiOpt);
-    gC.amaiFlg = 0;
-    for (i16& p : gC.platformClosed) p = 0;
-    closedPlatformCount = 0;
-    for (int& s : arrivalTickStamp) s = 0;
-    extraTicksPerMinute = 3;
-    gD.singleLineCount = -5;
-    gD.singleLineNextMinute = 0;
-    gD.singleLineDirection = 0;
-    if (!preset) gD.gameClock = 180;
-    gD.subTick = 0;
-    gD.dataVersion = 1510;
-    *loop = ClockLoopState{};
-    loop->dataWorkerMinute = static_cast<i16>(deferredBlockState.load() != 0 ? gD.gameClock + 55 : 230);
     setDataWorkerInline(true);
-    DataWorkerHooks hooks;
-    hooks.start = startDataWorker;
-    hooks.exitCode = dataWorkerExitCode;
-    hooks.finish = finishDataWorker;
-    setDataWorkerHooks(hooks);
     return 0;
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "demo_sources.h"
-#include "sim/step_day.h"
+#include "play/day_run.h"
 
 struct PresetTime {
     const char* name;
@@ -15,11 +15,10 @@ struct PresetTime {
 // U0 04:20, U1 08:00, U2 10:00, U3 12:00, U4 15:00, U5 18:00, U6 20:00.
 extern const PresetTime presetTimes[7];
 
-// The game folder's day as the game loads it: key file and start data from
-// the working folder, then the preset `preset` ("U0".."U6", or null for the
-// start data alone at 03:00), with run mode and extra-train level set.
-// Installs the deferred-data worker (run inline) and returns its first
-// minute in `loop`. Returns 0, or -1 with a message.
+// The game folder's day through the game's set-up: key file and start data
+// from the working folder, then the preset `preset` ("U0".."U6", or null for
+// the start data alone at 03:00), with run mode and extra-train level set;
+// the deferred-data worker runs inline. Returns 0, or -1 with a message.
 int loadGameFolderDay(const char* preset, int runFlg, int rinjiOpt, ClockLoopState* loop, Messages& messages);
 
 // In the game folder `outDir` (which holds the start data and the key file):

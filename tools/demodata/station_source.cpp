@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/sys/text.h"
+#include "play/play_state.h"
 #include "tables/global_data.h"
 #include "stationkit/builder.h"
 
@@ -333,6 +334,11 @@ int buildStation(const std::string& jsonText, Messages& messages) {
     for (i16& w : gD.waitingTrain) w = -1;
     gD.selection = -1;
     gD.gameClock = 180;
+    // Data of this version: the game converts nothing when it sets up a day.
+    gD.dataVersion = programDataVersionValue;
+    gD.singleLineCount = -5;
+    gD.singleLineNextMinute = 0;
+    gD.singleLineDirection = 0;
     for (i16& k : gD.loc.trackKeyCode) k = -1;
     try {
         layRuns(rd, station.value("cellRuns", json::array()));

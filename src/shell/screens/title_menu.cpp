@@ -12,7 +12,7 @@
 #include "platform/sys/clock.h"
 #include "shell/input_keys.h"
 #include "shell/input_menu.h"
-#include "shell/operation_codes.h"
+#include "play/operation_codes.h"
 #include "shell/pass_state.h"
 #include "shell/screens/list_pages.h"
 #include "shell/screens/menu_resources.h"

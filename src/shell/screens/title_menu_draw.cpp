@@ -4,7 +4,7 @@
 #include "platform/kit/image.h"
 #include "platform/kit/window.h"
 #include "shell/input_menu.h"
-#include "shell/operation_codes.h"
+#include "play/operation_codes.h"
 #include "shell/screens/menu_resources.h"
 #include "shell/screens/title_menu.h"
 #include "tables/settings_record.h"

@@ -1,7 +1,8 @@
-// A whole game day without window, input or pacing: the loop's passes from
-// the current clock to the end of the day, with an account of what the
-// trains did, stuck trains, a state hash per game minute and the invariant
-// check after every step. Used by daysim, the benchmarks and the tests.
+// A whole game day without window or pacing: the model passes from the
+// current clock to the end of the day, with an account of what the trains
+// did, stuck trains, a call at every game minute and the invariant check
+// after every pass. The state hash is computed only by those who ask. Used
+// by daysim, demodata, the benchmarks and the tests.
 #pragma once
 #include <cstdint>
 
@@ -11,9 +12,12 @@
 struct DayOptions {
     bool check = false;              // invariant check after every pass; stop at the first breach
     long maxPasses = 4000000;        // a safety bound, far beyond one day
-    // Called at each new game minute with the state hash (when set).
-    void (*onMinute)(void* context, int minute, std::uint64_t hash) = nullptr;
+    // Called at each new game minute (when set); simulationStateHash gives
+    // the minute's hash to those who need it.
+    void (*onMinute)(void* context, int minute) = nullptr;
     void* context = nullptr;
+    // Called in every pass before its operation is read (when set).
+    void (*beforeInput)(void* context) = nullptr;
     // Called after every pass (when set) with the pass number.
     void (*onPass)(void* context, long pass) = nullptr;
 };

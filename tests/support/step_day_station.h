@@ -51,6 +51,7 @@ inline DayStation buildDayStation(const DayStationPlan& plan) {
     }
     candidatesFromRoutes();
     gD.singleLineCount = 100;
+    gD.dataVersion = 1510;  // current-format data: set-up converts nothing
     for (int k = 0; k < 16; ++k) gD.trainKinds()[k].category = 0;
     // Sidings with stabled trains (4 cars each, one behind the other).
     for (int siding = 12; plan.sidingsStabled > 0 && siding <= 19; ++siding) {

@@ -1,8 +1,9 @@
 // The headless day runner and its account of the trains.
-#include "sim/step_day.h"
+#include "play/day_run.h"
 
 #include <cstring>
 
+#include "play/model_pass.h"
 #include "tables/settings_record.h"
 #include "tables/global_data.h"
 #include "sim/train_table.h"
@@ -83,9 +84,18 @@ DayEnd endReason() {
     return DayEnd::noTrainLeft;
 }
 
+// FNV-1a over 8-byte words (the tail byte by byte): the whole state is
+// about 1.3 MB, so a word at a time keeps a hash per minute affordable.
 std::uint64_t fnv(std::uint64_t h, const void* data, std::size_t size) {
     const auto* p = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < size; ++i) {
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        h ^= word;
+        h *= 1099511628211ull;
+    }
+    for (; i < size; ++i) {
         h ^= p[i];
         h *= 1099511628211ull;
     }
@@ -128,7 +138,10 @@ int runDay(ClockLoopState& loop, const DayOptions& options, DaySummary* summary)
     watchAll();
     for (long pass = 0; pass < options.maxPasses; ++pass) {
         const int minuteBefore = gD.gameClock;
-        const bool ended = runHeadlessPass(loop);
+        ModelPassHooks hooks;
+        hooks.beforeInput = options.beforeInput;
+        hooks.context = options.context;
+        const bool ended = runModelPass(loop, hooks).ended;
         ++s.passes;
         account(s);
         if (options.onPass) options.onPass(options.context, pass);
@@ -139,7 +152,7 @@ int runDay(ClockLoopState& loop, const DayOptions& options, DaySummary* summary)
             return 1;
         }
         if (options.onMinute && gD.gameClock != minuteBefore)
-            options.onMinute(options.context, gD.gameClock, simulationStateHash());
+            options.onMinute(options.context, gD.gameClock);
         if (ended) {
             s.reason = endReason();
             s.endMinute = gD.gameClock;

@@ -1,11 +1,11 @@
-#include "shell/operation_select.h"
+#include "play/operation_select.h"
 
 #include "tables/settings_record.h"
 #include "display/sound_sink.h"
 #include "display/train_sounds.h"
 #include "platform/sys/text.h"
-#include "shell/operation_record.h"
-#include "shell/pass_state.h"
+#include "play/operation_record.h"
+#include "play/play_state.h"
 #include "sim/admission.h"
 #include "tables/global_data.h"
 #include "sim/track_rules.h"
@@ -74,15 +74,7 @@ void choosePlatform(int k, int p) {
         refuseQuietly();
         return;
     }
-    const int allowed = canEnterTrack(t, static_cast<i16>(p));
-    if (allowed == 0 || allowed == 1) {
-        TrainRecord& r = TrainDB[t];
-        r.destination = static_cast<i16>(p);
-        r.plannedTrack = static_cast<i16>(p);
-        if (r.state == stateAwaitingChoice) {
-            r.state = r.location < 20 ? stateAwaitingShuntFixed : stateAtHomeSignal;
-            r.waitTicks = 0;
-        }
+    if (assignArrivalPlatform(t, static_cast<i16>(p)) >= 0) {
         gD.waitingTrain[k] = -1;
         gD.selection = -1;
         clearHighlights();

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "sim/step_day.h"
+#include "play/day_run.h"
 #include "step_day_station.h"
 
 namespace {
@@ -30,7 +30,7 @@ protected:
         DayOptions options;
         options.check = true;
         options.context = &run;
-        options.onMinute = [](void* c, int, std::uint64_t h) { static_cast<DayRun*>(c)->hashes.push_back(h); };
+        options.onMinute = [](void* c, int) { static_cast<DayRun*>(c)->hashes.push_back(simulationStateHash()); };
         run.result = runDay(loop, options, &run.summary);
         return run;
     }

@@ -6,6 +6,15 @@
 // The code seen during idle passes, for the next full pass; 0 none.
 extern int queuedOperation;
 
+// Where the operation reports of a pass come from: the decoded mouse report
+// and the decoded key report of the game screen (-1 none). A loop with a
+// window installs its decoders; without readers there is no input.
+struct OperationInput {
+    int (*mouse)() = nullptr;
+    int (*key)() = nullptr;
+};
+void setOperationInput(const OperationInput& input);
+
 // Pairs one mouse report: a report equal to the pending one fires (the
 // pending click is cleared), another one becomes pending. -1 leaves it.
 // Returns the fired code or -1.

@@ -1,11 +1,10 @@
-#include "shell/operation_replay.h"
+#include "play/operation_replay.h"
 
 #include "data/log.h"
 #include "data/operation_log_file.h"
 #include "platform/sys/text.h"
-#include "shell/operation_codes.h"
-#include "shell/pass_state.h"
-#include "shell/window_title.h"
+#include "play/operation_codes.h"
+#include "play/play_state.h"
 #include "tables/global_data.h"
 
 i16 XopCnt;
@@ -66,7 +65,7 @@ int feedReplay() {
     if (replayCursor >= count) {
         replayState = 2;
         appendLogLine("※※※※※ 再現データが終了しました ※※※※※");
-        refreshWindowTitle(false);
+        titleRequest = titlePlain;
     }
     return code;
 }

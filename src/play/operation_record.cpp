@@ -1,9 +1,9 @@
-#include "shell/operation_record.h"
+#include "play/operation_record.h"
 
 #include "data/log.h"
 #include "platform/sys/text.h"
-#include "shell/operation_codes.h"
-#include "shell/pass_state.h"
+#include "play/operation_codes.h"
+#include "play/play_state.h"
 #include "tables/global_data.h"
 
 namespace {

@@ -1,16 +1,19 @@
-#include "shell/operation_poll.h"
+#include "play/operation_poll.h"
 
-#include "shell/input_keys.h"
-#include "shell/input_mouse.h"
-#include "shell/operation_codes.h"
-#include "shell/operation_record.h"
-#include "shell/operation_replay.h"
-#include "shell/operation_select.h"
-#include "shell/pass_state.h"
+#include "play/operation_codes.h"
+#include "play/operation_record.h"
+#include "play/operation_replay.h"
+#include "play/operation_select.h"
+#include "play/play_state.h"
 
 int queuedOperation;
 
 namespace {
+
+OperationInput operationInput;
+
+int mouseReport() { return operationInput.mouse ? operationInput.mouse() : opNone; }
+int keyReport() { return operationInput.key ? operationInput.key() : opNone; }
 
 // During a replay the log gives every track choice and instruction; the
 // player keeps speed, volumes, mute and Esc.
@@ -21,6 +24,8 @@ bool droppedWhileReplaying(int code) {
 bool droppedAfterReplay(int code) { return code == opToggleManual || code == opSaveLog; }
 
 }  // namespace
+
+void setOperationInput(const OperationInput& input) { operationInput = input; }
 
 int pairClick(int report) {
     if (report < 0) return opNone;
@@ -52,8 +57,8 @@ int pollOperation() {
         key = queuedOperation;
         queuedOperation = 0;
     } else {
-        mouse = pairClick(getMouseOperation());
-        key = pairKey(getKeyOperation(keyModeGame));
+        mouse = pairClick(mouseReport());
+        key = pairKey(keyReport());
         if (idlePass) {
             if (key != opNone) queuedOperation = key;
             else if (mouse != opNone) queuedOperation = mouse;

@@ -1,15 +1,14 @@
-#include "shell/commands.h"
+#include "play/commands.h"
 
 #include "data/log.h"
 #include "tables/settings_record.h"
 #include "display/sound_sink.h"
 #include "display/train_sounds.h"
 #include "platform/sys/text.h"
-#include "shell/operation_codes.h"
-#include "shell/operation_record.h"
-#include "shell/operation_select.h"
-#include "shell/pass_state.h"
-#include "shell/window_title.h"
+#include "play/operation_codes.h"
+#include "play/operation_record.h"
+#include "play/operation_select.h"
+#include "play/play_state.h"
 #include "tables/global_data.h"
 #include "sim/siding_orders.h"
 #include "sim/track_rules.h"
@@ -39,7 +38,7 @@ void toggleManual() {
         logAlways(s.line);
         break;
     }
-    refreshWindowTitle(true);
+    titleRequest = titleWithStatus;
     forceFullPass = 1;
 }
 

@@ -1,0 +1,238 @@
+#include "play/day_setup.h"
+
+#include <cstring>
+
+#include "data/data_worker.h"
+#include "data/game_file.h"
+#include "data/key_file.h"
+#include "data/log.h"
+#include "data/operation_log_file.h"
+#include "data/start_data.h"
+#include "platform/sys/named_mutex.h"
+#include "platform/sys/text.h"
+#include "play/data_conversions.h"
+#include "play/operation_poll.h"
+#include "play/operation_replay.h"
+#include "play/play_state.h"
+#include "sim/step.h"
+#include "sim/train_table.h"
+#include "tables/global_data.h"
+#include "tables/names.h"
+#include "tables/settings_record.h"
+
+namespace {
+
+constexpr int startMinute = 180;
+constexpr int firstWorkerMinute = 230;
+constexpr int presetSdataFlg = 10;  // sdataFlg of start preset U0; U1..U6 follow
+
+bool recoveryRun() { return gC.runFlg == 2 || gC.runFlg == 4; }
+
+bool platformExists(int p) { return gD.loc.maxLength[p] > 0; }
+
+void fillLogHeader() {
+    const int entries = gL.XopCnt;
+    gL = OperationLogHeader{};
+    gL.sdataFlg = gC.sdataFlg;
+    gL.chienTime = gC.chienTime;
+    gL.runFlg = gC.runFlgCopy;
+    gL.amaiFlg = gC.amaiFlg;
+    for (int p = 1; p < 12; ++p) gL.platformClosed[p] = gC.platformClosed[p];
+    gL.rinjiOpt = gC.rinjiOpt;
+    gL.XopCnt = static_cast<i16>(entries);
+}
+
+void takeSettingsFromLog() {
+    gC.sdataFlg = gL.sdataFlg;
+    gC.chienTime = gL.chienTime;
+    gC.runFlg = gL.runFlg;
+    gC.amaiFlg = gL.amaiFlg;
+    gC.rinjiOpt = gL.rinjiOpt;
+    for (int p = 1; p < 12; ++p) gC.platformClosed[p] = gL.platformClosed[p];
+}
+
+void settingsFromChoice(const DayChoice& c) {
+    gC.runFlg = static_cast<i16>(c.runFlg);
+    gC.amaiFlg = static_cast<i16>(c.amaiFlg);
+    gC.platformClosed[0] = 0;
+    for (int p = 1; p < 12; ++p) gC.platformClosed[p] = c.closed[p] && platformExists(p) ? 1 : 0;
+    gC.rinjiOpt = static_cast<i16>(c.rinjiOpt);
+    if (recoveryRun()) gC.chienTime = static_cast<i16>(c.chienTime);
+    gC.sdataFlg = static_cast<i16>(c.preset >= 0 && !c.save ? presetSdataFlg + c.preset : 0);
+    gD.singleLineCount = -5;
+    gD.singleLineNextMinute = 0;
+    gD.singleLineDirection = 0;
+    gC.runFlgCopy = gC.runFlg;
+    fillLogHeader();
+}
+
+// Trains of extra classes that never run in this day leave the table.
+void removeTrainsThatDoNotRun() {
+    const int n = gD.trainCount < 0 ? 0 : (gD.trainCount > trainCountMax ? trainCountMax : gD.trainCount);
+    for (int t = 0; t < n; ++t) {
+        const i16 c = TrainDB[t].extraClass;
+        if (c == 3 || c == 10003 || (c == 9 && recoveryRun())) TrainDB[t].state = stateFree;
+    }
+}
+
+// The settings a loaded game file must not change: the player's sound
+// settings and the log level.
+struct KeptSettings {
+    i32 musicVolume, effectsVolume;
+    i16 muted, chimeOff, logLevel;
+};
+
+KeptSettings keepSettings() { return {gC.musicVolume, gC.effectsVolume, gC.muted, gC.chimeOff, gC.logLevel}; }
+
+void restoreSettings(const KeptSettings& k) {
+    gC.musicVolume = k.musicVolume;
+    gC.effectsVolume = k.effectsVolume;
+    gC.muted = k.muted;
+    gC.chimeOff = k.chimeOff;
+    gC.logLevel = k.logLevel;
+}
+
+int loadSave(const char* slot, ClockLoopState* loop, char* error, std::size_t errorSize) {
+    const KeptSettings kept = keepSettings();
+    const int r = loadGameFile(slot);
+    if (r < -1) {
+        formatText(error, errorSize, "セーブデータ回復中に継続不能なエラーが発生しました。");
+        logAlways(error);
+        return setUpBadSave;
+    }
+    if (r == 0 && deferredBlockState.load() != 0) loop->dataWorkerMinute = static_cast<i16>(gD.gameClock + 55);
+    restoreSettings(kept);
+    fillLogHeader();
+    return r == 0 ? 0 : setUpMissingSave;
+}
+
+int loadPreset(int preset, ClockLoopState* loop, char* error, std::size_t errorSize) {
+    const KeptSettings kept = keepSettings();
+    const i16 rinjiOpt = gC.rinjiOpt, runFlg = gC.runFlg;
+    char name[8];
+    formatText(name, sizeof name, "U%d", preset);
+    const int r = loadGameFile(name);
+    if (r < 0) {
+        if (r < -1)
+            formatText(error, errorSize, "ゲームデータ初期設定中に継続不能なエラーが発生しました。");
+        else
+            formatText(error, errorSize, "必須ユーザゲームファイル：user\\%sU%d.binが存在しないか異常です。%d", filePrefix,
+                       preset, r);
+        logAlways(error);
+        return setUpBadPreset;
+    }
+    if (deferredBlockState.load() != 0) loop->dataWorkerMinute = static_cast<i16>(gD.gameClock + 55);
+    restoreSettings(kept);
+    gC.rinjiOpt = rinjiOpt;
+    gC.runFlg = runFlg;
+    for (int p = 1; p < 12; ++p) gC.platformClosed[p] = gL.platformClosed[p];
+    if (preset == 0) {
+        takeSettingsFromLog();
+        if (recoveryRun()) {
+            gD.gameClock = gC.chienTime;
+            loop->dataWorkerMinute = static_cast<i16>(gC.chienTime + 30);
+        }
+    }
+    return 0;
+}
+
+int replayLogOf(const char* slot, char* error, std::size_t errorSize) {
+    const int r = loadOperationLog(slot);
+    if (r != 0) {
+        formatText(error, errorSize, "【再現視聴】操作ログデータ回復中に継続不能なエラーが発生しました。");
+        logAlways(error);
+        return setUpBadLog;
+    }
+    takeSettingsFromLog();
+    const int check = beginReplay(gL.XopCnt);
+    if (check != 0) {
+        formatText(error, errorSize, "再現データの内容が不正です　(%d)。", check);
+        return setUpBadLog;
+    }
+    char line[160];
+    formatText(line, sizeof line, "《再現モード》sdataFlg=%d,chienTime=%d,runFlg=%d,amaiFlg=%d,rinjiOpt=%d,XopCnt=%d",
+               gL.sdataFlg, gL.chienTime, gL.runFlg, gL.amaiFlg, gL.rinjiOpt, gL.XopCnt);
+    logInfo(line);
+    return 0;
+}
+
+void handOverToLoop(ClockLoopState* loop) {
+    const i16 workerMinute = loop->dataWorkerMinute;
+    *loop = ClockLoopState{};
+    loop->dataWorkerMinute = workerMinute;
+    idlePass = 0;
+    forceFullPass = 0;
+    queuedOperation = 0;
+    periodMusic = MusicState{initialMusicSlot(gD.gameClock), 0};
+    closedPlatformCount = 0;
+    for (int p = 1; p < 12; ++p)
+        if (gC.platformClosed[p]) ++closedPlatformCount;
+    for (int k = 20; k < 30; ++k) arrivalTickStamp[k] = 0;
+    convertDayData();
+    extraTicksPerMinute = editionYear > 2020 ? 3 : 0;
+}
+
+}  // namespace
+
+int setUpDay(const DayChoice& choice, ClockLoopState* loop, char* error, std::size_t errorSize) {
+    if (errorSize > 0) error[0] = '\0';
+    replayState = 0;
+    replayCursor = 0;
+    gL.XopCnt = 0;
+    settingsFromChoice(choice);
+    if (choice.replay) {
+        const int r = replayLogOf(choice.replay, error, errorSize);
+        if (r != 0) return r;
+    }
+    deferredBlockState.store(0);
+    loop->dataWorkerMinute = static_cast<i16>(recoveryRun() ? gC.chienTime + 55 : firstWorkerMinute);
+    removeTrainsThatDoNotRun();
+    gD.gameClock = static_cast<i16>(recoveryRun() ? gC.chienTime : startMinute);
+    gD.subTick = 0;
+    int result = 0;
+    if (choice.save) {
+        result = loadSave(choice.save, loop, error, errorSize);
+        if (result < 0) return result;
+    } else if (choice.replay ? gC.sdataFlg >= presetSdataFlg : choice.preset >= 0) {
+        const int preset = choice.replay ? gC.sdataFlg - presetSdataFlg : choice.preset;
+        if (preset < 0 || preset > 6) {
+            formatText(error, errorSize, "start preset U%d does not exist", preset);
+            return setUpBadPreset;
+        }
+        const int r = loadPreset(preset, loop, error, errorSize);
+        if (r != 0) return r;
+        removeTrainsThatDoNotRun();
+    }
+    gD.subTick = 0;
+    handOverToLoop(loop);
+    DataWorkerHooks hooks;
+    hooks.start = startDataWorker;
+    hooks.exitCode = dataWorkerExitCode;
+    hooks.finish = finishDataWorker;
+    setDataWorkerHooks(hooks);
+    return result;
+}
+
+int openGameFolder(const char* caption, int logLevel, char* error, std::size_t errorSize) {
+    copyText(filePrefix, filePrefixSize, "Re2022User");
+    platformCount = 11;
+    gC = SettingsRecord{};
+    gC.logLevel = static_cast<i16>(logLevel);
+    gC.speedSetting = 5;
+    CreateMutexA(mutexTrainDB);
+    CreateMutexA(mutexZahyo);
+    CreateMutexA(mutexZaisen);
+    char name[64];
+    formatText(name, sizeof name, "%sk.cnf", productCode);
+    if (loadKeyFile(name, &keyTexts, error, errorSize) != 0) return -1;
+    stopDataWorker();
+    resetDeferredData();
+    resetTrainTable();
+    gD.trainCount = 0;
+    for (int& s : arrivalTickStamp) s = 0;
+    if (loadStartData(caption) != 0) {
+        formatText(error, errorSize, "the start data of the game folder cannot be read");
+        return -1;
+    }
+    return 0;
+}

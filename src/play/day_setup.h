@@ -1,0 +1,36 @@
+// Game set-up of one day, without a window: the day's settings, the replay
+// of an operation log, the removal of trains that do not run, the save or
+// start preset, the conversions of older data, the worker minute, the ticks
+// of a game minute and the loop state. The game calls it after its menu;
+// daysim and demodata after openGameFolder.
+#pragma once
+#include <cstddef>
+
+#include "sim/game_clock.h"
+
+struct DayChoice {
+    int runFlg = 3;           // 0 自動１, 1 自動２, 2 自動２ with the delay-recovery goal, 3 手動, 4 手動 with the goal
+    int rinjiOpt = 1;         // extra-train level 0..3 (-1: every extra train runs)
+    int amaiFlg = 0;          // lenient delay counting
+    bool closed[12] = {};     // closed platforms 1..11 (a platform that does not exist is never closed)
+    int chienTime = 900;      // start minute of a delay-recovery run
+    int preset = 0;           // start preset U0..U6; -1 the start data alone (as the presets are made)
+    const char* save = nullptr;    // save slot "01".."11" instead of a preset
+    const char* replay = nullptr;  // operation-log slot "01".."10" to replay
+};
+
+// Results of setUpDay besides 0.
+constexpr int setUpBadLog = -1;        // the operation log cannot be loaded or is refused
+constexpr int setUpBadSave = -2;       // the save cannot be used
+constexpr int setUpBadPreset = -3;     // the start preset is missing or cannot be used
+constexpr int setUpMissingSave = 1;    // the save slot is empty: the day goes on from the start data
+
+// Sets up the day from the data loaded at start (start data in gD and the
+// train table). Returns 0, setUpMissingSave, or a negative code with a
+// message in `error`.
+int setUpDay(const DayChoice& choice, ClockLoopState* loop, char* error, std::size_t errorSize);
+
+// The start of a headless run in the working folder (a game folder): default
+// settings at `logLevel`, the named locks, the key file and the start data.
+// `caption` names the program in messages. Returns 0, or -1 with a message.
+int openGameFolder(const char* caption, int logLevel, char* error, std::size_t errorSize);

@@ -1,0 +1,95 @@
+#include "play/prompt_model.h"
+
+#include "data/log.h"
+#include "play/play_state.h"
+#include "sim/admission.h"
+#include "sim/zaisen.h"
+#include "tables/global_data.h"
+
+namespace {
+
+constexpr i16 instructionMark = 300;
+constexpr int sidingRows = 8;
+constexpr int permitShunting = 51;
+
+int lastPlatform() { return platformCount >= 0 && platformCount < locationCount ? platformCount : locationCount - 1; }
+
+// Collects the waiting tracks; the first one seen after a finished replay
+// ends replay-watch mode unless a delay-recovery goal was reached.
+void scanWaiting(PromptWaiting& w) {
+    w.count = 0;
+    for (int k = lastPlatform() + 1; k < locationCount; ++k) {
+        if (gD.waitingTrain[k] < 0) continue;
+        if (w.count < promptWaitingMax) w.track[w.count++] = k;
+        if (replayState == 2 && gD.recoveryTime == 0) {
+            replayState = 0;
+            logAlways("※※※※※ 再現視聴モードを解除しました ※※※※※");
+            titleRequest = titlePlain;
+        }
+    }
+}
+
+void fadeHighlights() {
+    for (i16& h : gD.trackHighlight)
+        if (h >= 1 && h <= 99) --h;
+}
+
+void disableSidingButtons() {
+    for (int row = 0; row < sidingRows; ++row) instructionButtons[row].enabled = 0;
+}
+
+// The instruction pick: dropped when its mark has gone or its train no longer
+// stands first at the platform; else the siding buttons it may use.
+PromptPanel instructionModel() {
+    int k = -1;
+    for (int p = 0; p <= lastPlatform() && k < 0; ++p)
+        if (gD.trackHighlight[p] == instructionMark) k = p;
+    if (k < 0) {
+        gD.selection = -1;
+        return PromptPanel::none;
+    }
+    const int t = -100 - gD.selection;
+    if (t >= gD.trainCount || t >= trainCountMax || zaisenStandingTrain(static_cast<i16>(k)) != t) {
+        gD.selection = -1;
+        gD.trackHighlight[k] = 0;
+        return PromptPanel::none;
+    }
+    if (TrainDB[t].shuntPermit() != permitShunting) {
+        disableSidingButtons();
+        return PromptPanel::instruction;
+    }
+    for (int row = 0; row < sidingRows; ++row) {
+        InstructionButton& b = instructionButtons[row];
+        if (b.x == -1) continue;
+        b.enabled = canEnterTrack(static_cast<i16>(t), static_cast<i16>(platformCount + 1 + row)) == 0 ? 1 : 0;
+    }
+    return PromptPanel::instruction;
+}
+
+// The error line of a request panel counts down while it shows.
+void countErrorLine() {
+    if (gD.promptErrorTimer > 0) --gD.promptErrorTimer;
+}
+
+}  // namespace
+
+PromptPanel updatePromptModel(ClockLoopState& loop, PromptWaiting* waiting) {
+    PromptWaiting local;
+    PromptWaiting& w = waiting ? *waiting : local;
+    scanWaiting(w);
+    fadeHighlights();
+    PromptPanel panel = PromptPanel::none;
+    if (gD.selection <= -100) {
+        panel = instructionModel();
+    } else if (w.count > 0 && gD.selection < 0) {
+        panel = PromptPanel::pickTrain;
+        countErrorLine();
+    } else if (gD.selection >= 0) {
+        panel = PromptPanel::givePlatform;
+        countErrorLine();
+    } else if (loop.statusTimer > 0) {
+        panel = PromptPanel::statusNotice;
+    }
+    if (loop.statusTimer > 0) --loop.statusTimer;
+    return panel;
+}

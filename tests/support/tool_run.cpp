@@ -1,0 +1,21 @@
+#include "tool_run.h"
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+ToolRun runTool(const std::string& name, const std::string& args) {
+    const char* bin = std::getenv("KH_BIN_DIR");
+    ToolRun r;
+    if (!bin) return r;
+    const std::string command = std::string(bin) + "/" + name + " " + args + " 2>&1";
+    std::FILE* p = popen(command.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    const int status = pclose(p);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
