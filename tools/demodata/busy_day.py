@@ -210,8 +210,9 @@ def turn_at_platform(plan, minute, src, tracks, number, cars, dwell, kind="普",
 
 
 def via_turnback(plan, minute, src, number, siding, first, second):
+    north = [3, 2, 4, 1]
     for a in [first] + [p for p in range(1, 12) if p != first]:
-        for c in [second] + [p for p in range(1, 12) if p not in (second, a)]:
+        for c in [second] + [p for p in north + list(range(5, 12)) if p not in (second, a)]:
             r = via_turnback_on(plan, minute, src, number, siding, a, c)
             if r:
                 return r
@@ -319,6 +320,59 @@ def night_stabling(plan, minute, src, number, first, siding, morning, ex):
                via="%d@%s/10003 %d@%s" % (siding, hm(go), first, hm(morning - 5)))
 
 
+def split_service(plan, minute, number, tracks):
+    """An express from 26 that leaves its rear four cars, which go on to the airport line later."""
+    for d in [0, 1, -1, 2, -2, 3, -3, 4, -4]:
+        m = minute + d
+        for t in tracks:
+            if (plan.stand(t, m, m + 10, False) and plan.entry(26, t, m, False) and plan.exit(23, t, m + 3, False)
+                    and plan.exit(28, t, m + 10, False)):
+                plan.stand(t, m, m + 10, True)
+                plan.entry(26, t, m, True)
+                plan.exit(23, t, m + 3, True)
+                plan.exit(28, t, m + 10, True)
+                return row(id=next_id(), **{"from": 26}, arr=hm(m), track=t, dep=hm(m + 3), exit=23, cars="2x10",
+                           kind="急", number=number, suffix="", name="", origin=pick(EAST_DEST, number),
+                           dest=pick(WEST_DEST, number), action=24, split="28@%s" % hm(m + 10), skind="普",
+                           snumber=number + 1, ssuffix="M", sdest="美咲野")
+    return None
+
+
+def coupling_pair(plan, minute, number, siding, tracks):
+    """A set from the depot waits in `siding`, then joins a rapid from 22 that stands for it at its platform."""
+    for d in [0, 2, -2, 4, -4, 6, -6]:
+        m = minute + d          # the unit's arrival
+        go = m + 5              # off to the siding
+        main = m + 40           # the rapid's arrival
+        join = main + 5         # the unit joins it
+        dep = main + 15
+        if any(go - 2 <= p <= join + 2 for p in PRESET_MINUTES):
+            continue
+        for unit_track in [10, 11, 9, 8]:
+            for t in tracks:
+                if t == unit_track:
+                    continue
+                if not (plan.stand(unit_track, m, go, False) and plan.entry(26, unit_track, m, False)
+                        and plan.free(plan.platform[siding], go, join + 1)
+                        and plan.stand(t, main, dep, False) and plan.entry(22, t, main, False)
+                        and plan.exit(25, t, dep, False)):
+                    continue
+                plan.stand(unit_track, m, go, True)
+                plan.entry(26, unit_track, m, True)
+                plan.platform[siding].append((go, join + 1))
+                plan.stand(t, main, dep, True)
+                plan.entry(22, t, main, True)
+                plan.exit(25, t, dep, True)
+                unit = row(id=next_id(), **{"from": 26}, arr=hm(m), track=unit_track, dep=hm(dep), exit=25,
+                           cars="2x4", kind="回", number=9600 + number % 100, origin="車両センター", dest="当駅止まり",
+                           via="%d@%s/10000 +%d@%s/2" % (siding, hm(go), number + 100, hm(join)))
+                rapid = row(id=next_id(), **{"from": 22}, arr=hm(main), track=t, dep=hm(dep), exit=25, cars="2x6",
+                            kind="快", number=number, suffix="M", origin=pick(WEST_DEST, number), dest="当駅止まり",
+                            dkind="快", dnumber=number + 100, dsuffix="M", ddest=pick(EAST_DEST, number), action=1)
+                return [unit, rapid]
+    return None
+
+
 # How busy each hour is: 0 night, 1 early and late, 2 midday, 3 shoulder, 4 rush.
 LEVEL = {5: 2, 6: 3, 7: 4, 8: 4, 9: 3, 10: 2, 11: 2, 12: 2, 13: 2, 14: 2, 15: 2, 16: 3, 17: 4, 18: 4, 19: 3,
          20: 2, 21: 2, 22: 1, 23: 1, 24: 0}
@@ -354,7 +408,7 @@ def wishes(plan, out, stats):
         stats[kind][0] += 1
         if r:
             stats[kind][1] += 1
-            out.append(r)
+            out.append(r[0] if isinstance(r, list) else r)
 
     # Sets that come in before each rush, wait in a siding through it and leave after it.
     for mm, siding, src, first, second, ex, wait in [
@@ -368,7 +422,7 @@ def wishes(plan, out, stats):
         base = h * 60
         for mm, src, siding in TURNBACKS[level]:
             n += 2
-            add("turnback", via_turnback(plan, base + mm, src, n, siding, 5 if src == 22 else 4, 6))
+            add("turnback", via_turnback(plan, base + mm, src, n, siding, 5 if src == 22 else 4, 3))
         # Siding moves through 12 and 13, and the locomotive run-round through 19.
         # 13 holds the coupling units in the evening (the base rows), so the
         # evening moves keep to 12.
@@ -381,10 +435,10 @@ def wishes(plan, out, stats):
             add("siding19", siding_move(plan, base + 46, 26, n, 19, 2, 1, 23, cars="5"))
         for mm in HARBOUR_TURNS[level]:
             n += 2
-            add("harbour", turn_at_platform(plan, base + mm, 24, [9, 10, 11, 5, 8], n, "1x4", 16 if level < 4 else 22))
+            add("harbour", turn_at_platform(plan, base + mm, 24, [9, 10, 11, 8], n, "1x4", 16 if level < 4 else 18))
         for mm in AIRPORT_TURNS[level]:
             n += 2
-            add("airport", turn_at_platform(plan, base + mm, 27, [8, 7, 6, 5], n, "2x4", 16 if level < 4 else 20,
+            add("airport", turn_at_platform(plan, base + mm, 27, [7, 6, 5, 8], n, "2x4", 16 if level < 4 else 18,
                                             kind="普", dkind="普"))
         for mm, src, ex in THROUGH[level]:
             n += 2
@@ -404,10 +458,30 @@ def wishes(plan, out, stats):
         if level in (1, 2) and h % 2 == 0:
             n += 2
             add("freight", through(plan, base + 48, 24, 25, [9, 10, 11, 8], "貨", 2100 + n % 100, "4+6x14", dwell=3))
+    # Expresses that split at the platform, and rapids that take on a set from a siding.
+    for h in (7, 9, 11, 13, 15, 17, 19):
+        n += 2
+        add("split", split_service(plan, h * 60, n, [6, 5, 4, 3, 7, 8]))
+    placed = 0
+    for mm in range(9 * 60 + 30, 22 * 60, 20):
+        if placed == 3:
+            break
+        for siding in (12, 13):
+            n += 2
+            pair = coupling_pair(plan, mm, 3430 + 2 * placed, siding, [7, 6, 5, 8, 4, 3])
+            if pair:
+                add("coupling", pair)
+                out.extend(pair[1:])
+                placed += 1
+                break
     # The last locals of the evening stabled for the night on 14 and 15.
     for mm, siding, first, ex in [(23 * 60 + 26, 14, 6, 23), (23 * 60 + 58, 15, 7, 23)]:
         n += 2
-        add("night", night_stabling(plan, mm, 22, n, first, siding, 28 * 60 + 25 + 10 * (siding - 14), ex))
+        r = None
+        for when in (mm, mm - 8, mm - 16, mm + 8):
+            for track in [first] + [t for t in range(4, 12) if t != first]:
+                r = r or night_stabling(plan, when, 22, n, track, siding, 28 * 60 + 25 + 10 * (siding - 14), ex)
+        add("night", r)
 
 
 def special(r):
