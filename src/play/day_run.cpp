@@ -43,7 +43,11 @@ void account(DaySummary& s) {
         const TrainRecord& r = TrainDB[t];
         Watch& w = watches[t];
         if (w.state == stateScheduled && r.state != stateScheduled && r.state != stateFree) ++s.appeared;
-        if (w.actualArrival == 0 && r.actualArrival != 0 && r.state != stateFree) ++s.arrived;
+        if (w.actualArrival == 0 && r.actualArrival != 0 && r.state != stateFree) {
+            ++s.arrived;
+            const int hour = gD.gameClock / 60;
+            if (hour >= 0 && hour < 30) ++s.arrivalsByHour[hour];
+        }
         if (w.state == stateAtPlatform && r.state == stateRunning) ++s.departed;
         if (isMovingState(w.state) && r.state == stateFree) ++s.left;
         if (w.state != r.state && (r.state == stateStabled || r.state == stateNightStabled)) ++s.stabled;
@@ -110,6 +114,13 @@ int trainsInArea() {
     for (int t = 0; t < n; ++t)
         if (TrainDB[t].state != stateFree && TrainDB[t].state != stateScheduled) ++count;
     return count;
+}
+
+int busiestHour(const DaySummary& s) {
+    int best = -1;
+    for (int h = 0; h < 30; ++h)
+        if (s.arrivalsByHour[h] > 0 && (best < 0 || s.arrivalsByHour[h] > s.arrivalsByHour[best])) best = h;
+    return best;
 }
 
 std::uint64_t simulationStateHash() {

@@ -37,6 +37,7 @@ struct DaySummary {
     int stuckWaiting = 0; // trains waiting for a platform choice in an automatic run
     int stuckStill = 0;   // trains that wanted to act and did not move for 60 minutes
     int peakInArea = 0;   // most trains in the station area at once
+    int arrivalsByHour[30] = {};  // first arrivals by hour of the game clock (0..29)
     InvariantReport invariants;
 };
 
@@ -52,3 +53,6 @@ const char* dayEndText(DayEnd reason);
 
 // Trains in the station area now: slots in use that have appeared.
 int trainsInArea();
+
+// The hour with the most first arrivals (the earliest of equals), or -1 when none arrived.
+int busiestHour(const DaySummary& s);

@@ -3,9 +3,11 @@
 // no data-error line in the log, and in run mode 0 the arrivals on time.
 #include "demo_fixture.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "demo_day.h"
+#include "platform/sys/clock.h"
 
 namespace {
 
@@ -54,3 +56,74 @@ INSTANTIATE_TEST_SUITE_P(RunModesAndLevels, DemoDay,
                              return "Mode" + std::to_string(info.param.runFlg) + "Level" +
                                     std::to_string(info.param.rinjiOpt);
                          });
+
+namespace {
+
+// Arrivals at each platform by hour of the day, watched pass by pass.
+struct PlatformUse {
+    i16 seen[trainTableSlots];
+    bool live[trainTableSlots];
+    int byHour[30][12];
+};
+
+void watchPlatformUse(void* context, long) {
+    PlatformUse& u = *static_cast<PlatformUse*>(context);
+    for (int t = 0; t < gD.trainCount; ++t) {
+        const TrainRecord& r = TrainDB[t];
+        if (r.state == stateFree) {
+            u.live[t] = false;
+            continue;
+        }
+        if (!u.live[t]) {
+            u.live[t] = true;
+            u.seen[t] = r.actualArrival;
+        }
+        if (r.actualArrival == u.seen[t]) continue;
+        u.seen[t] = r.actualArrival;
+        const int hour = gD.gameClock / 60;
+        if (r.location >= 1 && r.location <= 11 && hour >= 0 && hour < 30) ++u.byHour[hour][r.location];
+    }
+}
+
+int busiestOf(const DaySummary& s, int fromHour, int toHour) {
+    int most = 0;
+    for (int h = fromHour; h <= toHour; ++h) most = std::max(most, s.arrivalsByHour[h]);
+    return most;
+}
+
+}  // namespace
+
+// The shape of the day: two rush hours with every platform at work, a
+// quieter midday and night, and the station area full at the peaks.
+TEST_F(DemoTest, TheDayHasItsRushHoursAndQuieterHours) {
+    useGameFolder();
+    ClockLoopState loop;
+    Messages messages;
+    ASSERT_EQ(loadGameFolderDay("U0", 0, 0, &loop, messages), 0) << joined(messages);
+    static PlatformUse use;
+    use = PlatformUse{};
+    for (int t = 0; t < trainTableSlots; ++t) {
+        use.seen[t] = TrainDB[t].actualArrival;
+        use.live[t] = TrainDB[t].state != stateFree;
+    }
+    setClockHooks(ClockHooks{nullptr, [](int) {}});
+    DayOptions options;
+    options.onPass = watchPlatformUse;
+    options.context = &use;
+    DaySummary s;
+    ASSERT_EQ(runDay(loop, options, &s), 0);
+    setClockHooks(ClockHooks{nullptr, nullptr});
+    const int morning = busiestOf(s, 6, 9), evening = busiestOf(s, 16, 19);
+    const int midday = busiestOf(s, 11, 14), night = busiestOf(s, 22, 23);
+    std::printf("appeared %d, most at once %d, busiest hour %d; morning %d, evening %d, midday %d, night %d\n",
+                s.appeared, s.peakInArea, s.arrivalsByHour[std::max(0, busiestHour(s))], morning, evening, midday,
+                night);
+    EXPECT_GE(s.appeared, 480);
+    EXPECT_GE(s.peakInArea, 16);
+    EXPECT_GE(morning, 36);
+    EXPECT_GE(evening, 30);
+    EXPECT_LT(midday + 4, evening);
+    EXPECT_LT(night + 8, midday);
+    for (int hour : {7, 8, 16, 17, 18})
+        for (int p = 1; p <= 11; ++p) EXPECT_GT(use.byHour[hour][p], 0) << "platform " << p << " at " << hour << ":00";
+}

@@ -222,3 +222,57 @@ TEST_F(DemoSources, AnEntryRouteTooShortForTheLongestTrainIsReported) {
     EXPECT_GT(checkEntryClearance(messages), 0);
     EXPECT_NE(joined(messages).find("route 22->"), std::string::npos);
 }
+
+namespace {
+
+bool viaHas(const TrainRecord& t, int track, int action = -1) {
+    for (int k = 0; k < TrainRecord::viaTrackCount && t.viaTrackArea[k] != -1; ++k)
+        if (t.viaTrackArea[k] == track && (action < 0 || t.viaActionArea[k] == action)) return true;
+    return false;
+}
+
+bool joinsPartner(const TrainRecord& t) {
+    for (int k = 0; k < TrainRecord::viaTrackCount && t.viaTrackArea[k] != -1; ++k)
+        if (t.viaTrackArea[k] > 10000) return true;
+    return false;
+}
+
+struct MoveCase {
+    const char* what;
+    bool (*is)(const TrainRecord&);
+    int atLeast;
+};
+
+}  // namespace
+
+// The moves the signal box is about are all in the day, each more than once.
+TEST_F(DemoSources, TheDayHoldsEveryKindOfMove) {
+    const MoveCase cases[] = {
+        {"siding move through 12", [](const TrainRecord& t) { return viaHas(t, 12); }, 5},
+        {"siding move through 13", [](const TrainRecord& t) { return viaHas(t, 13); }, 5},
+        {"run round through 19", [](const TrainRecord& t) { return viaHas(t, 19); }, 3},
+        {"night stabling on 14", [](const TrainRecord& t) { return viaHas(t, 14, 10003); }, 1},
+        {"night stabling on 15", [](const TrainRecord& t) { return viaHas(t, 15, 10003); }, 1},
+        {"turnback through 16..18",
+         [](const TrainRecord& t) { return viaHas(t, 16) || viaHas(t, 17) || viaHas(t, 18); }, 30},
+        {"set that joins a train", joinsPartner, 3},
+        {"train standing to be joined", [](const TrainRecord& t) { return t.nextAction == 1; }, 3},
+        {"split at the platform", [](const TrainRecord& t) { return t.splitTrack[0] != -1; }, 5},
+        {"freight through",
+         [](const TrainRecord& t) { return std::strcmp(t.arrivalService.prefix, cp932(u8"貨").c_str()) == 0; }, 15},
+    };
+    const DemoData& data = loadedDemo().data;
+    for (const MoveCase& c : cases) {
+        int n = 0;
+        for (const auto* block : {&data.tdA, &data.tdB})
+            for (const TrainRecord& t : *block) n += c.is(t) ? 1 : 0;
+        EXPECT_GE(n, c.atLeast) << c.what;
+    }
+    // Every class that an extra-train level cancels has trains of its own.
+    for (int extraClass : {1, 2, 5, 6, 7, 8, 11}) {
+        int n = 0;
+        for (const auto* block : {&data.tdA, &data.tdB})
+            for (const TrainRecord& t : *block) n += t.extraClass == extraClass ? 1 : 0;
+        EXPECT_GE(n, 2) << "extra-train class " << extraClass;
+    }
+}

@@ -51,6 +51,12 @@ TEST_P(StepDay, EndsByTheEndTestWithNothingStuck) {
     EXPECT_GT(s.endMinute, 300 + 30 * 35);
     EXPECT_LT(s.endMinute, lastMinuteOfDay);
     EXPECT_EQ(gD.delayStats[0][4] + gD.delayStats[1][4] + gD.delayStats[3][4], 72);
+    // A train every 30 minutes: two arrivals in each hour of the day's span.
+    int byHour = 0;
+    for (int n : s.arrivalsByHour) byHour += n;
+    EXPECT_EQ(byHour, s.arrived);
+    ASSERT_GE(busiestHour(s), 5);
+    EXPECT_EQ(s.arrivalsByHour[busiestHour(s)], 2);
 }
 
 TEST_P(StepDay, TwoRunsGiveTheSameHashes) {
@@ -82,6 +88,10 @@ TEST_F(StepDay, BusyDayKeepsEveryInvariant) {
     EXPECT_EQ(runDay(loop, options, &s), 0) << s.invariants.first;
     EXPECT_EQ(s.left, 200);
     EXPECT_GE(s.peakInArea, 60);
+    // A train a minute from 05:00: the busiest hour is a full one.
+    const int busiest = busiestHour(s);
+    ASSERT_GE(busiest, 5);
+    EXPECT_GE(s.arrivalsByHour[busiest], 55);
     EXPECT_EQ(s.stuckStill + s.stuckWaiting, 0);
 }
 

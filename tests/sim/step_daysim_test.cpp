@@ -41,6 +41,7 @@ TEST_F(StepDaysim, WholeDayEndsCleanlyAndRepeats) {
     EXPECT_NE(first.out.find("stuck: waiting for a platform 0, not moved for 60 minutes 0"), std::string::npos)
         << first.out;
     EXPECT_NE(first.out.find("\n05:00 "), std::string::npos);
+    EXPECT_NE(first.out.find("\nbusiest hour "), std::string::npos) << first.out;
     const ToolRun second = runDaysim("--check --hash " + dir.path());
     EXPECT_EQ(first.out, second.out);
 }

@@ -1,7 +1,7 @@
 // assetgen: makes the game's placeholder pictures, sounds and ending movie
 // into a folder that archpack turns into the asset archive.
-//   assetgen --names NAMES.txt --out DIR [--sheet SHEET.png]
-//   assetgen --names NAMES.txt --sheet SHEET.png
+//   assetgen --names NAMES.json --out DIR [--sheet SHEET.png]
+//   assetgen --names NAMES.json --sheet SHEET.png
 // DIR receives the files under the names the game loads from its archive
 // folder (product code + name), and the blend mask "BlendGraphT.bmp".
 #include "movie.h"
@@ -26,8 +26,8 @@ namespace {
 
 void usage() {
     std::fprintf(stderr,
-                 "usage: assetgen --names NAMES.txt --out DIR [--sheet SHEET.png]\n"
-                 "       assetgen --names NAMES.txt --sheet SHEET.png\n");
+                 "usage: assetgen --names NAMES.json --out DIR [--sheet SHEET.png]\n"
+                 "       assetgen --names NAMES.json --sheet SHEET.png\n");
 }
 
 bool writeBmp(const std::string& path, const Canvas& c) {

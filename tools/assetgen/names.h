@@ -1,5 +1,6 @@
 // The demo station's names as the plates show them (code page 932), read
-// from a small UTF-8 table.
+// from the demo's names.json (UTF-8): destinations, service names, train
+// kinds, line ends and side tracks, and the game's own plates.
 #pragma once
 #include <string>
 
@@ -10,5 +11,5 @@ struct StationNames {
     std::string location[30];      // line ends 20..29 and side tracks 12..19
 };
 
-// Reads the table. 0, or -1 with a message on stderr.
+// Reads names.json. 0, or -1 with a message on stderr.
 int loadStationNames(const char* path, StationNames* out);

@@ -233,6 +233,9 @@ void printSummary(const DaySummary& s) {
     std::printf(" (%s), %ld passes\n", dayEndText(s.reason), s.passes);
     std::printf("trains: appeared %d, arrived %d, departed %d, left %d, stabled %d, most at once %d\n", s.appeared,
                 s.arrived, s.departed, s.left, s.stabled, s.peakInArea);
+    const int busiest = busiestHour(s);
+    if (busiest >= 0)
+        std::printf("busiest hour %02d:00-%02d:59: %d arrivals\n", busiest, busiest, s.arrivalsByHour[busiest]);
     std::printf("stuck: waiting for a platform %d, not moved for 60 minutes %d\n", s.stuckWaiting, s.stuckStill);
     const char* rows[6] = {"on time", "late <= 5", "  minutes", "late > 5", "  minutes", "on-time minutes"};
     std::printf("punctuality        cat0   cat1   cat2   cat3    all\n");

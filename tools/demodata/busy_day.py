@@ -1,0 +1,521 @@
+#!/usr/bin/env python3
+"""Maintainer aid: adds the busy layer of the demo day to data/demo/timetable.csv.
+
+The CSV stays the source the build reads. This script keeps every row whose id
+does not start with "B", drops the rows it made before (ids "B..."), and fits
+the services wished for below into the day again: each wish is tried at its
+minute and a few minutes either side, on its candidate platforms, and is left
+out when no platform, line end or throat window is free. Run it from the repo
+root after changing the base rows or the wishes, then check the day with
+demodata and daysim (data/demo/README.md).
+"""
+import csv
+import io
+import sys
+
+PATH = "data/demo/timetable.csv"
+COLUMNS = ("id,class,from,arr,track,dep,exit,cars,kind,number,suffix,name,seq,origin,dest,dkind,dnumber,"
+           "dsuffix,dname,dseq,ddest,action,via,split,skind,snumber,ssuffix,sname,sdest").split(",")
+
+WEST_IN = {22: 3, 24: 5}        # line end -> throat cell of the west ladder
+WEST_OUT = {23: 4, 29: 6}
+EAST_IN = {26: 3, 27: 5}
+EAST_OUT = {25: 4, 28: 6}
+WEST_SIDE = {12: 11, 13: 12}
+EAST_SIDE = {14: 11, 15: 12, 19: 13, 16: None}
+# The start presets' minutes (tools/demodata/demo_presets.cpp): a preset written
+# while a train waits in a turnback siding does not load cleanly (its
+# occupancy names a slot not in use).
+PRESET_MINUTES = [4 * 60 + 20, 8 * 60, 10 * 60, 12 * 60, 15 * 60, 18 * 60, 20 * 60]
+REACH_IN = {22: range(1, 12), 24: range(5, 12), 26: range(1, 12), 27: range(1, 9)}
+REACH_OUT = {23: range(1, 12), 29: range(5, 12), 25: range(1, 12), 28: range(1, 9)}
+
+
+def hm(m):
+    return "%02d:%02d" % (m // 60, m % 60)
+
+
+def mins(s):
+    h, m = s.split(":")
+    return int(h) * 60 + int(m)
+
+
+class Plan:
+    """Reservations: platform intervals, line-end minutes, throat windows."""
+
+    def __init__(self):
+        self.platform = {p: [] for p in range(1, 20)}
+        self.line = {l: [] for l in range(21, 30)}
+        self.throat = {"W": [], "E": []}
+
+    @staticmethod
+    def free(intervals, a, b):
+        return all(b <= x or a >= y for x, y in intervals)
+
+    def side_move(self, side, cells, a, b, take):
+        lo, hi = min(cells), max(cells)
+        for s, e, l2, h2 in self.throat[side]:
+            if not (b <= s or a >= e) and not (hi < l2 or lo > h2):
+                return False
+        if take:
+            self.throat[side].append((a, b, lo, hi))
+        return True
+
+    def entry(self, line, track, arr, take):
+        gap = 3
+        if any(abs(arr - m) < gap for m in self.line[line]):
+            return False
+        side, cell = ("W", WEST_IN[line]) if line in WEST_IN else ("E", EAST_IN[line])
+        if not self.side_move(side, (cell, track - 1), arr - 2, arr, take):
+            return False
+        if take:
+            self.line[line].append(arr)
+        return True
+
+    def exit(self, line, track, dep, take):
+        if any(abs(dep - m) < 2 for m in self.line[line]):
+            return False
+        side, cell = ("W", WEST_OUT[line]) if line in WEST_OUT else ("E", EAST_OUT[line])
+        if not self.side_move(side, (cell, track - 1), dep, dep + 1, take):
+            return False
+        if take:
+            self.line[line].append(dep)
+        return True
+
+    def stand(self, track, a, b, take):
+        if not self.free(self.platform[track], a - 3, b + 3):
+            return False
+        if take:
+            self.platform[track].append((a - 3, b + 2))
+        return True
+
+
+def reserve_row(plan, r):
+    """Reserves what a base row uses, roughly, so that new services keep clear."""
+    arr, dep = mins(r["arr"]), mins(r["dep"])
+    track, src, ex = int(r["track"]), int(r["from"]), int(r["exit"])
+    stops = []
+    for s in r["via"].split():
+        where, _, rest = s.partition("@")
+        t = mins(rest.split("/")[0]) if rest else arr
+        stops.append((where, t))
+    end_first = stops[0][1] if stops else dep
+    for s in r["split"].split():  # the part that splits off stands until it leaves
+        _, _, rest = s.partition("@")
+        if rest:
+            end_first = max(end_first, mins(rest.split("/")[0]))
+    if track <= 11:
+        plan.platform[track].append((arr - 3, end_first + 2))
+    plan.line[src].append(arr)
+    side, cell = ("W", WEST_IN[src]) if src in WEST_IN else ("E", EAST_IN[src])
+    plan.throat[side].append((arr - 2, arr, min(cell, track - 1), max(cell, track - 1)))
+    last = track
+    for i, (where, t) in enumerate(stops):
+        nxt = stops[i + 1][1] if i + 1 < len(stops) else dep
+        if where.startswith("+"):
+            continue
+        w = int(where)
+        if w <= 11:
+            plan.platform[w].append((t - 3, nxt + 2))
+            last = w
+    if 20 < ex < 30 and dep < 29 * 60:
+        plan.line[ex].append(dep)
+        side, cell = ("W", WEST_OUT[ex]) if ex in WEST_OUT else ("E", EAST_OUT[ex])
+        plan.throat[side].append((dep, dep + 2, min(cell, last - 1), max(cell, last - 1)))
+
+
+def row(**kw):
+    r = {c: "" for c in COLUMNS}
+    r.update({"class": "0", "seq": "0", "action": "0", "dseq": ""})
+    for k, v in kw.items():
+        r[k] = str(v)
+    if r["dkind"] and not r["dseq"]:
+        r["dseq"] = "0"
+    return r
+
+
+# Names used by the services (all rows of names.json's destinations).
+WEST_DEST = ["北浦", "北浦本町", "宮前", "霧ヶ丘"]
+EAST_DEST = ["白浜台", "東雲", "桜川", "汐見", "大湊"]
+HARBOUR = ["港町", "南港", "港湾"]
+AIRPORT = ["空港", "美咲野"]
+
+counter = {"id": 0, "num": 0}
+
+
+def next_id():
+    counter["id"] += 1
+    return "B%03d" % counter["id"]
+
+
+def pick(names, k):
+    return names[k % len(names)]
+
+
+def fit(plan, minute, tracks, check, spread=4):
+    """First (minute, track) near `minute` for which check(track, minute, take=False) holds."""
+    for d in [0, 1, -1, 2, -2, 3, -3, 4, -4, 5, -5, 6, -6][: 2 * spread + 1]:
+        for t in tracks:
+            if check(t, minute + d, False):
+                check(t, minute + d, True)
+                return minute + d, t
+    return None
+
+
+def through(plan, minute, src, ex, tracks, kind, number, cars, dwell=2, cls=0, name="", seq=0):
+    tracks = [t for t in tracks if t in REACH_IN[src] and t in REACH_OUT[ex]]
+
+    def check(t, m, take):
+        ok = plan.stand(t, m, m + dwell, False) and plan.entry(src, t, m, False) and plan.exit(ex, t, m + dwell, False)
+        if ok and take:
+            plan.stand(t, m, m + dwell, True)
+            plan.entry(src, t, m, True)
+            plan.exit(ex, t, m + dwell, True)
+        return ok
+
+    got = fit(plan, minute, tracks, check)
+    if not got:
+        return None
+    m, t = got
+    west = src in WEST_IN
+    origin = pick(WEST_DEST if west else EAST_DEST, number)
+    dest = pick(EAST_DEST if ex == 25 else AIRPORT if ex == 28 else HARBOUR if ex == 29 else WEST_DEST, number + 1)
+    if kind == "貨":
+        origin, dest = ("港湾", "貨物ターミナル") if src in (22, 24) else ("貨物ターミナル", "港湾")
+    return row(id=next_id(), **{"class": cls}, **{"from": src}, arr=hm(m), track=t, dep=hm(m + dwell), exit=ex,
+               cars=cars, kind=kind, number=number, suffix="" if kind in "貨臨特" else "M", name=name, seq=seq,
+               origin=origin, dest=dest)
+
+
+def turn_at_platform(plan, minute, src, tracks, number, cars, dwell, kind="普", dkind="普"):
+    ex = {22: 23, 24: 29, 26: 25, 27: 28}[src]
+    tracks = [t for t in tracks if t in REACH_IN[src] and t in REACH_OUT[ex]]
+
+    def check(t, m, take):
+        ok = plan.stand(t, m, m + dwell, False) and plan.entry(src, t, m, False) and plan.exit(ex, t, m + dwell, False)
+        if ok and take:
+            plan.stand(t, m, m + dwell, True)
+            plan.entry(src, t, m, True)
+            plan.exit(ex, t, m + dwell, True)
+        return ok
+
+    got = fit(plan, minute, tracks, check, spread=6)
+    if not got:
+        return None
+    m, t = got
+    home = HARBOUR if src in (24,) else WEST_DEST if src == 22 else EAST_DEST
+    return row(id=next_id(), **{"from": src}, arr=hm(m), track=t, dep=hm(m + dwell), exit=ex, cars=cars, kind=kind,
+               number=number, suffix="M", origin=pick(home, number), dest="当駅止まり", dkind=dkind,
+               dnumber=number + 1, dsuffix="M", ddest=pick(home, number + 3))
+
+
+def via_turnback(plan, minute, src, number, siding, first, second):
+    north = [3, 2, 4, 1]
+    for a in [first] + [p for p in range(1, 12) if p != first]:
+        for c in [second] + [p for p in north + list(range(5, 12)) if p not in (second, a)]:
+            r = via_turnback_on(plan, minute, src, number, siding, a, c)
+            if r:
+                return r
+    return None
+
+
+def via_turnback_on(plan, minute, src, number, siding, first, second):
+    """Arrives from src at `first`, runs out to turnback siding `siding`, returns at `second`."""
+    if siding == 16:
+        out, back = 23, 22
+        ex = 25
+    else:
+        out, back = 25, 26
+        ex = 23
+    for d, extra in [(d, e) for e in range(0, 10, 2) for d in [0, 1, -1, 2, -2, 3, -3, 4, -4, 5, -5, 6, -6]]:
+        m = minute + d
+        go = m + 3
+        ret = go + 16 + extra
+        dep = ret + 3
+        # No train in a turnback siding at a start preset's minute (see PRESET_MINUTES).
+        if any(go - 2 <= p <= ret + 2 for p in PRESET_MINUTES):
+            continue
+        if (plan.stand(first, m, go, False) and plan.entry(src, first, m, False) and plan.exit(out, first, go, False)
+                and plan.stand(second, ret, dep, False) and plan.entry(back, second, ret, False)
+                and plan.exit(ex, second, dep, False) and plan.free(plan.platform[siding], go, ret)):
+            plan.stand(first, m, go, True)
+            plan.entry(src, first, m, True)
+            plan.exit(out, first, go, True)
+            plan.stand(second, ret, dep, True)
+            plan.entry(back, second, ret, True)
+            plan.exit(ex, second, dep, True)
+            plan.platform[siding].append((go, ret))
+            home = WEST_DEST if src == 22 else EAST_DEST
+            far = EAST_DEST if src == 22 else WEST_DEST
+            return row(id=next_id(), **{"from": src}, arr=hm(m), track=first, dep=hm(dep), exit=ex, cars="1x6",
+                       kind="普", number=number, suffix="M", origin=pick(home, number), dest="当駅止まり", dkind="普",
+                       dnumber=number + 1, dsuffix="M", ddest=pick(home, number + 2),
+                       via="%d@%s %d@%s" % (siding, hm(go), second, hm(ret)))
+    return None
+
+
+def siding_move(plan, minute, src, number, siding, first, second, ex, cars="1x6", wait=10):
+    """Tries the platform pair given, then every other pair that reaches the siding."""
+    reach = {12: range(1, 12), 13: range(1, 12), 14: range(4, 12), 15: range(4, 12), 19: range(1, 5)}[siding]
+    pairs = [(first, second)] + [(a, c) for a in reach for c in reach
+                                 if a != c and (a, c) != (first, second) and a in REACH_IN[src] and c in REACH_OUT[ex]]
+    for a, c in pairs:
+        r = siding_move_on(plan, minute, src, number, siding, a, c, ex, cars, wait)
+        if r:
+            return r
+    return None
+
+
+def siding_move_on(plan, minute, src, number, siding, first, second, ex, cars, wait):
+    """Arrives at `first`, shunts to pull-out siding `siding` (12/13 west, 19 east), comes back to `second`."""
+    west = siding in (12, 13)
+    cell = {12: 11, 13: 12, 14: 11, 15: 12, 19: 13}[siding]
+    for d in [0, 1, -1, 2, -2, 3, -3, 4, -4, 5, -5, 6, -6]:
+        m = minute + d
+        go = m + 5
+        ret = go + wait
+        dep = ret + 3
+        side = "W" if west else "E"
+        # A train left in 13 over a start preset's minute does not move again
+        # when that preset is loaded in run mode 1: 13 is empty at those minutes.
+        if siding == 13 and any(go - 2 <= p <= ret + 2 for p in PRESET_MINUTES):
+            continue
+        if (plan.stand(first, m, go, False) and plan.entry(src, first, m, False)
+                and plan.side_move(side, (first - 1, cell), go, go + 2, False)
+                and plan.free(plan.platform[siding], go, ret + 1)
+                and plan.side_move(side, (second - 1, cell), ret - 2, ret, False)
+                and plan.stand(second, ret, dep, False) and plan.exit(ex, second, dep, False)):
+            plan.stand(first, m, go, True)
+            plan.entry(src, first, m, True)
+            plan.side_move(side, (first - 1, cell), go, go + 2, True)
+            plan.platform[siding].append((go, ret + 1))
+            plan.side_move(side, (second - 1, cell), ret - 2, ret, True)
+            plan.stand(second, ret, dep, True)
+            plan.exit(ex, second, dep, True)
+            home = WEST_DEST if src in (22, 24) else EAST_DEST
+            far = EAST_DEST if ex in (25, 28) else WEST_DEST
+            kind = "単" if cars == "5" else "普"
+            return row(id=next_id(), **{"from": src}, arr=hm(m), track=first, dep=hm(dep), exit=ex, cars=cars,
+                       kind=kind, number=number, suffix="" if kind == "単" else "M", origin=pick(home, number),
+                       dest="当駅止まり", dkind="" if kind == "単" else "普", dnumber="" if kind == "単" else number + 1,
+                       dsuffix="" if kind == "単" else "M", ddest="" if kind == "単" else pick(far, number),
+                       via="%d@%s/10000 %d@%s" % (siding, hm(go), second, hm(ret)))
+    return None
+
+
+def night_stabling(plan, minute, src, number, first, siding, morning, ex):
+    """A last train that runs on to siding 14/15 for the night and leaves from `first` in the morning."""
+    go = minute + 5
+    if not (plan.stand(first, minute, go, False) and plan.entry(src, first, minute, False)
+            and plan.free(plan.platform[siding], go, morning)):
+        return None
+    plan.stand(first, minute, go, True)
+    plan.entry(src, first, minute, True)
+    plan.platform[siding].append((go, morning))
+    plan.stand(first, morning - 5, morning, True)
+    home = WEST_DEST if src == 22 else EAST_DEST
+    return row(id=next_id(), **{"from": src}, arr=hm(minute), track=first, dep=hm(morning), exit=ex, cars="1x6",
+               kind="普", number=number, suffix="M", origin=pick(home, number), dest="当駅止まり", dkind="普",
+               dnumber=number + 1, dsuffix="M", ddest=pick(WEST_DEST if ex == 23 else EAST_DEST, number),
+               via="%d@%s/10003 %d@%s" % (siding, hm(go), first, hm(morning - 5)))
+
+
+def split_service(plan, minute, number, tracks):
+    """An express from 26 that leaves its rear four cars, which go on to the airport line later."""
+    for d in [0, 1, -1, 2, -2, 3, -3, 4, -4]:
+        m = minute + d
+        for t in tracks:
+            if (plan.stand(t, m, m + 10, False) and plan.entry(26, t, m, False) and plan.exit(23, t, m + 3, False)
+                    and plan.exit(28, t, m + 10, False)):
+                plan.stand(t, m, m + 10, True)
+                plan.entry(26, t, m, True)
+                plan.exit(23, t, m + 3, True)
+                plan.exit(28, t, m + 10, True)
+                return row(id=next_id(), **{"from": 26}, arr=hm(m), track=t, dep=hm(m + 3), exit=23, cars="2x10",
+                           kind="急", number=number, suffix="", name="", origin=pick(EAST_DEST, number),
+                           dest=pick(WEST_DEST, number), action=24, split="28@%s" % hm(m + 10), skind="普",
+                           snumber=number + 1, ssuffix="M", sdest="美咲野")
+    return None
+
+
+def coupling_pair(plan, minute, number, siding, tracks):
+    """A set from the depot waits in `siding`, then joins a rapid from 22 that stands for it at its platform."""
+    for d in [0, 2, -2, 4, -4, 6, -6]:
+        m = minute + d          # the unit's arrival
+        go = m + 5              # off to the siding
+        main = m + 40           # the rapid's arrival
+        join = main + 5         # the unit joins it
+        dep = main + 15
+        if any(go - 2 <= p <= join + 2 for p in PRESET_MINUTES):
+            continue
+        for unit_track in [10, 11, 9, 8]:
+            for t in tracks:
+                if t == unit_track:
+                    continue
+                if not (plan.stand(unit_track, m, go, False) and plan.entry(26, unit_track, m, False)
+                        and plan.free(plan.platform[siding], go, join + 1)
+                        and plan.stand(t, main, dep, False) and plan.entry(22, t, main, False)
+                        and plan.exit(25, t, dep, False)):
+                    continue
+                plan.stand(unit_track, m, go, True)
+                plan.entry(26, unit_track, m, True)
+                plan.platform[siding].append((go, join + 1))
+                plan.stand(t, main, dep, True)
+                plan.entry(22, t, main, True)
+                plan.exit(25, t, dep, True)
+                unit = row(id=next_id(), **{"from": 26}, arr=hm(m), track=unit_track, dep=hm(dep), exit=25,
+                           cars="2x4", kind="回", number=9600 + number % 100, origin="車両センター", dest="当駅止まり",
+                           via="%d@%s/10000 +%d@%s/2" % (siding, hm(go), number + 100, hm(join)))
+                rapid = row(id=next_id(), **{"from": 22}, arr=hm(main), track=t, dep=hm(dep), exit=25, cars="2x6",
+                            kind="快", number=number, suffix="M", origin=pick(WEST_DEST, number), dest="当駅止まり",
+                            dkind="快", dnumber=number + 100, dsuffix="M", ddest=pick(EAST_DEST, number), action=1)
+                return [unit, rapid]
+    return None
+
+
+# How busy each hour is: 0 night, 1 early and late, 2 midday, 3 shoulder, 4 rush.
+LEVEL = {5: 2, 6: 3, 7: 4, 8: 4, 9: 3, 10: 2, 11: 2, 12: 2, 13: 2, 14: 2, 15: 2, 16: 3, 17: 4, 18: 4, 19: 3,
+         20: 2, 21: 2, 22: 1, 23: 1, 24: 0}
+
+# Shuttles turning at the platform, kept to the south platforms so that they
+# cross no other move in the throats: the harbour line (24 in, 29 out) on 9..11
+# and the airport line (27 in, 28 out) on 6..8. Minutes past the hour.
+HARBOUR_TURNS = {0: [], 1: [10, 30, 50], 2: [0, 12, 24, 36, 48], 3: [0, 10, 20, 30, 40, 50],
+                 4: [0, 6, 13, 20, 26, 33, 40, 46, 53]}
+AIRPORT_TURNS = {0: [], 1: [5, 25, 45], 2: [5, 17, 29, 41, 53], 3: [5, 15, 25, 35, 45, 55],
+                 4: [3, 10, 16, 23, 30, 36, 43, 50, 56]}
+# Through services on the north platforms 1..4: (minute, entry, exit).
+THROUGH = {0: [],
+           1: [(5, 22, 25), (35, 26, 23)],
+           2: [(5, 22, 25), (20, 26, 23), (35, 22, 28), (50, 26, 23)],
+           3: [(5, 22, 25), (12, 26, 23), (20, 22, 28), (35, 22, 25), (42, 26, 23), (50, 22, 25), (57, 26, 23)],
+           4: [(5, 22, 25), (12, 26, 23), (16, 22, 28), (22, 26, 23), (28, 22, 25), (35, 26, 23), (40, 22, 25),
+               (46, 26, 23), (52, 22, 28), (57, 26, 23)]}
+# Through trains between the harbour (24, 29) and airport (27, 28) lines.
+SOUTH_THROUGH = {0: [], 1: [], 2: [(12, 24, 28), (42, 27, 29)], 3: [(12, 24, 28), (27, 27, 29), (42, 24, 28)],
+                 4: [(9, 24, 28), (19, 27, 29), (29, 24, 28), (39, 27, 29), (49, 24, 28), (59, 27, 29)]}
+# Turnbacks through the turnback sidings: (minute, entry, siding).
+TURNBACKS = {0: [], 1: [(29, 22, 17)], 2: [(29, 22, 17), (38, 26, 16)],
+             3: [(0, 22, 18), (29, 22, 17), (38, 26, 16)],
+             4: [(0, 22, 18), (29, 22, 17), (38, 26, 16), (8, 26, 16), (45, 22, 18)]}
+
+
+def wishes(plan, out, stats):
+    n = 5000
+
+    def add(kind, r):
+        stats.setdefault(kind, [0, 0])
+        stats[kind][0] += 1
+        if r:
+            stats[kind][1] += 1
+            out.append(r[0] if isinstance(r, list) else r)
+
+    # Sets that come in before each rush, wait in a siding through it and leave after it.
+    for mm, siding, src, first, second, ex, wait in [
+            (6 * 60 + 20, 14, 22, 8, 7, 23, 170), (6 * 60 + 26, 15, 22, 7, 8, 23, 175),
+            (6 * 60 + 55, 19, 26, 2, 1, 23, 150), (6 * 60 + 12, 12, 26, 3, 2, 25, 165),
+            (15 * 60 + 50, 14, 22, 8, 7, 23, 230), (15 * 60 + 56, 15, 22, 7, 8, 23, 235),
+            (16 * 60 + 5, 19, 26, 2, 1, 23, 200)]:
+        n += 2
+        add("layover", siding_move(plan, mm, src, n, siding, first, second, ex, wait=wait))
+    for h, level in sorted(LEVEL.items()):
+        base = h * 60
+        for mm, src, siding in TURNBACKS[level]:
+            n += 2
+            add("turnback", via_turnback(plan, base + mm, src, n, siding, 5 if src == 22 else 4, 3))
+        # Siding moves through 12 and 13, and the locomotive run-round through 19.
+        # 13 holds the coupling units in the evening (the base rows), so the
+        # evening moves keep to 12.
+        if level >= 2:
+            n += 2
+            add("siding", siding_move(plan, base + 14, 22, n, 13 if h % 2 == 1 and h < 16 else 12, 4, 3, 25,
+                                      wait=10 if level < 4 else 20))
+        if level in (2, 3) and h % 3 == 0:
+            n += 2
+            add("siding19", siding_move(plan, base + 46, 26, n, 19, 2, 1, 23, cars="5"))
+        for mm in HARBOUR_TURNS[level]:
+            n += 2
+            add("harbour", turn_at_platform(plan, base + mm, 24, [9, 10, 11, 8], n, "1x4", 16 if level < 4 else 18))
+        for mm in AIRPORT_TURNS[level]:
+            n += 2
+            add("airport", turn_at_platform(plan, base + mm, 27, [7, 6, 5, 8], n, "2x4", 16 if level < 4 else 18,
+                                            kind="普", dkind="普"))
+        for mm, src, ex in THROUGH[level]:
+            n += 2
+            kind = "快" if ex == 28 or (h + mm) % 3 == 0 else "普"
+            cars = "2x6" if kind == "快" else ("1x10" if level == 4 else "1x8")
+            add("through", through(plan, base + mm, src, ex, [3, 2, 4, 1], kind, n, cars, dwell={2: 2, 3: 3}.get(level, 2) if level < 4 else 7))
+        # Through trains between the harbour and airport lines on the south platforms.
+        for mm, src, ex in SOUTH_THROUGH[level]:
+            n += 2
+            add("south", through(plan, base + mm, src, ex, [6, 7, 8, 5], "快", n, "2x4", dwell=2))
+        # Extra trains of every class the extra-train levels thin.
+        extra = {7: 1, 8: 2, 9: 5, 11: 6, 13: 7, 15: 8, 17: 11, 18: 1, 19: 2, 10: 7, 14: 6, 16: 5, 20: 8, 21: 11}
+        if h in extra:
+            n += 2
+            add("extra", through(plan, base + 50, 26, 23, [4, 3, 2, 1, 5], "臨", 6200 + n % 100, "1x8", cls=extra[h]))
+        # Freight through the station.
+        if level in (1, 2) and h % 2 == 0:
+            n += 2
+            add("freight", through(plan, base + 48, 24, 25, [9, 10, 11, 8], "貨", 2100 + n % 100, "4+6x14", dwell=3))
+    # Expresses that split at the platform, and rapids that take on a set from a siding.
+    for h in (7, 9, 11, 13, 15, 17, 19):
+        n += 2
+        add("split", split_service(plan, h * 60, n, [6, 5, 4, 3, 7, 8]))
+    placed = 0
+    for mm in range(9 * 60 + 30, 22 * 60, 20):
+        if placed == 3:
+            break
+        for siding in (12, 13):
+            n += 2
+            pair = coupling_pair(plan, mm, 3430 + 2 * placed, siding, [7, 6, 5, 8, 4, 3])
+            if pair:
+                add("coupling", pair)
+                out.extend(pair[1:])
+                placed += 1
+                break
+    # The last locals of the evening stabled for the night on 14 and 15.
+    for mm, siding, first, ex in [(23 * 60 + 26, 14, 6, 23), (23 * 60 + 58, 15, 7, 23)]:
+        n += 2
+        r = None
+        for when in (mm, mm - 8, mm - 16, mm + 8):
+            for track in [first] + [t for t in range(4, 12) if t != first]:
+                r = r or night_stabling(plan, when, 22, n, track, siding, 28 * 60 + 25 + 10 * (siding - 14), ex)
+        add("night", r)
+
+
+def special(r):
+    """Base rows kept as they stand: the moves and trains the patterns do not make."""
+    return (r["action"] != "0" or r["split"] or r["kind"] in ("回", "単", "試", "貨", "臨", "特")
+            or "+" in r["via"] or "13@" in r["via"] or "19@" in r["via"])
+
+
+def main():
+    text = open(PATH, encoding="utf-8").read()
+    lines = text.splitlines()
+    comments = [l for l in lines if l.startswith("#")]
+    body = [l for l in lines if not l.startswith("#")]
+    rows = list(csv.DictReader(io.StringIO("\n".join(body))))
+    base = [r for r in rows if not r["id"].startswith("B") and special(r)]
+    plan = Plan()
+    for r in base:
+        reserve_row(plan, r)
+    added = []
+    stats = {}
+    wishes(plan, added, stats)
+    print(stats, file=sys.stderr)
+    every = base + added
+    every.sort(key=lambda r: (mins(r["arr"]), r["id"]))
+    out = io.StringIO()
+    for c in comments:
+        out.write(c + "\n")
+    w = csv.DictWriter(out, fieldnames=COLUMNS, lineterminator="\n")
+    w.writeheader()
+    for r in every:
+        w.writerow({c: r.get(c, "") for c in COLUMNS})
+    open(PATH, "w", encoding="utf-8").write(out.getvalue())
+    print("%d base rows, %d added" % (len(base), len(added)), file=sys.stderr)
+
+
+if __name__ == "__main__":
+    main()
