@@ -69,6 +69,20 @@ int readSection(std::FILE* f, i32 tag, SectionHeader* h, Buffer* cipher) {
     return readBlockBytes(f, h->length, cipher);
 }
 
+int readSectionInto(std::FILE* f, i32 tag, SectionHeader* h, void* out, int size) {
+    Buffer cipher, plain;
+    int r = readSection(f, tag, h, &cipher);
+    if (r != 0) return r;
+    BlockLayers layers{};
+    blockLayers(tag, &layers);
+    r = decipherBlock(layers, cipher.data(), cipher.size, &plain);
+    if (r == -2 && cipher.size % 16 == 0) return -3;
+    if (r != 0) return r;
+    if (plain.size != size) return -2;
+    std::memcpy(out, plain.data(), static_cast<std::size_t>(size));
+    return 0;
+}
+
 int decipherBlock(const BlockLayers& layers, const unsigned char* cipher, int length, Buffer* plain) {
     *plain = Buffer();
     if (length < 0) return -2;

@@ -31,6 +31,13 @@ int readBlockBytes(std::FILE* f, i32 length, Buffer* out);
 // tag's limit. Returns 0, or -2 (the header is left in `h` for the message).
 int readSection(std::FILE* f, i32 tag, SectionHeader* h, Buffer* cipher);
 
+// Reads the next section with `tag`, deciphers it and copies its plain bytes,
+// which must be exactly `size`, to `out`. Returns 0; -2 for a bad header, a
+// block cut short or a plain block of another size; -3 when the block does
+// not decipher with the keys in force (wrong keys or a damaged last cipher
+// block); -1 when a buffer cannot be had. The header is left in `h`.
+int readSectionInto(std::FILE* f, i32 tag, SectionHeader* h, void* out, int size);
+
 // Deciphers a block in reading order into a new buffer (the input stays as it
 // was). Returns 0, -1 when a buffer cannot be had, or -2 for a bad block.
 int decipherBlock(const BlockLayers& layers, const unsigned char* cipher, int length, Buffer* plain);

@@ -56,9 +56,23 @@ int saveOperationLog(const char* slot, const char* title) {
     return 0;
 }
 
+int checkOperationLogHeader(const OperationLogHeader& header, const char** failed) {
+    const char* bad = nullptr;
+    auto require = [&](bool ok, const char* field) {
+        if (!ok && !bad) bad = field;
+    };
+    require(header.sdataFlg == 0 || (header.sdataFlg >= 10 && header.sdataFlg <= 16), "sdataFlg");
+    require(header.chienTime >= 0 && header.chienTime <= 1800, "chienTime");
+    require(header.runFlg >= 0 && header.runFlg <= 4, "runFlg");
+    for (i16 closed : header.platformClosed) require(closed == 0 || closed == 1, "platformClosed");
+    require(header.rinjiOpt >= 0 && header.rinjiOpt <= 3, "rinjiOpt");
+    require(header.XopCnt >= 0 && header.XopCnt <= opLogMax, "XopCnt");
+    if (failed) *failed = bad;
+    return bad ? -3 : 0;
+}
+
 int checkOperationLog(const OperationLogHeader& header, const OperationLogEntry* entries) {
-    int r = 0;
-    if (header.XopCnt < 0 || header.XopCnt > opLogMax) r = -3;
+    int r = checkOperationLogHeader(header, nullptr);
     const int n = header.XopCnt < opLogSlots ? header.XopCnt : opLogSlots;
     for (int i = 0; i < n; ++i) {
         const OperationLogEntry& e = entries[i];
@@ -114,6 +128,9 @@ int loadOperationLog(const char* slot) {
     if (!entries) return refuse(2, h.tag, h.length);
     std::memcpy(entries.get(), plain.data(), opLogBytes);
     const int r = checkOperationLog(header, entries.get());
+    const char* failed = nullptr;
+    if (checkOperationLogHeader(header, &failed) != 0)
+        logFormatted(true, "%sデータ gLの%sが範囲外です。", opLogLabel, failed);
     if (r != 0) {
         logFormatted(true, "%sファイル：%sの内容が不正です　(%d)。", opLogLabel, fileName, r);
         return r;

@@ -134,7 +134,7 @@ TEST(GameProgram, StartDataWithOtherKeysEndsWith255) {
     auto g = makeGlobalData();
     writeStartDataFiles(makeStartDataFile("", "", globalDataBytes(*g), makeTestKeys(1)), makeTestKeys(2));
     EXPECT_EQ(runGameAs("Re2022"), 255);
-    EXPECT_NE(dir.read("Re2022Userx.log").find(cp932(u8"必須ファイル：Re2022b.binが不正です　1-(81)。16")),
+    EXPECT_NE(dir.read("Re2022Userx.log").find(cp932(u8"必須ファイル：Re2022b.binをキーファイルのキーで復号できません　1-(81)。16")),
               std::string::npos);
 }
 
