@@ -122,7 +122,9 @@ TEST(GameProgram, NormalNameRunsAPassAndLogsItsStart) {
 TEST(GameProgram, MissingStartDataEndsWith255) {
     TempDir dir;
     dir.write("Re2022k.cnf", keyFileText(makeTestKeys(11)));
+    dir.write("SaveData/Re2022UsersU10.bin.Ab12Cd", "a save killed while it was written");
     EXPECT_EQ(runGameAs("Re2022"), 255);
+    EXPECT_FALSE(dir.exists("SaveData/Re2022UsersU10.bin.Ab12Cd"));  // removed at start
     const std::string message = utf8(u8"必須ファイル：Re2022b.binがオープンできません。");
     EXPECT_NE(dir.read("Re2022Userx.log").find(cp932(u8"必須ファイル：Re2022b.binがオープンできません。")),
               std::string::npos);
