@@ -116,17 +116,12 @@ int loadOperationLog(const char* slot) {
     std::memcpy(&header, plain.data(), sizeof header);
     logFormatted(false, "%sデータ gL(s)を回復しました : %d", opLogLabel, plain.size);
 
-    SectionHeader h;
-    blockLayers(tagOpLog, &layers);
-    if (readSection(f.get(), tagOpLog, &h, &cipher) != 0 ||
-        decipherBlock(layers, cipher.data(), cipher.size, &plain) != 0 || plain.size != opLogBytes)
-        return refuse(2, h.tag, h.length);
-    logFormatted(false, "gD.opLog(s)を回復しました : %d", plain.size);
-    f.close();
-
+    SectionHeader h{};
     std::unique_ptr<OperationLogEntry[]> entries(new (std::nothrow) OperationLogEntry[opLogSlots]);
-    if (!entries) return refuse(2, h.tag, h.length);
-    std::memcpy(entries.get(), plain.data(), opLogBytes);
+    if (!entries || readSectionInto(f.get(), tagOpLog, &h, entries.get(), opLogBytes) != 0)
+        return refuse(2, h.tag, h.length);
+    logFormatted(false, "gD.opLog(s)を回復しました : %d", opLogBytes);
+    f.close();
     const int r = checkOperationLog(header, entries.get());
     const char* failed = nullptr;
     if (checkOperationLogHeader(header, &failed) != 0)
