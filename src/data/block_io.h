@@ -20,6 +20,11 @@ struct BlockLayers {
 // unknown tag.
 int blockLayers(i32 tag, BlockLayers* out);
 
+// The fuzz targets turn the cipher layers of the blocks off, so that their
+// inputs reach the block parsers as plain blocks (the layers have a target of
+// their own). On by default; nothing else turns them off.
+void setBlockCiphers(bool on);
+
 // Reads a section header. Returns 0, or -1 when the file ends first.
 int readSectionHeader(std::FILE* f, SectionHeader* h);
 
