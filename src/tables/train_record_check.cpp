@@ -76,7 +76,6 @@ int checkNamedTrains(const GlobalData& g, const bool (&used)[trainTableSlots], c
     for (const ZaisenEntry& e : g.zaisen)
         for (int i = 0; i < e.count && i < 4; ++i) require(e.pairs[i].train, "Zaisen");
     for (int k = 0; k < g.standingCount && k < standingMax; ++k) require(g.standingList[k], "standingList");
-    for (i16 t : g.waitingTrain) require(t, "waitingTrain");
     for (const ApproachQueue& q : g.approachQueues) {
         require(q.front, "approachQueues");
         require(q.back, "approachQueues");
