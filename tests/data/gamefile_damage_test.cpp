@@ -286,6 +286,11 @@ TEST_F(DamagedGameFileTest, EachDamagedOperationLogIsRefusedAndChangesNothing) {
         EXPECT_TRUE(fullState() == before);
     }
     EXPECT_EQ(loadOperationLog("05"), -1);
+    // The log names the header field.
+    dir->write("SaveData/Re2022UserLU04.bin", withHeader(goodLog, [](OperationLogHeader& h) { h.rinjiOpt = 300; }));
+    EXPECT_EQ(loadOperationLog("04"), -3);
+    EXPECT_NE(dir->read("Re2022Userx.log").find(cp932(u8"操作ログ(U)データ gLのrinjiOptが範囲外です。")),
+              std::string::npos);
 }
 
 }  // namespace
