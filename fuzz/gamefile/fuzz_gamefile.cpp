@@ -95,7 +95,9 @@ void wellFormedSave(Input& in, bool preset) {
     image.appendHeader(tagTsB, cb.size);
     image.append(bIndex, sizeof bIndex);
     image.append(cb.data(), static_cast<std::size_t>(cb.size));
-    image.appendSection(tagGameGD, gd.get(), sizeof(GlobalData));
+    // The blocks are plain (the cipher layers are off): gD goes in as it is.
+    image.appendHeader(tagGameGD, sizeof(GlobalData));
+    image.append(gd.get(), sizeof(GlobalData));
     if (!preset) image.appendSection(tagGC, &gc, sizeof gc);
     image.appendEndHeader();
     writeFile(preset ? "user/Re2022UserU1.bin" : "SaveData/Re2022UsersU01.bin", image.bytes.data(),

@@ -79,7 +79,9 @@ void wellFormedStartData(const std::uint8_t* data, std::size_t size) {
     image.appendMagic();
     image.appendSection(tagTdA, plainA.data(), static_cast<int>(nA * recordBytes));
     image.appendSection(tagTdB, plainB.data(), static_cast<int>(nB * recordBytes));
-    image.appendSection(tagStartGD, gd.data(), static_cast<int>(sizeof(GlobalData)));
+    // The blocks are plain (the cipher layers are off): gD goes in as it is.
+    image.appendHeader(tagStartGD, sizeof(GlobalData));
+    image.append(gd.data(), sizeof(GlobalData));
     image.appendEndHeader();
     writeFile("Re2022b-u.bin", image.bytes.data(), image.bytes.size());
 }

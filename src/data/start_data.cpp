@@ -49,7 +49,8 @@ int decodeRecords(i32 tag, const Buffer& cipher, Buffer* plain) {
     return plain->size % recordBytes == 0 ? 0 : -2;
 }
 
-// Checks the records of a plain block placed from slot `first` on. Returns 0, or -2 after logging the slot and the field.
+// Checks the records of a plain block placed from slot `first` on. Returns
+// 0, or -2 after logging the slot and the field.
 int checkRecords(const char* block, const Buffer& plain, int first) {
     const int n = plain.size / recordBytes;
     for (int i = 0; i < n; ++i) {
