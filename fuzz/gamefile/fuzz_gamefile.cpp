@@ -6,7 +6,6 @@
 #include "data/block_io.h"
 #include "data/data_worker.h"
 #include "data/game_file.h"
-#include "data/key_file.h"
 #include "tables/names.h"
 #include "tables/settings_record.h"
 #include "data/slot_lists.h"

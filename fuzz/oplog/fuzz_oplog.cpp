@@ -4,7 +4,6 @@
 // entries come from the input.
 #include "../common/scratch_folder.h"
 #include "data/block_io.h"
-#include "data/key_file.h"
 #include "tables/names.h"
 #include "data/operation_log_file.h"
 #include "tables/settings_record.h"

@@ -5,7 +5,6 @@
 // contents.
 #include "../common/scratch_folder.h"
 #include "data/block_io.h"
-#include "data/key_file.h"
 #include "data/settings_file.h"
 #include "tables/settings_record.h"
 #include "data/start_data.h"
