@@ -74,8 +74,9 @@ struct ScratchFile {
     std::string folder;
     std::string path;
     ScratchFile() {
-        char templ[] = "/tmp/khfuzz.XXXXXX";
-        if (const char* dir = mkdtemp(templ)) folder = dir;
+        const char* tmp = std::getenv("TMPDIR");
+        std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/fuzz_archive.XXXXXX";
+        if (const char* dir = mkdtemp(templ.data())) folder = dir;
         path = (folder.empty() ? std::string("/tmp/khfuzz") : folder) + "/archive.bin";
     }
     ~ScratchFile() {
@@ -101,8 +102,10 @@ void readWhole(ArchiveContext* ctx, const Bytes& path) {
     closeArchiveStream(&s);
 }
 
-// Every entry reachable from the root, each directory once, read whole.
-void walk(ArchiveContext* ctx, std::uint64_t dirOffset, const Bytes& prefix, std::set<std::uint64_t>* seen, int* budget) {
+// Every entry reachable from the root, each directory once; the file with
+// index *readIndex in walking order is read whole (-1: none).
+void walk(ArchiveContext* ctx, std::uint64_t dirOffset, const Bytes& prefix, std::set<std::uint64_t>* seen, int* budget,
+          int* readIndex) {
     if (!seen->insert(dirOffset).second) return;
     ArchiveDirectoryRecord d;
     if (!readDirectoryRecord(*ctx, dirOffset, &d)) return;
@@ -114,8 +117,8 @@ void walk(ArchiveContext* ctx, std::uint64_t dirOffset, const Bytes& prefix, std
         path.insert(path.end(), name.upperName, name.upperName + nameLength(*ctx, name, name.upperName));
         if (r.attributes & archiveDirectoryBit) {
             path.push_back('\\');
-            walk(ctx, r.dataAddress, path, seen, budget);
-        } else {
+            walk(ctx, r.dataAddress, path, seen, budget, readIndex);
+        } else if ((*readIndex)-- == 0) {
             readWhole(ctx, path);
         }
     }
@@ -132,20 +135,27 @@ void search(ArchiveContext* ctx, const std::string& pattern) {
 
 void runArchiveFuzzInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return;
-    static Bytes out(1 << 16);
-    lzDecode(data + 1, size - 1, out.data(), out.size());
-    huffmanDecode(data + 1, size - 1, out.data(), out.size());
-
     const std::vector<Bytes>& bases = baseArchives();
-    const std::size_t mode = data[0] % (bases.size() + 1);
-    Bytes archive;
+    const std::size_t mode = data[0] % (bases.size() + 2);
+    // Mode 0: both decoders on the raw input.
     if (mode == 0) {
+        static Bytes out(1 << 16);
+        lzDecode(data + 1, size - 1, out.data(), out.size());
+        huffmanDecode(data + 1, size - 1, out.data(), out.size());
+        return;
+    }
+    // Mode 1: the input is the archive; otherwise a valid archive patched.
+    // The byte after the mode chooses what is done with the opened archive.
+    Bytes archive;
+    int action = 0;
+    if (mode == 1) {
         archive.assign(data + 1, data + size);
     } else {
         // Patches of three bytes: offset (16 bits) and a value to XOR; a
         // lone byte left over cuts the archive short.
-        archive = bases[mode - 1];
-        std::size_t i = 1;
+        archive = bases[mode - 2];
+        action = size > 1 ? data[1] : 0;
+        std::size_t i = 2;
         for (; i + 3 <= size; i += 3) {
             const std::size_t at = (data[i] | (data[i + 1] << 8)) % archive.size();
             archive[at] ^= data[i + 2];
@@ -153,6 +163,7 @@ void runArchiveFuzzInput(const std::uint8_t* data, std::size_t size) {
         if (i < size) archive.resize(archive.size() * data[i] / 256);
     }
     const std::string& path = scratchPath();
+    std::remove(path.c_str());  // a new file: rewriting in place flushes on every close
     if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
         if (!archive.empty()) std::fwrite(archive.data(), 1, archive.size(), f);
         std::fclose(f);
@@ -160,14 +171,27 @@ void runArchiveFuzzInput(const std::uint8_t* data, std::size_t size) {
     storeArchiveDefaultKeyText("FUZZDEFK");
     ArchiveContext ctx;
     if (openArchiveFile(&ctx, path.c_str(), fuzzKey) != 0) return;
-    for (const char* p : {"M99.PNG", "se\\a.ogg", "SE\\DEEP\\X.BIN", "\\SE\\..\\X", "SE\\"}) {
-        ArchiveEntry e;
-        findArchiveFile(&ctx, reinterpret_cast<const std::uint8_t*>(p), std::string(p).size(), &e);
-    }
     std::set<std::uint64_t> seen;
     int budget = 256;
-    walk(&ctx, 0, {}, &seen, &budget);
-    search(&ctx, "*");
-    search(&ctx, "SE\\*.O?G");
+    int readIndex = -1;
+    switch (action % 4) {
+        case 0:
+            for (const char* p : {"M99.PNG", "se\\a.ogg", "SE\\DEEP\\X.BIN", "\\SE\\..\\X", "SE\\"}) {
+                ArchiveEntry e;
+                findArchiveFile(&ctx, reinterpret_cast<const std::uint8_t*>(p), std::string(p).size(), &e);
+            }
+            break;
+        case 1:
+            readIndex = (action / 4) % 8;  // one entry read whole
+            walk(&ctx, 0, {}, &seen, &budget, &readIndex);
+            break;
+        case 2:
+            walk(&ctx, 0, {}, &seen, &budget, &readIndex);
+            break;
+        default:
+            search(&ctx, "*");
+            search(&ctx, "SE\\*.O?G");
+            break;
+    }
     closeArchive(&ctx);
 }

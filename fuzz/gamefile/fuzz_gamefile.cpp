@@ -1,10 +1,11 @@
-// Fuzzes the reader of save files and start presets, the deferred merge of
-// their tsB block and the save list's header scan: raw files, and
-// well-formed files whose slot indexes and plain blocks come from the input.
+// Fuzzes the reader of save files and start presets on plain blocks (the
+// cipher layers are fuzzed by fuzz_cipher), the deferred merge of their tsB
+// block and the save list's header scan: raw files, and well-formed files
+// whose slot indexes and blocks come from the input.
+#include "../common/scratch_folder.h"
 #include "data/block_io.h"
 #include "data/data_worker.h"
 #include "data/game_file.h"
-#include "data/key_file.h"
 #include "tables/names.h"
 #include "tables/settings_record.h"
 #include "data/slot_lists.h"
@@ -12,6 +13,7 @@
 #include "platform/sys/paths.h"
 #include "tables/global_data.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -21,14 +23,9 @@
 namespace {
 
 bool setUp() {
-    char dir[] = "/tmp/fuzz_gamefile.XXXXXX";
-    if (!mkdtemp(dir) || chdir(dir) != 0) std::abort();
-    const char* letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    char* base = reinterpret_cast<char*>(&keyTexts);
-    for (std::size_t i = 0; i < sizeof keyTexts; ++i) base[i] = letters[(i * 7) % 64];
-    keyTexts.dataKey[36] = keyTexts.defaultXor[32] = keyTexts.gCXor[32] = keyTexts.gCAes[16] = 0;
-    keyTexts.tsAXor[32] = keyTexts.tsAAes[16] = keyTexts.tsBXor[32] = 0;
-    keyTexts.gameGDXor[32] = keyTexts.gameGDAes[16] = 0;
+    static ScratchFolder scratch("fuzz_gamefile");
+    // The inputs are plain blocks: the cipher layers have a target of their own.
+    setBlockCiphers(false);
     CreateMutexA(mutexTrainDB);
     makeFolder("SaveData");
     makeFolder("user");
@@ -37,7 +34,10 @@ bool setUp() {
     return true;
 }
 
+// Replaces the file by a new one: rewriting it in place would make the file
+// system flush it on every close.
 void writeFile(const char* name, const std::uint8_t* data, std::size_t size) {
+    removeFile(name);
     FileHandle f(openFile(name, "wb"));
     if (f && size > 0) std::fwrite(data, 1, size, f.get());
 }
@@ -49,7 +49,10 @@ struct Input {
     std::size_t used = 0;
     void take(void* out, std::size_t n) {
         auto* o = static_cast<unsigned char*>(out);
-        for (std::size_t i = 0; i < n; ++i) o[i] = used < size ? data[used++] : 0;
+        const std::size_t k = used < size ? std::min(n, size - used) : 0;
+        if (k > 0) std::memcpy(o, data + used, k);
+        if (n > k) std::memset(o + k, 0, n - k);
+        used += k;
     }
 };
 
@@ -62,11 +65,10 @@ void wellFormedSave(Input& in, bool preset) {
     // Small indexes most of the time, so merges happen; any value otherwise.
     for (int i = 0; i < nA; ++i) in.take(&aIndex[i], 2);
     for (int i = 0; i < nB; ++i) in.take(&bIndex[i], 2);
-    auto a = std::make_unique<unsigned char[]>(nA * rb + 1);
-    auto b = std::make_unique<unsigned char[]>(nB * rb + 1);
-    in.take(a.get(), nA * rb);
-    in.take(b.get(), nB * rb);
-    auto gd = std::make_unique<GlobalData>();
+    static unsigned char a[3 * sizeof(TrainRecord)], b[3 * sizeof(TrainRecord)];
+    in.take(a, nA * rb);
+    in.take(b, nB * rb);
+    static auto gd = std::make_unique<GlobalData>();
     std::memset(gd.get(), 0, sizeof *gd);
     std::uint16_t at = 0;
     in.take(&at, 2);
@@ -77,13 +79,14 @@ void wellFormedSave(Input& in, bool preset) {
 
     BlockLayers layers{};
     blockLayers(tagSaveFile, &layers);
-    const Buffer ca = encipherBlock(layers, a.get(), nA * rb);
+    const Buffer ca = encipherBlock(layers, a, nA * rb);
     blockLayers(tagTsB, &layers);
-    const Buffer cb = encipherBlock(layers, b.get(), nB * rb);
+    const Buffer cb = encipherBlock(layers, b, nB * rb);
     GameFileHeader h{};
     h.tag = preset ? tagStartPreset : tagSaveFile;
     h.length = ca.size;
     FileImage image;
+    image.bytes.reserve(sizeof(GlobalData) + 16384);
     image.appendMagic();
     image.append(&h, sizeof h);
     image.append(aIndex, sizeof aIndex);
@@ -91,7 +94,9 @@ void wellFormedSave(Input& in, bool preset) {
     image.appendHeader(tagTsB, cb.size);
     image.append(bIndex, sizeof bIndex);
     image.append(cb.data(), static_cast<std::size_t>(cb.size));
-    image.appendSection(tagGameGD, gd.get(), sizeof(GlobalData));
+    // The blocks are plain (the cipher layers are off): gD goes in as it is.
+    image.appendHeader(tagGameGD, sizeof(GlobalData));
+    image.append(gd.get(), sizeof(GlobalData));
     if (!preset) image.appendSection(tagGC, &gc, sizeof gc);
     image.appendEndHeader();
     writeFile(preset ? "user/Re2022UserU1.bin" : "SaveData/Re2022UsersU01.bin", image.bytes.data(),
@@ -104,10 +109,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const bool ready = setUp();
     (void)ready;
     if (size < 1) return 0;
-    const int mode = data[0] % 4;
+    // Modes: raw save, raw preset, well-formed save, well-formed preset, and
+    // the save list's header scan over a raw save.
+    const int mode = data[0] % 5;
     Input in{data + 1, size - 1};
     gC.logLevel = 0;
     const bool preset = mode % 2 == 1;
+    if (mode == 4) {
+        writeFile("SaveData/Re2022UsersU01.bin", in.data, in.size);
+        saveListLoaded = 0;
+        scanSaveFiles();
+        return 0;
+    }
     if (mode < 2)
         writeFile(preset ? "user/Re2022UserU1.bin" : "SaveData/Re2022UsersU01.bin", in.data, in.size);
     else
@@ -119,10 +132,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             finishDataWorker();
         }
         gC.logLevel = 0;
-    }
-    if (!preset) {
-        saveListLoaded = 0;
-        scanSaveFiles();
     }
     return 0;
 }

@@ -1,8 +1,9 @@
-// Fuzzes the reader of operation-log files with its content check, and the
-// operation-log list's header scan: raw files, and well-formed files whose
-// header and entries come from the input.
+// Fuzzes the reader of operation-log files on plain blocks (the cipher layers
+// are fuzzed by fuzz_cipher) with its content check, and the operation-log
+// list's header scan: raw files, and well-formed files whose header and
+// entries come from the input.
+#include "../common/scratch_folder.h"
 #include "data/block_io.h"
-#include "data/key_file.h"
 #include "tables/names.h"
 #include "data/operation_log_file.h"
 #include "tables/settings_record.h"
@@ -18,18 +19,18 @@
 namespace {
 
 bool setUp() {
-    char dir[] = "/tmp/fuzz_oplog.XXXXXX";
-    if (!mkdtemp(dir) || chdir(dir) != 0) std::abort();
-    const char* letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    char* base = reinterpret_cast<char*>(&keyTexts);
-    for (std::size_t i = 0; i < sizeof keyTexts; ++i) base[i] = letters[(i * 11) % 64];
-    keyTexts.gLXor[32] = keyTexts.gLAes[16] = keyTexts.opLogXor[32] = keyTexts.opLogAes[16] = 0;
+    static ScratchFolder scratch("fuzz_oplog");
+    // The inputs are plain blocks: the cipher layers have a target of their own.
+    setBlockCiphers(false);
     makeFolder("SaveData");
     std::strcpy(filePrefix, "Re2022User");
     return true;
 }
 
+// Replaces the file by a new one: rewriting it in place would make the file
+// system flush it on every close.
 void writeFile(const char* name, const std::uint8_t* data, std::size_t size) {
+    removeFile(name);
     FileHandle f(openFile(name, "wb"));
     if (f && size > 0) std::fwrite(data, 1, size, f.get());
 }
@@ -65,14 +66,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const bool ready = setUp();
     (void)ready;
     if (size < 1) return 0;
-    const bool raw = data[0] % 2 == 0;
+    // Modes: raw file, well-formed file, and the list's header scan of a raw file.
+    const int mode = data[0] % 3;
     gC.logLevel = 0;
-    if (raw)
-        writeFile("SaveData/Re2022UserLU01.bin", data + 1, size - 1);
-    else
+    if (mode == 1)
         wellFormedLog(data + 1, size - 1);
-    loadOperationLog("01");
-    logListLoaded = 0;
-    scanOperationLogs();
+    else
+        writeFile("SaveData/Re2022UserLU01.bin", data + 1, size - 1);
+    if (mode == 2) {
+        logListLoaded = 0;
+        scanOperationLogs();
+    } else {
+        loadOperationLog("01");
+    }
     return 0;
 }

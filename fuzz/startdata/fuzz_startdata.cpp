@@ -1,8 +1,10 @@
-// Fuzzes the readers of the start data file and the settings file: raw files,
-// and well-formed files whose plain blocks come from the input (so the checks
-// of the game-data block and the record operations see arbitrary contents).
+// Fuzzes the readers of the start data file and the settings file on plain
+// blocks (the cipher layers are fuzzed by fuzz_cipher): raw files, and
+// well-formed files whose blocks come from the input, so the checks of the
+// records and the game-data block and the record operations see arbitrary
+// contents.
+#include "../common/scratch_folder.h"
 #include "data/block_io.h"
-#include "data/key_file.h"
 #include "data/settings_file.h"
 #include "tables/settings_record.h"
 #include "data/start_data.h"
@@ -11,29 +13,29 @@
 #include "tables/global_data.h"
 #include "sim/train_table.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
 bool setUp() {
-    char dir[] = "/tmp/fuzz_startdata.XXXXXX";
-    if (!mkdtemp(dir) || chdir(dir) != 0) std::abort();
-    // Fixed keys of the base64 alphabet; the values do not matter here.
-    const char* letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    char* base = reinterpret_cast<char*>(&keyTexts);
-    for (std::size_t i = 0; i < sizeof keyTexts; ++i) base[i] = letters[(i * 7) % 64];
-    keyTexts.dataKey[36] = keyTexts.defaultXor[32] = keyTexts.tdAXor1[32] = keyTexts.tdAAes[16] = 0;
-    keyTexts.tdAXor2[32] = keyTexts.tdBXor2[32] = keyTexts.startGDAes[16] = keyTexts.gCXor[32] = 0;
-    keyTexts.gCAes[16] = 0;
+    static ScratchFolder scratch("fuzz_startdata");
+    // The inputs are plain blocks: the cipher layers have a target of their own.
+    setBlockCiphers(false);
     CreateMutexA(mutexTrainDB);
+    resetTrainTable();
     return true;
 }
 
+// Replaces the file by a new one: rewriting it in place would make the file
+// system flush it on every close.
 void writeFile(const char* name, const std::uint8_t* data, std::size_t size) {
+    removeFile(name);
     FileHandle f(std::fopen(name, "wb"));
     if (f && size > 0) std::fwrite(data, 1, size, f.get());
 }
@@ -57,22 +59,28 @@ void wellFormedStartData(const std::uint8_t* data, std::size_t size) {
     const std::size_t gdOffset = (static_cast<std::size_t>(data[2]) << 8 | data[3]) * 3 % sizeof(GlobalData);
     data += 4;
     size -= 4;
-    auto plainA = std::make_unique<unsigned char[]>(nA * recordBytes + 1);
-    auto plainB = std::make_unique<unsigned char[]>(nB * recordBytes + 1);
-    auto gd = std::make_unique<unsigned char[]>(sizeof(GlobalData));
-    std::memset(plainA.get(), 0, nA * recordBytes + 1);
-    std::memset(plainB.get(), 0, nB * recordBytes + 1);
-    std::memset(gd.get(), 0, sizeof(GlobalData));
+    static std::vector<unsigned char> plainA(3 * recordBytes), plainB(2 * recordBytes), gd(sizeof(GlobalData));
+    std::memset(plainA.data(), 0, plainA.size());
+    std::memset(plainB.data(), 0, plainB.size());
+    std::memset(gd.data(), 0, gd.size());
     // Records take the input in turn; the rest goes into gD at the chosen offset.
     std::size_t used = 0;
-    for (std::size_t i = 0; i < nA * recordBytes && used < size; ++i) plainA[i] = data[used++];
-    for (std::size_t i = 0; i < nB * recordBytes && used < size; ++i) plainB[i] = data[used++];
-    for (std::size_t i = gdOffset; i < sizeof(GlobalData) && used < size; ++i) gd[i] = data[used++];
+    auto take = [&](unsigned char* out, std::size_t n) {
+        const std::size_t k = std::min(n, size - used);
+        if (k > 0) std::memcpy(out, data + used, k);
+        used += k;
+    };
+    take(plainA.data(), nA * recordBytes);
+    take(plainB.data(), nB * recordBytes);
+    take(gd.data() + gdOffset, sizeof(GlobalData) - gdOffset);
     FileImage image;
+    image.bytes.reserve(sizeof(GlobalData) + 8192);
     image.appendMagic();
-    image.appendSection(tagTdA, plainA.get(), static_cast<int>(nA * recordBytes));
-    image.appendSection(tagTdB, plainB.get(), static_cast<int>(nB * recordBytes));
-    image.appendSection(tagStartGD, gd.get(), static_cast<int>(sizeof(GlobalData)));
+    image.appendSection(tagTdA, plainA.data(), static_cast<int>(nA * recordBytes));
+    image.appendSection(tagTdB, plainB.data(), static_cast<int>(nB * recordBytes));
+    // The blocks are plain (the cipher layers are off): gD goes in as it is.
+    image.appendHeader(tagStartGD, sizeof(GlobalData));
+    image.append(gd.data(), sizeof(GlobalData));
     image.appendEndHeader();
     writeFile("Re2022b-u.bin", image.bytes.data(), image.bytes.size());
 }
@@ -102,11 +110,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 2:
             if (mode == 0) writeFile("Re2022b-u.bin", data, size);
             else wellFormedStartData(data, size);
-            resetTrainTable();
+            // A refused file leaves the table as it was, so it is reset
+            // only after a load that placed records.
             if (loadStartData("fuzz") == 0) {
                 exerciseTrains();
                 mergeTdB();
                 exerciseTrains();
+                resetTrainTable();
             }
             pendingTdB = Buffer();
             break;

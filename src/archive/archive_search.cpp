@@ -57,6 +57,21 @@ bool testEntry(ArchiveSearch* s, const ArchiveDirectoryRecord& d, std::uint64_t 
     return true;
 }
 
+// The length of the longest run of whole characters at the start of a text
+// that leaves a buffer of `bufferSize` bytes room for the widest terminator.
+std::size_t cutToFit(int codePage, const std::uint8_t* text, std::size_t size, std::size_t bufferSize) {
+    constexpr std::size_t terminatorRoom = 4;
+    const std::size_t limit = bufferSize > terminatorRoom ? bufferSize - terminatorRoom : 0;
+    std::size_t length = 0;
+    while (length < size) {
+        std::uint32_t code;
+        const std::size_t n = readArchiveChar(codePage, text + length, size - length, &code);
+        if (length + n > limit) break;
+        length += n;
+    }
+    return length;
+}
+
 }  // namespace
 
 int matchWildcard(int codePage, const std::uint8_t* name, std::size_t nameSize, const std::uint8_t* pattern,
@@ -114,10 +129,9 @@ int splitSearchPath(int codePage, const std::uint8_t* path, std::size_t size, st
         i += n;
     }
     const std::size_t unit = codeUnitSize(codePage);
-    const std::size_t dirLength = separatorLength ? separator : 0;
     const std::size_t patStart = separatorLength ? separator + separatorLength : 0;
-    const std::size_t patLength = size - patStart;
-    if (dirLength + unit > directorySize || patLength + unit > patternSize) return -1;
+    const std::size_t dirLength = cutToFit(codePage, path, separatorLength ? separator : 0, directorySize);
+    const std::size_t patLength = cutToFit(codePage, path + patStart, size - patStart, patternSize);
     std::memcpy(directory, path, dirLength);
     std::memset(directory + dirLength, 0, unit);
     std::memcpy(pattern, path + patStart, patLength);

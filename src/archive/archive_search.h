@@ -22,8 +22,9 @@ int matchWildcard(int codePage, const std::uint8_t* name, std::size_t nameSize, 
                   std::size_t patternSize);
 
 // Splits a search path at its last "\", "/" or ":" into the directory part
-// before it and the pattern after it. Returns 0, or -1 when a part does not
-// fit its buffer (it is never cut).
+// before it and the pattern after it. Each part is cut on a character
+// boundary to its buffer less 4 bytes (room for the terminator), so buffers
+// of searchPartMax + 4 bytes hold at most searchPartMax bytes. Returns 0.
 int splitSearchPath(int codePage, const std::uint8_t* path, std::size_t size, std::uint8_t* pattern,
                     std::size_t patternSize, std::size_t* patternLength, std::uint8_t* directory,
                     std::size_t directorySize, std::size_t* directoryLength);

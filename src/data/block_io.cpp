@@ -5,6 +5,21 @@
 
 #include <cstring>
 
+namespace {
+
+bool blockCiphersOn = true;
+
+// A copy of `length` bytes, for blocks passed through without their layers.
+Buffer plainCopy(const unsigned char* data, int length) {
+    Buffer b = makeBuffer(length, length + 1);
+    if (b && length > 0) std::memcpy(b.data(), data, static_cast<std::size_t>(length));
+    return b;
+}
+
+}  // namespace
+
+void setBlockCiphers(bool on) { blockCiphersOn = on; }
+
 i32 blockLimit(i32 tag) {
     switch (tag) {
         case tagTdA:
@@ -69,9 +84,27 @@ int readSection(std::FILE* f, i32 tag, SectionHeader* h, Buffer* cipher) {
     return readBlockBytes(f, h->length, cipher);
 }
 
+int readSectionInto(std::FILE* f, i32 tag, SectionHeader* h, void* out, int size) {
+    Buffer cipher, plain;
+    int r = readSection(f, tag, h, &cipher);
+    if (r != 0) return r;
+    BlockLayers layers{};
+    blockLayers(tag, &layers);
+    r = decipherBlock(layers, cipher.data(), cipher.size, &plain);
+    if (r == -2 && cipher.size % 16 == 0) return -3;
+    if (r != 0) return r;
+    if (plain.size != size) return -2;
+    std::memcpy(out, plain.data(), static_cast<std::size_t>(size));
+    return 0;
+}
+
 int decipherBlock(const BlockLayers& layers, const unsigned char* cipher, int length, Buffer* plain) {
     *plain = Buffer();
     if (length < 0) return -2;
+    if (!blockCiphersOn) {
+        *plain = plainCopy(cipher, length);
+        return *plain ? 0 : -1;
+    }
     Buffer work = makeBuffer(length, length > 0 ? length : 1);
     if (!work) return -1;
     if (length > 0) std::memcpy(work.data(), cipher, static_cast<std::size_t>(length));
@@ -87,6 +120,7 @@ int decipherBlock(const BlockLayers& layers, const unsigned char* cipher, int le
 Buffer encipherBlock(const BlockLayers& layers, const unsigned char* plain, int length) {
     Buffer result;
     if (length < 0) return result;
+    if (!blockCiphersOn) return plainCopy(plain, length);
     const unsigned char* source = plain;
     Buffer work;
     if (layers.xorKey2) {

@@ -20,6 +20,11 @@ struct BlockLayers {
 // unknown tag.
 int blockLayers(i32 tag, BlockLayers* out);
 
+// The fuzz targets turn the cipher layers of the blocks off, so that their
+// inputs reach the block parsers as plain blocks (the layers have a target of
+// their own). On by default; nothing else turns them off.
+void setBlockCiphers(bool on);
+
 // Reads a section header. Returns 0, or -1 when the file ends first.
 int readSectionHeader(std::FILE* f, SectionHeader* h);
 
@@ -30,6 +35,13 @@ int readBlockBytes(std::FILE* f, i32 length, Buffer* out);
 // Reads the next section: its header must carry `tag` and a length within the
 // tag's limit. Returns 0, or -2 (the header is left in `h` for the message).
 int readSection(std::FILE* f, i32 tag, SectionHeader* h, Buffer* cipher);
+
+// Reads the next section with `tag`, deciphers it and copies its plain bytes,
+// which must be exactly `size`, to `out`. Returns 0; -2 for a bad header, a
+// block cut short or a plain block of another size; -3 when the block does
+// not decipher with the keys in force (wrong keys or a damaged last cipher
+// block); -1 when a buffer cannot be had. The header is left in `h`.
+int readSectionInto(std::FILE* f, i32 tag, SectionHeader* h, void* out, int size);
 
 // Deciphers a block in reading order into a new buffer (the input stays as it
 // was). Returns 0, -1 when a buffer cannot be had, or -2 for a bad block.

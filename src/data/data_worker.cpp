@@ -63,7 +63,7 @@ int finishTdB() {
     if (job.decodeResult != 0) {
         char line[256];
         formatText(line, sizeof line, "初期設定ファイル(tdB)に異常を検出しました : %d-%d-%d", 0, -1, job.decodeResult);
-        logInfo(line);
+        logAlways(line);
         return -1;
     }
     return applyTdB(job.plain);
@@ -75,7 +75,7 @@ void finishTsB() {
         if (job.decodeResult == 0)
             rc = applyTsB(job.plain, job.slotIndex);
         else
-            logInfoLine("初期設定ファイル(tsB)に異常を検出しました : %d", job.decodeResult);
+            logFormatted(true, "初期設定ファイル(tsB)に異常を検出しました : %d", job.decodeResult);
         logTimedLine("ゲームデータの更新処理(Step6)が進行しました(s)。rc=%d", rc);
     } else {
         logTimedLine("ゲームデータの更新処理(Step6)が進行しました(s)。(f)rc=%d", 0);
@@ -217,7 +217,7 @@ int mergeTsB() {
     const int r = decodeTsB(pendingTsB.data(), pendingTsB.size, tsBSlotIndex, &plain);
     pendingTsB = Buffer();
     if (r != 0) {
-        logInfoLine("初期設定ファイル(tsB)に異常を検出しました : %d", r);
+        logFormatted(true, "初期設定ファイル(tsB)に異常を検出しました : %d", r);
         return -1;
     }
     return applyTsB(plain, tsBSlotIndex);

@@ -11,6 +11,7 @@
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
 #include "tables/global_data_check.h"
+#include "tables/train_record_check.h"
 
 #include <cstring>
 #include <memory>
@@ -281,6 +282,7 @@ struct GameFileStage {
     std::unique_ptr<GlobalData> gd;
     bool hasGC = false;
     SettingsRecord gc{};
+    bool used[trainTableSlots] = {};  // slots that hold a record in use after the load
 };
 
 struct Reader {
@@ -311,6 +313,25 @@ struct Reader {
         st->aCount = st->tsA.size / recordBytes;
         for (int i = 0; i < st->aCount; ++i)
             if (!slotInTable(st->aIndex[i])) return refuse(1, h);
+        if (checkRecords("tsA", st->tsA, st->aIndex, st) != 0) return refuse(1, h);
+        return 0;
+    }
+
+    // Checks each record of a plain block and marks its slot. Records whose
+    // state lies outside -1..256 are not checked: the load frees them.
+    int checkRecords(const char* block, const Buffer& plain, const i32* index, GameFileStage* st) const {
+        const int n = plain.size / recordBytes;
+        for (int i = 0; i < n; ++i) {
+            TrainRecord t;
+            std::memcpy(&t, plain.data() + static_cast<std::size_t>(i) * recordBytes, recordBytes);
+            const bool freedOnLoad = t.state < -1 || t.state > 256;
+            const char* failed = nullptr;
+            if (!freedOnLoad && checkTrainRecord(t, &failed) != 0) {
+                logFormatted(true, "%sデータ %sのスロット%dの%sが範囲外です。", label, block, index[i], failed);
+                return -2;
+            }
+            st->used[index[i]] = !freedOnLoad && t.state != stateFree;
+        }
         return 0;
     }
 
@@ -323,36 +344,30 @@ struct Reader {
         // damaged file is refused before anything changes.
         Buffer plain;
         if (decodeTsB(st->tsB.data(), st->tsB.size, st->bIndex, &plain) != 0) return refuse(2, h);
+        if (checkRecords("tsB", plain, st->bIndex, st) != 0) return refuse(2, h);
         return 0;
     }
 
     int readGD(GameFileStage* st) {
-        SectionHeader h;
-        Buffer cipher, plain;
-        if (readSection(f, tagGameGD, &h, &cipher) != 0) return refuse(3, h);
-        BlockLayers layers{};
-        blockLayers(tagGameGD, &layers);
-        if (decipherBlock(layers, cipher.data(), cipher.size, &plain) != 0 || plain.size != gdBytes) return refuse(3, h);
+        SectionHeader h{};
         st->gd.reset(new (std::nothrow) GlobalData);
-        if (!st->gd) return refuse(3, h);
-        std::memcpy(st->gd.get(), plain.data(), gdBytes);
+        if (!st->gd || readSectionInto(f, tagGameGD, &h, st->gd.get(), gdBytes) != 0) return refuse(3, h);
         const char* failed = nullptr;
         if (checkGlobalData(*st->gd, &failed) != 0) {
             logFormatted(true, "%sデータ gDの%sが範囲外です。", label, failed);
+            return refuse(3, h);
+        }
+        int slot = -1;
+        if (checkNamedTrains(*st->gd, st->used, &failed, &slot) != 0) {
+            logFormatted(true, "%sデータ gDの%sが列車のないスロット%dを指しています。", label, failed, slot);
             return refuse(3, h);
         }
         return 0;
     }
 
     int readGC(GameFileStage* st) {
-        SectionHeader h;
-        Buffer cipher, plain;
-        if (readSection(f, tagGC, &h, &cipher) != 0) return refuse(4, h);
-        BlockLayers layers{};
-        blockLayers(tagGC, &layers);
-        if (decipherBlock(layers, cipher.data(), cipher.size, &plain) != 0 || plain.size != sizeof(SettingsRecord))
-            return refuse(4, h);
-        std::memcpy(&st->gc, plain.data(), sizeof st->gc);
+        SectionHeader h{};
+        if (readSectionInto(f, tagGC, &h, &st->gc, sizeof st->gc) != 0) return refuse(4, h);
         st->hasGC = true;
         return 0;
     }

@@ -56,6 +56,8 @@ int parseKeyText(const char* text, std::size_t size, KeyTexts* out, char* error,
     KeyTexts keys{};
     bool seen[keyFieldCount] = {};
     std::size_t pos = 0;
+    // A byte-order mark that editors put before UTF-8 text is not part of the first line.
+    if (size >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0) pos = 3;
     int lineNo = 0;
     int result = 0;
     while (pos < size && result == 0) {
@@ -86,6 +88,11 @@ int parseKeyText(const char* text, std::size_t size, KeyTexts* out, char* error,
             break;
         }
         const KeyField& f = keyFields[k];
+        if (seen[k]) {
+            formatText(error, errorSize, "キーファイルの%d行目の%sは既に指定されています。", lineNo, f.name);
+            result = -1;
+            break;
+        }
         bool ok = valueLen == f.length;
         for (std::size_t i = 0; ok && i < valueLen; ++i) ok = inAlphabet(value[i], f.alphabet);
         if (!ok) {
@@ -110,6 +117,10 @@ int parseKeyText(const char* text, std::size_t size, KeyTexts* out, char* error,
 }
 
 int loadKeyFile(const char* path, KeyTexts* out, char* error, std::size_t errorSize) {
+    if (folderExists(path)) {
+        formatText(error, errorSize, "キーファイル：%sはファイルではありません。", path);
+        return -1;
+    }
     FileHandle f(openFile(path, "rb"));
     if (!f) {
         formatText(error, errorSize, "キーファイル：%sがありません。", path);

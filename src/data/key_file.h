@@ -30,7 +30,9 @@ struct KeyTexts {
 // The keys in force, loaded at start.
 extern KeyTexts keyTexts;
 
-// Parses key-file text. Returns 0, or -1 with a message in `error` (CP932).
+// Parses key-file text: "name=value" lines, "#" comments and blank lines,
+// each key exactly once; a leading UTF-8 byte-order mark is skipped.
+// Returns 0, or -1 with a message in `error` (CP932).
 int parseKeyText(const char* text, std::size_t size, KeyTexts* out, char* error, std::size_t errorSize);
 
 // Reads and checks a key file. Returns 0, or -1 with a message in `error`.

@@ -56,9 +56,23 @@ int saveOperationLog(const char* slot, const char* title) {
     return 0;
 }
 
+int checkOperationLogHeader(const OperationLogHeader& header, const char** failed) {
+    const char* bad = nullptr;
+    auto require = [&](bool ok, const char* field) {
+        if (!ok && !bad) bad = field;
+    };
+    require(header.sdataFlg == 0 || (header.sdataFlg >= 10 && header.sdataFlg <= 16), "sdataFlg");
+    require(header.chienTime >= 0 && header.chienTime <= 1800, "chienTime");
+    require(header.runFlg >= 0 && header.runFlg <= 4, "runFlg");
+    for (i16 closed : header.platformClosed) require(closed == 0 || closed == 1, "platformClosed");
+    require(header.rinjiOpt >= 0 && header.rinjiOpt <= 3, "rinjiOpt");
+    require(header.XopCnt >= 0 && header.XopCnt <= opLogMax, "XopCnt");
+    if (failed) *failed = bad;
+    return bad ? -3 : 0;
+}
+
 int checkOperationLog(const OperationLogHeader& header, const OperationLogEntry* entries) {
-    int r = 0;
-    if (header.XopCnt < 0 || header.XopCnt > opLogMax) r = -3;
+    int r = checkOperationLogHeader(header, nullptr);
     const int n = header.XopCnt < opLogSlots ? header.XopCnt : opLogSlots;
     for (int i = 0; i < n; ++i) {
         const OperationLogEntry& e = entries[i];
@@ -102,18 +116,16 @@ int loadOperationLog(const char* slot) {
     std::memcpy(&header, plain.data(), sizeof header);
     logFormatted(false, "%sデータ gL(s)を回復しました : %d", opLogLabel, plain.size);
 
-    SectionHeader h;
-    blockLayers(tagOpLog, &layers);
-    if (readSection(f.get(), tagOpLog, &h, &cipher) != 0 ||
-        decipherBlock(layers, cipher.data(), cipher.size, &plain) != 0 || plain.size != opLogBytes)
-        return refuse(2, h.tag, h.length);
-    logFormatted(false, "gD.opLog(s)を回復しました : %d", plain.size);
-    f.close();
-
+    SectionHeader h{};
     std::unique_ptr<OperationLogEntry[]> entries(new (std::nothrow) OperationLogEntry[opLogSlots]);
-    if (!entries) return refuse(2, h.tag, h.length);
-    std::memcpy(entries.get(), plain.data(), opLogBytes);
+    if (!entries || readSectionInto(f.get(), tagOpLog, &h, entries.get(), opLogBytes) != 0)
+        return refuse(2, h.tag, h.length);
+    logFormatted(false, "gD.opLog(s)を回復しました : %d", opLogBytes);
+    f.close();
     const int r = checkOperationLog(header, entries.get());
+    const char* failed = nullptr;
+    if (checkOperationLogHeader(header, &failed) != 0)
+        logFormatted(true, "%sデータ gLの%sが範囲外です。", opLogLabel, failed);
     if (r != 0) {
         logFormatted(true, "%sファイル：%sの内容が不正です　(%d)。", opLogLabel, fileName, r);
         return r;

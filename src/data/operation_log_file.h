@@ -21,7 +21,14 @@ extern OperationLogEntry replayLog[opLogSlots];
 // or -1 when the file cannot be written (the previous one stays whole).
 int saveOperationLog(const char* slot, const char* title);
 
-// The content check of a loaded log: 0, -3 (count out of 0..4095), -4 (a
+// The header fields that set up the replayed game: runFlg 0..4, rinjiOpt
+// 0..3, chienTime 0..1800, sdataFlg 0 or 10..16, platformClosed flags 0 or
+// 1, XopCnt 0..4095. Returns 0, or -3 with the first field out of range in
+// `failed`.
+int checkOperationLogHeader(const OperationLogHeader& header, const char** failed);
+
+// The content check of a loaded log: 0, -3 (a header field out of range, see
+// above, or the count out of 0..4095), -4 (a
 // minute out of 0..1800), -5 (a tick out of 0..60) or -6 (a code out of
 // 0..256); the last failing test of the last bad entry decides.
 int checkOperationLog(const OperationLogHeader& header, const OperationLogEntry* entries);

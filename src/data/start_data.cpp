@@ -9,6 +9,7 @@
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
 #include "tables/global_data_check.h"
+#include "tables/train_record_check.h"
 
 #include <cstring>
 #include <new>
@@ -20,23 +21,50 @@ namespace {
 constexpr int recordBytes = sizeof(TrainRecord);
 constexpr int gdBytes = sizeof(GlobalData);
 
-// Deciphers a record block: its plain size must be whole records.
-int decodeRecords(i32 tag, const Buffer& cipher, Buffer* plain) {
-    BlockLayers layers{};
-    blockLayers(tag, &layers);
-    const int r = decipherBlock(layers, cipher.data(), cipher.size, plain);
-    if (r != 0) return r;
-    return plain->size % recordBytes == 0 ? 0 : -2;
-}
-
 void blockMessage(char* message, std::size_t size, int block, const SectionHeader& h) {
     formatText(message, size, "必須ファイル：%sb.binが不正です　%d-(%d)。%d", productCode, block, h.tag, h.length);
+}
+
+// The block did not decipher: the keys of the key file are not the file's,
+// or its last cipher block is damaged.
+void keyMessage(char* message, std::size_t size, int block, const SectionHeader& h) {
+    formatText(message, size, "必須ファイル：%sb.binをキーファイルのキーで復号できません　%d-(%d)。%d", productCode,
+               block, h.tag, h.length);
 }
 
 void logCount(const char* format, int value) {
     char line[256];
     formatText(line, sizeof line, format, value);
     logInfo(line);
+}
+
+// Deciphers a record block: -3 when it does not decipher, -2 when its plain
+// size is not whole records.
+int decodeRecords(i32 tag, const Buffer& cipher, Buffer* plain) {
+    BlockLayers layers{};
+    blockLayers(tag, &layers);
+    const int r = decipherBlock(layers, cipher.data(), cipher.size, plain);
+    if (r == -2 && cipher.size % 16 == 0) return -3;
+    if (r != 0) return r;
+    return plain->size % recordBytes == 0 ? 0 : -2;
+}
+
+// Checks the records of a plain block placed from slot `first` on. Returns
+// 0, or -2 after logging the slot and the field.
+int checkRecords(const char* block, const Buffer& plain, int first) {
+    const int n = plain.size / recordBytes;
+    for (int i = 0; i < n; ++i) {
+        TrainRecord t;
+        std::memcpy(&t, plain.data() + static_cast<std::size_t>(i) * recordBytes, recordBytes);
+        const char* failed = nullptr;
+        if (checkTrainRecord(t, &failed) != 0) {
+            char line[256];
+            formatText(line, sizeof line, "初期設定ファイル(%s)のスロット%dの%sが範囲外です。", block, first + i, failed);
+            logAlways(line);
+            return -2;
+        }
+    }
+    return 0;
 }
 
 }  // namespace
@@ -55,52 +83,49 @@ int readStartData(const char* path, StartData* out, char* message, std::size_t m
         *boxFirst = true;
         return -1;
     }
+    // A block that does not decipher, or holds a record out of range, refuses
+    // the whole file with that block's message.
+    auto refuse = [&](int block, const SectionHeader& h, int r) {
+        if (r == -3)
+            keyMessage(message, messageSize, block, h);
+        else
+            blockMessage(message, messageSize, block, h);
+        return -2;
+    };
 
     SectionHeader h;
     Buffer cipher;
-    if (readSection(f.get(), tagTdA, &h, &cipher) != 0 || decodeRecords(tagTdA, cipher, &out->tdA) != 0 ||
-        out->tdA.size / recordBytes > trainCountMax) {
-        blockMessage(message, messageSize, 1, h);
-        return -2;
-    }
+    int r = readSection(f.get(), tagTdA, &h, &cipher);
+    if (r == 0) r = decodeRecords(tagTdA, cipher, &out->tdA);
+    if (r == 0 && out->tdA.size / recordBytes > trainCountMax) r = -2;
+    if (r == 0) r = checkRecords("tdA", out->tdA, 0);
+    if (r != 0) return refuse(1, h, r);
     out->tdACount = out->tdA.size / recordBytes;
     logCount("初期設定ファイル(tdA)の入力が正常終了しました : %d", out->tdACount);
 
-    // tdB stays enciphered; its record count follows from its length, and
-    // both blocks together must leave the template slot free.
-    if (readSection(f.get(), tagTdB, &h, &out->tdB) != 0 ||
-        out->tdACount + (h.length - 1) / recordBytes > trainCountMax) {
-        blockMessage(message, messageSize, 2, h);
-        return -2;
-    }
+    // tdB stays enciphered for the worker; it is deciphered once now so that
+    // a damaged block refuses the file instead of losing its trains later.
+    // Both blocks together must leave the template slot free.
+    Buffer tdBPlain;
+    r = readSection(f.get(), tagTdB, &h, &out->tdB);
+    if (r == 0) r = decodeRecords(tagTdB, out->tdB, &tdBPlain);
+    if (r == 0 && out->tdACount + tdBPlain.size / recordBytes > trainCountMax) r = -2;
+    if (r == 0) r = checkRecords("tdB", tdBPlain, out->tdACount);
+    if (r != 0) return refuse(2, h, r);
     logCount("初期設定ファイル(tdB)を入力しました : %d", h.length);
 
-    Buffer plain;
+    out->gd.reset(new (std::nothrow) GlobalData);
+    if (!out->gd) return refuse(3, h, -1);
+    r = readSectionInto(f.get(), tagStartGD, &h, out->gd.get(), gdBytes);
+    if (r != 0) return refuse(3, h, r);
+    out->gdPlainSize = gdBytes;
+    out->gd->trainCount = static_cast<i16>(out->tdACount);
     const char* failed = nullptr;
-    bool good = readSection(f.get(), tagStartGD, &h, &cipher) == 0;
-    if (good) {
-        BlockLayers layers{};
-        blockLayers(tagStartGD, &layers);
-        good = decipherBlock(layers, cipher.data(), cipher.size, &plain) == 0 && plain.size == gdBytes;
-    }
-    if (good) {
-        out->gd.reset(new (std::nothrow) GlobalData);
-        good = out->gd != nullptr;
-    }
-    if (good) {
-        std::memcpy(out->gd.get(), plain.data(), gdBytes);
-        out->gdPlainSize = plain.size;
-        out->gd->trainCount = static_cast<i16>(out->tdACount);
-        good = checkGlobalData(*out->gd, &failed) == 0;
-    }
-    if (!good) {
-        if (failed) {
-            char line[256];
-            formatText(line, sizeof line, "初期設定ファイル(gD)の%sが範囲外です。", failed);
-            logInfo(line);
-        }
-        blockMessage(message, messageSize, 3, h);
-        return -2;
+    char line[256];
+    if (checkGlobalData(*out->gd, &failed) != 0) {
+        formatText(line, sizeof line, "初期設定ファイル(gD)の%sが範囲外です。", failed);
+        logAlways(line);
+        return refuse(3, h, -2);
     }
     logCount("初期設定ファイル(gD)の入力が正常終了しました : %d", out->gdPlainSize);
     return 0;
@@ -142,7 +167,7 @@ int applyTdB(const Buffer& plain) {
         const int start = gD.trainCount;
         if (start < 0 || start + m > trainCountMax) {
             formatText(line, sizeof line, "初期設定ファイル(tdB)に異常を検出しました : %d-%d-%d", m, start, -1);
-            logInfo(line);
+            logAlways(line);
             return -1;
         }
         if (m > 0) std::memcpy(&TrainDB[start], plain.data(), static_cast<std::size_t>(m) * recordBytes);
@@ -153,7 +178,7 @@ int applyTdB(const Buffer& plain) {
         const int state = TrainDB[i].state;
         if (state < -1 || state > 256) {
             formatText(line, sizeof line, "初期設定ファイル(tdB)に異常を検出しました : %d-%d-%d", m, i, state);
-            logInfo(line);
+            logAlways(line);
             for (int k = count - m; k < count; ++k) {
                 TrainDB[k].state = stateFree;
                 TrainDB[k].nextTime = 14400;
@@ -184,7 +209,7 @@ int mergeTdB() {
     if (r != 0) {
         char line[256];
         formatText(line, sizeof line, "初期設定ファイル(tdB)に異常を検出しました : %d-%d-%d", 0, -1, r);
-        logInfo(line);
+        logAlways(line);
         return -1;
     }
     return applyTdB(plain);

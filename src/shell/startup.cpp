@@ -1,5 +1,6 @@
 #include "shell/startup.h"
 
+#include "data/leftover_files.h"
 #include "data/log.h"
 #include "tables/names.h"
 #include "platform/sys/message_box.h"
@@ -86,6 +87,7 @@ int WinMain(int argc, char** argv) {
     }
     deriveExecutableNames(baseName, filePrefix, filePrefixSize, &editionYear);
     truncateLog();
+    removeLeftoverTempFiles();
     passCount = 0;
 
     if (editionYear < 1994) {

@@ -65,7 +65,7 @@ i16 stopCellFor(int location, int direction, int entry) {
     return direction > 0 ? gD.loc.stopCellPlus[location][entry] : gD.loc.stopCellMinus[location][entry];
 }
 
-// Step 3: the first candidate track of the location that qualifies.
+// Any free platform: the first candidate track of the location that qualifies.
 int chooseFreeTrack(Request& q) {
     const TrainRecord& t = q.train;
     const bool manual = isManualRun();
@@ -94,7 +94,7 @@ int chooseFreeTrack(Request& q) {
     return -1;
 }
 
-// Step 4: the occupancy of the destination.
+// Refuses a destination whose occupancy does not let the train in.
 int checkOccupancy(Request& q) {
     const TrainRecord& t = q.train;
     q.occupancy = zaisenQuery(static_cast<i16>(q.D));
@@ -117,7 +117,7 @@ int checkOccupancy(Request& q) {
     return pathSet;
 }
 
-// Step 5: the destination is reachable and long enough.
+// The destination is reachable from the location and long enough for the train.
 int checkReachAndLength(Request& q) {
     const TrainRecord& t = q.train;
     if (!inCandidateList(q.L, q.D)) return refuseRestoring(q, pathUnreachable);
@@ -131,7 +131,7 @@ int checkReachAndLength(Request& q) {
     return pathSet;
 }
 
-// Step 6: a departure from a track without platform to a line end.
+// Refuses a departure to a line end from a track without platform.
 bool refusePlatformlessDeparture(Request& q) {
     TrainRecord& t = q.train;
     if (gD.loc.platformLength[q.L] >= 1 || q.D <= 20) return false;
@@ -147,7 +147,7 @@ bool refusePlatformlessDeparture(Request& q) {
     return true;
 }
 
-// Step 8: route check start and end cells.
+// The cells between which the route is checked for other trains.
 void setCheckCells(Request& q) {
     TrainRecord& t = q.train;
     const LocationTable& loc = gD.loc;
@@ -209,7 +209,7 @@ bool routeClear(Request& q, int r) {
     return true;
 }
 
-// Step 9: the first clear route of the table between L and D.
+// The first clear route of the table between L and D.
 int findRoute(Request& q) {
     int count = gD.routes.routeCount;
     if (count > routeMax) {
@@ -232,7 +232,7 @@ int findRoute(Request& q) {
     return pathSet;
 }
 
-// Steps 10 to 12: direction, home and stop cells, and the new path from the
+// Direction, home and stop cells, and the new path from the
 // route, built aside and written to the train only when the request succeeds.
 // Refused when the route does not hold the train's head.
 int buildPath(Request& q) {
@@ -275,7 +275,7 @@ int buildPath(Request& q) {
     return pathSet;
 }
 
-// Step 13: another train directly ahead of the head.
+// Refuses the route while another train stands directly ahead of the head.
 int checkTrainAhead(Request& q) {
     const int index = q.pathPos + 2;
     if (index >= q.used) return pathSet;
@@ -302,7 +302,7 @@ void commitPath(Request& q) {
     t.pathPos = static_cast<i16>(q.pathPos);
 }
 
-// Step 14: occupancy, approach queue, panel and board.
+// Registers the route: occupancy, approach queue, platform panel and board.
 void announce(Request& q) {
     TrainRecord& t = q.train;
     const i16 L = static_cast<i16>(q.L), D = static_cast<i16>(q.D);
@@ -320,7 +320,7 @@ void announce(Request& q) {
     if (D <= platformCount) setDepartureBoard(q.t, D);
 }
 
-// Step 15: the counters of the single line 21.
+// The counters of the single line 21.
 void countSingleLine(const Request& q) {
     if (q.D == 21) {
         if (gD.singleLineCount == -1) gD.singleLineCount = 6;
@@ -335,7 +335,7 @@ void countSingleLine(const Request& q) {
     }
 }
 
-// Step 16: the service that continues after a turnback siding.
+// Prepares the service that continues after a turnback siding.
 void prepareLinkedService(const Request& q) {
     const TrainRecord& t = q.train;
     const i16 k = t.linkedTrain();
@@ -357,7 +357,7 @@ void prepareLinkedService(const Request& q) {
     logLine(q, line);
 }
 
-// Steps 0 to 14, under the Zahyo lock.
+// Chooses, checks, builds and registers the route, under the Zahyo lock.
 int routeUnderLock(Request& q) {
     TrainRecord& t = q.train;
     lockInterlockTargets(false);

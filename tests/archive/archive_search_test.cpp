@@ -61,13 +61,36 @@ TEST(SplitSearchPath, SplitsAtTheLastSeparator) {
         EXPECT_EQ(std::string(reinterpret_cast<char*>(dir), dl), c.directory);
         EXPECT_EQ(std::string(reinterpret_cast<char*>(pat), pl), c.pattern);
     }
-    // A part that does not fit is refused, never cut.
-    std::uint8_t small[4];
-    std::size_t a, b;
-    const std::string p = "DIR\\LONGPATTERN";
-    EXPECT_EQ(splitSearchPath(932, reinterpret_cast<const std::uint8_t*>(p.data()), p.size(), small, sizeof small, &a,
-                              small, sizeof small, &b),
-              -1);
+}
+
+// A part longer than its buffer is cut to it, never in the middle of a
+// double-byte character, and the search goes on with what is left.
+TEST(SplitSearchPath, CutsEachPartToItsBuffer) {
+    const std::string kanji = cp932(u8"表");  // two bytes
+    struct Case {
+        std::string directory, pattern;
+        std::size_t directoryKept, patternKept;
+    };
+    const Case cases[] = {
+        {std::string(2000, 'D'), "*.PNG", searchPartMax, 5},
+        {"SE", std::string(1600, '*'), 2, searchPartMax},
+        {"A" + [&] { std::string k; for (int i = 0; i < 1000; ++i) k += kanji; return k; }(), "X", searchPartMax - 1, 1},
+        {std::string(searchPartMax, 'D'), std::string(searchPartMax, 'P'), searchPartMax, searchPartMax},
+    };
+    for (const Case& c : cases) {
+        const std::string path = c.directory + "\\" + c.pattern;
+        std::vector<std::uint8_t> dir(searchPartMax + 4), pat(searchPartMax + 4);
+        std::size_t dl = 99, pl = 99;
+        ASSERT_EQ(splitSearchPath(932, reinterpret_cast<const std::uint8_t*>(path.data()), path.size(), pat.data(),
+                                  pat.size(), &pl, dir.data(), dir.size(), &dl),
+                  0);
+        EXPECT_EQ(dl, c.directoryKept);
+        EXPECT_EQ(pl, c.patternKept);
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(dir.data()), dl), c.directory.substr(0, c.directoryKept));
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(pat.data()), pl), c.pattern.substr(0, c.patternKept));
+        EXPECT_EQ(dir[dl], 0);
+        EXPECT_EQ(pat[pl], 0);
+    }
 }
 
 class ArchiveSearchTest : public ::testing::Test {
@@ -108,6 +131,9 @@ TEST_F(ArchiveSearchTest, PatternsListMatchesInTableOrder) {
     EXPECT_EQ(names("SE\\*"), (Names{"Tr02.ogg", "DEEP", ".", ".."}));
     EXPECT_EQ(names("\\SE\\*.OGG"), (Names{"Tr02.ogg"}));
     EXPECT_EQ(names("SE\\DEEP\\*"), (Names{".", ".."}));
+    // A pattern longer than its buffer is cut to it and still searches.
+    EXPECT_EQ(names("M9?.PNG" + std::string(2000, '*')), (Names{"M99.PNG", "M98.PNG"}));
+    EXPECT_EQ(names("SE\\" + std::string(1600, '*')), (Names{"Tr02.ogg", "DEEP", ".", ".."}));
     EXPECT_EQ(names("*.GIF"), (Names{"<none>"}));
     EXPECT_EQ(names("README\\*"), (Names{"<none>"}));
     EXPECT_EQ(names("NOPE\\*"), (Names{"<none>"}));

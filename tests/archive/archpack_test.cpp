@@ -115,6 +115,55 @@ TEST_F(ArchpackTest, RefusesBadArgumentsAndOtherKeys) {
     writeKeys("other.cnf", "OtherArchiveKey2");
     EXPECT_EQ(run("--keys other.cnf --list a.bin"), 1);
     EXPECT_EQ(run("--keys keys.cnf --list missing.bin"), 1);
+    EXPECT_NE(dir.read("err.txt").find("cannot open missing.bin"), std::string::npos) << dir.read("err.txt");
+    EXPECT_EQ(run("--keys keys.cnf --list assets"), 1);  // a folder
+    EXPECT_NE(dir.read("err.txt").find("cannot open assets"), std::string::npos);
+}
+
+// Names come from the file system as UTF-8 and are stored in code page 932,
+// so the game finds them by their code page 932 path.
+TEST_F(ArchpackTest, StoresNamesInCodePage932) {
+    dir.write(utf8(u8"assets/SE/発車ベル.ogg"), "bell");
+    dir.write(utf8(u8"assets/表示/a.png"), "a");
+    ASSERT_EQ(run("--keys keys.cnf --out Re2022a-u.bin assets"), 0);
+    std::string listing;
+    ASSERT_EQ(run("--keys keys.cnf --list Re2022a-u.bin", &listing), 0);
+    EXPECT_NE(listing.find(utf8(u8"SE\\発車ベル.ogg\t4\t")), std::string::npos) << listing;
+    EXPECT_NE(listing.find(utf8(u8"表示\\a.png\t1\t")), std::string::npos) << listing;
+    storeArchiveDefaultKeyText(testDefaultKey);
+    ArchiveContext ctx;
+    ASSERT_EQ(openArchiveFile(&ctx, "Re2022a-u.bin", testArchiveKey), 0);
+    for (const auto& [path, data] : {std::pair{cp932(u8"SE\\発車ベル.ogg"), std::string("bell")},
+                                     std::pair{cp932(u8"表示\\a.png"), std::string("a")}}) {
+        ArchiveStream st;
+        ASSERT_EQ(openArchiveStream(&st, &ctx, reinterpret_cast<const std::uint8_t*>(path.data()), path.size()), 0);
+        std::string got(st.fileRecord.dataSize, '\0');
+        EXPECT_EQ(readArchiveStream(&st, got.data(), static_cast<std::uint32_t>(got.size())), got.size());
+        EXPECT_EQ(got, data);
+        closeArchiveStream(&st);
+    }
+    closeArchive(&ctx);
+    storeArchiveDefaultKeyText(nullptr);
+}
+
+TEST_F(ArchpackTest, RefusesNamesWithoutACodePage932Form) {
+    const struct {
+        std::string file;     // written under assets/
+        std::string removed;  // taken away again after the case
+    } cases[] = {
+        {utf8(u8"SE/ĉ.ogg"), utf8(u8"SE/ĉ.ogg")},      // no code page 932 form
+        {utf8(u8"😀/a.png"), utf8(u8"😀")},             // a folder's name
+        {"\xff.png", "\xff.png"},                      // not UTF-8
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        dir.write("assets/" + c.file, "x");
+        EXPECT_EQ(run("--keys keys.cnf --out x.bin assets"), 1);
+        EXPECT_NE(dir.read("err.txt").find("has no form in code page 932"), std::string::npos) << dir.read("err.txt");
+        EXPECT_FALSE(dir.exists("x.bin"));
+        std::filesystem::remove_all(dir.path() + "/assets/" + c.removed);
+    }
+    EXPECT_EQ(run("--keys keys.cnf --out x.bin assets"), 0);
 }
 
 }  // namespace

@@ -38,6 +38,14 @@ std::string withTsA(const std::string& file, const std::string& plain) {
     return out;
 }
 
+// Records of running trains, one of them edited.
+std::string recordsWith(int n, int index, const std::function<void(TrainRecord&)>& edit) {
+    std::vector<TrainRecord> r;
+    for (int i = 0; i < n; ++i) r.push_back(makeTrain(stateRunning, i));
+    edit(r[index]);
+    return recordBytes(r);
+}
+
 std::string withSection(const std::string& file, std::size_t headerAt, std::size_t blockAt, std::size_t blockEnd,
                         i32 tag, const std::string& plain) {
     const std::string c = encipherFor(tag, plain);
@@ -99,6 +107,52 @@ TEST_F(DamagedGameFileTest, EachDamagedSaveIsRefusedAndChangesNothing) {
         {"tsA damaged", -2, [&](std::string f) { f[o.tsBHeader - 1] ^= 0x55; return f; }},
         {"tsA not whole records", -2, [&](const std::string& f) { return withTsA(f, records(2) + "xyz"); }},
         {"tsA over 120 records", -2, [&](const std::string& f) { return withTsA(f, records(121)); }},
+        // Records whose fields would send the step or a display outside a table.
+        {"tsA record state 4", -2,
+         [&](const std::string& f) { return withTsA(f, recordsWith(3, 1, [](TrainRecord& t) { t.state = 4; })); }},
+        {"tsA record trViaP 99", -2,
+         [&](const std::string& f) { return withTsA(f, recordsWith(3, 0, [](TrainRecord& t) { t.trViaP = 99; })); }},
+        {"tsA record trViaP -1", -2,
+         [&](const std::string& f) { return withTsA(f, recordsWith(3, 2, [](TrainRecord& t) { t.trViaP = -1; })); }},
+        {"tsA record location 30", -2,
+         [&](const std::string& f) { return withTsA(f, recordsWith(3, 1, [](TrainRecord& t) { t.location = 30; })); }},
+        {"tsA record destination 257", -2,
+         [&](const std::string& f) { return withTsA(f, recordsWith(3, 1, [](TrainRecord& t) { t.destination = 257; })); }},
+        {"tsA record plannedTrack -2", -2,
+         [&](const std::string& f) { return withTsA(f, recordsWith(3, 1, [](TrainRecord& t) { t.plannedTrack = -2; })); }},
+        {"tsA record itinerary entry 40", -2,
+         [&](const std::string& f) {
+             return withTsA(f, recordsWith(3, 1, [](TrainRecord& t) {
+                 t.viaTrackArea[0] = 3;
+                 t.viaTrackArea[1] = 40;
+             }));
+         }},
+        {"tsA record pathPos 128", -2,
+         [&](const std::string& f) { return withTsA(f, recordsWith(3, 1, [](TrainRecord& t) { t.pathPos = 128; })); }},
+        {"tsA record path cell 1200", -2,
+         [&](const std::string& f) { return withTsA(f, recordsWith(3, 1, [](TrainRecord& t) { t.path[127] = 1200; })); }},
+        {"tsA record carCount 17", -2,
+         [&](const std::string& f) { return withTsA(f, recordsWith(3, 1, [](TrainRecord& t) { t.carCount = 17; })); }},
+        {"tsA record linkedTrain 1023", -2,
+         [&](const std::string& f) {
+             return withTsA(f, recordsWith(3, 1, [](TrainRecord& t) { t.linkedTrain() = 1023; }));
+         }},
+        {"tsB record trViaP 23", -2,
+         [&](const std::string& f) {
+             return withSection(f, o.tsBHeader, o.tsB, o.gDHeader, tagTsB,
+                                recordsWith(2, 1, [](TrainRecord& t) { t.trViaP = 23; }));
+         }},
+        // A slot index moved to another slot: the lists of gD name slot 0,
+        // which then holds no train.
+        {"tsA slot index moved", -2, [&](std::string f) { putI32(f, o.tsAIndex, 39); return f; }},
+        {"gD panel names a free slot", -2,
+         [&](const std::string& f) {
+             GlobalData* g = new GlobalData(gD);
+             g->platformPanels[3].front = 900;
+             const std::string p(reinterpret_cast<const char*>(g), sizeof *g);
+             delete g;
+             return withSection(f, o.gDHeader, o.gDHeader + 16, o.gCHeader, tagGameGD, p);
+         }},
         {"tsB wrong tag", -2, [&](std::string f) { putI32(f, o.tsBHeader, 42); return f; }},
         {"tsB length over limit", -2, [&](std::string f) { putI32(f, o.tsBHeader + 4, recordBlockLimit + 16); return f; }},
         {"tsB slot index 5000", -2, [&](std::string f) { putI32(f, o.tsBIndex, 5000); return f; }},
@@ -138,6 +192,14 @@ TEST_F(DamagedGameFileTest, EachDamagedSaveIsRefusedAndChangesNothing) {
         EXPECT_TRUE(fullState() == before);
     }
     EXPECT_EQ(loadGameFile("05"), -1);  // missing
+    // The log names the block, the slot and the field.
+    dir->write("SaveData/Re2022UsersU04.bin", withTsA(good, recordsWith(3, 0, [](TrainRecord& t) { t.trViaP = 99; })));
+    EXPECT_EQ(loadGameFile("04"), -2);
+    const std::string log = dir->read("Re2022Userx.log");
+    const std::size_t slot = static_cast<std::size_t>(getI32(good, o.tsAIndex));
+    EXPECT_NE(log.find(cp932(reinterpret_cast<const char8_t*>(
+                  (utf8(u8"セーブ(U)データ tsAのスロット") + std::to_string(slot) + utf8(u8"のtrViaPが範囲外です。")).c_str()))),
+              std::string::npos);
 }
 
 TEST_F(DamagedGameFileTest, SlotIndexEntriesBeyondTheRecordsAreNotRead) {
@@ -169,6 +231,20 @@ TEST_F(DamagedGameFileTest, EachDamagedOperationLogIsRefusedAndChangesNothing) {
         return withSection(out, opHeader, opBlock, end, tagOpLog,
                            std::string(reinterpret_cast<const char*>(entries.data()), opLogBytes));
     };
+    auto withHeader = [&](const std::string& f, const std::function<void(OperationLogHeader&)>& edit) {
+        OperationLogHeader h = gL;
+        h.XopCnt = 2;
+        h.sdataFlg = 12;
+        h.chienTime = 900;
+        h.runFlg = 4;
+        h.rinjiOpt = 3;
+        h.platformClosed[11] = 1;
+        edit(h);
+        return withGL(f, std::string(reinterpret_cast<const char*>(&h), sizeof h));
+    };
+    // The header's extreme good values load.
+    dir->write("SaveData/Re2022UserLU04.bin", withHeader(goodLog, [](OperationLogHeader&) {}));
+    EXPECT_EQ(loadOperationLog("04"), 0);
     const std::vector<Damage> cases = {
         {"empty", -1, [](const std::string&) { return std::string(); }},
         {"bad magic", -1, [](std::string f) { f[0] = 'X'; return f; }},
@@ -183,6 +259,17 @@ TEST_F(DamagedGameFileTest, EachDamagedOperationLogIsRefusedAndChangesNothing) {
         {"entries truncated", -2, [&](const std::string& f) { return f.substr(0, opBlock + 100); }},
         {"entries shorter", -2,
          [&](const std::string& f) { return withSection(f, opHeader, opBlock, end, tagOpLog, std::string(600, '\0')); }},
+        {"runFlg 7", -3, [&](const std::string& f) { return withHeader(f, [](OperationLogHeader& h) { h.runFlg = 7; }); }},
+        {"runFlg -1", -3, [&](const std::string& f) { return withHeader(f, [](OperationLogHeader& h) { h.runFlg = -1; }); }},
+        {"rinjiOpt 300", -3,
+         [&](const std::string& f) { return withHeader(f, [](OperationLogHeader& h) { h.rinjiOpt = 300; }); }},
+        {"chienTime 30000", -3,
+         [&](const std::string& f) { return withHeader(f, [](OperationLogHeader& h) { h.chienTime = 30000; }); }},
+        {"platformClosed -4", -3,
+         [&](const std::string& f) { return withHeader(f, [](OperationLogHeader& h) { h.platformClosed[5] = -4; }); }},
+        {"sdataFlg 17", -3,
+         [&](const std::string& f) { return withHeader(f, [](OperationLogHeader& h) { h.sdataFlg = 17; }); }},
+        {"sdataFlg 9", -3, [&](const std::string& f) { return withHeader(f, [](OperationLogHeader& h) { h.sdataFlg = 9; }); }},
         {"count 4096", -3, [&](const std::string& f) { return withEntries(f, 4096, -1, {}); }},
         {"count -1", -3, [&](const std::string& f) { return withEntries(f, -1, -1, {}); }},
         {"minute 1801", -4, [&](const std::string& f) { return withEntries(f, 10, 3, {1801, 0, 1}); }},
@@ -199,6 +286,11 @@ TEST_F(DamagedGameFileTest, EachDamagedOperationLogIsRefusedAndChangesNothing) {
         EXPECT_TRUE(fullState() == before);
     }
     EXPECT_EQ(loadOperationLog("05"), -1);
+    // The log names the header field.
+    dir->write("SaveData/Re2022UserLU04.bin", withHeader(goodLog, [](OperationLogHeader& h) { h.rinjiOpt = 300; }));
+    EXPECT_EQ(loadOperationLog("04"), -3);
+    EXPECT_NE(dir->read("Re2022Userx.log").find(cp932(u8"操作ログ(U)データ gLのrinjiOptが範囲外です。")),
+              std::string::npos);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "data/key_file.h"
+#include "platform/sys/paths.h"
 
 #include "start_data_fixture.h"
 #include "temp_dir.h"
@@ -63,6 +64,11 @@ TEST(KeyFile, Table) {
         {"unknown name", good + "extraKey=ABCDEFGHIJKLMNOP\n", -1, u8"キー名が不明"},
         {"no equals sign", good + "tdAAes ABCDEFGHIJKLMNOP\n", -1, u8"「=」がありません"},
         {"empty file", "", -1, u8"dataKeyがありません"},
+        {"UTF-8 byte-order mark", "\xEF\xBB\xBF" + good, 0, u8""},
+        {"key named twice", good + replaceLine(good, "tdAXor2", "tdAXor2=ABCDEFGHIJKLMNOPQRSTUVWXYZabcdef").substr(
+                                       good.find("tdAXor2=")),
+         -1, u8"tdAXor2は既に指定されています"},
+        {"same key and value twice", good + dataLine + "\n", -1, u8"dataKeyは既に指定されています"},
     };
     const std::vector<std::string> values = keyValues(good);
     for (const Case& c : cases) {
@@ -87,6 +93,15 @@ TEST(KeyFile, MissingFile) {
     char error[256] = "";
     EXPECT_EQ(loadKeyFile("Re2022k.cnf", &out, error, sizeof error), -1);
     EXPECT_NE(std::string(error).find(cp932(u8"キーファイル：Re2022k.cnfがありません。")), std::string::npos);
+}
+
+TEST(KeyFile, FolderIsNotAFile) {
+    TempDir dir;
+    ASSERT_EQ(makeFolder("Re2022k.cnf"), 0);
+    KeyTexts out{};
+    char error[256] = "";
+    EXPECT_EQ(loadKeyFile("Re2022k.cnf", &out, error, sizeof error), -1);
+    EXPECT_NE(std::string(error).find(cp932(u8"キーファイル：Re2022k.cnfはファイルではありません。")), std::string::npos);
 }
 
 TEST(KeyFile, ClearKeyTexts) {

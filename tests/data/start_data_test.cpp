@@ -1,3 +1,4 @@
+#include "data/block_io.h"
 #include "data/container.h"
 #include "data/key_file.h"
 #include "tables/names.h"
@@ -112,7 +113,24 @@ TEST_F(StartDataTest, DamagedFiles) {
         const KeyTexts other = makeTestKeys(2);
         wrongKeys = makeStartDataFile(tdARecords(3), tdARecords(2, 200), globalDataBytes(*gd), other);
     }
+    // The first cipher block of tdA or tdB damaged: record 0 of the block is garbled.
+    std::string tdAHeadDamaged = good, tdBHeadDamaged = good, tdBLastDamaged = good;
+    tdAHeadDamaged[at.tdA + 16 + 3] ^= 0x01;
+    tdBHeadDamaged[at.tdB + 16 + 3] ^= 0x01;
+    tdBLastDamaged[at.gD - 1] ^= 0x40;
+    KeyTexts otherGDKey = keys;
+    otherGDKey.startGDAes[0] = otherGDKey.startGDAes[0] == 'A' ? 'B' : 'A';
+    auto withRecord = [&](bool inTdB, int index, const std::function<void(TrainRecord&)>& edit) {
+        std::vector<TrainRecord> a, b;
+        for (int i = 0; i < 3; ++i) a.push_back(makeTrain(0, 100 + i));
+        for (int i = 0; i < 2; ++i) b.push_back(makeTrain(0, 200 + i));
+        edit(inTdB ? b[index] : a[index]);
+        return makeStartDataFile(recordBytes(a), recordBytes(b), globalDataBytes(*gd), keys);
+    };
     const std::string bad1 = utf8(u8"必須ファイル：Re2022b.binが不正です　1-");
+    const std::string key1 = utf8(u8"必須ファイル：Re2022b.binをキーファイルのキーで復号できません　1-");
+    const std::string key2 = utf8(u8"必須ファイル：Re2022b.binをキーファイルのキーで復号できません　2-");
+    const std::string key3 = utf8(u8"必須ファイル：Re2022b.binをキーファイルのキーで復号できません　3-");
     const std::string bad2 = utf8(u8"必須ファイル：Re2022b.binが不正です　2-");
     const std::string bad3 = utf8(u8"必須ファイル：Re2022b.binが不正です　3-");
     const struct Case {
@@ -138,8 +156,21 @@ TEST_F(StartDataTest, DamagedFiles) {
         {"tdA truncated", true, good.substr(0, at.tdA + 100), -2, bad1 + utf8(u8"(81)。") + tdALen},
         {"tdB header cut", true, good.substr(0, at.tdB + 5), -2, bad2 + utf8(u8"(0)。0")},
         {"gD truncated", true, good.substr(0, at.end - 1), -2, bad3 + utf8(u8"(83)。") + gdLen},
-        {"wrong key", true, wrongKeys, -2, bad1 + utf8(u8"(81)。") + tdALen},
-        {"damaged last cipher block", true, lastBlockDamaged, -2, bad3 + utf8(u8"(83)。") + gdLen},
+        {"wrong key", true, wrongKeys, -2, key1 + utf8(u8"(81)。") + tdALen},
+        {"other gD key", true, makeStartDataFile(tdARecords(3), tdARecords(2, 200), globalDataBytes(*gd), otherGDKey),
+         -2, key3 + utf8(u8"(83)。") + gdLen},
+        {"damaged last cipher block", true, lastBlockDamaged, -2, key3 + utf8(u8"(83)。") + gdLen},
+        {"tdB damaged last cipher block", true, tdBLastDamaged, -2, key2 + utf8(u8"(82)。") + tdBLen},
+        {"tdA first cipher block damaged", true, tdAHeadDamaged, -2, bad1 + utf8(u8"(81)。") + tdALen},
+        {"tdB first cipher block damaged", true, tdBHeadDamaged, -2, bad2 + utf8(u8"(82)。") + tdBLen},
+        {"tdA record state 4", true, withRecord(false, 1, [](TrainRecord& t) { t.state = 4; }), -2,
+         utf8(u8"初期設定ファイル(tdA)のスロット1のstateが範囲外です。")},
+        {"tdB record state 300", true, withRecord(true, 1, [](TrainRecord& t) { t.state = 300; }), -2,
+         utf8(u8"初期設定ファイル(tdB)のスロット4のstateが範囲外です。")},
+        {"tdB record trViaP", true, withRecord(true, 0, [](TrainRecord& t) { t.trViaP = 23; }), -2,
+         utf8(u8"初期設定ファイル(tdB)のスロット3のtrViaPが範囲外です。")},
+        {"tdA record path cell", true, withRecord(false, 2, [](TrainRecord& t) { t.path[5] = 1200; }), -2,
+         utf8(u8"初期設定ファイル(tdA)のスロット2のpathが範囲外です。")},
         {"gD one byte short", true,
          makeStartDataFile(tdARecords(3), tdARecords(2, 200), globalDataBytes(*gd).substr(1), keys), -2,
          bad3 + utf8(u8"(83)。") + std::to_string(cipherSize(sizeof(GlobalData) - 1))},
@@ -233,8 +264,14 @@ TEST_F(MergeTest, AppendsAndFreesExtraClasses) {
 }
 
 TEST_F(MergeTest, BadStateFreesTheAppendedRecords) {
-    std::vector<TrainRecord> tdB = {makeTrain(0, 3), makeTrain(300, 4)};
-    load({makeTrain(0, 1)}, tdB);
+    // The loader refuses such a block; one damaged in memory afterwards is
+    // still caught by the merge, which says so at every log level.
+    load({makeTrain(0, 1)}, {makeTrain(0, 3), makeTrain(0, 4)});
+    const std::string bad = recordBytes({makeTrain(0, 3), makeTrain(300, 4)});
+    BlockLayers layers{};
+    blockLayers(tagTdB, &layers);
+    pendingTdB = encipherBlock(layers, reinterpret_cast<const unsigned char*>(bad.data()), static_cast<int>(bad.size()));
+    gC.logLevel = 0;
     TempDir dir;
     EXPECT_EQ(mergeTdB(), -1);
     EXPECT_EQ(gD.trainCount, 3);  // stays raised

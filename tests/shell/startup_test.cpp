@@ -125,7 +125,9 @@ TEST(GameProgram, NormalNameRunsAPassAndLogsItsStart) {
 TEST(GameProgram, MissingStartDataEndsWith255) {
     TempDir dir;
     dir.write("Re2022k.cnf", keyFileText(makeTestKeys(11)));
+    dir.write("SaveData/Re2022UsersU10.bin.Ab12Cd", "a save killed while it was written");
     EXPECT_EQ(runGameAs("Re2022"), 255);
+    EXPECT_FALSE(dir.exists("SaveData/Re2022UsersU10.bin.Ab12Cd"));  // removed at start
     const std::string message = utf8(u8"必須ファイル：Re2022b.binがオープンできません。");
     EXPECT_NE(dir.read("Re2022Userx.log").find(cp932(u8"必須ファイル：Re2022b.binがオープンできません。")),
               std::string::npos);
@@ -137,7 +139,7 @@ TEST(GameProgram, StartDataWithOtherKeysEndsWith255) {
     auto g = makeGlobalData();
     writeStartDataFiles(makeStartDataFile("", "", globalDataBytes(*g), makeTestKeys(1)), makeTestKeys(2));
     EXPECT_EQ(runGameAs("Re2022"), 255);
-    EXPECT_NE(dir.read("Re2022Userx.log").find(cp932(u8"必須ファイル：Re2022b.binが不正です　1-(81)。16")),
+    EXPECT_NE(dir.read("Re2022Userx.log").find(cp932(u8"必須ファイル：Re2022b.binをキーファイルのキーで復号できません　1-(81)。16")),
               std::string::npos);
 }
 

@@ -1,5 +1,5 @@
 // Bad values in train records and station tables: the step reads them as
-// "none" (with a log line where the Part asks for one) and never reaches
+// "none" (with a log line where the step reports them) and never reaches
 // outside a table. Run under the sanitizers, a read or write out of bounds
 // fails the test.
 #include "step_fixture.h"

@@ -76,10 +76,30 @@ TEST_F(TdfileTest, Failures) {
     EXPECT_EQ(runTdfile("--keys missing.cnf dump start.bin").status, 2);
     EXPECT_EQ(runTdfile("--keys keys.cnf dump missing.bin").status, 2);
     EXPECT_EQ(runTdfile("dump start.bin").status, 1);
-    dir.write("cut.bin", file.substr(0, 3000));
-    const ToolRun cut = runTdfile("--keys keys.cnf dump cut.bin");
-    EXPECT_EQ(cut.status, 2);
-    EXPECT_NE(cut.out.find("ends inside the block"), std::string::npos);
+}
+
+TEST_F(TdfileTest, CutFilesFail) {
+    const StartDataOffsets at = startDataOffsets(file);
+    const struct {
+        std::size_t length;
+        const char* says;
+    } cuts[] = {
+        {10, "ends before its end header"},          // inside the first header
+        {17, "ends before its end header"},          // one byte after the first header's start
+        {at.tdA + 16, "cut short inside the block"}, // header whole, block missing
+        {3000, "cut short inside the block"},
+        {at.tdB, "ends before its end header"},      // between two blocks
+        {at.gD + 100, "cut short inside the block"},
+        {at.end, "ends before its end header"},      // every block, no end header
+        {at.end + 8, "ends before its end header"},  // half an end header
+    };
+    for (const auto& c : cuts) {
+        dir.write("cut.bin", file.substr(0, c.length));
+        const ToolRun r = runTdfile("--keys keys.cnf dump cut.bin");
+        EXPECT_EQ(r.status, 2) << c.length;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << c.length << ": " << r.out;
+    }
+    EXPECT_EQ(runTdfile("--keys keys.cnf dump start.bin").status, 0);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "archive_writer.h"
 
+#include "platform/sys/text.h"
+
 #include "archive/archive_format.h"
 #include "archive/archive_key.h"
 #include "archive/code_page.h"
@@ -234,14 +236,30 @@ int readFolderTree(const std::string& folder, PackEntry* root, std::string* erro
         *error = "cannot read the folder " + folder;
         return -1;
     }
-    std::vector<std::string> names;
-    while (dirent* e = readdir(d))
-        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
+    // The file system gives UTF-8 names; the archive stores code page 932.
+    struct Name {
+        std::string stored;  // code page 932
+        std::string onDisk;  // UTF-8
+    };
+    std::vector<Name> names;
+    bool converted = true;
+    while (dirent* e = readdir(d)) {
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+        char stored[1024];
+        if (utf8ToCp932(e->d_name, stored, sizeof stored) < 0) {
+            *error = "the name " + folder + "/" + e->d_name + " has no form in code page 932";
+            converted = false;
+            break;
+        }
+        names.push_back({stored, e->d_name});
+    }
     closedir(d);
-    std::sort(names.begin(), names.end());
+    if (!converted) return -1;
+    std::sort(names.begin(), names.end(), [](const Name& a, const Name& b) { return a.stored < b.stored; });
     root->isFolder = true;
-    for (const std::string& name : names) {
-        const std::string path = folder + "/" + name;
+    for (const Name& entry : names) {
+        const std::string& name = entry.stored;
+        const std::string path = folder + "/" + entry.onDisk;
         struct stat st{};
         if (::stat(path.c_str(), &st) != 0) continue;
         PackEntry child;

@@ -37,7 +37,9 @@ struct PackOptions {
 // Returns 0, or -1 with a message in *error.
 int buildArchive(const PackEntry& root, const PackOptions& options, std::vector<std::uint8_t>* out, std::string* error);
 
-// Reads a folder of the file system into a tree, names sorted by bytes.
+// Reads a folder of the file system into a tree: its UTF-8 names converted
+// to code page 932 and sorted by those bytes. Returns 0, or -1 with a message
+// in *error (a name with no code page 932 form is refused).
 int readFolderTree(const std::string& folder, PackEntry* root, std::string* error);
 
 // The upper-case form of a name in a code page (a to z only).

@@ -15,6 +15,7 @@
 #include <set>
 #include <string>
 #include <vector>
+#include <sys/stat.h>
 
 namespace {
 
@@ -109,6 +110,14 @@ bool listDirectory(ArchiveContext* ctx, std::uint64_t dirOffset, const std::vect
 }
 
 int listArchive(const char* path, const KeyTexts& keys) {
+    {
+        FileHandle f(std::fopen(path, "rb"));
+        struct stat st{};
+        if (!f || ::stat(path, &st) != 0 || !S_ISREG(st.st_mode)) {
+            std::fprintf(stderr, "archpack: cannot open %s\n", path);
+            return 1;
+        }
+    }
     ArchiveContext ctx;
     if (openArchiveFile(&ctx, path, keys.archiveKey) != 0) {
         std::fprintf(stderr, "archpack: %s is not an archive this key opens, or it is damaged\n", path);

@@ -75,7 +75,12 @@ int walkFile(const char* path, Visit visit, void (*onGameHeader)(const GameFileH
     }
     for (bool first = true;; first = false) {
         SectionHeader h;
-        if (readSectionHeader(f.get(), &h) != 0) return 0;  // the file ends without an end header
+        // Every data file ends with its end header; a file that stops before
+        // it has lost blocks.
+        if (readSectionHeader(f.get(), &h) != 0) {
+            std::fprintf(stderr, "tdfile: %s: the file is cut short: it ends before its end header\n", path);
+            return 2;
+        }
         if (isGameFileTag(h.tag)) {
             // Only the first header of a save, preset or operation log is a game-file header.
             GameFileHeader g{};
@@ -98,13 +103,13 @@ int walkFile(const char* path, Visit visit, void (*onGameHeader)(const GameFileH
         }
         const long skip = slotIndexBytes(h.tag);
         if (skip > 0 && std::fseek(f.get(), skip, SEEK_CUR) != 0) {
-            std::fprintf(stderr, "tdfile: block %d: the file ends inside its slot index\n", h.tag);
+            std::fprintf(stderr, "tdfile: block %d: the file is cut short inside its slot index\n", h.tag);
             return 2;
         }
         Buffer cipher;
         const int r = readBlockBytes(f.get(), h.length, &cipher);
         if (r != 0) {
-            std::fprintf(stderr, "tdfile: block %d: the file ends inside the block\n", h.tag);
+            std::fprintf(stderr, "tdfile: block %d: the file is cut short inside the block\n", h.tag);
             return 2;
         }
         BlockLayers layers{};

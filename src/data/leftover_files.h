@@ -1,0 +1,9 @@
+// Temporary files that the game's own writes leave behind when the program
+// is killed between writing a file and renaming it into place.
+#pragma once
+
+// Removes the leftovers of the save slots, operation logs and their pictures
+// ("SaveData\<prefix>sU01.bin.Ab3xZ9" and the like) and of the settings file
+// ("<product>z.bin.Ab3xZ9"), logging each. Nothing else is touched. Returns
+// the number removed.
+int removeLeftoverTempFiles();
