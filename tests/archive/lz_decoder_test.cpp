@@ -16,7 +16,7 @@ Bytes lzBlock(std::uint32_t decodedSize, std::uint8_t escape, const Bytes& body)
         b[4 + i] = static_cast<std::uint8_t>(blockSize >> (8 * i));
     }
     b[8] = escape;
-    b.insert(b.end(), body.begin(), body.end());
+    for (const std::uint8_t byte : body) b.push_back(byte);
     return b;
 }
 

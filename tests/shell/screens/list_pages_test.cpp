@@ -30,7 +30,7 @@ std::string fileWithHeader(i32 tag, i32 clock, i32 runFlg, const char* title) {
     h.length = 48;
     h.gameClock = clock;
     h.runFlg = runFlg;
-    std::strncpy(h.title, title, sizeof h.title);
+    std::memcpy(h.title, title, strnlen(title, sizeof h.title - 1));
     return std::string("TD") + std::string(reinterpret_cast<const char*>(&h), sizeof h) + std::string(48, 'x');
 }
 
