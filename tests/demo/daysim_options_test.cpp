@@ -48,6 +48,10 @@ TEST_F(DaysimOptions, AReplayTakesItsStartOptionsAndEditionFromTheLog) {
 
     const ToolRun replayed = runDaysim("--replay 07 --hash --expect recorded.txt game");
     EXPECT_EQ(replayed.status, 0) << replayed.out;
+    EXPECT_NE(replayed.out.find("replay of operation log 07: sdataFlg 11, run mode 0, extra-train level 2, "
+                                "edition 2019"),
+              std::string::npos)
+        << replayed.out;
     EXPECT_NE(replayed.out.find("start 08:00"), std::string::npos) << replayed.out;
     EXPECT_NE(replayed.out.find("replay: state hashes equal at every minute"), std::string::npos) << replayed.out;
 
@@ -71,6 +75,18 @@ TEST_F(DaysimOptions, AReplayTakesItsStartOptionsAndEditionFromTheLog) {
         EXPECT_EQ(run.status, c.status) << c.options << "\n" << run.out;
         EXPECT_NE(run.out.find(c.message), std::string::npos) << c.options << "\n" << run.out;
     }
+
+    // A log the game wrote names its day in the title, not the edition: it
+    // was recorded by the edition of the folder's file prefix, 2022.
+    std::string log = readFile("game/SaveData/Re2022UserLU07.bin");
+    ASSERT_GT(log.size(), 2u + 16u + 128u);
+    const std::string summary = cp932(u8"（通常実行，08:00開始，臨時列車：中，番線：[○○○○○○○○○○○]）  ");
+    log.replace(2 + 16, 128, summary + std::string(128 - summary.size(), '\0'));
+    std::ofstream("game/SaveData/Re2022UserLU08.bin", std::ios::binary) << log;
+    const ToolRun gameLog = runDaysim("--replay 08 --edition 2019 game");
+    EXPECT_EQ(gameLog.status, 2) << gameLog.out;
+    EXPECT_NE(gameLog.out.find("--edition 2019 differs from operation log 08, which recorded 2022"), std::string::npos)
+        << gameLog.out;
 }
 
 TEST_F(DaysimOptions, DelayRecoveryRunsStartTheDeferredWorkerAfterTheirStart) {

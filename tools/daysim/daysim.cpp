@@ -349,6 +349,9 @@ int main(int argc, char** argv) {
     setDataWorkerInline(true);
     if (setUpFromOptions(o, &loop) != 0) return 2;
     if (o.replay && optionsContradictLog(o)) return 2;
+    if (o.replay)
+        std::printf("replay of operation log %s: sdataFlg %d, run mode %d, extra-train level %d, edition %d\n",
+                    o.replay, gL.sdataFlg, gL.runFlg, gL.rinjiOpt, editionYear);
 
     if (o.player && gC.runFlg != 3 && gC.runFlg != 4) {
         std::fprintf(stderr, "daysim: --player needs a manual run (mode 3 or 4)\n");
