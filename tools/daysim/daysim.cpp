@@ -194,7 +194,8 @@ int recordedEdition(const char* slot) {
     if (!f) return -1;
     char magic[2];
     GameFileHeader h;
-    if (std::fread(magic, 1, sizeof magic, f.get()) != sizeof magic || std::fread(&h, 1, sizeof h, f.get()) != sizeof h)
+    if (std::fread(magic, 1, sizeof magic, f.get()) != sizeof magic || std::memcmp(magic, "TD", 2) != 0 ||
+        std::fread(&h, 1, sizeof h, f.get()) != sizeof h || h.tag != tagOpLogFile)
         return -1;
     char title[sizeof h.title + 1];
     copyField(title, sizeof title, h.title, sizeof h.title);
