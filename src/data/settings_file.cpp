@@ -21,6 +21,18 @@ void keepWithin(T* field, int lo, int hi, T fallback) {
 
 }  // namespace
 
+void applySettingDefaults(SettingsRecord* s) {
+    s->runFlg = 3;
+    s->amaiFlg = 0;
+    s->speedSetting = 5;
+    s->musicVolume = 7;
+    s->effectsVolume = 7;
+    s->muted = 0;
+    s->chimeOff = 0;
+    for (i16& closed : s->platformClosed) closed = 0;
+    s->rinjiOpt = 1;
+}
+
 void clampSettings(SettingsRecord* s, const SettingsRecord& d) {
     keepWithin(&s->musicVolume, 1, 9, d.musicVolume);
     keepWithin(&s->effectsVolume, 1, 9, d.effectsVolume);

@@ -10,9 +10,13 @@ int loadEnvironment();
 // Writes gC to the settings file. Returns 0, or -1 when it cannot be written.
 int saveEnvironment();
 
+// The player's settings before a settings file is read: manual run, speed
+// 5, volumes 7, sound and chime on, every platform open, extra-train level 1.
+struct SettingsRecord;
+void applySettingDefaults(SettingsRecord* s);
+
 // Brings every field of a loaded record within its range; a field out of
 // range takes its value from `defaults`.
-struct SettingsRecord;
 void clampSettings(SettingsRecord* loaded, const SettingsRecord& defaults);
 
 // Deletes the files "Temp\tmp*.tmp" (not folders).

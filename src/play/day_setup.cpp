@@ -7,6 +7,7 @@
 #include "data/key_file.h"
 #include "data/log.h"
 #include "data/operation_log_file.h"
+#include "data/settings_file.h"
 #include "data/start_data.h"
 #include "platform/sys/named_mutex.h"
 #include "platform/sys/text.h"
@@ -217,14 +218,19 @@ int openGameFolder(const char* caption, int logLevel, char* error, std::size_t e
     copyText(filePrefix, filePrefixSize, "Re2022User");
     platformCount = 11;
     gC = SettingsRecord{};
-    gC.logLevel = static_cast<i16>(logLevel);
-    gC.speedSetting = 5;
+    applySettingDefaults(&gC);
+    gC.chienTime = 900;
     CreateMutexA(mutexTrainDB);
     CreateMutexA(mutexZahyo);
     CreateMutexA(mutexZaisen);
     char name[64];
     formatText(name, sizeof name, "%sk.cnf", productCode);
     if (loadKeyFile(name, &keyTexts, error, errorSize) != 0) return -1;
+    // The player's settings file, as the game reads it (its volumes go into
+    // saves); the caller's level decides the log, as the debug configuration
+    // does in the game.
+    loadEnvironment();
+    gC.logLevel = static_cast<i16>(logLevel);
     stopDataWorker();
     resetDeferredData();
     resetTrainTable();

@@ -26,16 +26,8 @@
 
 namespace {
 
-void applySettingDefaults() {
-    gC.runFlg = 3;
-    gC.amaiFlg = 0;
-    gC.speedSetting = 5;
-    gC.musicVolume = 7;
-    gC.effectsVolume = 7;
-    gC.muted = 0;
-    gC.chimeOff = 0;
-    for (i16& closed : gC.platformClosed) closed = 0;
-    gC.rinjiOpt = 1;
+void applyPassDefaults() {
+    applySettingDefaults(&gC);
     replayState = 0;
     replayCursor = 0;
     noticeTimer = 0;
@@ -77,7 +69,7 @@ void prepareGlobals() {
     dbgspd = 0;
     loadDebugConfig();
 
-    applySettingDefaults();
+    applyPassDefaults();
 
     std::memset(&gD.layout, 0, sizeof gD.layout + sizeof gD.reserved + sizeof gD.dataVersion);
     if (editionYear < 2016) removeInstructionButton(4);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -42,6 +43,45 @@ TEST(Cp932Text, ConvertsToUtf8AndBack) {
     const std::string cut = s.substr(0, 3);
     cp932ToUtf8(cut.c_str(), out, sizeof out);
     EXPECT_EQ(std::string(out), utf8(u8"１?"));
+}
+
+// What writeCp932Line puts on a stream.
+std::string writtenLine(const char* lead, const std::string& text) {
+    std::FILE* f = std::tmpfile();
+    if (!f) return "(no temporary file)";
+    const int r = writeCp932Line(f, lead, text.c_str());
+    std::string out;
+    std::rewind(f);
+    char buf[512];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+    std::fclose(f);
+    return r == 0 ? out : "(failed)";
+}
+
+TEST(Cp932Text, MessageLinesReachTheTerminalAsUtf8) {
+    // Long texts are converted in pieces: characters that straddle a piece
+    // boundary, at either parity, and half-width katakana (one CP932 byte,
+    // three UTF-8 bytes) come out whole.
+    std::u8string odd = u8"a";
+    std::u8string even;
+    std::u8string kana;
+    for (int i = 0; i < 300; ++i) odd += u8"霧", even += u8"浜", kana += u8"ｷﾘ";
+    struct Case {
+        const char* lead;
+        std::u8string text;
+        std::u8string expected;
+    } cases[] = {
+        {"daysim: ", u8"キーファイル：k.cnfがありません。", u8"daysim: キーファイル：k.cnfがありません。\n"},
+        {nullptr, u8"", u8"\n"},
+        {"", odd, odd + u8"\n"},
+        {"", even, even + u8"\n"},
+        {"x ", kana, u8"x " + kana + u8"\n"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(writtenLine(c.lead, cp932(c.text.c_str())), utf8(c.expected.c_str())) << utf8(c.text.c_str());
+    // A lone lead byte at the end becomes "?" and the line still ends.
+    EXPECT_EQ(writtenLine("", cp932(u8"駅") + "\x88"), utf8(u8"駅?\n"));
 }
 
 }  // namespace

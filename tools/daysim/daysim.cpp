@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "data/data_worker.h"
+#include "data/container.h"
 #include "data/game_file.h"
 #include "data/operation_log_file.h"
 #include "platform/sys/clock.h"
@@ -47,6 +48,9 @@ struct Options {
     const char* logOut = nullptr;  // operation-log slot written after the day
     const char* replay = nullptr;  // operation-log slot replayed
     const char* expect = nullptr;  // hash listing of the recorded run
+    // Options given on the command line, which a replay checks against the
+    // log's header.
+    bool modeGiven = false, extraGiven = false, editionGiven = false, recoveryStartGiven = false;
 };
 
 void usage() {
@@ -65,7 +69,8 @@ void usage() {
                  "  --log-level N    log level 0..3 (default 0)\n"
                  "  --player         the scripted player plays the manual run (modes 3, 4)\n"
                  "  --log-out NN     write the day's operation log to slot 01..10\n"
-                 "  --replay NN      replay operation-log slot 01..10 (its run mode and options)\n"
+                 "  --replay NN      replay operation-log slot 01..10: its start, run mode, options\n"
+                 "                   and edition come from the log; an option that differs is refused\n"
                  "  --expect FILE    compare the state hashes with a --hash listing of the recording\n",
                  editionYearDefault);
 }
@@ -103,14 +108,16 @@ bool parseOptions(int argc, char** argv, Options* o) {
         const char* a = argv[i];
         const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
         bool ok = true;
-        if (std::strcmp(a, "--mode") == 0) ok = parseInt(v, 0, 4, &o->runMode), ++i;
-        else if (std::strcmp(a, "--extra") == 0) ok = parseInt(v, 0, 3, &o->extraLevel), ++i;
-        else if (std::strcmp(a, "--edition") == 0) ok = parseInt(v, 1994, 2050, &o->edition), ++i;
+        if (std::strcmp(a, "--mode") == 0) ok = parseInt(v, 0, 4, &o->runMode), o->modeGiven = true, ++i;
+        else if (std::strcmp(a, "--extra") == 0) ok = parseInt(v, 0, 3, &o->extraLevel), o->extraGiven = true, ++i;
+        else if (std::strcmp(a, "--edition") == 0)
+            ok = parseInt(v, 1994, 2050, &o->edition), o->editionGiven = true, ++i;
         else if (std::strcmp(a, "--log-level") == 0) ok = parseInt(v, 0, 3, &o->logLevel), ++i;
         else if (std::strcmp(a, "--preset") == 0) ok = presetName(v), o->preset = v, ++i;
         else if (std::strcmp(a, "--save") == 0) ok = slotName(v, 1, 11), o->save = v, ++i;
         else if (std::strcmp(a, "--save-at") == 0) ok = parseMinute(v, &o->saveAt), ++i;
-        else if (std::strcmp(a, "--recovery-start") == 0) ok = parseMinute(v, &o->recoveryStart), ++i;
+        else if (std::strcmp(a, "--recovery-start") == 0)
+            ok = parseMinute(v, &o->recoveryStart), o->recoveryStartGiven = true, ++i;
         else if (std::strcmp(a, "--save-slot") == 0) ok = slotName(v, 1, 10), o->saveSlot = v, ++i;
         else if (std::strcmp(a, "--hash") == 0) o->hash = true;
         else if (std::strcmp(a, "--check") == 0) o->check = true;
@@ -135,6 +142,10 @@ bool parseOptions(int argc, char** argv, Options* o) {
         std::fprintf(stderr, "daysim: --preset and --save exclude each other\n");
         return false;
     }
+    if (o->replay && o->save) {
+        std::fprintf(stderr, "daysim: --replay and --save exclude each other (the log names its start)\n");
+        return false;
+    }
     return true;
 }
 
@@ -144,7 +155,7 @@ void noWait(int) {}
 int setUpFromOptions(const Options& o, ClockLoopState* loop) {
     char error[256];
     if (openGameFolder("daysim", o.logLevel, error, sizeof error) != 0) {
-        std::fprintf(stderr, "daysim: %s\n", error);
+        writeCp932Line(stderr, "daysim: ", error);
         return -1;
     }
     DayChoice choice;
@@ -160,12 +171,66 @@ int setUpFromOptions(const Options& o, ClockLoopState* loop) {
         return -1;
     }
     if (r != 0) {
-        char text[512];
-        cp932ToUtf8(error, text, sizeof text);
-        std::fprintf(stderr, "daysim: %s\n", text);
+        writeCp932Line(stderr, "daysim: ", error);
         return -1;
     }
     return 0;
+}
+
+// The title daysim gives its operation logs: it names the edition, which the
+// log's header does not hold.
+constexpr char logTitleLead[] = "daysim edition ";
+
+void formatLogTitle(char* out, std::size_t size) { formatText(out, size, "%s%d", logTitleLead, editionYear); }
+
+// The edition of a recorded day: the one a daysim log names in its title; a
+// log the game wrote names none and was recorded by the edition of this
+// folder's file prefix (Re2022User: 2022). Returns -1 when the file cannot be
+// read (the set-up then reports it).
+int recordedEdition(const char* slot) {
+    char name[64];
+    formatText(name, sizeof name, "SaveData\\%sLU%s.bin", filePrefix, slot);
+    FileHandle f(openFile(name, "rb"));
+    if (!f) return -1;
+    char magic[2];
+    GameFileHeader h;
+    if (std::fread(magic, 1, sizeof magic, f.get()) != sizeof magic || std::memcmp(magic, "TD", 2) != 0 ||
+        std::fread(&h, 1, sizeof h, f.get()) != sizeof h || h.tag != tagOpLogFile)
+        return -1;
+    char title[sizeof h.title + 1];
+    copyField(title, sizeof title, h.title, sizeof h.title);
+    int year = 0;
+    const std::size_t lead = sizeof logTitleLead - 1;
+    if (std::strncmp(title, logTitleLead, lead) == 0 && parseInt(title + lead, 1994, 2050, &year)) return year;
+    return editionYearDefault;
+}
+
+// A replay takes its start, run mode, options and edition from the log, as
+// the game does; an option given that differs from the log is refused.
+bool contradicts(const char* option, int given, int recorded, const char* slot) {
+    std::fprintf(stderr, "daysim: %s %d differs from operation log %s, which recorded %d\n", option, given, slot,
+                 recorded);
+    return true;
+}
+
+bool optionsContradictLog(const Options& o) {
+    const bool recovery = gL.runFlg == 2 || gL.runFlg == 4;
+    if (o.modeGiven && o.runMode != gL.runFlg) return contradicts("--mode", o.runMode, gL.runFlg, o.replay);
+    if (o.extraGiven && o.extraLevel != gL.rinjiOpt)
+        return contradicts("--extra", o.extraLevel, gL.rinjiOpt, o.replay);
+    if (o.preset && o.preset[1] - '0' + 10 != gL.sdataFlg) {
+        std::fprintf(stderr, "daysim: --preset %s differs from operation log %s, which recorded %s%d\n", o.preset,
+                     o.replay, gL.sdataFlg >= 10 ? "start preset U" : "the start data alone, sdataFlg ",
+                     gL.sdataFlg >= 10 ? gL.sdataFlg - 10 : gL.sdataFlg);
+        return true;
+    }
+    if (o.recoveryStartGiven && (!recovery || o.recoveryStart != gL.chienTime)) {
+        std::fprintf(stderr, "daysim: --recovery-start %02d:%02d differs from operation log %s, which recorded %s\n",
+                     o.recoveryStart / 60, o.recoveryStart % 60, o.replay,
+                     recovery ? "another start" : "no delay-recovery run");
+        return true;
+    }
+    return false;
 }
 
 // The state hashes of a recorded run, by minute (-1: none printed).
@@ -262,24 +327,38 @@ int main(int argc, char** argv) {
         usage();
         return 2;
     }
+    // The listing is named from where daysim was started, before it enters
+    // the game folder.
+    static ExpectedHashes expected;
+    if (o.expect && !readExpectedHashes(o.expect, &expected)) {
+        std::fprintf(stderr, "daysim: cannot read %s\n", o.expect);
+        return 2;
+    }
     if (chdir(o.folder) != 0) {
         std::fprintf(stderr, "daysim: cannot enter %s\n", o.folder);
         return 2;
     }
     setClockHooks(ClockHooks{nullptr, noWait});
     editionYear = o.edition;
+    if (o.replay) {
+        const int recorded = recordedEdition(o.replay);
+        if (recorded > 0 && o.editionGiven && recorded != o.edition) {
+            contradicts("--edition", o.edition, recorded, o.replay);
+            return 2;
+        }
+        if (recorded > 0) editionYear = recorded;
+    }
     makeFolder("SaveData");
     ClockLoopState& loop = gameLoop;
     setDataWorkerInline(true);
     if (setUpFromOptions(o, &loop) != 0) return 2;
+    if (o.replay && optionsContradictLog(o)) return 2;
+    if (o.replay)
+        std::printf("replay of operation log %s: sdataFlg %d, run mode %d, extra-train level %d, edition %d\n",
+                    o.replay, gL.sdataFlg, gL.runFlg, gL.rinjiOpt, editionYear);
 
     if (o.player && gC.runFlg != 3 && gC.runFlg != 4) {
         std::fprintf(stderr, "daysim: --player needs a manual run (mode 3 or 4)\n");
-        return 2;
-    }
-    static ExpectedHashes expected;
-    if (o.expect && !readExpectedHashes(o.expect, &expected)) {
-        std::fprintf(stderr, "daysim: cannot read %s\n", o.expect);
         return 2;
     }
     const bool operations = o.player || o.replay;
@@ -305,7 +384,9 @@ int main(int argc, char** argv) {
     int status = result == 0 ? 0 : 1;
     if (o.logOut) {
         gL.XopCnt = gD.opLogCount;
-        const int w = saveOperationLog(o.logOut, "daysim");
+        char title[64];
+        formatLogTitle(title, sizeof title);
+        const int w = saveOperationLog(o.logOut, title);
         std::printf("operation log %s: %s\n", o.logOut, w == 0 ? "written" : "failed");
         if (w != 0) status = 1;
     }

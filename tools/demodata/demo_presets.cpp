@@ -73,7 +73,9 @@ void savePresetsOnTime(void* context, int minute) {
 int loadGameFolderDay(const char* preset, int runFlg, int rinjiOpt, ClockLoopState* loop, Messages& messages) {
     char error[256];
     if (openGameFolder("demodata", 0, error, sizeof error) != 0) {
-        messages.push_back(std::string("the game folder cannot be opened: ") + error);
+        char text[768];
+        cp932ToUtf8(error, text, sizeof text);
+        messages.push_back(std::string("the game folder cannot be opened: ") + text);
         return -1;
     }
     DayChoice choice;

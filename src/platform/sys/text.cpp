@@ -102,6 +102,29 @@ std::size_t cp932ToUtf8(const char* src, char* dst, std::size_t dstSize) {
     return static_cast<std::size_t>(out - dst);
 }
 
+int writeCp932Line(std::FILE* out, const char* lead, const char* text) {
+    bool ok = !lead || std::fputs(lead, out) >= 0;
+    // Converted in pieces cut on character boundaries: a CP932 byte becomes
+    // at most three UTF-8 bytes.
+    constexpr std::size_t piece = 256;
+    char converted[piece * 3 + 1];
+    const char* at = text ? text : "";
+    std::size_t left = std::strlen(at);
+    while (left > 0) {
+        std::size_t n = cp932PrefixLength(at, piece);
+        if (n == 0) n = 1;  // a lone lead byte at the end
+        char chunk[piece + 1];
+        std::memcpy(chunk, at, n);
+        chunk[n] = '\0';
+        cp932ToUtf8(chunk, converted, sizeof converted);
+        ok = std::fputs(converted, out) >= 0 && ok;
+        at += n;
+        left -= n;
+    }
+    ok = std::fputc('\n', out) != EOF && ok;
+    return ok && std::fflush(out) == 0 ? 0 : -1;
+}
+
 long utf8ToCp932(const char* src, char* dst, std::size_t dstSize) {
     if (dstSize == 0) return -1;
     Converter conv("CP932", "UTF-8");

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdarg>
 #include <cstddef>
+#include <cstdio>
 
 // True for a byte that starts a double-byte character (0x81-0x9F, 0xE0-0xFC).
 inline bool isCp932LeadByte(unsigned char c) {
@@ -32,6 +33,11 @@ std::size_t formatTextV(char* dst, std::size_t dstSize, const char* format, va_l
 // Converts CP932 text to UTF-8. Bytes that do not convert become "?".
 // Returns the length written (always NUL-terminated when dstSize > 0).
 std::size_t cp932ToUtf8(const char* src, char* dst, std::size_t dstSize);
+
+// Writes a message line to a terminal or pipe: `lead` as it stands (ASCII
+// or UTF-8, e.g. the program's name), then CP932 `text` as UTF-8 (of any
+// length), then a newline. Returns 0, or -1 when a write failed.
+int writeCp932Line(std::FILE* out, const char* lead, const char* text);
 
 // Converts UTF-8 text to CP932 (for tools and tests that take UTF-8 input).
 // Returns the length, or -1 when a character has no CP932 form or dst is short.

@@ -1,0 +1,153 @@
+// daysim on the compiled game folder: a replay takes how the day started,
+// its run mode, options and edition from the operation log and refuses an
+// option that says otherwise; delay-recovery runs start the deferred-data
+// worker after their own start; saves carry the player's sound settings.
+#include "demo_fixture.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "data/key_file.h"
+#include "data/settings_file.h"
+#include "tool_run.h"
+
+namespace {
+
+using DaysimOptions = DemoTest;
+
+std::string hashLines(const std::string& out) {
+    std::istringstream in(out);
+    std::string line, lines;
+    while (std::getline(in, line))
+        if (line.size() > 6 && line[2] == ':' && line[5] == ' ') lines += line + "\n";
+    return lines;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The compiled game folder as the subfolder "game" of the test's folder.
+void useGameSubfolder() {
+    ASSERT_EQ(gameFolder().result, 0) << joined(gameFolder().messages);
+    ASSERT_EQ(std::system(("mkdir game && cp -r " + gameFolder().path + "/. game/").c_str()), 0);
+}
+
+TEST_F(DaysimOptions, AReplayTakesItsStartOptionsAndEditionFromTheLog) {
+    useGameSubfolder();
+    const ToolRun recorded = runDaysim("--preset U1 --edition 2019 --extra 2 --hash --log-out 07 game");
+    ASSERT_EQ(recorded.status, 0) << recorded.out;
+    ASSERT_NE(recorded.out.find("start 08:00"), std::string::npos) << recorded.out;
+    // The listing lies where daysim is started, not in the game folder.
+    std::ofstream("recorded.txt") << hashLines(recorded.out);
+
+    const ToolRun replayed = runDaysim("--replay 07 --hash --expect recorded.txt game");
+    EXPECT_EQ(replayed.status, 0) << replayed.out;
+    EXPECT_NE(replayed.out.find("replay of operation log 07: sdataFlg 11, run mode 0, extra-train level 2, "
+                                "edition 2019"),
+              std::string::npos)
+        << replayed.out;
+    EXPECT_NE(replayed.out.find("start 08:00"), std::string::npos) << replayed.out;
+    EXPECT_NE(replayed.out.find("replay: state hashes equal at every minute"), std::string::npos) << replayed.out;
+
+    struct Case {
+        const char* options;
+        int status;
+        const char* message;
+    } cases[] = {
+        {"--edition 2022", 2, "--edition 2022 differs from operation log 07, which recorded 2019"},
+        {"--mode 3", 2, "--mode 3 differs from operation log 07, which recorded 0"},
+        {"--extra 0", 2, "--extra 0 differs from operation log 07, which recorded 2"},
+        {"--preset U2", 2, "--preset U2 differs from operation log 07, which recorded start preset U1"},
+        {"--preset U0", 2, "--preset U0 differs from operation log 07, which recorded start preset U1"},
+        {"--recovery-start 15:00", 2, "--recovery-start 15:00 differs from operation log 07, which recorded no "
+                                      "delay-recovery run"},
+        {"--save 02", 2, "--replay and --save exclude each other"},
+        {"--edition 2019 --mode 0 --extra 2 --preset U1", 0, "replay finished"},
+    };
+    for (const Case& c : cases) {
+        const ToolRun run = runDaysim(std::string("--replay 07 ") + c.options + " game");
+        EXPECT_EQ(run.status, c.status) << c.options << "\n" << run.out;
+        EXPECT_NE(run.out.find(c.message), std::string::npos) << c.options << "\n" << run.out;
+    }
+
+    // A log the game wrote names its day in the title, not the edition: it
+    // was recorded by the edition of the folder's file prefix, 2022.
+    std::string log = readFile("game/SaveData/Re2022UserLU07.bin");
+    ASSERT_GT(log.size(), 2u + 16u + 128u);
+    const std::string summary = cp932(u8"（通常実行，08:00開始，臨時列車：中，番線：[○○○○○○○○○○○]）  ");
+    log.replace(2 + 16, 128, summary + std::string(128 - summary.size(), '\0'));
+    std::ofstream("game/SaveData/Re2022UserLU08.bin", std::ios::binary) << log;
+    const ToolRun gameLog = runDaysim("--replay 08 --edition 2019 game");
+    EXPECT_EQ(gameLog.status, 2) << gameLog.out;
+    EXPECT_NE(gameLog.out.find("--edition 2019 differs from operation log 08, which recorded 2022"), std::string::npos)
+        << gameLog.out;
+}
+
+TEST_F(DaysimOptions, DelayRecoveryRunsStartTheDeferredWorkerAfterTheirStart) {
+    useGameFolder();
+    const std::string merged = cp932(u8"(tdB)の入力が正常終了しました");
+    const std::string worker = cp932(u8"ゲームデータの更新処理(Step6)が進行しました");
+    struct Case {
+        const char* options;
+        const char* start;
+        const char* workerMinute;  // as the log's timed lines show it
+    } cases[] = {
+        {"--mode 2", "start 15:00", " 15:55("},
+        {"--mode 4 --recovery-start 10:00", "start 10:00", " 10:55("},
+    };
+    for (const Case& c : cases) {
+        std::remove("Re2022Userx.log");
+        const ToolRun run = runDaysim(std::string(c.options) + " --log-level 3 .");
+        EXPECT_EQ(run.status, 0) << c.options << "\n" << run.out;
+        EXPECT_NE(run.out.find(c.start), std::string::npos) << c.options << "\n" << run.out;
+        const std::string log = readFile("Re2022Userx.log");
+        EXPECT_NE(log.find(merged), std::string::npos) << c.options;
+        const std::size_t at = log.find(worker);
+        ASSERT_NE(at, std::string::npos) << c.options;
+        const std::size_t lineStart = log.rfind('\n', at) + 1;
+        EXPECT_NE(log.substr(lineStart, at - lineStart).find(c.workerMinute), std::string::npos)
+            << c.options << ": " << log.substr(lineStart, at - lineStart);
+    }
+}
+
+TEST_F(DaysimOptions, SavesCarryThePlayersSoundSettings) {
+    useGameFolder();
+    struct Case {
+        bool settingsFile;
+        i32 music, effects;  // in the settings file, then in the save
+    } cases[] = {
+        {false, 7, 7},  // no settings file: the game's defaults
+        {true, 3, 9},
+    };
+    for (const Case& c : cases) {
+        if (c.settingsFile) {
+            char error[256];
+            ASSERT_EQ(loadKeyFile("Re2022k.cnf", &keyTexts, error, sizeof error), 0);
+            gC = SettingsRecord{};
+            applySettingDefaults(&gC);
+            gC.musicVolume = c.music;
+            gC.effectsVolume = c.effects;
+            ASSERT_EQ(saveEnvironment(), 0);
+            clearKeyTexts(&keyTexts);
+        }
+        const ToolRun run = runDaysim("--preset U6 --save-at 21:00 --save-slot 04 .");
+        ASSERT_EQ(run.status, 0) << run.out;
+        ASSERT_NE(run.out.find("save 04 at 21:00: written"), std::string::npos) << run.out;
+        const ToolRun decoded = runTool("tdfile", "--keys Re2022k.cnf decode SaveData/Re2022UsersU04.bin 87 gc.bin");
+        ASSERT_EQ(decoded.status, 0) << decoded.out;
+        const std::string saved = readFile("gc.bin");
+        ASSERT_EQ(saved.size(), sizeof(SettingsRecord));
+        SettingsRecord record;
+        std::memcpy(&record, saved.data(), sizeof record);
+        EXPECT_EQ(record.musicVolume, c.music);
+        EXPECT_EQ(record.effectsVolume, c.effects);
+    }
+}
+
+}  // namespace
