@@ -15,15 +15,6 @@ namespace {
 std::atomic<int> drawTarget{drawTargetBackBuffer};
 std::atomic<int> textureFilter{0};
 
-// Linear mix of two pixels with an 8-bit weight w (0..255) for b, rounded;
-// two channels at a time.
-inline std::uint32_t mix(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
-    const std::uint32_t iw = 256 - w;
-    const std::uint32_t rb = (((a & 0x00FF00FFu) * iw + (b & 0x00FF00FFu) * w + 0x00800080u) >> 8) & 0x00FF00FFu;
-    const std::uint32_t ag = ((((a >> 8) & 0x00FF00FFu) * iw + ((b >> 8) & 0x00FF00FFu) * w + 0x00800080u) >> 8) & 0x00FF00FFu;
-    return rb | (ag << 8);
-}
-
 // The source sampled at (fx, fy), 16.16 with 0 at the centre of pixel 0;
 // samples beyond the edge repeat the edge pixel.
 std::uint32_t bilinear(const SourceView& v, std::int64_t fx, std::int64_t fy) {
@@ -35,33 +26,7 @@ std::uint32_t bilinear(const SourceView& v, std::int64_t fx, std::int64_t fy) {
         // Inside: the four neighbours without clamping.
         const std::uint32_t* p = v.base + static_cast<std::size_t>(v.oy + iy) * static_cast<std::size_t>(v.stride) +
                                  static_cast<std::size_t>(v.ox + ix);
-#ifdef __SSE2__
-        // The same rounding as mix(), all channels at once.
-        const __m128i zero = _mm_setzero_si128();
-        const __m128i round = _mm_set1_epi16(128);
-        const __m128i wxv = _mm_set_epi16(static_cast<short>(wx), static_cast<short>(wx), static_cast<short>(wx),
-                                          static_cast<short>(wx), static_cast<short>(256 - wx),
-                                          static_cast<short>(256 - wx), static_cast<short>(256 - wx),
-                                          static_cast<short>(256 - wx));
-        auto row = [&](const std::uint32_t* q) {
-            const __m128i px = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(q)), zero);
-            const __m128i m = _mm_mullo_epi16(px, wxv);
-            return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(m, _mm_srli_si128(m, 8)), round), 8);
-        };
-        __m128i out = row(p);
-        if (wy != 0) {
-            const __m128i bottom = row(p + v.stride);
-            const __m128i iwy = _mm_set1_epi16(static_cast<short>(256 - wy));
-            const __m128i wyv = _mm_set1_epi16(static_cast<short>(wy));
-            out = _mm_srli_epi16(
-                _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(out, iwy), _mm_mullo_epi16(bottom, wyv)), round), 8);
-        }
-        return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(out, zero)));
-#else
-        const std::uint32_t top = mix(p[0], p[1], wx);
-        if (wy == 0) return top;
-        return mix(top, mix(p[v.stride], p[v.stride + 1], wx), wy);
-#endif
+        return bilinearInside(p, v.stride, wx, wy);
     }
     const int x0 = std::clamp(ix, v.vx0, v.vx1 - 1);
     const int x1 = std::clamp(ix + 1, v.vx0, v.vx1 - 1);
@@ -309,6 +274,8 @@ int DrawImageRotated(int cx, int cy, double scale, double angle, int image, int 
     const bool trans = transparent != 0;
     const bool smooth = textureFilter.load() == 1;
     const std::int64_t mx = mirror ? -cF : cF;  // change of fx per destination pixel
+    constexpr int rowChunk = 256;
+    std::uint32_t samples[rowChunk];
     for (int dy = by0; dy < by1; ++dy) {
         const std::int64_t v2 = 2 * static_cast<std::int64_t>(dy) + 1 - 2 * static_cast<std::int64_t>(cy);
         const std::int64_t u2 = 2 * static_cast<std::int64_t>(bx0) + 1 - 2 * static_cast<std::int64_t>(cx);
@@ -320,18 +287,42 @@ int DrawImageRotated(int cx, int cy, double scale, double angle, int image, int 
         std::int64_t kmin = 0, kmax = bx1 - bx0 - 1;
         keepInside(fx0, mx, minX, maxX, &kmin, &kmax);
         keepInside(fy0, -sF, minY, maxY, &kmin, &kmax);
-        std::uint32_t* row = s.px + static_cast<std::size_t>(dy) * s.stride;
-        for (std::int64_t k = kmin; k <= kmax; ++k) {
-            const std::int64_t fx = fx0 + k * mx, fy = fy0 - k * sF;
-            std::uint32_t p;
-            if (smooth) {
-                p = bilinear(v, fx, fy);
-            } else {
+        std::uint32_t* row = s.px + static_cast<std::size_t>(dy) * s.stride + bx0;
+        if (!smooth) {
+            for (std::int64_t k = kmin; k <= kmax; ++k) {
+                const std::int64_t fx = fx0 + k * mx, fy = fy0 - k * sF;
                 const int nx = std::clamp(static_cast<int>((fx + 32768) >> 16), v.vx0, v.vx1 - 1);
                 const int ny = std::clamp(static_cast<int>((fy + 32768) >> 16), v.vy0, v.vy1 - 1);
-                p = v.at(nx, ny);
+                const std::uint32_t p = v.at(nx, ny);
+                putPixel(row + k, p, alphaOf(p, trans), s.alpha);
             }
-            putPixel(row + bx0 + k, p, alphaOf(p, trans), s.alpha);
+            continue;
+        }
+        // Samples with all four neighbours inside the view go through the row
+        // sampler; those at the view's edge repeat its edge pixels.
+        std::int64_t in0 = kmin, in1 = kmax;
+        keepInside(fx0, mx, static_cast<std::int64_t>(v.vx0) << 16, static_cast<std::int64_t>(v.vx1 - 1) << 16, &in0,
+                   &in1);
+        keepInside(fy0, -sF, static_cast<std::int64_t>(v.vy0) << 16, static_cast<std::int64_t>(v.vy1 - 1) << 16, &in0,
+                   &in1);
+        if (in0 > in1) in0 = kmax + 1;
+        for (std::int64_t k0 = kmin; k0 <= kmax; k0 += rowChunk) {
+            const std::int64_t k1 = std::min(kmax, k0 + rowChunk - 1);
+            std::int64_t k = k0;
+            for (; k <= k1 && k < in0; ++k) samples[k - k0] = bilinear(v, fx0 + k * mx, fy0 - k * sF);
+            const std::int64_t inEnd = std::min(k1, in1);
+            if (k <= inEnd) {
+                const SampleLine line{v.base, v.stride, v.ox, v.oy, fx0 + k * mx, fy0 - k * sF, mx, -sF};
+                sampleBilinearRow(samples + (k - k0), line, static_cast<int>(inEnd - k + 1));
+                k = inEnd + 1;
+            }
+            for (; k <= k1; ++k) samples[k - k0] = bilinear(v, fx0 + k * mx, fy0 - k * sF);
+            const int n = static_cast<int>(k1 - k0 + 1);
+            if (trans && !s.alpha) {
+                blendRowOpaque(row + k0, samples, n);
+            } else {
+                for (int i = 0; i < n; ++i) putPixel(row + k0 + i, samples[i], alphaOf(samples[i], trans), s.alpha);
+            }
         }
     }
     return 0;

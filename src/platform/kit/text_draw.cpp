@@ -234,16 +234,19 @@ int measure(Font& f, const std::u32string& text) {
 
 void blitCoverage(const Surface& s, const GlyphBitmap& b, int penX, int baseY, std::uint32_t colour) {
     const int x0 = penX + b.left, y0 = baseY - b.top;
+    const int cx0 = std::max(0, -x0), cx1 = std::min(b.w, s.w - x0);
+    if (cx1 <= cx0) return;
     for (int y = std::max(0, -y0); y < b.h; ++y) {
         const int sy = y0 + y;
         if (sy >= s.h) break;
-        std::uint32_t* row = s.px + static_cast<std::size_t>(sy) * s.stride;
-        const std::uint8_t* cov = b.coverage.data() + static_cast<std::size_t>(y) * b.w;
-        for (int x = std::max(0, -x0); x < b.w; ++x) {
-            const int sx = x0 + x;
-            if (sx >= s.w) break;
-            putPixel(row + sx, colour, cov[x], s.alpha);
+        // From the first column that lands on the target.
+        std::uint32_t* row = s.px + static_cast<std::size_t>(sy) * s.stride + (x0 + cx0);
+        const std::uint8_t* cov = b.coverage.data() + static_cast<std::size_t>(y) * b.w + cx0;
+        if (!s.alpha) {
+            blendCoverageRow(row, colour, cov, cx1 - cx0);
+            continue;
         }
+        for (int x = 0; x < cx1 - cx0; ++x) putPixel(row + x, colour, cov[x], true);
     }
 }
 

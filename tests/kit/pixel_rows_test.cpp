@@ -1,0 +1,136 @@
+// The row loops give the bytes of the per-pixel rules on every instruction
+// set the processor has, and whole frames are the same on every path.
+#include "kit_fixture.h"
+
+#include "frame_scene.h"
+#include "platform/kit/draw_core.h"
+#include "platform/kit/image.h"
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+namespace {
+
+const PixelRowPath allPaths[] = {PixelRowPath::plain, PixelRowPath::sse2, PixelRowPath::avx2};
+
+const char* nameOf(PixelRowPath p) {
+    return p == PixelRowPath::plain ? "plain" : p == PixelRowPath::sse2 ? "sse2" : "avx2";
+}
+
+// Puts the processor's own path back whatever a test chose.
+class PixelRowsTest : public KitTest {
+protected:
+    void TearDown() override {
+        selectPixelRowPath(bestPixelRowPath());
+        KitTest::TearDown();
+    }
+};
+
+// Alphas as drawings have them: runs of transparent and of opaque pixels
+// (so that whole vector groups are skipped or stored) among partial ones.
+std::vector<std::uint32_t> randomPixels(std::mt19937& rng, int n) {
+    std::vector<std::uint32_t> px(static_cast<std::size_t>(n));
+    std::uint32_t runAlpha = 0;
+    int run = 0;
+    for (std::uint32_t& p : px) {
+        if (run == 0) {
+            run = static_cast<int>(rng() % 12) + 1;
+            const std::uint32_t kind = rng() % 4;
+            runAlpha = kind == 0 ? 0u : kind == 1 ? 255u : 256u;  // 256: a fresh alpha per pixel
+        }
+        --run;
+        const std::uint32_t a = runAlpha == 256u ? rng() % 256 : runAlpha;
+        p = (a << 24) | (rng() & 0xFFFFFFu);
+    }
+    return px;
+}
+
+TEST_F(PixelRowsTest, RowBlendsEqualThePerPixelRulesOnEveryPath) {
+    std::mt19937 rng(21);
+    for (PixelRowPath path : allPaths) {
+        if (!selectPixelRowPath(path)) continue;
+        for (int trial = 0; trial < 400; ++trial) {
+            const int n = static_cast<int>(rng() % 70);
+            const int start = static_cast<int>(rng() % 8);  // unaligned rows
+            const std::vector<std::uint32_t> src = randomPixels(rng, n);
+            // Destinations with any alpha byte: a pixel drawn with alpha 0 keeps it.
+            std::vector<std::uint32_t> dst(static_cast<std::size_t>(n + start + 8));
+            for (std::uint32_t& p : dst) p = rng();
+            std::vector<std::uint8_t> cov(static_cast<std::size_t>(n));
+            for (int i = 0; i < n; ++i) cov[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(src[static_cast<std::size_t>(i)] >> 24);
+            const std::uint32_t colour = rng();
+
+            std::vector<std::uint32_t> want = dst, got = dst;
+            for (int i = 0; i < n; ++i)
+                putPixel(&want[static_cast<std::size_t>(start + i)], src[static_cast<std::size_t>(i)], src[static_cast<std::size_t>(i)] >> 24, false);
+            blendRowOpaque(got.data() + start, src.data(), n);
+            ASSERT_EQ(got, want) << nameOf(path) << " image row, trial " << trial;
+
+            want = dst;
+            got = dst;
+            for (int i = 0; i < n; ++i) putPixel(&want[static_cast<std::size_t>(start + i)], colour, cov[static_cast<std::size_t>(i)], false);
+            blendCoverageRow(got.data() + start, colour, cov.data(), n);
+            ASSERT_EQ(got, want) << nameOf(path) << " coverage row, trial " << trial;
+        }
+    }
+}
+
+TEST_F(PixelRowsTest, RowSamplesEqualTheBilinearRuleOnEveryPath) {
+    std::mt19937 rng(7);
+    const int w = 37, h = 29;
+    std::vector<std::uint32_t> pic(static_cast<std::size_t>(w) * h);
+    for (std::uint32_t& p : pic) p = rng();
+    for (PixelRowPath path : allPaths) {
+        if (!selectPixelRowPath(path)) continue;
+        for (int trial = 0; trial < 300; ++trial) {
+            // A line inside the picture, from one inner point to another, of
+            // any direction and with any subpixel weights; a window of the
+            // buffer offset by (ox, oy), as derived images are.
+            const int ox = static_cast<int>(rng() % 4), oy = static_cast<int>(rng() % 4);
+            const int n = static_cast<int>(rng() % 40) + 1;
+            const std::int64_t limX = static_cast<std::int64_t>(w - 1 - ox) << 16;
+            const std::int64_t limY = static_cast<std::int64_t>(h - 1 - oy) << 16;
+            const std::int64_t x0 = static_cast<std::int64_t>(rng() % static_cast<std::uint32_t>(limX));
+            const std::int64_t y0 = static_cast<std::int64_t>(rng() % static_cast<std::uint32_t>(limY));
+            const std::int64_t x1 = static_cast<std::int64_t>(rng() % static_cast<std::uint32_t>(limX));
+            const std::int64_t y1 = static_cast<std::int64_t>(rng() % static_cast<std::uint32_t>(limY));
+            SampleLine line{pic.data(), w, ox, oy, x0, y0, n > 1 ? (x1 - x0) / (n - 1) : 0, n > 1 ? (y1 - y0) / (n - 1) : 0};
+            std::vector<std::uint32_t> got(static_cast<std::size_t>(n));
+            sampleBilinearRow(got.data(), line, n);
+            for (int k = 0; k < n; ++k) {
+                const std::int64_t fx = line.fx + k * line.dfx, fy = line.fy + k * line.dfy;
+                const std::uint32_t* p = pic.data() + (oy + (fy >> 16)) * w + ox + (fx >> 16);
+                const std::uint32_t want = bilinearInside(p, w, static_cast<std::uint32_t>((fx >> 8) & 0xFF),
+                                                          static_cast<std::uint32_t>((fy >> 8) & 0xFF));
+                ASSERT_EQ(got[static_cast<std::size_t>(k)], want) << nameOf(path) << " trial " << trial << " sample " << k;
+            }
+        }
+    }
+}
+
+std::vector<unsigned> frameOn(PixelRowPath path, const FrameScene& scene) {
+    EXPECT_TRUE(selectPixelRowPath(path));
+    ClearScreen();
+    drawFrameScene(scene);
+    return std::vector<unsigned>(screenPixels(), screenPixels() + kitScreenWidth * kitScreenHeight);
+}
+
+TEST_F(PixelRowsTest, BenchmarkFramesAreTheSameOnEveryPath) {
+    const FrameScene scenes[] = {makeWorstFrameScene(), makeRealisticFrameScene()};
+    for (const FrameScene& scene : scenes) {
+        ASSERT_GT(scene.font, 0);
+        const std::vector<unsigned> plain = frameOn(PixelRowPath::plain, scene);
+        for (PixelRowPath path : {PixelRowPath::sse2, PixelRowPath::avx2}) {
+            if (!selectPixelRowPath(path)) continue;
+            const std::vector<unsigned> frame = frameOn(path, scene);
+            std::size_t firstDiff = 0;
+            while (firstDiff < frame.size() && frame[firstDiff] == plain[firstDiff]) ++firstDiff;
+            EXPECT_EQ(firstDiff, frame.size()) << nameOf(path) << " differs from the plain path at pixel ("
+                                               << firstDiff % kitScreenWidth << ", " << firstDiff / kitScreenWidth << ")";
+        }
+        deleteFrameScene(scene);
+    }
+}
+
+}  // namespace
