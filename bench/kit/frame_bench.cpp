@@ -1,7 +1,7 @@
 // Time of game frames on the software framebuffer, one core. Each round
-// times a plain full-screen copy, the worst-case frame, the realistic frame
-// and each part of the worst frame alone, so a busy machine slows all of
-// them alike; the table gives medians over the rounds in milliseconds and in
+// times a plain full-screen copy (its buffers in cache), the worst-case
+// frame, the realistic frame and each part of the worst frame alone, so a
+// busy machine slows all of them alike; the table gives medians over the rounds in milliseconds and in
 // copies. Run pinned to one core: taskset -c 2 kit_frame_bench [rounds]
 // [--path plain|sse2|avx2] [--only NAME] (NAME as in the table, for a
 // profiler).
@@ -93,6 +93,7 @@ int main(int argc, char** argv) {
     const std::size_t screen = static_cast<std::size_t>(kitScreenWidth) * kitScreenHeight;
     std::vector<unsigned> from(screen, 0xFF102030u), to(screen, 0);
     std::vector<Item> items = {
+        // Copied twice, the second timed: the copy with its buffers in cache.
         {"copy", 0, [&] { std::memcpy(to.data(), from.data(), screen * sizeof(unsigned)); }, {}},
         {"worst", 7.0, [&] { drawFrameScene(worst); }, {}},
         {"realistic", 5.0, [&] { drawFrameScene(realistic); }, {}},
@@ -101,6 +102,7 @@ int main(int argc, char** argv) {
         {"sprites", 0, [&] { drawFrameScene(worst, framePartSprites); }, {}},
         {"cells", 0, [&] { drawFrameScene(worst, framePartCells); }, {}},
         {"text", 0, [&] { drawFrameScene(worst, framePartText); }, {}},
+        {"real.layers", 0, [&] { drawFrameScene(realistic, framePartLayers); }, {}},
     };
     if (!only.empty())
         items.erase(std::remove_if(items.begin(), items.end(), [&](const Item& it) { return only != it.name; }),
@@ -108,6 +110,7 @@ int main(int argc, char** argv) {
     for (Item& it : items) it.run();  // caches warm, as after the first frame of a game
     for (int r = 0; r < rounds; ++r)
         for (Item& it : items) {
+            if (&it == &items.front() && only.empty()) it.run();
             const double t0 = nowMs();
             it.run();
             it.ms.push_back(nowMs() - t0);

@@ -29,13 +29,13 @@ protected:
 
 // Alphas as drawings have them: runs of transparent and of opaque pixels
 // (so that whole vector groups are skipped or stored) among partial ones.
-std::vector<std::uint32_t> randomPixels(std::mt19937& rng, int n) {
+std::vector<std::uint32_t> randomPixels(std::mt19937& rng, int n, int longestRun = 12) {
     std::vector<std::uint32_t> px(static_cast<std::size_t>(n));
     std::uint32_t runAlpha = 0;
     int run = 0;
     for (std::uint32_t& p : px) {
         if (run == 0) {
-            run = static_cast<int>(rng() % 12) + 1;
+            run = static_cast<int>(rng() % static_cast<std::uint32_t>(longestRun)) + 1;
             const std::uint32_t kind = rng() % 4;
             runAlpha = kind == 0 ? 0u : kind == 1 ? 255u : 256u;  // 256: a fresh alpha per pixel
         }
@@ -107,6 +107,60 @@ TEST_F(PixelRowsTest, RowSamplesEqualTheBilinearRuleOnEveryPath) {
             }
         }
     }
+}
+
+std::vector<unsigned> screenNow() {
+    return std::vector<unsigned>(screenPixels(), screenPixels() + kitScreenWidth * kitScreenHeight);
+}
+
+// What a transparent draw of the w x h pixels at (x, y) gives over `screen`,
+// blending every pixel by the rules.
+void blendByRules(std::vector<unsigned>* screen, const std::vector<std::uint32_t>& px, int w, int h, int x, int y) {
+    for (int sy = 0; sy < h; ++sy)
+        for (int sx = 0; sx < w; ++sx) {
+            const int tx = x + sx, ty = y + sy;
+            if (tx < 0 || ty < 0 || tx >= kitScreenWidth || ty >= kitScreenHeight) continue;
+            const std::uint32_t p = px[static_cast<std::size_t>(sy) * w + sx];
+            putPixel(&(*screen)[static_cast<std::size_t>(ty) * kitScreenWidth + tx], p, p >> 24, false);
+        }
+}
+
+// Wide pictures are drawn by their runs of visible pixels: the bytes are
+// those of blending every pixel, for cuts and at the screen's edges, and a
+// copy over the picture is drawn as it now is.
+TEST_F(PixelRowsTest, WidePicturesDrawAsEveryPixelBlended) {
+    std::mt19937 rng(3);
+    const int w = 150, h = 20;
+    std::vector<std::uint32_t> px = randomPixels(rng, w * h, 60);
+    const int img = picture(px, w, h);
+    const int cut = DeriveImage(40, 5, 90, 30, img);  // reaches past the bottom
+    std::vector<std::uint32_t> cutPx(90 * 15);
+    for (int y = 0; y < 15; ++y)
+        for (int x = 0; x < 90; ++x) cutPx[static_cast<std::size_t>(y) * 90 + x] = px[static_cast<std::size_t>(y + 5) * w + x + 40];
+    struct Case {
+        int image;
+        int x, y;
+    } cases[] = {{img, 10, 10}, {img, -37, -6}, {img, 1850, 1010}, {cut, 3, 100}, {cut, -50, 1020}};
+    for (const Case& c : cases) {
+        fillScreen(0x5A3C1Eu);
+        std::vector<unsigned> want = screenNow();
+        if (c.image == img)
+            blendByRules(&want, px, w, h, c.x, c.y);
+        else
+            blendByRules(&want, cutPx, 90, 15, c.x, c.y);
+        ASSERT_EQ(DrawImage(c.x, c.y, c.image, 1), 0);
+        EXPECT_TRUE(screenNow() == want) << "drawn at " << c.x << "," << c.y;
+    }
+    // Opaque red copied over the left part of the picture.
+    DrawRect(0, 0, w, h, 0xFF0000u, 1);
+    ASSERT_EQ(CopyScreenToImage(0, 0, 60, h, img), 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < 60; ++x) px[static_cast<std::size_t>(y) * w + x] = 0xFFFF0000u;
+    fillScreen(0x000080u);
+    std::vector<unsigned> want = screenNow();
+    blendByRules(&want, px, w, h, 200, 200);
+    DrawImage(200, 200, img, 1);
+    EXPECT_TRUE(screenNow() == want);
 }
 
 std::vector<unsigned> frameOn(PixelRowPath path, const FrameScene& scene) {

@@ -9,11 +9,76 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+// A picture's rows as runs of pixels that are not fully transparent, so a
+// transparent draw skips the rest without reading it and copies opaque runs.
+struct DrawCache {
+    struct Run {
+        int x0;  // buffer columns [x0, x1)
+        int x1;
+        bool opaque;
+    };
+    bool runsMade = false;
+    std::vector<Run> runs;                // no runs: not worth keeping
+    std::vector<std::uint32_t> rowStart;  // runs of row y: rowStart[y] .. rowStart[y + 1]
+};
 
 namespace {
 
 std::atomic<int> drawTarget{drawTargetBackBuffer};
 std::atomic<int> textureFilter{0};
+std::mutex cacheLock;  // PixelBuffer::fixedPixels and drawCache
+
+// Runs of a picture's rows; false when the picture has too many short runs
+// for them to pay (every pixel is then blended as it comes).
+bool makeRuns(const PixelBuffer& buf, DrawCache* c) {
+    constexpr std::size_t fewestPixelsPerRun = 16;
+    const std::size_t limit = buf.px.size() / fewestPixelsPerRun + 1;
+    c->rowStart.reserve(static_cast<std::size_t>(buf.h) + 1);
+    for (int y = 0; y < buf.h; ++y) {
+        c->rowStart.push_back(static_cast<std::uint32_t>(c->runs.size()));
+        const std::uint32_t* row = buf.px.data() + static_cast<std::size_t>(y) * buf.w;
+        int x = 0;
+        while (x < buf.w) {
+            const std::uint32_t a = row[x] >> 24;
+            if (a == 0) {
+                ++x;
+                continue;
+            }
+            const bool opaque = a == 255;
+            const int start = x;
+            while (x < buf.w && (row[x] >> 24) != 0 && ((row[x] >> 24) == 255) == opaque) ++x;
+            c->runs.push_back({start, x, opaque});
+            if (c->runs.size() > limit) {
+                c->runs.clear();
+                c->rowStart.clear();
+                return false;
+            }
+        }
+    }
+    c->rowStart.push_back(static_cast<std::uint32_t>(c->runs.size()));
+    return true;
+}
+
+// The runs of a fixed picture wide enough to gain from them, made on first
+// use; nullptr otherwise.
+std::shared_ptr<const DrawCache> runsOf(PixelBuffer& buf) {
+    constexpr int narrowest = 64;
+    if (buf.w < narrowest) return nullptr;
+    std::lock_guard<std::mutex> g(cacheLock);
+    if (!buf.fixedPixels) return nullptr;
+    if (!buf.drawCache) buf.drawCache = std::make_shared<DrawCache>();
+    DrawCache& c = *buf.drawCache;
+    if (!c.runsMade) {
+        c.runsMade = true;
+        makeRuns(buf, &c);
+    }
+    if (c.rowStart.empty()) return nullptr;
+    return buf.drawCache;
+}
 
 // The source sampled at (fx, fy), 16.16 with 0 at the centre of pixel 0;
 // samples beyond the edge repeat the edge pixel.
@@ -61,12 +126,61 @@ void keepInside(std::int64_t f0, std::int64_t m, std::int64_t lo, std::int64_t h
     }
 }
 
+// Asks for the destination pixels [x0, x1) of row y ahead of their use:
+// short rows of small pictures lie far apart in the target, where the
+// processor does not fetch ahead by itself.
+inline void prefetchRow(const Surface& s, int y, int x0, int x1) {
+    if (y >= s.h || x1 <= x0) return;
+    const std::uint32_t* p = s.px + static_cast<std::size_t>(y) * s.stride;
+    for (int x = x0; x < x1; x += 16) __builtin_prefetch(p + x, 0);
+    __builtin_prefetch(p + x1 - 1, 0);
+}
+
+constexpr int prefetchRows = 4;  // how far ahead
+constexpr int shortRow = 256;    // rows up to this many pixels are fetched ahead
+
 // The alpha that a source pixel is drawn with.
 inline std::uint32_t alphaOf(std::uint32_t s, bool transparent) {
     return transparent ? (s >> 24) : 255u;
 }
 
+// A transparent draw of view rows [sy0, sy1) and columns [sx0, sx1) at
+// (x, y) on an opaque target through the picture's runs: the same bytes as
+// blending every pixel, as transparent pixels leave the target and opaque
+// ones replace it.
+void drawRuns(const Surface& s, const SourceView& v, const DrawCache& c, int x, int y, int sx0, int sy0, int sx1,
+              int sy1) {
+    const int bx0 = v.ox + sx0, bx1 = v.ox + sx1;  // buffer columns drawn
+    for (int sy = sy0; sy < sy1; ++sy) {
+        const int by = v.oy + sy;
+        const std::uint32_t* src = v.base + static_cast<std::size_t>(by) * v.stride;
+        std::uint32_t* row = s.px + static_cast<std::size_t>(y + sy) * s.stride;
+        const int shift = x - v.ox;  // buffer column to target column
+        for (std::uint32_t r = c.rowStart[static_cast<std::size_t>(by)]; r < c.rowStart[static_cast<std::size_t>(by) + 1];
+             ++r) {
+            const DrawCache::Run& run = c.runs[r];
+            const int a = std::max(run.x0, bx0), b = std::min(run.x1, bx1);
+            if (a >= b) continue;
+            if (run.opaque)
+                std::memcpy(row + shift + a, src + a, static_cast<std::size_t>(b - a) * sizeof(std::uint32_t));
+            else
+                blendRowOpaque(row + shift + a, src + a, b - a);
+        }
+    }
+}
+
 }  // namespace
+
+void pixelsChanged(PixelBuffer& buf) {
+    std::lock_guard<std::mutex> g(cacheLock);
+    buf.fixedPixels = false;
+    buf.drawCache.reset();
+}
+
+void pixelsFixed(PixelBuffer& buf) {
+    std::lock_guard<std::mutex> g(cacheLock);
+    buf.fixedPixels = true;
+}
 
 bool currentSurface(Surface* out) {
     const int t = drawTarget.load();
@@ -181,10 +295,17 @@ int DrawImage(int x, int y, int image, int transparent) {
     const int sx1 = std::min(v.vx1, s.w - x), sy1 = std::min(v.vy1, s.h - y);
     if (sx1 <= sx0 || sy1 <= sy0) return 0;
     const bool trans = transparent != 0;
+    if (trans && !s.alpha) {
+        if (auto runs = runsOf(*v.holder)) {
+            drawRuns(s, v, *runs, x, y, sx0, sy0, sx1, sy1);
+            return 0;
+        }
+    }
     for (int sy = sy0; sy < sy1; ++sy) {
         const std::uint32_t* sp = &v.base[static_cast<std::size_t>(v.oy + sy) * v.stride + v.ox + sx0];
         std::uint32_t* dp = s.px + static_cast<std::size_t>(y + sy) * s.stride + (x + sx0);
         const int n = sx1 - sx0;
+        if (n <= shortRow && sy + prefetchRows < sy1) prefetchRow(s, y + sy + prefetchRows, x + sx0, x + sx1);
         if (!trans) {
             if (s.alpha) {
                 std::copy_n(sp, n, dp);
@@ -288,6 +409,7 @@ int DrawImageRotated(int cx, int cy, double scale, double angle, int image, int 
         keepInside(fx0, mx, minX, maxX, &kmin, &kmax);
         keepInside(fy0, -sF, minY, maxY, &kmin, &kmax);
         std::uint32_t* row = s.px + static_cast<std::size_t>(dy) * s.stride + bx0;
+        if (bx1 - bx0 <= shortRow && dy + prefetchRows < by1) prefetchRow(s, dy + prefetchRows, bx0, bx1);
         if (!smooth) {
             for (std::int64_t k = kmin; k <= kmax; ++k) {
                 const std::int64_t fx = fx0 + k * mx, fy = fy0 - k * sF;

@@ -39,6 +39,12 @@ struct SourceView {
     }
 };
 
+// Marks a picture's pixels as written: what drawing kept about them is
+// dropped and no longer kept.
+void pixelsChanged(PixelBuffer& buf);
+// Marks a new picture's pixels as fixed once made.
+void pixelsFixed(PixelBuffer& buf);
+
 // The current draw target; false when it no longer exists.
 bool currentSurface(Surface* out);
 // A view on an image (refreshing a movie's frame first); false for a bad handle.
