@@ -163,6 +163,38 @@ TEST_F(PixelRowsTest, WidePicturesDrawAsEveryPixelBlended) {
     EXPECT_TRUE(screenNow() == want);
 }
 
+// A turned picture is kept and blended from its copy the next times; the
+// bytes are those of a render target with the same pixels, which is turned
+// afresh at every draw, at any angle, scale, mirroring and screen edge.
+TEST_F(PixelRowsTest, KeptTurnsDrawAsFreshOnes) {
+    std::mt19937 rng(11);
+    const int w = 33, h = 18;
+    const std::vector<std::uint32_t> px = randomPixels(rng, w * h);
+    const int fixedPicture = picture(px, w, h);
+    const int target = CreateRenderTargetImage(w, h, 1);
+    ASSERT_EQ(SetDrawTarget(target), 0);
+    DrawImage(0, 0, fixedPicture, 0);
+    ASSERT_EQ(SetDrawTarget(drawTargetBackBuffer), 0);
+    struct Case {
+        int cx, cy;
+        double scale, angle;
+        int mirror, filter;
+    } cases[] = {{300, 200, 1.0, 0.0, 0, 1},     {300, 200, 1.0, 0.7, 0, 1},      {5, 3, 1.7, 2.2, 1, 1},
+                 {1915, 1020, 0.6, -1.1, 0, 0},  {960, 500, 3.0, M_PI / 2, 1, 0}, {-10, 600, 2.0, 4.0, 0, 1},
+                 {1000, -12, 0.3, 0.0314, 1, 1}, {700, 700, 1.0, 0.0314f, 0, 1}};
+    for (const Case& c : cases) {
+        SetTextureFilter(c.filter);
+        fillScreen(0x204060u);
+        DrawImageRotated(c.cx, c.cy, c.scale, c.angle, target, 1, c.mirror);
+        const std::vector<unsigned> fresh = screenNow();
+        for (int again = 0; again < 2; ++again) {
+            fillScreen(0x204060u);
+            DrawImageRotated(c.cx, c.cy, c.scale, c.angle, fixedPicture, 1, c.mirror);
+            EXPECT_TRUE(screenNow() == fresh) << "at " << c.cx << "," << c.cy << " angle " << c.angle << " draw " << again;
+        }
+    }
+}
+
 std::vector<unsigned> frameOn(PixelRowPath path, const FrameScene& scene) {
     EXPECT_TRUE(selectPixelRowPath(path));
     ClearScreen();

@@ -165,6 +165,11 @@ __attribute__((target("avx2"))) inline __m256i blendEight(__m256i src, __m256i d
     return _mm256_blendv_epi8(out, dst, none);
 }
 
+// Lanes 0..n-1 set, for the last n (1..7) pixels of a row.
+__attribute__((target("avx2"))) inline __m256i tailMask(int n) {
+    return _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+}
+
 __attribute__((target("avx2"))) void blendRowAvx2(std::uint32_t* d, const std::uint32_t* s, int n) {
     const __m256i alphaBits = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     int i = 0;
@@ -178,7 +183,14 @@ __attribute__((target("avx2"))) void blendRowAvx2(std::uint32_t* d, const std::u
         const __m256i dst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), blendEight(src, dst, src));
     }
-    blendRowSse2(d + i, s + i, n - i);
+    if (i < n) {
+        // The last pixels through masked loads and stores: missing source
+        // lanes read as transparent and are not written.
+        const __m256i mask = tailMask(n - i);
+        const __m256i src = _mm256_maskload_epi32(reinterpret_cast<const int*>(s + i), mask);
+        const __m256i dst = _mm256_maskload_epi32(reinterpret_cast<const int*>(d + i), mask);
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(d + i), mask, blendEight(src, dst, src));
+    }
 }
 
 __attribute__((target("avx2"))) void coverageRowAvx2(std::uint32_t* d, std::uint32_t colour,
@@ -199,7 +211,15 @@ __attribute__((target("avx2"))) void coverageRowAvx2(std::uint32_t* d, std::uint
         const __m256i dst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), blendEight(col, dst, alphas));
     }
-    coverageRowSse2(d + i, colour, cov + i, n - i);
+    if (i < n) {
+        std::uint64_t c = 0;
+        for (int j = n - i - 1; j >= 0; --j) c = (c << 8) | cov[i + j];
+        const __m256i mask = tailMask(n - i);
+        const __m256i alphas =
+            _mm256_slli_epi32(_mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(c))), 24);
+        const __m256i dst = _mm256_maskload_epi32(reinterpret_cast<const int*>(d + i), mask);
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(d + i), mask, blendEight(col, dst, alphas));
+    }
 }
 
 // (p * iw + q * w + 128) >> 8 per 16-bit lane.
@@ -226,15 +246,17 @@ __attribute__((target("avx2"))) void sampleRowAvx2(std::uint32_t* out, const Sam
     const __m256i one = _mm256_set1_epi32(1);
     const int* base = reinterpret_cast<const int*>(l.base);
     int k = 0;
-    for (; k + 8 <= n; k += 8) {
+    for (; k < n; k += 8) {
+        // All lanes, or those left at the row's end (the others load nothing).
+        const __m256i mask = n - k >= 8 ? _mm256_set1_epi32(-1) : tailMask(n - k);
         const __m256i ix = _mm256_srai_epi32(fx, 16), iy = _mm256_srai_epi32(fy, 16);
         const __m256i idx = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_add_epi32(iy, oy), stride),
                                              _mm256_add_epi32(ix, ox));
         const __m256i idxDown = _mm256_add_epi32(idx, stride);
-        const __m256i p00 = _mm256_i32gather_epi32(base, idx, 4);
-        const __m256i p01 = _mm256_i32gather_epi32(base, _mm256_add_epi32(idx, one), 4);
-        const __m256i p10 = _mm256_i32gather_epi32(base, idxDown, 4);
-        const __m256i p11 = _mm256_i32gather_epi32(base, _mm256_add_epi32(idxDown, one), 4);
+        const __m256i p00 = _mm256_mask_i32gather_epi32(zero, base, idx, mask, 4);
+        const __m256i p01 = _mm256_mask_i32gather_epi32(zero, base, _mm256_add_epi32(idx, one), mask, 4);
+        const __m256i p10 = _mm256_mask_i32gather_epi32(zero, base, idxDown, mask, 4);
+        const __m256i p11 = _mm256_mask_i32gather_epi32(zero, base, _mm256_add_epi32(idxDown, one), mask, 4);
         const __m256i wx32 = _mm256_and_si256(_mm256_srli_epi32(fx, 8), byte);
         const __m256i wy32 = _mm256_and_si256(_mm256_srli_epi32(fy, 8), byte);
         const __m256i wx16 = _mm256_or_si256(wx32, _mm256_slli_epi32(wx32, 16));
@@ -248,11 +270,10 @@ __attribute__((target("avx2"))) void sampleRowAvx2(std::uint32_t* out, const Sam
         const __m256i hi = mixLanes(
             mixLanes(_mm256_unpackhi_epi8(p00, zero), _mm256_unpackhi_epi8(p01, zero), wxHi),
             mixLanes(_mm256_unpackhi_epi8(p10, zero), _mm256_unpackhi_epi8(p11, zero), wxHi), wyHi);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), _mm256_packus_epi16(lo, hi));
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(out + k), mask, _mm256_packus_epi16(lo, hi));
         fx = _mm256_add_epi32(fx, stepX);
         fy = _mm256_add_epi32(fy, stepY);
     }
-    for (; k < n; ++k) out[k] = sampleSse2(l, k);
 }
 
 #endif  // KH_X86_ROWS
