@@ -152,19 +152,6 @@ void keepInside(std::int64_t f0, std::int64_t m, std::int64_t lo, std::int64_t h
     }
 }
 
-// Asks for the destination pixels [x0, x1) of row y ahead of their use:
-// short rows of small pictures lie far apart in the target, where the
-// processor does not fetch ahead by itself.
-inline void prefetchRow(const Surface& s, int y, int x0, int x1) {
-    if (y >= s.h || x1 <= x0) return;
-    const std::uint32_t* p = s.px + static_cast<std::size_t>(y) * s.stride;
-    for (int x = x0; x < x1; x += 16) __builtin_prefetch(p + x, 0);
-    __builtin_prefetch(p + x1 - 1, 0);
-}
-
-constexpr int prefetchRows = 4;  // how far ahead
-constexpr int shortRow = 256;    // rows up to this many pixels are fetched ahead
-
 // The alpha that a source pixel is drawn with.
 inline std::uint32_t alphaOf(std::uint32_t s, bool transparent) {
     return transparent ? (s >> 24) : 255u;
@@ -460,7 +447,6 @@ int DrawImage(int x, int y, int image, int transparent) {
         const std::uint32_t* sp = &v.base[static_cast<std::size_t>(v.oy + sy) * v.stride + v.ox + sx0];
         std::uint32_t* dp = s.px + static_cast<std::size_t>(y + sy) * s.stride + (x + sx0);
         const int n = sx1 - sx0;
-        if (n <= shortRow && sy + prefetchRows < sy1) prefetchRow(s, y + sy + prefetchRows, x + sx0, x + sx1);
         if (!trans) {
             if (s.alpha) {
                 std::copy_n(sp, n, dp);
@@ -570,7 +556,6 @@ int DrawImageRotated(int cx, int cy, double scale, double angle, int image, int 
                        &kmax);
         if (kmin > kmax) continue;
         std::uint32_t* row = s.px + static_cast<std::size_t>(dy) * s.stride + bx0;
-        if (bx1 - bx0 <= shortRow && dy + prefetchRows < by1) prefetchRow(s, dy + prefetchRows, bx0, bx1);
         sampleTurnedRow(v, t, fx0, fy0, kmin, kmax, samples.data());
         const int n = static_cast<int>(kmax - kmin + 1);
         if (trans && !s.alpha) {
