@@ -44,6 +44,7 @@ struct DrawCache {
     struct Turned {
         int rx0 = 0, ry0 = 0, w = 0, h = 0;
         std::vector<std::uint32_t> px;
+        std::vector<int> first, last;  // columns [first, last) of each row that are drawn at all
     };
     std::map<TurnKey, std::shared_ptr<const Turned>> turned;
     std::size_t turnedPixels = 0;
@@ -266,8 +267,14 @@ std::shared_ptr<const Turned> makeTurned(const SourceView& v, const Turn& t, dou
     for (int y = 0; y < out->h; ++y) {
         std::int64_t fx0, fy0, kmin = 0, kmax = out->w - 1;
         turnedRowStart(t, out->rx0, static_cast<std::int64_t>(out->ry0) + y, &fx0, &fy0, &kmin, &kmax);
-        if (kmin <= kmax)
-            sampleTurnedRow(v, t, fx0, fy0, kmin, kmax, out->px.data() + static_cast<std::size_t>(y) * out->w + kmin);
+        std::uint32_t* row = out->px.data() + static_cast<std::size_t>(y) * out->w;
+        if (kmin <= kmax) sampleTurnedRow(v, t, fx0, fy0, kmin, kmax, row + kmin);
+        // Pixels with alpha 0 leave the target: a draw skips them at the row's ends.
+        int a = 0, b = out->w;
+        while (a < b && (row[a] >> 24) == 0) ++a;
+        while (b > a && (row[b - 1] >> 24) == 0) --b;
+        out->first.push_back(a);
+        out->last.push_back(b);
     }
     return out;
 }
@@ -303,11 +310,13 @@ void drawTurned(const Surface& s, const Turned& tp, int cx, int cy, int bx0, int
     const std::int64_t x1 = std::min<std::int64_t>(bx1, static_cast<std::int64_t>(cx) + tp.rx0 + tp.w);
     const std::int64_t y0 = std::max<std::int64_t>(by0, static_cast<std::int64_t>(cy) + tp.ry0);
     const std::int64_t y1 = std::min<std::int64_t>(by1, static_cast<std::int64_t>(cy) + tp.ry0 + tp.h);
-    if (x1 <= x0) return;
     for (std::int64_t y = y0; y < y1; ++y) {
-        const std::uint32_t* src = tp.px.data() + static_cast<std::size_t>(y - cy - tp.ry0) * tp.w +
-                                   static_cast<std::size_t>(x0 - cx - tp.rx0);
-        blendRowOpaque(s.px + static_cast<std::size_t>(y) * s.stride + x0, src, static_cast<int>(x1 - x0));
+        const std::size_t r = static_cast<std::size_t>(y - cy - tp.ry0);
+        const std::int64_t left = static_cast<std::int64_t>(cx) + tp.rx0;  // target column of box column 0
+        const std::int64_t a = std::max(x0, left + tp.first[r]), b = std::min(x1, left + tp.last[r]);
+        if (a >= b) continue;
+        blendRowOpaque(s.px + static_cast<std::size_t>(y) * s.stride + a,
+                       tp.px.data() + r * tp.w + static_cast<std::size_t>(a - left), static_cast<int>(b - a));
     }
 }
 
