@@ -14,6 +14,9 @@
 #include <mutex>
 #include <tuple>
 #include <vector>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 // What is kept about a fixed picture for transparent draws on opaque
 // targets: its rows as runs of pixels that are not fully transparent, so a
@@ -38,7 +41,7 @@ struct DrawCache {
         auto tie() const { return std::tie(angle, scale, mirror, smooth, ox, oy, w, h, vx0, vy0, vx1, vy1); }
         bool operator<(const TurnKey& o) const { return tie() < o.tie(); }
     };
-    
+
     // A turned picture's pixels on a box around its centre, (rx0, ry0) being
     // the top-left corner from the centre; 0 where nothing is drawn.
     struct Turned {
@@ -118,7 +121,31 @@ std::uint32_t bilinear(const SourceView& v, std::int64_t fx, std::int64_t fy) {
         // Inside: the four neighbours without clamping.
         const std::uint32_t* p = v.base + static_cast<std::size_t>(v.oy + iy) * static_cast<std::size_t>(v.stride) +
                                  static_cast<std::size_t>(v.ox + ix);
+#ifdef __SSE2__
+        // The same rounding as mix(), all channels at once.
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i round = _mm_set1_epi16(128);
+        const __m128i wxv = _mm_set_epi16(static_cast<short>(wx), static_cast<short>(wx), static_cast<short>(wx),
+                                          static_cast<short>(wx), static_cast<short>(256 - wx),
+                                          static_cast<short>(256 - wx), static_cast<short>(256 - wx),
+                                          static_cast<short>(256 - wx));
+        auto row = [&](const std::uint32_t* q) {
+            const __m128i px = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(q)), zero);
+            const __m128i m = _mm_mullo_epi16(px, wxv);
+            return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(m, _mm_srli_si128(m, 8)), round), 8);
+        };
+        __m128i out = row(p);
+        if (wy != 0) {
+            const __m128i bottom = row(p + v.stride);
+            const __m128i iwy = _mm_set1_epi16(static_cast<short>(256 - wy));
+            const __m128i wyv = _mm_set1_epi16(static_cast<short>(wy));
+            out = _mm_srli_epi16(
+                _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(out, iwy), _mm_mullo_epi16(bottom, wyv)), round), 8);
+        }
+        return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(out, zero)));
+#else
         return bilinearInside(p, v.stride, wx, wy);
+#endif
     }
     const int x0 = std::clamp(ix, v.vx0, v.vx1 - 1);
     const int x1 = std::clamp(ix + 1, v.vx0, v.vx1 - 1);
