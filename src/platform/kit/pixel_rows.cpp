@@ -61,9 +61,10 @@ inline __m128i blendFour(__m128i src, __m128i dst, __m128i a32) {
                                   _mm_unpacklo_epi32(a16, a16));
     const __m128i hi = blendLanes(_mm_unpackhi_epi8(src, zero), _mm_unpackhi_epi8(dst, zero),
                                   _mm_unpackhi_epi32(a16, a16));
-    const __m128i out = _mm_or_si128(_mm_packus_epi16(lo, hi), _mm_set1_epi32(static_cast<int>(0xFF000000u)));
+    // With alpha 0 every byte, alpha too, comes out as the destination's;
+    // any other alpha gives an opaque pixel.
     const __m128i keep = _mm_cmpeq_epi32(a32, zero);
-    return _mm_or_si128(_mm_and_si128(keep, dst), _mm_andnot_si128(keep, out));
+    return _mm_or_si128(_mm_packus_epi16(lo, hi), _mm_andnot_si128(keep, _mm_set1_epi32(static_cast<int>(0xFF000000u))));
 }
 
 void blendRowSse2(std::uint32_t* d, const std::uint32_t* s, int n) {
@@ -135,34 +136,47 @@ void sampleRowSse2(std::uint32_t* out, const SampleLine& l, int n) {
 
 // ---- AVX2: eight pixels at a time ----
 
+// The constants of blendEight, made once per row.
+struct BlendConstants {
+    __m256i bias, pickLo, pickHi, flip, offset, c257, alphaBits;
+};
+
+__attribute__((target("avx2"))) inline BlendConstants blendConstants() {
+    BlendConstants k;
+    k.bias = _mm256_set1_epi8(static_cast<char>(0x80));
+    // a in both bytes of a 16-bit lane (then 255 - a in the high one).
+    k.pickLo = _mm256_setr_epi8(3, 3, 3, 3, 3, 3, 3, 3, 7, 7, 7, 7, 7, 7, 7, 7, 3, 3, 3, 3, 3, 3, 3, 3, 7, 7, 7, 7, 7, 7,
+                                7, 7);
+    k.pickHi = _mm256_setr_epi8(11, 11, 11, 11, 11, 11, 11, 11, 15, 15, 15, 15, 15, 15, 15, 15, 11, 11, 11, 11, 11, 11,
+                                11, 11, 15, 15, 15, 15, 15, 15, 15, 15);
+    k.flip = _mm256_set1_epi16(static_cast<short>(0xFF00));
+    k.offset = _mm256_set1_epi16(static_cast<short>(255 * 128 + 128));
+    k.c257 = _mm256_set1_epi16(257);
+    k.alphaBits = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    // Kept in registers: the compiler would otherwise build these anew in
+    // every pass of the loop.
+    __asm__("" : "+x"(k.offset), "+x"(k.c257));
+    return k;
+}
+
 // Eight pixels blended with the alphas in the top bytes of `alphas` (one per
 // 32-bit lane). The channels are taken less 128, so that with the weights a
 // and 255 - a as unsigned bytes one multiply-add gives
-// s * a + d * (255 - a) - 255 * 128, which fits 16 signed bits.
-__attribute__((target("avx2"))) inline __m256i blendEight(__m256i src, __m256i dst, __m256i alphas) {
-    const __m256i bias = _mm256_set1_epi8(static_cast<char>(0x80));
-    const __m256i sb = _mm256_xor_si256(src, bias), db = _mm256_xor_si256(dst, bias);
-    // a in both bytes of a 16-bit lane, then 255 - a in the high one.
-    const __m256i pickLo = _mm256_setr_epi8(3, 3, 3, 3, 3, 3, 3, 3, 7, 7, 7, 7, 7, 7, 7, 7, 3, 3, 3, 3, 3, 3, 3, 3, 7,
-                                            7, 7, 7, 7, 7, 7, 7);
-    const __m256i pickHi = _mm256_setr_epi8(11, 11, 11, 11, 11, 11, 11, 11, 15, 15, 15, 15, 15, 15, 15, 15, 11, 11,
-                                            11, 11, 11, 11, 11, 11, 15, 15, 15, 15, 15, 15, 15, 15);
-    const __m256i flip = _mm256_set1_epi16(static_cast<short>(0xFF00));
-    const __m256i wLo = _mm256_xor_si256(_mm256_shuffle_epi8(alphas, pickLo), flip);
-    const __m256i wHi = _mm256_xor_si256(_mm256_shuffle_epi8(alphas, pickHi), flip);
-    // + 255 * 128 + 128 gives s * a + d * (255 - a) + 128 in 16 unsigned bits.
-    const __m256i offset = _mm256_set1_epi16(static_cast<short>(255 * 128 + 128));
-    const __m256i c257 = _mm256_set1_epi16(257);
+// s * a + d * (255 - a) - 255 * 128, which fits 16 signed bits; adding
+// 255 * 128 + 128 gives s * a + d * (255 - a) + 128 in 16 unsigned bits.
+__attribute__((target("avx2"))) inline __m256i blendEight(__m256i src, __m256i dst, __m256i alphas,
+                                                          const BlendConstants& k) {
+    const __m256i sb = _mm256_xor_si256(src, k.bias), db = _mm256_xor_si256(dst, k.bias);
+    const __m256i wLo = _mm256_xor_si256(_mm256_shuffle_epi8(alphas, k.pickLo), k.flip);
+    const __m256i wHi = _mm256_xor_si256(_mm256_shuffle_epi8(alphas, k.pickHi), k.flip);
     const __m256i lo = _mm256_mulhi_epu16(
-        _mm256_add_epi16(_mm256_maddubs_epi16(wLo, _mm256_unpacklo_epi8(sb, db)), offset), c257);
+        _mm256_add_epi16(_mm256_maddubs_epi16(wLo, _mm256_unpacklo_epi8(sb, db)), k.offset), k.c257);
     const __m256i hi = _mm256_mulhi_epu16(
-        _mm256_add_epi16(_mm256_maddubs_epi16(wHi, _mm256_unpackhi_epi8(sb, db)), offset), c257);
-    const __m256i out =
-        _mm256_or_si256(_mm256_packus_epi16(lo, hi), _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
-    // Alpha 0 keeps the destination pixel, its alpha byte too.
-    const __m256i alphaBits = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-    const __m256i none = _mm256_cmpeq_epi32(_mm256_and_si256(alphas, alphaBits), _mm256_setzero_si256());
-    return _mm256_blendv_epi8(out, dst, none);
+        _mm256_add_epi16(_mm256_maddubs_epi16(wHi, _mm256_unpackhi_epi8(sb, db)), k.offset), k.c257);
+    // With alpha 0 every byte, alpha too, comes out as the destination's;
+    // any other alpha gives an opaque pixel.
+    const __m256i none = _mm256_cmpeq_epi32(_mm256_and_si256(alphas, k.alphaBits), _mm256_setzero_si256());
+    return _mm256_or_si256(_mm256_packus_epi16(lo, hi), _mm256_andnot_si256(none, k.alphaBits));
 }
 
 // Lanes 0..n-1 set, for the last n (1..7) pixels of a row.
@@ -171,7 +185,8 @@ __attribute__((target("avx2"))) inline __m256i tailMask(int n) {
 }
 
 __attribute__((target("avx2"))) void blendRowAvx2(std::uint32_t* d, const std::uint32_t* s, int n) {
-    const __m256i alphaBits = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const BlendConstants k = blendConstants();
+    const __m256i alphaBits = k.alphaBits;
     int i = 0;
     for (; i + 8 <= n; i += 8) {
         const __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
@@ -181,7 +196,7 @@ __attribute__((target("avx2"))) void blendRowAvx2(std::uint32_t* d, const std::u
             continue;
         }
         const __m256i dst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), blendEight(src, dst, src));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), blendEight(src, dst, src, k));
     }
     if (i < n) {
         // The last pixels through masked loads and stores: missing source
@@ -189,13 +204,14 @@ __attribute__((target("avx2"))) void blendRowAvx2(std::uint32_t* d, const std::u
         const __m256i mask = tailMask(n - i);
         const __m256i src = _mm256_maskload_epi32(reinterpret_cast<const int*>(s + i), mask);
         const __m256i dst = _mm256_maskload_epi32(reinterpret_cast<const int*>(d + i), mask);
-        _mm256_maskstore_epi32(reinterpret_cast<int*>(d + i), mask, blendEight(src, dst, src));
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(d + i), mask, blendEight(src, dst, src, k));
     }
 }
 
 __attribute__((target("avx2"))) void coverageRowAvx2(std::uint32_t* d, std::uint32_t colour,
                                                      const std::uint8_t* cov, int n) {
     const __m256i col = _mm256_set1_epi32(static_cast<int>(colour | 0xFF000000u));
+    const BlendConstants k = blendConstants();
     int i = 0;
     for (; i + 8 <= n; i += 8) {
         std::uint64_t c;
@@ -209,7 +225,7 @@ __attribute__((target("avx2"))) void coverageRowAvx2(std::uint32_t* d, std::uint
         const __m256i alphas =
             _mm256_slli_epi32(_mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(c))), 24);
         const __m256i dst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), blendEight(col, dst, alphas));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), blendEight(col, dst, alphas, k));
     }
     if (i < n) {
         std::uint64_t c = 0;
@@ -218,7 +234,7 @@ __attribute__((target("avx2"))) void coverageRowAvx2(std::uint32_t* d, std::uint
         const __m256i alphas =
             _mm256_slli_epi32(_mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(c))), 24);
         const __m256i dst = _mm256_maskload_epi32(reinterpret_cast<const int*>(d + i), mask);
-        _mm256_maskstore_epi32(reinterpret_cast<int*>(d + i), mask, blendEight(col, dst, alphas));
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(d + i), mask, blendEight(col, dst, alphas, k));
     }
 }
 
