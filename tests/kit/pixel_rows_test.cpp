@@ -141,16 +141,20 @@ TEST_F(PixelRowsTest, WidePicturesDrawAsEveryPixelBlended) {
         int image;
         int x, y;
     } cases[] = {{img, 10, 10}, {img, -37, -6}, {img, 1850, 1010}, {cut, 3, 100}, {cut, -50, 1020}};
-    for (const Case& c : cases) {
-        fillScreen(0x5A3C1Eu);
-        std::vector<unsigned> want = screenNow();
-        if (c.image == img)
-            blendByRules(&want, px, w, h, c.x, c.y);
-        else
-            blendByRules(&want, cutPx, 90, 15, c.x, c.y);
-        ASSERT_EQ(DrawImage(c.x, c.y, c.image, 1), 0);
-        EXPECT_TRUE(screenNow() == want) << "drawn at " << c.x << "," << c.y;
+    for (PixelRowPath path : allPaths) {
+        if (!selectPixelRowPath(path)) continue;
+        for (const Case& c : cases) {
+            fillScreen(0x5A3C1Eu);
+            std::vector<unsigned> want = screenNow();
+            if (c.image == img)
+                blendByRules(&want, px, w, h, c.x, c.y);
+            else
+                blendByRules(&want, cutPx, 90, 15, c.x, c.y);
+            ASSERT_EQ(DrawImage(c.x, c.y, c.image, 1), 0);
+            EXPECT_TRUE(screenNow() == want) << nameOf(path) << " drawn at " << c.x << "," << c.y;
+        }
     }
+    selectPixelRowPath(bestPixelRowPath());
     // Opaque red copied over the left part of the picture.
     DrawRect(0, 0, w, h, 0xFF0000u, 1);
     ASSERT_EQ(CopyScreenToImage(0, 0, 60, h, img), 0);

@@ -23,12 +23,7 @@
 // draw skips the rest without reading it and copies opaque runs; and its
 // turns, so a picture turned the same way again is blended from a copy.
 struct DrawCache {
-    struct Run {
-        int y;   // buffer row
-        int x0;  // buffer columns [x0, x1)
-        int x1;
-        bool opaque;
-    };
+    using Run = PixelRun;  // buffer row and columns
     bool runsMade = false;
     std::vector<Run> runs;                // no runs: not worth keeping
     std::vector<std::uint32_t> rowStart;  // runs of row y: rowStart[y] .. rowStart[y + 1]
@@ -191,37 +186,18 @@ inline std::uint32_t alphaOf(std::uint32_t s, bool transparent) {
 // ones replace it.
 void drawRuns(const Surface& s, const SourceView& v, const DrawCache& c, int x, int y, int sx0, int sy0, int sx1,
               int sy1) {
-    const int bx0 = v.ox + sx0, bx1 = v.ox + sx1;  // buffer columns drawn
-    const int shift = x - v.ox;                    // buffer column to target column
-    const int rowShift = y - v.oy;                 // buffer row to target row
-    // Runs lie apart in memory, where the processor does not fetch ahead by
-    // itself: ask for the pixels of a run a few runs ahead.
-    constexpr std::uint32_t ahead = 24;
+    RunTarget t;
+    t.src = v.base;
+    t.srcStride = v.stride;
+    t.dst = s.px;
+    t.dstStride = s.stride;
+    t.dx = x - v.ox;  // buffer column to target column
+    t.dy = y - v.oy;  // buffer row to target row
+    t.x0 = v.ox + sx0;
+    t.x1 = v.ox + sx1;
+    const std::uint32_t first = c.rowStart[static_cast<std::size_t>(v.oy + sy0)];
     const std::uint32_t last = c.rowStart[static_cast<std::size_t>(v.oy + sy1)];
-    auto fetch = [&](std::uint32_t r) {
-        if (r >= last) return;
-        const DrawCache::Run& run = c.runs[r];
-        const int a = std::max(run.x0, bx0), b = std::min(run.x1, bx1);
-        if (a >= b) return;
-        const std::uint32_t* src = v.base + static_cast<std::size_t>(run.y) * v.stride;
-        const std::uint32_t* dst = s.px + static_cast<std::size_t>(run.y + rowShift) * s.stride + shift;
-        __builtin_prefetch(src + a, 0);
-        __builtin_prefetch(src + b - 1, 0);
-        __builtin_prefetch(dst + a, 1);
-        __builtin_prefetch(dst + b - 1, 1);
-    };
-    for (std::uint32_t r = c.rowStart[static_cast<std::size_t>(v.oy + sy0)]; r < last; ++r) {
-        fetch(r + ahead);
-        const DrawCache::Run& run = c.runs[r];
-        const int a = std::max(run.x0, bx0), b = std::min(run.x1, bx1);
-        if (a >= b) continue;
-        const std::uint32_t* src = v.base + static_cast<std::size_t>(run.y) * v.stride;
-        std::uint32_t* row = s.px + static_cast<std::size_t>(run.y + rowShift) * s.stride;
-        if (run.opaque)
-            std::memcpy(row + shift + a, src + a, static_cast<std::size_t>(b - a) * sizeof(std::uint32_t));
-        else
-            blendRowOpaque(row + shift + a, src + a, b - a);
-    }
+    drawPixelRuns(t, c.runs.data() + first, last - first);
 }
 
 // The inverse mapping of a turned draw (see DrawImageRotated).

@@ -7,6 +7,7 @@
 
 #include "platform/kit/draw_core.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -37,6 +38,37 @@ inline std::uint32_t sampleAt(const SampleLine& l, int k) {
 
 void sampleRowPlain(std::uint32_t* out, const SampleLine& l, int n) {
     for (int k = 0; k < n; ++k) out[k] = sampleAt(l, k);
+}
+
+// Runs lie apart in memory, where the processor does not fetch ahead by
+// itself: each loop asks for the pixels of the run this many runs ahead.
+constexpr std::size_t runsAhead = 24;
+
+inline void fetchRun(const RunTarget& t, const PixelRun& run) {
+    const int a = std::max(run.x0, t.x0), b = std::min(run.x1, t.x1);
+    if (a >= b) return;
+    const std::uint32_t* src = t.src + static_cast<std::size_t>(run.y) * t.srcStride;
+    const std::uint32_t* dst = t.dst + static_cast<std::size_t>(run.y + t.dy) * t.dstStride;
+    __builtin_prefetch(src + a, 0);
+    __builtin_prefetch(src + b - 1, 0);
+    __builtin_prefetch(dst + (a + t.dx), 1);
+    __builtin_prefetch(dst + (b - 1 + t.dx), 1);
+}
+
+template <void (*blend)(std::uint32_t*, const std::uint32_t*, int)>
+void runsWith(const RunTarget& t, const PixelRun* runs, std::size_t n) {
+    for (std::size_t r = 0; r < n; ++r) {
+        if (r + runsAhead < n) fetchRun(t, runs[r + runsAhead]);
+        const PixelRun& run = runs[r];
+        const int a = std::max(run.x0, t.x0), b = std::min(run.x1, t.x1);
+        if (a >= b) continue;
+        const std::uint32_t* sp = t.src + static_cast<std::size_t>(run.y) * t.srcStride + a;
+        std::uint32_t* dp = t.dst + static_cast<std::size_t>(run.y + t.dy) * t.dstStride + (a + t.dx);
+        if (run.opaque)
+            std::memcpy(dp, sp, static_cast<std::size_t>(b - a) * sizeof(std::uint32_t));
+        else
+            blend(dp, sp, b - a);
+    }
 }
 
 #ifdef KH_X86_ROWS
@@ -184,8 +216,8 @@ __attribute__((target("avx2"))) inline __m256i tailMask(int n) {
     return _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
 }
 
-__attribute__((target("avx2"))) void blendRowAvx2(std::uint32_t* d, const std::uint32_t* s, int n) {
-    const BlendConstants k = blendConstants();
+__attribute__((target("avx2"))) inline void blendRowWith(std::uint32_t* d, const std::uint32_t* s, int n,
+                                                          const BlendConstants& k) {
     const __m256i alphaBits = k.alphaBits;
     int i = 0;
     for (; i + 8 <= n; i += 8) {
@@ -205,6 +237,36 @@ __attribute__((target("avx2"))) void blendRowAvx2(std::uint32_t* d, const std::u
         const __m256i src = _mm256_maskload_epi32(reinterpret_cast<const int*>(s + i), mask);
         const __m256i dst = _mm256_maskload_epi32(reinterpret_cast<const int*>(d + i), mask);
         _mm256_maskstore_epi32(reinterpret_cast<int*>(d + i), mask, blendEight(src, dst, src, k));
+    }
+}
+
+__attribute__((target("avx2"))) void blendRowAvx2(std::uint32_t* d, const std::uint32_t* s, int n) {
+    blendRowWith(d, s, n, blendConstants());
+}
+
+// Runs drawn in one loop with the blend's constants made once.
+__attribute__((target("avx2"))) void runsAvx2(const RunTarget& t, const PixelRun* runs, std::size_t n) {
+    const BlendConstants k = blendConstants();
+    for (std::size_t r = 0; r < n; ++r) {
+        if (r + runsAhead < n) fetchRun(t, runs[r + runsAhead]);
+        const PixelRun& run = runs[r];
+        const int a = std::max(run.x0, t.x0), b = std::min(run.x1, t.x1);
+        if (a >= b) continue;
+        const std::uint32_t* sp = t.src + static_cast<std::size_t>(run.y) * t.srcStride + a;
+        std::uint32_t* dp = t.dst + static_cast<std::size_t>(run.y + t.dy) * t.dstStride + (a + t.dx);
+        if (!run.opaque) {
+            blendRowWith(dp, sp, b - a, k);
+            continue;
+        }
+        int i = 0;
+        for (; i + 8 <= b - a; i += 8)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dp + i),
+                                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp + i)));
+        if (i < b - a) {
+            const __m256i mask = tailMask(b - a - i);
+            _mm256_maskstore_epi32(reinterpret_cast<int*>(dp + i), mask,
+                                   _mm256_maskload_epi32(reinterpret_cast<const int*>(sp + i), mask));
+        }
     }
 }
 
@@ -297,14 +359,16 @@ __attribute__((target("avx2"))) void sampleRowAvx2(std::uint32_t* out, const Sam
 struct RowOps {
     PixelRowPath path;
     void (*blend)(std::uint32_t*, const std::uint32_t*, int);
+    void (*runs)(const RunTarget&, const PixelRun*, std::size_t);
     void (*coverage)(std::uint32_t*, std::uint32_t, const std::uint8_t*, int);
     void (*sample)(std::uint32_t*, const SampleLine&, int);
 };
 
-constexpr RowOps plainOps{PixelRowPath::plain, blendRowPlain, coverageRowPlain, sampleRowPlain};
+constexpr RowOps plainOps{PixelRowPath::plain, blendRowPlain, runsWith<blendRowPlain>, coverageRowPlain,
+                          sampleRowPlain};
 #ifdef KH_X86_ROWS
-constexpr RowOps sse2Ops{PixelRowPath::sse2, blendRowSse2, coverageRowSse2, sampleRowSse2};
-constexpr RowOps avx2Ops{PixelRowPath::avx2, blendRowAvx2, coverageRowAvx2, sampleRowAvx2};
+constexpr RowOps sse2Ops{PixelRowPath::sse2, blendRowSse2, runsWith<blendRowSse2>, coverageRowSse2, sampleRowSse2};
+constexpr RowOps avx2Ops{PixelRowPath::avx2, blendRowAvx2, runsAvx2, coverageRowAvx2, sampleRowAvx2};
 #endif
 
 bool processorHas(PixelRowPath path) {
@@ -360,6 +424,8 @@ bool selectPixelRowPath(PixelRowPath path) {
 PixelRowPath currentPixelRowPath() { return ops().path; }
 
 void blendRowOpaque(std::uint32_t* d, const std::uint32_t* s, int n) { ops().blend(d, s, n); }
+
+void drawPixelRuns(const RunTarget& t, const PixelRun* runs, std::size_t n) { ops().runs(t, runs, n); }
 
 void blendCoverageRow(std::uint32_t* d, std::uint32_t colour, const std::uint8_t* coverage, int n) {
     ops().coverage(d, colour, coverage, n);
