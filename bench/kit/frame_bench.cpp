@@ -1,134 +1,137 @@
-// Time of a worst-case game frame on the software framebuffer, one core:
-// an opaque background, three full-screen layers with transparency, 200
-// rotated sprites, the boards' cells and a screen of text. Prints the mean,
-// median and slowest of the repetitions.
+// Time of game frames on the software framebuffer, one core. Each round
+// times a plain full-screen copy (its buffers in cache), the worst-case
+// frame, the realistic frame and each part of the worst frame alone, so a
+// busy machine slows all of them alike; the table gives medians over the rounds in milliseconds and in
+// copies. Run pinned to one core: taskset -c 2 kit_frame_bench [rounds]
+// [--path plain|sse2|avx2] [--only NAME] (NAME as in the table, for a
+// profiler).
+#include "frame_scene.h"
+
 #include "platform/backend/headless/headless.h"
+
+#include "platform/kit/pixel_rows.h"
 #include "platform/kit/image.h"
-#include "platform/kit/text_draw.h"
 #include "platform/kit/window.h"
 
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
-#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <time.h>
 #include <vector>
 
 namespace {
 
-struct Scene {
-    int background = -1;
-    int layers[3] = {-1, -1, -1};
-    int sprite = -1;
-    int cell = -1;
-    int font = -1;
+double nowMs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+struct Item {
+    const char* name;
+    double goalCopies;  // 0: no goal
+    std::function<void()> run;
+    std::vector<double> ms;
 };
 
-std::uint32_t hashOf(std::uint32_t v) {
-    v ^= v >> 16;
-    v *= 0x7feb352du;
-    v ^= v >> 15;
-    v *= 0x846ca68bu;
-    return v ^ (v >> 16);
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-// A full-screen layer: `semi` is the share (0..100) of partly transparent
-// pixels, `opaque` of opaque ones; the rest are fully transparent.
-int layer(int seed, int semi, int opaque) {
-    std::vector<std::uint32_t> px(static_cast<std::size_t>(kitScreenWidth) * kitScreenHeight);
-    for (std::size_t i = 0; i < px.size(); ++i) {
-        const std::uint32_t h = hashOf(static_cast<std::uint32_t>(i / 16) * 31u + static_cast<std::uint32_t>(seed));
-        const std::uint32_t pick = h % 100;
-        const std::uint32_t alpha = pick < static_cast<std::uint32_t>(semi) ? 0x20u + (h >> 8) % 0xC0u
-                                    : pick < static_cast<std::uint32_t>(semi + opaque) ? 0xFFu
-                                                                                      : 0u;
-        px[i] = (alpha << 24) | (h & 0xFFFFFFu);
+double percentile(std::vector<double> v, double p) {
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
+}
+
+const char* pathName(PixelRowPath p) {
+    switch (p) {
+        case PixelRowPath::plain:
+            return "plain";
+        case PixelRowPath::sse2:
+            return "sse2";
+        case PixelRowPath::avx2:
+            return "avx2";
     }
-    return createImageFromPixels(px.data(), kitScreenWidth, kitScreenHeight, 1);
+    return "?";
 }
-
-int solid(int w, int h, std::uint32_t argb) {
-    std::vector<std::uint32_t> px(static_cast<std::size_t>(w) * h, argb);
-    for (int x = 0; x < w; ++x) px[static_cast<std::size_t>(x)] = 0u;  // a transparent edge row
-    return createImageFromPixels(px.data(), w, h, 1);
-}
-
-Scene makeScene(int semi, int opaque) {
-    Scene s;
-    std::vector<std::uint32_t> bg(static_cast<std::size_t>(kitScreenWidth) * kitScreenHeight);
-    for (std::size_t i = 0; i < bg.size(); ++i) bg[i] = 0xFF000000u | hashOf(static_cast<std::uint32_t>(i / 64));
-    s.background = createImageFromPixels(bg.data(), kitScreenWidth, kitScreenHeight, 0);
-    for (int k = 0; k < 3; ++k) s.layers[k] = layer(k + 1, semi, opaque);
-    s.sprite = solid(48, 24, 0xC0E0A040u);
-    s.cell = solid(24, 32, 0xFF204080u);
-    s.font = CreateFontToHandle("ＭＳＰゴシック", 20, -1, fontTypeAntialiased);
-    return s;
-}
-
-enum Part { background = 1, layers = 2, sprites = 4, cells = 8, text = 16, all = 31 };
-
-void drawFrame(const Scene& s, int parts = all) {
-    if (parts & background) DrawImage(0, 0, s.background, 0);
-    if (parts & layers)
-        for (int k = 0; k < 3; ++k) DrawImage(0, 0, s.layers[k], 1);
-    if (parts & sprites)
-        for (int i = 0; i < 200; ++i)
-            DrawImageRotated(40 + (i * 97) % 1840, 40 + (i * 53) % 940, 1.0, i * 0.0314f, s.sprite, 1);
-    // Eleven departure boards of 3 rows x 24 cells.
-    if (parts & cells)
-        for (int b = 0; b < 11; ++b)
-            for (int r = 0; r < 3; ++r)
-                for (int c = 0; c < 24; ++c)
-                    DrawImage(20 + (b % 2) * 960 + c * 26, 20 + (b / 2) * 170 + r * 36, s.cell, 1);
-    if (parts & text) {
-        DrawRect(0, 0, 1920, 40, MakeColor(240, 240, 240), 1);
-        for (int line = 0; line < 44; ++line)
-            DrawTextFormat(10, line * 23, MakeColor(16, 16, 16), s.font, "%02d:%02d  %s", line, line * 7 % 60,
-                           "霧浜駅 発車 ｷﾘﾊﾏ 快速 普通 各駅停車 3番線 到着 ４両 定刻 遅延1分 DEST 東口方面");
-    }
-    FlipScreen();
-}
-
-void run(benchmark::State& state, int semi, int opaque, int parts = all) {
-    registerHeadlessBackend();
-    setenv("KH_BACKEND", "headless", 1);
-    DxLib_Init();
-    SetTextureFilter(1);
-    const Scene s = makeScene(semi, opaque);
-    drawFrame(s);  // glyph cache warm, as after the first frame of a game
-    for (auto _ : state) drawFrame(s, parts);
-    EndKit();
-}
-
-void BM_WorstFrame_AllLayersSemiTransparent(benchmark::State& state) { run(state, 100, 0); }
-void BM_Frame_MostlyTransparentLayers(benchmark::State& state) { run(state, 10, 10); }
-// Each part of the worst frame alone.
-void BM_Part(benchmark::State& state) { run(state, 100, 0, static_cast<int>(state.range(0))); }
-
-double slowest(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
 
 }  // namespace
 
-BENCHMARK(BM_WorstFrame_AllLayersSemiTransparent)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(10)
-    ->ComputeStatistics("max", slowest)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_Frame_MostlyTransparentLayers)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(10)
-    ->ComputeStatistics("max", slowest)
-    ->ReportAggregatesOnly(true);
-
-BENCHMARK(BM_Part)
-    ->ArgName("part")
-    ->Arg(background)
-    ->Arg(layers)
-    ->Arg(sprites)
-    ->Arg(cells)
-    ->Arg(text)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    int rounds = 300;
+    std::string only;
+    std::string path;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) {
+            only = argv[++i];
+        } else if (std::strcmp(argv[i], "--path") == 0 && i + 1 < argc) {
+            path = argv[++i];
+        } else {
+            rounds = std::max(1, std::atoi(argv[i]));
+        }
+    }
+    registerHeadlessBackend();
+    setenv("KH_BACKEND", "headless", 1);
+    if (DxLib_Init() != 0) {
+        std::fprintf(stderr, "kit did not start\n");
+        return 1;
+    }
+    if (!path.empty()) {
+        const PixelRowPath p = path == "plain" ? PixelRowPath::plain
+                               : path == "sse2" ? PixelRowPath::sse2
+                                                : PixelRowPath::avx2;
+        if (!selectPixelRowPath(p)) {
+            std::fprintf(stderr, "this processor has no %s path\n", path.c_str());
+            return 1;
+        }
+    }
+    const FrameScene worst = makeWorstFrameScene();
+    const FrameScene realistic = makeRealisticFrameScene();
+    // The yardstick: one opaque full-screen copy between two buffers.
+    const std::size_t screen = static_cast<std::size_t>(kitScreenWidth) * kitScreenHeight;
+    std::vector<unsigned> from(screen, 0xFF102030u), to(screen, 0);
+    std::vector<Item> items = {
+        // Copied twice, the second timed: the copy with its buffers in cache.
+        {"copy", 0, [&] { std::memcpy(to.data(), from.data(), screen * sizeof(unsigned)); }, {}},
+        {"worst", 7.0, [&] { drawFrameScene(worst); }, {}},
+        {"realistic", 5.0, [&] { drawFrameScene(realistic); }, {}},
+        {"background", 0, [&] { drawFrameScene(worst, framePartBackground); }, {}},
+        {"layers", 0, [&] { drawFrameScene(worst, framePartLayers); }, {}},
+        {"sprites", 0, [&] { drawFrameScene(worst, framePartSprites); }, {}},
+        {"cells", 0, [&] { drawFrameScene(worst, framePartCells); }, {}},
+        {"text", 0, [&] { drawFrameScene(worst, framePartText); }, {}},
+        {"real.layers", 0, [&] { drawFrameScene(realistic, framePartLayers); }, {}},
+    };
+    if (!only.empty())
+        items.erase(std::remove_if(items.begin(), items.end(), [&](const Item& it) { return only != it.name; }),
+                    items.end());
+    for (Item& it : items) it.run();  // caches warm, as after the first frame of a game
+    for (int r = 0; r < rounds; ++r)
+        for (Item& it : items) {
+            if (&it == &items.front() && only.empty()) it.run();
+            const double t0 = nowMs();
+            it.run();
+            it.ms.push_back(nowMs() - t0);
+        }
+    std::printf("row path %s, %d rounds; medians (p10..p90)\n", pathName(currentPixelRowPath()), rounds);
+    const double copy = items.front().name == std::string("copy") ? median(items.front().ms) : 0.0;
+    for (const Item& it : items) {
+        const double m = median(it.ms);
+        std::printf("%-11s %7.3f ms (%6.3f..%6.3f)", it.name, m, percentile(it.ms, 0.1), percentile(it.ms, 0.9));
+        if (copy > 0) {
+            std::printf("  %5.2f copies", m / copy);
+            if (it.goalCopies > 0)
+                std::printf("  goal <= %.1f: %s", it.goalCopies, m / copy <= it.goalCopies ? "met" : "NOT MET");
+        }
+        std::printf("\n");
+    }
+    deleteFrameScene(worst);
+    deleteFrameScene(realistic);
+    EndKit();
+    return 0;
+}

@@ -82,6 +82,43 @@ TEST_F(TextTest, OutlinedFontDrawsABlackEdge) {
     EXPECT_GT(black, 50);
 }
 
+// Texts on opaque targets are kept and blended whole the next times; the
+// colours are those of blending glyph after glyph, which a target with alpha
+// always does. Outlines, lines, overlapping glyphs and clipped text alike.
+TEST_F(TextTest, KeptTextsBlendAsGlyphAfterGlyph) {
+    const int outlined = CreateFontToHandle("Tahoma", 30, -1, fontTypeAntialiasedEdge, -1, 2);
+    const int mono = CreateFontToHandle(cp932(u8"ＭＳゴシック").c_str(), 16, -1, fontTypeNormal);
+    ASSERT_GT(outlined, 0);
+    ASSERT_GT(mono, 0);
+    struct Case {
+        int font;
+        std::string text;
+        int x, y;
+    } cases[] = {{gothic, cp932(u8"霧浜駅 ｷﾘﾊﾏ\n２行目 3番線"), 12, 8},
+                 {gothic, "AVAWAY fij //\\", -7, -5},
+                 {outlined, "12:34 Wy", 20, 30},
+                 {outlined, "-", -3, 100},
+                 {mono, cp932(u8"各駅停車 Local"), 150, 90}};
+    const int w = 320, h = 130;
+    const int target = CreateRenderTargetImage(w, h, 1);
+    ASSERT_GT(target, 0);
+    std::vector<unsigned> glyphs(static_cast<std::size_t>(w) * h);
+    for (const Case& c : cases)
+        for (int again = 0; again < 2; ++again) {
+            ASSERT_EQ(SetDrawTarget(target), 0);
+            DrawRect(0, 0, w, h, 0x336699u, 1);
+            ASSERT_EQ(DrawTextFormat(c.x, c.y, 0xF0E0D0u, c.font, "%s", c.text.c_str()), 0);
+            ASSERT_EQ(SetDrawTarget(drawTargetBackBuffer), 0);
+            ASSERT_EQ(readImagePixels(target, glyphs.data(), w, h), 0);
+            DrawRect(0, 0, w, h, 0x336699u, 1);
+            ASSERT_EQ(DrawTextFormat(c.x, c.y, 0xF0E0D0u, c.font, "%s", c.text.c_str()), 0);
+            int differ = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) differ += pixel(x, y) != (glyphs[static_cast<std::size_t>(y) * w + x] & 0xFFFFFFu);
+            EXPECT_EQ(differ, 0) << c.text << " drawing " << again;
+        }
+}
+
 TEST_F(TextTest, FontsFallBackAndBadHandlesDrawNothing) {
     const int unknown = CreateFontToHandle("NoSuchFontAnywhere", 15, -1, fontTypeAntialiased);
     ASSERT_GT(unknown, 0);

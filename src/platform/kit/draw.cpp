@@ -9,19 +9,100 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <tuple>
+#include <vector>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+// What is kept about a fixed picture for transparent draws on opaque
+// targets: its rows as runs of pixels that are not fully transparent, so a
+// draw skips the rest without reading it and copies opaque runs; and its
+// turns, so a picture turned the same way again is blended from a copy.
+struct DrawCache {
+    using Run = PixelRun;  // buffer row and columns
+    bool runsMade = false;
+    std::vector<Run> runs;                // no runs: not worth keeping
+    std::vector<std::uint32_t> rowStart;  // runs of row y: rowStart[y] .. rowStart[y + 1]
+
+    // Everything a turned picture's pixels depend on.
+    struct TurnKey {
+        double angle, scale;
+        bool mirror, smooth;
+        int ox, oy, w, h, vx0, vy0, vx1, vy1;
+        auto tie() const { return std::tie(angle, scale, mirror, smooth, ox, oy, w, h, vx0, vy0, vx1, vy1); }
+        bool operator<(const TurnKey& o) const { return tie() < o.tie(); }
+    };
+
+    // A turned picture's pixels on a box around its centre, (rx0, ry0) being
+    // the top-left corner from the centre; 0 where nothing is drawn.
+    struct Turned {
+        int rx0 = 0, ry0 = 0, w = 0, h = 0;
+        std::vector<std::uint32_t> px;
+        std::vector<int> first, last;  // columns [first, last) of each row that are drawn at all
+    };
+    std::map<TurnKey, std::shared_ptr<const Turned>> turned;
+    std::size_t turnedPixels = 0;
+};
+
+using TurnKey = DrawCache::TurnKey;
+using Turned = DrawCache::Turned;
 
 namespace {
 
 std::atomic<int> drawTarget{drawTargetBackBuffer};
 std::atomic<int> textureFilter{0};
+std::mutex cacheLock;  // PixelBuffer::fixedPixels and drawCache
 
-// Linear mix of two pixels with an 8-bit weight w (0..255) for b, rounded;
-// two channels at a time.
-inline std::uint32_t mix(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
-    const std::uint32_t iw = 256 - w;
-    const std::uint32_t rb = (((a & 0x00FF00FFu) * iw + (b & 0x00FF00FFu) * w + 0x00800080u) >> 8) & 0x00FF00FFu;
-    const std::uint32_t ag = ((((a >> 8) & 0x00FF00FFu) * iw + ((b >> 8) & 0x00FF00FFu) * w + 0x00800080u) >> 8) & 0x00FF00FFu;
-    return rb | (ag << 8);
+// Runs of a picture's rows; false when the picture has too many short runs
+// for them to pay (every pixel is then blended as it comes).
+bool makeRuns(const PixelBuffer& buf, DrawCache* c) {
+    constexpr std::size_t fewestPixelsPerRun = 16;
+    const std::size_t limit = buf.px.size() / fewestPixelsPerRun + 1;
+    c->rowStart.reserve(static_cast<std::size_t>(buf.h) + 1);
+    for (int y = 0; y < buf.h; ++y) {
+        c->rowStart.push_back(static_cast<std::uint32_t>(c->runs.size()));
+        const std::uint32_t* row = buf.px.data() + static_cast<std::size_t>(y) * buf.w;
+        int x = 0;
+        while (x < buf.w) {
+            const std::uint32_t a = row[x] >> 24;
+            if (a == 0) {
+                ++x;
+                continue;
+            }
+            const bool opaque = a == 255;
+            const int start = x;
+            while (x < buf.w && (row[x] >> 24) != 0 && ((row[x] >> 24) == 255) == opaque) ++x;
+            c->runs.push_back({y, start, x, opaque});
+            if (c->runs.size() > limit) {
+                c->runs.clear();
+                c->rowStart.clear();
+                return false;
+            }
+        }
+    }
+    c->rowStart.push_back(static_cast<std::uint32_t>(c->runs.size()));
+    return true;
+}
+
+// The runs of a fixed picture wide enough to gain from them, made on first
+// use; nullptr otherwise.
+std::shared_ptr<const DrawCache> runsOf(PixelBuffer& buf) {
+    constexpr int narrowest = 64;
+    if (buf.w < narrowest) return nullptr;
+    std::lock_guard<std::mutex> g(cacheLock);
+    if (!buf.fixedPixels) return nullptr;
+    if (!buf.drawCache) buf.drawCache = std::make_shared<DrawCache>();
+    DrawCache& c = *buf.drawCache;
+    if (!c.runsMade) {
+        c.runsMade = true;
+        makeRuns(buf, &c);
+    }
+    if (c.rowStart.empty()) return nullptr;
+    return buf.drawCache;
 }
 
 // The source sampled at (fx, fy), 16.16 with 0 at the centre of pixel 0;
@@ -58,9 +139,7 @@ std::uint32_t bilinear(const SourceView& v, std::int64_t fx, std::int64_t fy) {
         }
         return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(out, zero)));
 #else
-        const std::uint32_t top = mix(p[0], p[1], wx);
-        if (wy == 0) return top;
-        return mix(top, mix(p[v.stride], p[v.stride + 1], wx), wy);
+        return bilinearInside(p, v.stride, wx, wy);
 #endif
     }
     const int x0 = std::clamp(ix, v.vx0, v.vx1 - 1);
@@ -101,7 +180,161 @@ inline std::uint32_t alphaOf(std::uint32_t s, bool transparent) {
     return transparent ? (s >> 24) : 255u;
 }
 
+// A transparent draw of view rows [sy0, sy1) and columns [sx0, sx1) at
+// (x, y) on an opaque target through the picture's runs: the same bytes as
+// blending every pixel, as transparent pixels leave the target and opaque
+// ones replace it.
+void drawRuns(const Surface& s, const SourceView& v, const DrawCache& c, int x, int y, int sx0, int sy0, int sx1,
+              int sy1) {
+    RunTarget t;
+    t.src = v.base;
+    t.srcStride = v.stride;
+    t.dst = s.px;
+    t.dstStride = s.stride;
+    t.dx = x - v.ox;  // buffer column to target column
+    t.dy = y - v.oy;  // buffer row to target row
+    t.x0 = v.ox + sx0;
+    t.x1 = v.ox + sx1;
+    const std::uint32_t first = c.rowStart[static_cast<std::size_t>(v.oy + sy0)];
+    const std::uint32_t last = c.rowStart[static_cast<std::size_t>(v.oy + sy1)];
+    drawPixelRuns(t, c.runs.data() + first, last - first);
+}
+
+// The inverse mapping of a turned draw (see DrawImageRotated).
+struct Turn {
+    std::int64_t cF = 0, sF = 0;  // cos and sin over the scale, 16.16
+    std::int64_t mx = 0;          // change of fx per pixel to the right
+    std::int64_t halfW = 0, halfH = 0;
+    std::int64_t minX = 0, maxX = 0, minY = 0, maxY = 0;  // the view, in sample positions
+    bool mirror = false;
+    bool smooth = false;
+};
+
+// Source position of the target pixel (rx, ry) from the centre, where a row
+// starts; narrows [*kmin, *kmax] to the pixels right of it whose centres map
+// into the view. Each step right adds t.mx to fx and -t.sF to fy, so a pixel's
+// position depends only on where it lies from the centre.
+void turnedRowStart(const Turn& t, std::int64_t rx, std::int64_t ry, std::int64_t* fx0, std::int64_t* fy0,
+                    std::int64_t* kmin, std::int64_t* kmax) {
+    const std::int64_t v2 = 2 * ry + 1, u2 = 2 * rx + 1;
+    std::int64_t fx = (u2 * t.cF + v2 * t.sF) >> 1;
+    if (t.mirror) fx = -fx;
+    *fx0 = fx + t.halfW;
+    *fy0 = ((v2 * t.cF - u2 * t.sF) >> 1) + t.halfH;
+    keepInside(*fx0, t.mx, t.minX, t.maxX, kmin, kmax);
+    keepInside(*fy0, -t.sF, t.minY, t.maxY, kmin, kmax);
+}
+
+// The source pixels for steps kmin..kmax of a row into out[0..].
+void sampleTurnedRow(const SourceView& v, const Turn& t, std::int64_t fx0, std::int64_t fy0, std::int64_t kmin,
+                     std::int64_t kmax, std::uint32_t* out) {
+    if (!t.smooth) {
+        for (std::int64_t k = kmin; k <= kmax; ++k) {
+            const std::int64_t fx = fx0 + k * t.mx, fy = fy0 - k * t.sF;
+            const int nx = std::clamp(static_cast<int>((fx + 32768) >> 16), v.vx0, v.vx1 - 1);
+            const int ny = std::clamp(static_cast<int>((fy + 32768) >> 16), v.vy0, v.vy1 - 1);
+            out[k - kmin] = v.at(nx, ny);
+        }
+        return;
+    }
+    // Samples with all four neighbours inside the view go through the row
+    // sampler; those at the view's edge repeat its edge pixels.
+    std::int64_t in0 = kmin, in1 = kmax;
+    keepInside(fx0, t.mx, static_cast<std::int64_t>(v.vx0) << 16, static_cast<std::int64_t>(v.vx1 - 1) << 16, &in0,
+               &in1);
+    keepInside(fy0, -t.sF, static_cast<std::int64_t>(v.vy0) << 16, static_cast<std::int64_t>(v.vy1 - 1) << 16, &in0,
+               &in1);
+    if (in0 > in1) in0 = kmax + 1;
+    std::int64_t k = kmin;
+    for (; k <= kmax && k < in0; ++k) out[k - kmin] = bilinear(v, fx0 + k * t.mx, fy0 - k * t.sF);
+    if (k <= in1) {
+        const SampleLine line{v.base, v.stride, v.ox, v.oy, fx0 + k * t.mx, fy0 - k * t.sF, t.mx, -t.sF};
+        sampleBilinearRow(out + (k - kmin), line, static_cast<int>(in1 - k + 1));
+        k = in1 + 1;
+    }
+    for (; k <= kmax; ++k) out[k - kmin] = bilinear(v, fx0 + k * t.mx, fy0 - k * t.sF);
+}
+
+constexpr std::size_t largestTurned = 1 << 18;       // pixels of one kept turn
+constexpr std::size_t turnedPixelsKept = 1 << 21;    // of all turns of one picture
+
+std::shared_ptr<const Turned> makeTurned(const SourceView& v, const Turn& t, double ex, double ey) {
+    // The box reaches past the bounding box of every draw, wherever its centre.
+    constexpr int margin = 3;
+    auto out = std::make_shared<Turned>();
+    out->rx0 = static_cast<int>(std::floor(-ex)) - margin;
+    out->ry0 = static_cast<int>(std::floor(-ey)) - margin;
+    out->w = static_cast<int>(std::ceil(ex)) + margin - out->rx0;
+    out->h = static_cast<int>(std::ceil(ey)) + margin - out->ry0;
+    out->px.assign(static_cast<std::size_t>(out->w) * static_cast<std::size_t>(out->h), 0u);
+    for (int y = 0; y < out->h; ++y) {
+        std::int64_t fx0, fy0, kmin = 0, kmax = out->w - 1;
+        turnedRowStart(t, out->rx0, static_cast<std::int64_t>(out->ry0) + y, &fx0, &fy0, &kmin, &kmax);
+        std::uint32_t* row = out->px.data() + static_cast<std::size_t>(y) * out->w;
+        if (kmin <= kmax) sampleTurnedRow(v, t, fx0, fy0, kmin, kmax, row + kmin);
+        // Pixels with alpha 0 leave the target: a draw skips them at the row's ends.
+        int a = 0, b = out->w;
+        while (a < b && (row[a] >> 24) == 0) ++a;
+        while (b > a && (row[b - 1] >> 24) == 0) --b;
+        out->first.push_back(a);
+        out->last.push_back(b);
+    }
+    return out;
+}
+
+// The kept turn of a fixed picture, made on first use; nullptr when the
+// picture is not fixed or the turn too large to keep.
+std::shared_ptr<const Turned> turnedPicture(const SourceView& v, const Turn& t, const TurnKey& key, double ex,
+                                            double ey) {
+    if ((2 * ex + 8) * (2 * ey + 8) > static_cast<double>(largestTurned)) return nullptr;
+    std::shared_ptr<DrawCache> cache;
+    {
+        std::lock_guard<std::mutex> g(cacheLock);
+        if (!v.holder->fixedPixels) return nullptr;
+        if (!v.holder->drawCache) v.holder->drawCache = std::make_shared<DrawCache>();
+        cache = v.holder->drawCache;
+        auto it = cache->turned.find(key);
+        if (it != cache->turned.end()) return it->second;
+    }
+    auto made = makeTurned(v, t, ex, ey);
+    std::lock_guard<std::mutex> g(cacheLock);
+    if (cache->turnedPixels + made->px.size() > turnedPixelsKept) {
+        cache->turned.clear();
+        cache->turnedPixels = 0;
+    }
+    cache->turned.emplace(key, made);
+    cache->turnedPixels += made->px.size();
+    return made;
+}
+
+// Blends a kept turn centred at (cx, cy) within the bounding box.
+void drawTurned(const Surface& s, const Turned& tp, int cx, int cy, int bx0, int by0, int bx1, int by1) {
+    const std::int64_t x0 = std::max<std::int64_t>(bx0, static_cast<std::int64_t>(cx) + tp.rx0);
+    const std::int64_t x1 = std::min<std::int64_t>(bx1, static_cast<std::int64_t>(cx) + tp.rx0 + tp.w);
+    const std::int64_t y0 = std::max<std::int64_t>(by0, static_cast<std::int64_t>(cy) + tp.ry0);
+    const std::int64_t y1 = std::min<std::int64_t>(by1, static_cast<std::int64_t>(cy) + tp.ry0 + tp.h);
+    for (std::int64_t y = y0; y < y1; ++y) {
+        const std::size_t r = static_cast<std::size_t>(y - cy - tp.ry0);
+        const std::int64_t left = static_cast<std::int64_t>(cx) + tp.rx0;  // target column of box column 0
+        const std::int64_t a = std::max(x0, left + tp.first[r]), b = std::min(x1, left + tp.last[r]);
+        if (a >= b) continue;
+        blendRowOpaque(s.px + static_cast<std::size_t>(y) * s.stride + a,
+                       tp.px.data() + r * tp.w + static_cast<std::size_t>(a - left), static_cast<int>(b - a));
+    }
+}
+
 }  // namespace
+
+void pixelsChanged(PixelBuffer& buf) {
+    std::lock_guard<std::mutex> g(cacheLock);
+    buf.fixedPixels = false;
+    buf.drawCache.reset();
+}
+
+void pixelsFixed(PixelBuffer& buf) {
+    std::lock_guard<std::mutex> g(cacheLock);
+    buf.fixedPixels = true;
+}
 
 bool currentSurface(Surface* out) {
     const int t = drawTarget.load();
@@ -216,6 +449,12 @@ int DrawImage(int x, int y, int image, int transparent) {
     const int sx1 = std::min(v.vx1, s.w - x), sy1 = std::min(v.vy1, s.h - y);
     if (sx1 <= sx0 || sy1 <= sy0) return 0;
     const bool trans = transparent != 0;
+    if (trans && !s.alpha) {
+        if (auto runs = runsOf(*v.holder)) {
+            drawRuns(s, v, *runs, x, y, sx0, sy0, sx1, sy1);
+            return 0;
+        }
+    }
     for (int sy = sy0; sy < sy1; ++sy) {
         const std::uint32_t* sp = &v.base[static_cast<std::size_t>(v.oy + sy) * v.stride + v.ox + sx0];
         std::uint32_t* dp = s.px + static_cast<std::size_t>(y + sy) * s.stride + (x + sx0);
@@ -298,40 +537,43 @@ int DrawImageRotated(int cx, int cy, double scale, double angle, int image, int 
     const int by0 = std::max(0, static_cast<int>(std::floor(cy - ey)) - 1);
     const int bx1 = std::min(s.w, static_cast<int>(std::ceil(cx + ex)) + 1);
     const int by1 = std::min(s.h, static_cast<int>(std::ceil(cy + ey)) + 1);
+    if (bx1 <= bx0 || by1 <= by0) return 0;
     // Inverse mapping in 16.16: source = R(-angle) * (dest - centre) / scale.
-    const std::int64_t cF = std::llround(c / scale * 65536.0), sF = std::llround(sn / scale * 65536.0);
-    const std::int64_t halfW = static_cast<std::int64_t>(v.w) * 32768 - 32768;
-    const std::int64_t halfH = static_cast<std::int64_t>(v.h) * 32768 - 32768;
-    const std::int64_t minX = (static_cast<std::int64_t>(v.vx0) << 16) - 32768;
-    const std::int64_t maxX = (static_cast<std::int64_t>(v.vx1) << 16) - 32768;
-    const std::int64_t minY = (static_cast<std::int64_t>(v.vy0) << 16) - 32768;
-    const std::int64_t maxY = (static_cast<std::int64_t>(v.vy1) << 16) - 32768;
+    Turn t;
+    t.cF = std::llround(c / scale * 65536.0);
+    t.sF = std::llround(sn / scale * 65536.0);
+    t.mirror = mirror != 0;
+    t.mx = t.mirror ? -t.cF : t.cF;
+    t.halfW = static_cast<std::int64_t>(v.w) * 32768 - 32768;
+    t.halfH = static_cast<std::int64_t>(v.h) * 32768 - 32768;
+    t.minX = (static_cast<std::int64_t>(v.vx0) << 16) - 32768;
+    t.maxX = (static_cast<std::int64_t>(v.vx1) << 16) - 32768;
+    t.minY = (static_cast<std::int64_t>(v.vy0) << 16) - 32768;
+    t.maxY = (static_cast<std::int64_t>(v.vy1) << 16) - 32768;
+    t.smooth = textureFilter.load() == 1;
     const bool trans = transparent != 0;
-    const bool smooth = textureFilter.load() == 1;
-    const std::int64_t mx = mirror ? -cF : cF;  // change of fx per destination pixel
+    if (trans && !s.alpha) {
+        // A picture turned the same way before is blended from its copy.
+        TurnKey key{angle, scale, t.mirror, t.smooth, v.ox, v.oy, v.w, v.h, v.vx0, v.vy0, v.vx1, v.vy1};
+        if (auto turned = turnedPicture(v, t, key, ex, ey)) {
+            drawTurned(s, *turned, cx, cy, bx0, by0, bx1, by1);
+            return 0;
+        }
+    }
+    thread_local std::vector<std::uint32_t> samples;
+    samples.resize(static_cast<std::size_t>(bx1 - bx0));
     for (int dy = by0; dy < by1; ++dy) {
-        const std::int64_t v2 = 2 * static_cast<std::int64_t>(dy) + 1 - 2 * static_cast<std::int64_t>(cy);
-        const std::int64_t u2 = 2 * static_cast<std::int64_t>(bx0) + 1 - 2 * static_cast<std::int64_t>(cx);
-        // At the row's first pixel; each step right adds mx to fx and -sF to fy.
-        std::int64_t fx0 = (u2 * cF + v2 * sF) >> 1;
-        if (mirror) fx0 = -fx0;
-        fx0 += halfW;
-        const std::int64_t fy0 = ((v2 * cF - u2 * sF) >> 1) + halfH;
-        std::int64_t kmin = 0, kmax = bx1 - bx0 - 1;
-        keepInside(fx0, mx, minX, maxX, &kmin, &kmax);
-        keepInside(fy0, -sF, minY, maxY, &kmin, &kmax);
-        std::uint32_t* row = s.px + static_cast<std::size_t>(dy) * s.stride;
-        for (std::int64_t k = kmin; k <= kmax; ++k) {
-            const std::int64_t fx = fx0 + k * mx, fy = fy0 - k * sF;
-            std::uint32_t p;
-            if (smooth) {
-                p = bilinear(v, fx, fy);
-            } else {
-                const int nx = std::clamp(static_cast<int>((fx + 32768) >> 16), v.vx0, v.vx1 - 1);
-                const int ny = std::clamp(static_cast<int>((fy + 32768) >> 16), v.vy0, v.vy1 - 1);
-                p = v.at(nx, ny);
-            }
-            putPixel(row + bx0 + k, p, alphaOf(p, trans), s.alpha);
+        std::int64_t fx0, fy0, kmin = 0, kmax = bx1 - bx0 - 1;
+        turnedRowStart(t, static_cast<std::int64_t>(bx0) - cx, static_cast<std::int64_t>(dy) - cy, &fx0, &fy0, &kmin,
+                       &kmax);
+        if (kmin > kmax) continue;
+        std::uint32_t* row = s.px + static_cast<std::size_t>(dy) * s.stride + bx0;
+        sampleTurnedRow(v, t, fx0, fy0, kmin, kmax, samples.data());
+        const int n = static_cast<int>(kmax - kmin + 1);
+        if (trans && !s.alpha) {
+            blendRowOpaque(row + kmin, samples.data(), n);
+        } else {
+            for (int i = 0; i < n; ++i) putPixel(row + kmin + i, samples[i], alphaOf(samples[i], trans), s.alpha);
         }
     }
     return 0;

@@ -3,12 +3,10 @@
 // every machine.
 #pragma once
 #include "platform/kit/image_table.h"
+#include "platform/kit/pixel_rows.h"
 
 #include <cstdint>
 #include <memory>
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 // The destination of a draw: the current draw target.
 struct Surface {
@@ -40,6 +38,12 @@ struct SourceView {
                     static_cast<std::size_t>(ox + sx)];
     }
 };
+
+// Marks a picture's pixels as written: what drawing kept about them is
+// dropped and no longer kept.
+void pixelsChanged(PixelBuffer& buf);
+// Marks a new picture's pixels as fixed once made.
+void pixelsFixed(PixelBuffer& buf);
 
 // The current draw target; false when it no longer exists.
 bool currentSurface(Surface* out);
@@ -76,39 +80,19 @@ inline void putPixel(std::uint32_t* dp, std::uint32_t s, std::uint32_t a, bool k
     *dp = blendOver(*dp, s, a, keepAlpha);
 }
 
-// Blends a row of n source pixels over an opaque destination with each
-// pixel's own alpha; the same arithmetic as blendOver, four pixels at a time.
-inline void blendRowOpaque(std::uint32_t* d, const std::uint32_t* s, int n) {
-    int i = 0;
-#ifdef __SSE2__
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i c255 = _mm_set1_epi16(255);
-    const __m128i c128 = _mm_set1_epi16(128);
-    const __m128i alphaBits = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-    for (; i + 4 <= n; i += 4) {
-        const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-        const __m128i a32 = _mm_srli_epi32(src, 24);
-        const int zeroMask = _mm_movemask_epi8(_mm_cmpeq_epi32(a32, zero));
-        if (zeroMask == 0xFFFF) continue;  // four transparent pixels
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(a32, _mm_set1_epi32(255))) == 0xFFFF) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), src);
-            continue;
-        }
-        const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-        // Alpha of each pixel in all four 16-bit lanes of that pixel.
-        __m128i a16 = _mm_packs_epi32(a32, a32);                  // a0 a1 a2 a3 a0 a1 a2 a3
-        a16 = _mm_unpacklo_epi16(a16, a16);                       // a0 a0 a1 a1 a2 a2 a3 a3
-        const __m128i aLo = _mm_unpacklo_epi32(a16, a16);         // a0 x4, a1 x4
-        const __m128i aHi = _mm_unpackhi_epi32(a16, a16);         // a2 x4, a3 x4
-        auto half = [&](__m128i sp, __m128i dp, __m128i a) {
-            __m128i v = _mm_add_epi16(_mm_mullo_epi16(sp, a), _mm_mullo_epi16(dp, _mm_sub_epi16(c255, a)));
-            v = _mm_add_epi16(v, c128);
-            return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
-        };
-        const __m128i lo = half(_mm_unpacklo_epi8(src, zero), _mm_unpacklo_epi8(dst, zero), aLo);
-        const __m128i hi = half(_mm_unpackhi_epi8(src, zero), _mm_unpackhi_epi8(dst, zero), aHi);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_or_si128(_mm_packus_epi16(lo, hi), alphaBits));
-    }
-#endif
-    for (; i < n; ++i) putPixel(d + i, s[i], s[i] >> 24, false);
+// Linear mix of two pixels with an 8-bit weight w (0..255) for b, rounded;
+// two channels at a time.
+inline std::uint32_t mix(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
+    const std::uint32_t iw = 256 - w;
+    const std::uint32_t rb = (((a & 0x00FF00FFu) * iw + (b & 0x00FF00FFu) * w + 0x00800080u) >> 8) & 0x00FF00FFu;
+    const std::uint32_t ag = ((((a >> 8) & 0x00FF00FFu) * iw + ((b >> 8) & 0x00FF00FFu) * w + 0x00800080u) >> 8) & 0x00FF00FFu;
+    return rb | (ag << 8);
+}
+
+// The bilinear sample between p[0], p[1], p[stride] and p[stride + 1] with
+// weights wx across and wy down (0..255): mixed across, then down.
+inline std::uint32_t bilinearInside(const std::uint32_t* p, int stride, std::uint32_t wx, std::uint32_t wy) {
+    const std::uint32_t top = mix(p[0], p[1], wx);
+    if (wy == 0) return top;
+    return mix(top, mix(p[stride], p[stride + 1], wx), wy);
 }

@@ -3,7 +3,10 @@
 #include "platform/kit/handle_table.h"
 #include "platform/kit/image.h"
 
+#include <cstdint>
 #include <mutex>
+
+#include <sys/mman.h>
 
 namespace {
 
@@ -15,6 +18,22 @@ HandleTable<ImageRef, imageCapacity, 1>& table() {
 
 std::mutex screenLock;
 std::shared_ptr<PixelBuffer> screen;
+
+// Screen-sized buffers are read and written a whole row after another many
+// times a frame; on large pages the processor needs far fewer address
+// translations for them. Asked before the pages are first touched.
+void askForLargePages(void* p, std::size_t bytes) {
+#ifdef MADV_HUGEPAGE
+    constexpr std::uintptr_t large = std::uintptr_t{2} << 20;
+    if (bytes < 2 * large) return;
+    const std::uintptr_t start = (reinterpret_cast<std::uintptr_t>(p) + large - 1) & ~(large - 1);
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(p) + bytes) & ~(large - 1);
+    if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+#else
+    (void)p;
+    (void)bytes;
+#endif
+}
 
 }  // namespace
 
@@ -35,6 +54,9 @@ std::shared_ptr<PixelBuffer> newPixelBuffer(int w, int h, bool alpha, std::uint3
     b->w = w;
     b->h = h;
     b->alpha = alpha;
-    b->px.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), fill);
+    const std::size_t n = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+    b->px.reserve(n);
+    askForLargePages(b->px.data(), n * sizeof(std::uint32_t));
+    b->px.assign(n, fill);
     return b;
 }

@@ -6,11 +6,19 @@
 #include <memory>
 #include <vector>
 
+// What drawing keeps about a picture's pixels to draw it faster (draw.cpp).
+struct DrawCache;
+
 struct PixelBuffer {
     int w = 0;
     int h = 0;
     bool alpha = false;  // the alpha channel means something
     std::vector<std::uint32_t> px;
+    // Set for pictures made from files or pixel arrays, whose pixels stay as
+    // they are unless copied over (see pixelsChanged); only these get a
+    // drawCache. Both are guarded by the drawing's cache lock.
+    bool fixedPixels = false;
+    std::shared_ptr<DrawCache> drawCache;
 };
 
 struct MovieState;

@@ -69,6 +69,7 @@ int copyFromTarget(int x1, int y1, int x2, int y2, int image, int destX, int des
             ref.buf->px[static_cast<std::size_t>(by) * ref.buf->w + bx] = p;
         }
     }
+    pixelsChanged(*ref.buf);
     return 0;
 }
 
@@ -77,12 +78,16 @@ int copyFromTarget(int x1, int y1, int x2, int y2, int image, int destX, int des
 int LoadImageFile(const char* path, int) {
     if (!path || !*path) return -1;
     if (hasMovieExtension(path)) return openMovieImage(path);
-    return addWhole(loadPicture(path), ImageKind::picture);
+    auto buf = loadPicture(path);
+    if (buf) pixelsFixed(*buf);
+    return addWhole(buf, ImageKind::picture);
 }
 
 int LoadBlendMaskImage(const char* path) {
     if (!path || !*path) return -1;
-    return addWhole(loadPicture(path), ImageKind::mask);
+    auto buf = loadPicture(path);
+    if (buf) pixelsFixed(*buf);
+    return addWhole(buf, ImageKind::mask);
 }
 
 int DeriveImage(int x, int y, int w, int h, int source) {
@@ -167,5 +172,6 @@ int createImageFromPixels(const unsigned int* argb, int w, int h, int alpha) {
     auto buf = newPixelBuffer(w, h, alpha != 0, 0);
     if (!buf) return -1;
     for (std::size_t i = 0; i < buf->px.size(); ++i) buf->px[i] = alpha ? argb[i] : (argb[i] | 0xFF000000u);
+    pixelsFixed(*buf);
     return addWhole(buf, ImageKind::picture);
 }

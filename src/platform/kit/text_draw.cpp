@@ -23,6 +23,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -41,6 +42,23 @@ struct Glyph {
     GlyphBitmap edge;
 };
 
+// The coverage of a whole text in one drawing pass (body or edge), from the
+// text's drawing position; kept when no two glyphs cover one pixel, so that
+// blending it at once gives the bytes of blending glyph after glyph.
+struct TextCoverage {
+    int x0 = 0;
+    int y0 = 0;
+    int w = 0;
+    int h = 0;
+    std::vector<std::uint8_t> coverage;
+};
+
+struct TextLook {
+    bool kept = false;  // false: glyphs overlap, drawn glyph by glyph
+    TextCoverage edge;
+    TextCoverage body;
+};
+
 struct Font {
     FT_Face face = nullptr;
     FT_Face fallback = nullptr;  // for characters the face lacks
@@ -52,6 +70,9 @@ struct Font {
     int edgeSize = 1;
     std::mutex lock;
     std::map<char32_t, Glyph> glyphs;
+    // Texts drawn before, by their code page 932 bytes.
+    std::unordered_map<std::string, std::shared_ptr<const TextLook>> looks;
+    std::size_t lookBytes = 0;
     ~Font() {
         if (face) FT_Done_Face(face);
         if (fallback) FT_Done_Face(fallback);
@@ -209,13 +230,20 @@ std::u32string decodeUtf8(const char* s) {
     return out;
 }
 
-// Formats CP932 text and converts it to code points.
-std::u32string formatToText(const char* format, va_list args) {
-    char cp932[2048];
-    formatTextV(cp932, sizeof cp932, format, args);
-    std::vector<char> utf8(sizeof cp932 * 3 + 1);
+constexpr std::size_t textBytes = 2048;
+
+// CP932 text as code points.
+std::u32string toText(const char* cp932) {
+    std::vector<char> utf8(textBytes * 3 + 1);
     cp932ToUtf8(cp932, utf8.data(), utf8.size());
     return decodeUtf8(utf8.data());
+}
+
+// Formats CP932 text and converts it to code points.
+std::u32string formatToText(const char* format, va_list args) {
+    char cp932[textBytes];
+    formatTextV(cp932, sizeof cp932, format, args);
+    return toText(cp932);
 }
 
 int measure(Font& f, const std::u32string& text) {
@@ -234,16 +262,19 @@ int measure(Font& f, const std::u32string& text) {
 
 void blitCoverage(const Surface& s, const GlyphBitmap& b, int penX, int baseY, std::uint32_t colour) {
     const int x0 = penX + b.left, y0 = baseY - b.top;
+    const int cx0 = std::max(0, -x0), cx1 = std::min(b.w, s.w - x0);
+    if (cx1 <= cx0) return;
     for (int y = std::max(0, -y0); y < b.h; ++y) {
         const int sy = y0 + y;
         if (sy >= s.h) break;
-        std::uint32_t* row = s.px + static_cast<std::size_t>(sy) * s.stride;
-        const std::uint8_t* cov = b.coverage.data() + static_cast<std::size_t>(y) * b.w;
-        for (int x = std::max(0, -x0); x < b.w; ++x) {
-            const int sx = x0 + x;
-            if (sx >= s.w) break;
-            putPixel(row + sx, colour, cov[x], s.alpha);
+        // From the first column that lands on the target.
+        std::uint32_t* row = s.px + static_cast<std::size_t>(sy) * s.stride + (x0 + cx0);
+        const std::uint8_t* cov = b.coverage.data() + static_cast<std::size_t>(y) * b.w + cx0;
+        if (!s.alpha) {
+            blendCoverageRow(row, colour, cov, cx1 - cx0);
+            continue;
         }
+        for (int x = 0; x < cx1 - cx0; ++x) putPixel(row + x, colour, cov[x], true);
     }
 }
 
@@ -264,6 +295,90 @@ void render(Font& f, const Surface& s, int x, int y, std::uint32_t colour, const
                 blitCoverage(s, gl.body, penX, baseY, colour);
             penX += gl.advance;
         }
+    }
+}
+
+// Calls visit(bitmap, left, top) for each glyph of a pass, positions from
+// the text's drawing position. Called with the font's lock held.
+template <typename Visit>
+void eachGlyph(Font& f, const std::u32string& text, bool edge, Visit visit) {
+    int penX = 0, baseY = f.ascender;
+    for (char32_t cp : text) {
+        if (cp == U'\n') {
+            penX = 0;
+            baseY += f.lineHeight;
+            continue;
+        }
+        const Glyph& gl = glyphOf(f, cp);
+        const GlyphBitmap& b = edge ? gl.edge : gl.body;
+        if (b.w > 0 && b.h > 0) visit(b, penX + b.left, baseY - b.top);
+        penX += gl.advance;
+    }
+}
+
+// The coverage of one pass; false when two glyphs cover one pixel.
+bool coverText(Font& f, const std::u32string& text, bool edge, TextCoverage* out) {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool any = false;
+    eachGlyph(f, text, edge, [&](const GlyphBitmap& b, int left, int top) {
+        x0 = any ? std::min(x0, left) : left;
+        y0 = any ? std::min(y0, top) : top;
+        x1 = any ? std::max(x1, left + b.w) : left + b.w;
+        y1 = any ? std::max(y1, top + b.h) : top + b.h;
+        any = true;
+    });
+    out->x0 = x0;
+    out->y0 = y0;
+    out->w = x1 - x0;
+    out->h = y1 - y0;
+    out->coverage.assign(static_cast<std::size_t>(out->w) * static_cast<std::size_t>(out->h), 0);
+    bool apart = true;
+    eachGlyph(f, text, edge, [&](const GlyphBitmap& b, int left, int top) {
+        for (int y = 0; y < b.h && apart; ++y) {
+            std::uint8_t* row = out->coverage.data() + static_cast<std::size_t>(top - y0 + y) * out->w + (left - x0);
+            const std::uint8_t* cov = b.coverage.data() + static_cast<std::size_t>(y) * b.w;
+            for (int x = 0; x < b.w; ++x) {
+                if (cov[x] == 0) continue;
+                if (row[x] != 0) apart = false;
+                row[x] = cov[x];
+            }
+        }
+    });
+    return apart;
+}
+
+// The kept look of a text, made on its first drawing. Called with the
+// font's lock held.
+std::shared_ptr<const TextLook> lookOf(Font& f, const char* cp932) {
+    auto it = f.looks.find(cp932);
+    if (it != f.looks.end()) return it->second;
+    auto look = std::make_shared<TextLook>();
+    const std::u32string text = toText(cp932);
+    look->kept = coverText(f, text, false, &look->body) && (!f.outlined || coverText(f, text, true, &look->edge));
+    if (!look->kept) look->body = look->edge = TextCoverage{};
+    // Texts that change every frame come and go; all are let go now and then.
+    constexpr std::size_t keptBytes = std::size_t{8} << 20;
+    const std::size_t bytes = look->body.coverage.size() + look->edge.coverage.size() + 64;
+    if (f.lookBytes + bytes > keptBytes) {
+        f.looks.clear();
+        f.lookBytes = 0;
+    }
+    f.looks.emplace(cp932, look);
+    f.lookBytes += bytes;
+    return look;
+}
+
+// Blends a kept coverage in one colour with the text's position at (x, y),
+// on an opaque target.
+void blitText(const Surface& s, const TextCoverage& t, int x, int y, std::uint32_t colour) {
+    const long long left = static_cast<long long>(x) + t.x0, top = static_cast<long long>(y) + t.y0;
+    const long long cx0 = std::max(0LL, -left), cx1 = std::min<long long>(t.w, s.w - left);
+    if (cx1 <= cx0) return;
+    const long long cy0 = std::max(0LL, -top), cy1 = std::min<long long>(t.h, s.h - top);
+    for (long long r = cy0; r < cy1; ++r) {
+        std::uint32_t* row = s.px + static_cast<std::size_t>(top + r) * s.stride + static_cast<std::size_t>(left + cx0);
+        blendCoverageRow(row, colour, t.coverage.data() + static_cast<std::size_t>(r) * t.w + cx0,
+                         static_cast<int>(cx1 - cx0));
     }
 }
 
@@ -322,11 +437,22 @@ int DrawTextFormat(int x, int y, unsigned int colour, int font, const char* form
     std::shared_ptr<Font> f;
     Surface s;
     if (!format || !fonts().find(font, &f) || !currentSurface(&s)) return -1;
+    char cp932[textBytes];
     va_list args;
     va_start(args, format);
-    const std::u32string text = formatToText(format, args);
+    formatTextV(cp932, sizeof cp932, format, args);
     va_end(args);
-    render(*f, s, x, y, (colour & 0xFFFFFFu) | 0xFF000000u, text);
+    const std::uint32_t argb = (colour & 0xFFFFFFu) | 0xFF000000u;
+    if (!s.alpha) {
+        std::lock_guard<std::mutex> g(f->lock);
+        const auto look = lookOf(*f, cp932);
+        if (look->kept) {
+            if (f->outlined) blitText(s, look->edge, x, y, 0xFF000000u);
+            blitText(s, look->body, x, y, argb);
+            return 0;
+        }
+    }
+    render(*f, s, x, y, argb, toText(cp932));
     return 0;
 }
 

@@ -1,0 +1,28 @@
+// The game frames that the frame benchmark times and the kit tests draw on
+// every row path: an opaque background, three full-screen layers with
+// transparency, 200 rotated sprites, eleven boards of cells and a screen of
+// text.
+#pragma once
+
+struct FrameScene {
+    int background = -1;
+    int layers[3] = {-1, -1, -1};
+    int sprite = -1;
+    int cell = -1;
+    int font = -1;
+};
+
+enum FramePart { framePartBackground = 1, framePartLayers = 2, framePartSprites = 4, framePartCells = 8,
+                 framePartText = 16, framePartAll = 31 };
+
+// A scene whose layers have `semi` percent partly transparent pixels and
+// `opaque` percent opaque ones; the rest are fully transparent. Needs a
+// started kit.
+FrameScene makeFrameScene(int semi, int opaque);
+void deleteFrameScene(const FrameScene& scene);
+// The worst case: every layer pixel partly transparent.
+inline FrameScene makeWorstFrameScene() { return makeFrameScene(100, 0); }
+// Mostly transparent layers, as the game's overlays are.
+inline FrameScene makeRealisticFrameScene() { return makeFrameScene(10, 10); }
+// Draws the chosen parts with the bilinear filter and presents the frame.
+void drawFrameScene(const FrameScene& scene, int parts = framePartAll);

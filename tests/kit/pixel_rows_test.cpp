@@ -1,0 +1,226 @@
+// The row loops give the bytes of the per-pixel rules on every instruction
+// set the processor has, and whole frames are the same on every path.
+#include "kit_fixture.h"
+
+#include "frame_scene.h"
+#include "platform/kit/draw_core.h"
+#include "platform/kit/image.h"
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+namespace {
+
+const PixelRowPath allPaths[] = {PixelRowPath::plain, PixelRowPath::sse2, PixelRowPath::avx2};
+
+const char* nameOf(PixelRowPath p) {
+    return p == PixelRowPath::plain ? "plain" : p == PixelRowPath::sse2 ? "sse2" : "avx2";
+}
+
+// Puts the processor's own path back whatever a test chose.
+class PixelRowsTest : public KitTest {
+protected:
+    void TearDown() override {
+        selectPixelRowPath(bestPixelRowPath());
+        KitTest::TearDown();
+    }
+};
+
+// Alphas as drawings have them: runs of transparent and of opaque pixels
+// (so that whole vector groups are skipped or stored) among partial ones.
+std::vector<std::uint32_t> randomPixels(std::mt19937& rng, int n, int longestRun = 12) {
+    std::vector<std::uint32_t> px(static_cast<std::size_t>(n));
+    std::uint32_t runAlpha = 0;
+    int run = 0;
+    for (std::uint32_t& p : px) {
+        if (run == 0) {
+            run = static_cast<int>(rng() % static_cast<std::uint32_t>(longestRun)) + 1;
+            const std::uint32_t kind = rng() % 4;
+            runAlpha = kind == 0 ? 0u : kind == 1 ? 255u : 256u;  // 256: a fresh alpha per pixel
+        }
+        --run;
+        const std::uint32_t a = runAlpha == 256u ? rng() % 256 : runAlpha;
+        p = (a << 24) | (rng() & 0xFFFFFFu);
+    }
+    return px;
+}
+
+TEST_F(PixelRowsTest, RowBlendsEqualThePerPixelRulesOnEveryPath) {
+    std::mt19937 rng(21);
+    for (PixelRowPath path : allPaths) {
+        if (!selectPixelRowPath(path)) continue;
+        for (int trial = 0; trial < 400; ++trial) {
+            const int n = static_cast<int>(rng() % 70);
+            const int start = static_cast<int>(rng() % 8);  // unaligned rows
+            const std::vector<std::uint32_t> src = randomPixels(rng, n);
+            // Destinations with any alpha byte: a pixel drawn with alpha 0 keeps it.
+            std::vector<std::uint32_t> dst(static_cast<std::size_t>(n + start + 8));
+            for (std::uint32_t& p : dst) p = rng();
+            std::vector<std::uint8_t> cov(static_cast<std::size_t>(n));
+            for (int i = 0; i < n; ++i) cov[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(src[static_cast<std::size_t>(i)] >> 24);
+            const std::uint32_t colour = rng();
+
+            std::vector<std::uint32_t> want = dst, got = dst;
+            for (int i = 0; i < n; ++i)
+                putPixel(&want[static_cast<std::size_t>(start + i)], src[static_cast<std::size_t>(i)], src[static_cast<std::size_t>(i)] >> 24, false);
+            blendRowOpaque(got.data() + start, src.data(), n);
+            ASSERT_EQ(got, want) << nameOf(path) << " image row, trial " << trial;
+
+            want = dst;
+            got = dst;
+            for (int i = 0; i < n; ++i) putPixel(&want[static_cast<std::size_t>(start + i)], colour, cov[static_cast<std::size_t>(i)], false);
+            blendCoverageRow(got.data() + start, colour, cov.data(), n);
+            ASSERT_EQ(got, want) << nameOf(path) << " coverage row, trial " << trial;
+        }
+    }
+}
+
+TEST_F(PixelRowsTest, RowSamplesEqualTheBilinearRuleOnEveryPath) {
+    std::mt19937 rng(7);
+    const int w = 37, h = 29;
+    std::vector<std::uint32_t> pic(static_cast<std::size_t>(w) * h);
+    for (std::uint32_t& p : pic) p = rng();
+    for (PixelRowPath path : allPaths) {
+        if (!selectPixelRowPath(path)) continue;
+        for (int trial = 0; trial < 300; ++trial) {
+            // A line inside the picture, from one inner point to another, of
+            // any direction and with any subpixel weights; a window of the
+            // buffer offset by (ox, oy), as derived images are.
+            const int ox = static_cast<int>(rng() % 4), oy = static_cast<int>(rng() % 4);
+            const int n = static_cast<int>(rng() % 40) + 1;
+            const std::int64_t limX = static_cast<std::int64_t>(w - 1 - ox) << 16;
+            const std::int64_t limY = static_cast<std::int64_t>(h - 1 - oy) << 16;
+            const std::int64_t x0 = static_cast<std::int64_t>(rng() % static_cast<std::uint32_t>(limX));
+            const std::int64_t y0 = static_cast<std::int64_t>(rng() % static_cast<std::uint32_t>(limY));
+            const std::int64_t x1 = static_cast<std::int64_t>(rng() % static_cast<std::uint32_t>(limX));
+            const std::int64_t y1 = static_cast<std::int64_t>(rng() % static_cast<std::uint32_t>(limY));
+            SampleLine line{pic.data(), w, ox, oy, x0, y0, n > 1 ? (x1 - x0) / (n - 1) : 0, n > 1 ? (y1 - y0) / (n - 1) : 0};
+            std::vector<std::uint32_t> got(static_cast<std::size_t>(n));
+            sampleBilinearRow(got.data(), line, n);
+            for (int k = 0; k < n; ++k) {
+                const std::int64_t fx = line.fx + k * line.dfx, fy = line.fy + k * line.dfy;
+                const std::uint32_t* p = pic.data() + (oy + (fy >> 16)) * w + ox + (fx >> 16);
+                const std::uint32_t want = bilinearInside(p, w, static_cast<std::uint32_t>((fx >> 8) & 0xFF),
+                                                          static_cast<std::uint32_t>((fy >> 8) & 0xFF));
+                ASSERT_EQ(got[static_cast<std::size_t>(k)], want) << nameOf(path) << " trial " << trial << " sample " << k;
+            }
+        }
+    }
+}
+
+std::vector<unsigned> screenNow() {
+    return std::vector<unsigned>(screenPixels(), screenPixels() + kitScreenWidth * kitScreenHeight);
+}
+
+// What a transparent draw of the w x h pixels at (x, y) gives over `screen`,
+// blending every pixel by the rules.
+void blendByRules(std::vector<unsigned>* screen, const std::vector<std::uint32_t>& px, int w, int h, int x, int y) {
+    for (int sy = 0; sy < h; ++sy)
+        for (int sx = 0; sx < w; ++sx) {
+            const int tx = x + sx, ty = y + sy;
+            if (tx < 0 || ty < 0 || tx >= kitScreenWidth || ty >= kitScreenHeight) continue;
+            const std::uint32_t p = px[static_cast<std::size_t>(sy) * w + sx];
+            putPixel(&(*screen)[static_cast<std::size_t>(ty) * kitScreenWidth + tx], p, p >> 24, false);
+        }
+}
+
+// Wide pictures are drawn by their runs of visible pixels: the bytes are
+// those of blending every pixel, for cuts and at the screen's edges, and a
+// copy over the picture is drawn as it now is.
+TEST_F(PixelRowsTest, WidePicturesDrawAsEveryPixelBlended) {
+    std::mt19937 rng(3);
+    const int w = 150, h = 20;
+    std::vector<std::uint32_t> px = randomPixels(rng, w * h, 60);
+    const int img = picture(px, w, h);
+    const int cut = DeriveImage(40, 5, 90, 30, img);  // reaches past the bottom
+    std::vector<std::uint32_t> cutPx(90 * 15);
+    for (int y = 0; y < 15; ++y)
+        for (int x = 0; x < 90; ++x) cutPx[static_cast<std::size_t>(y) * 90 + x] = px[static_cast<std::size_t>(y + 5) * w + x + 40];
+    struct Case {
+        int image;
+        int x, y;
+    } cases[] = {{img, 10, 10}, {img, -37, -6}, {img, 1850, 1010}, {cut, 3, 100}, {cut, -50, 1020}};
+    for (PixelRowPath path : allPaths) {
+        if (!selectPixelRowPath(path)) continue;
+        for (const Case& c : cases) {
+            fillScreen(0x5A3C1Eu);
+            std::vector<unsigned> want = screenNow();
+            if (c.image == img)
+                blendByRules(&want, px, w, h, c.x, c.y);
+            else
+                blendByRules(&want, cutPx, 90, 15, c.x, c.y);
+            ASSERT_EQ(DrawImage(c.x, c.y, c.image, 1), 0);
+            EXPECT_TRUE(screenNow() == want) << nameOf(path) << " drawn at " << c.x << "," << c.y;
+        }
+    }
+    selectPixelRowPath(bestPixelRowPath());
+    // Opaque red copied over the left part of the picture.
+    DrawRect(0, 0, w, h, 0xFF0000u, 1);
+    ASSERT_EQ(CopyScreenToImage(0, 0, 60, h, img), 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < 60; ++x) px[static_cast<std::size_t>(y) * w + x] = 0xFFFF0000u;
+    fillScreen(0x000080u);
+    std::vector<unsigned> want = screenNow();
+    blendByRules(&want, px, w, h, 200, 200);
+    DrawImage(200, 200, img, 1);
+    EXPECT_TRUE(screenNow() == want);
+}
+
+// A turned picture is kept and blended from its copy the next times; the
+// bytes are those of a render target with the same pixels, which is turned
+// afresh at every draw, at any angle, scale, mirroring and screen edge.
+TEST_F(PixelRowsTest, KeptTurnsDrawAsFreshOnes) {
+    std::mt19937 rng(11);
+    const int w = 33, h = 18;
+    const std::vector<std::uint32_t> px = randomPixels(rng, w * h);
+    const int fixedPicture = picture(px, w, h);
+    const int target = CreateRenderTargetImage(w, h, 1);
+    ASSERT_EQ(SetDrawTarget(target), 0);
+    DrawImage(0, 0, fixedPicture, 0);
+    ASSERT_EQ(SetDrawTarget(drawTargetBackBuffer), 0);
+    struct Case {
+        int cx, cy;
+        double scale, angle;
+        int mirror, filter;
+    } cases[] = {{300, 200, 1.0, 0.0, 0, 1},     {300, 200, 1.0, 0.7, 0, 1},      {5, 3, 1.7, 2.2, 1, 1},
+                 {1915, 1020, 0.6, -1.1, 0, 0},  {960, 500, 3.0, M_PI / 2, 1, 0}, {-10, 600, 2.0, 4.0, 0, 1},
+                 {1000, -12, 0.3, 0.0314, 1, 1}, {700, 700, 1.0, 0.0314f, 0, 1}};
+    for (const Case& c : cases) {
+        SetTextureFilter(c.filter);
+        fillScreen(0x204060u);
+        DrawImageRotated(c.cx, c.cy, c.scale, c.angle, target, 1, c.mirror);
+        const std::vector<unsigned> fresh = screenNow();
+        for (int again = 0; again < 2; ++again) {
+            fillScreen(0x204060u);
+            DrawImageRotated(c.cx, c.cy, c.scale, c.angle, fixedPicture, 1, c.mirror);
+            EXPECT_TRUE(screenNow() == fresh) << "at " << c.cx << "," << c.cy << " angle " << c.angle << " draw " << again;
+        }
+    }
+}
+
+std::vector<unsigned> frameOn(PixelRowPath path, const FrameScene& scene) {
+    EXPECT_TRUE(selectPixelRowPath(path));
+    ClearScreen();
+    drawFrameScene(scene);
+    return std::vector<unsigned>(screenPixels(), screenPixels() + kitScreenWidth * kitScreenHeight);
+}
+
+TEST_F(PixelRowsTest, BenchmarkFramesAreTheSameOnEveryPath) {
+    const FrameScene scenes[] = {makeWorstFrameScene(), makeRealisticFrameScene()};
+    for (const FrameScene& scene : scenes) {
+        ASSERT_GT(scene.font, 0);
+        const std::vector<unsigned> plain = frameOn(PixelRowPath::plain, scene);
+        for (PixelRowPath path : {PixelRowPath::sse2, PixelRowPath::avx2}) {
+            if (!selectPixelRowPath(path)) continue;
+            const std::vector<unsigned> frame = frameOn(path, scene);
+            std::size_t firstDiff = 0;
+            while (firstDiff < frame.size() && frame[firstDiff] == plain[firstDiff]) ++firstDiff;
+            EXPECT_EQ(firstDiff, frame.size()) << nameOf(path) << " differs from the plain path at pixel ("
+                                               << firstDiff % kitScreenWidth << ", " << firstDiff / kitScreenWidth << ")";
+        }
+        deleteFrameScene(scene);
+    }
+}
+
+}  // namespace
