@@ -1,6 +1,10 @@
 // The end of the day: finishGame closes the day, and the ending screen shows
 // the ending pictures, the ending movie and the day's results until the
 // player goes back to the title menu, quits, or closes the window.
+//
+// The game loop ends the day with `return finishGame();` once the model pass
+// reports the day over; the game pass returns that result (1 a new pass with
+// the title menu, 0 quit, -1 window closed).
 #pragma once
 
 // Results of the ending (the pass returns them).

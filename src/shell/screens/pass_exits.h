@@ -18,7 +18,8 @@ void endGamePass();
 // started again that day). Returns saveGameFile's result.
 int saveGameNow(const char* slot, ClockLoopState* loop);
 // The window closed on the game screen or in the pause menu: the game is
-// saved to slot "11", the settings saved, logged, the kit ended. Returns -1.
+// saved to slot "11", the settings saved, logged, the kit ended. Returns -1;
+// the game loop returns it when PumpMessages reports the window closed.
 int gameScreenClosed(ClockLoopState* loop);
 // The window closed on the ending screen: logged, the kit ended, no result
 // table. Returns -1.

@@ -1,6 +1,11 @@
 // The pause menu over the frozen game screen: save and quit, quit without
 // saving, back to the game; the save-slot page and the operation-log page.
 // Nothing of the day runs while it is open.
+//
+// The game loop opens it when a full pass's operation is Esc (255):
+//   const int r = runPauseMenu(&loop);
+//   if (r == pauseBackToGame) passStart = GetMillisecondCount();  // the rest of the pass, then a full pass
+//   else return r;  // the game pass returns 1 (left to the title menu) or -1 (window closed)
 #pragma once
 #include "sim/game_clock.h"
 

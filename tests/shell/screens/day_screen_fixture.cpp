@@ -3,7 +3,9 @@
 #include "data/data_worker.h"
 #include "display/asset_paths.h"
 #include "display/train_sounds.h"
+#include "platform/kit/backend.h"
 #include "platform/kit/image.h"
+#include "platform/kit/input.h"
 #include "platform/kit/sound.h"
 #include "play/day_run.h"
 #include "play/day_setup.h"
@@ -70,6 +72,12 @@ void DayScreenTest::SetUp() {
 }
 
 void DayScreenTest::TearDown() {
+    // The kit's pointer and keys outlive the test: leave them as a fresh
+    // program has them.
+    kitReleaseAllKeys();
+    while (PopMouseEvent(nullptr, nullptr, nullptr, nullptr) == 0) {
+    }
+    kitMouseMove(0, 0);
     stopDataWorker();
     setDataWorkerInline(false);
     MenuTest::TearDown();
