@@ -72,10 +72,9 @@ void listPanel(Canvas& c, int x, int y, const char* title) {
                rgb(90, 100, 120));
 }
 
-void band(Canvas& c, const SpriteCut& k) {
-    c.fill(k.x, k.y + k.h - 6, k.w, 2, withAlpha(rgb(150, 190, 255), 120));
-    c.fill(k.x, k.y + k.h - 4, k.w, 4, withAlpha(rgb(0, 0, 0), 60));
-}
+// The bands lie over the lower part of each row of slot cards, where the
+// cards' texts are: a faint sheen only, so that no line crosses a text.
+void band(Canvas& c, const SpriteCut& k) { c.fill(k.x, k.y, k.w, k.h, withAlpha(rgb(200, 220, 255), 10)); }
 
 Canvas& newPicture(std::map<int, Canvas>* out, int picture) {
     const CutPictureInfo& info = cutPictureInfo(picture);

@@ -125,6 +125,20 @@ TEST_F(Ending, ButtonsWorkAtOnce) {
     }
 }
 
+TEST_F(Ending, DelayRecoveryRunsShowTheirBoardAndGoal) {
+    gC.runFlg = 2;
+    gD.recoveryTime = 14 * 60 + 32;
+    gD.opLogCount = 90;
+    gD.delayStats[5][4] = -27;
+    start();
+    frames(70);
+    dumpScreen("ending_recovery");
+    // The recovery board starts lower (236) than the normal one (180): the
+    // board picture's edge shows there and the backdrop above it.
+    EXPECT_NE(pixel(300, 240), pixel(300, 200));
+    EXPECT_EQ(click(backX, quitY), endingQuit);
+}
+
 TEST_F(Ending, ClosingTheWindowWritesNoResultTable) {
     start();
     frames(2);

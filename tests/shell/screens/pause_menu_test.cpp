@@ -236,6 +236,11 @@ TEST_F(PauseMenu, SaveAndQuitBeforeTheDeferredMergeStillSaves) {
     drawGameScreen();
     open();
     click(saveQuitX, buttonY);
+    frames(1);
+    dumpScreen("pause_save_page_used");
+    // Slot 5 shows its card; empty slot 6 shows nothing but the panel.
+    EXPECT_EQ(pixel(cellX(5) - 120, cellY(5) + 100), 0xF0F0F0u);
+    EXPECT_NE(pixel(cellX(6) - 120, cellY(6) + 100), 0xF0F0F0u);
     ASSERT_EQ(click(cellX(3), cellY(3)), pauseLeftGame);
     ASSERT_TRUE(fileExists("SaveData/Re2022UsersU03.bin"));
     EXPECT_EQ(dataWorkerDone.load(), 1);
