@@ -15,13 +15,19 @@ const char* runModeMark(int runFlg) {
 
 }  // namespace
 
+void appendModeMarks(char* out, int outSize) {
+    if (!out || outSize <= 0) return;
+    const std::size_t size = static_cast<std::size_t>(outSize);
+    appendText(out, size, runModeMark(gC.runFlg));
+    if (replayState == 1) appendText(out, size, "　【再現】");
+    if (replayState == 2) appendText(out, size, "　【再現終了】");
+}
+
 void formatWindowTitle(char* out, int outSize, bool withStatus) {
     if (!out || outSize <= 0) return;
     const std::size_t size = static_cast<std::size_t>(outSize);
     formatText(out, size, "%s for Windows - %s - □□□□□□□  %s", windowCaption, versionText, optionSummary);
-    appendText(out, size, runModeMark(gC.runFlg));
-    if (replayState == 1) appendText(out, size, "　【再現】");
-    if (replayState == 2) appendText(out, size, "　【再現終了】");
+    appendModeMarks(out, outSize);
     if (withStatus) appendText(out, size, gameLoop.statusText);
 }
 

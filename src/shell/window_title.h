@@ -4,5 +4,7 @@
 
 constexpr int windowTitleBytes = 250;
 
+// Appends the run-mode mark and the replay mark of the title.
+void appendModeMarks(char* out, int outSize);
 void formatWindowTitle(char* out, int outSize, bool withStatus);
 void refreshWindowTitle(bool withStatus);

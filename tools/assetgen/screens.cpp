@@ -67,12 +67,14 @@ void listPanel(Canvas& c, int x, int y, const char* title) {
             if (row == 2 && col >= 2) continue;
             c.roundRect(x + 19 + 246 * col, y + 112 + 212 * row, 240, 206, 8, withAlpha(rgb(0, 0, 0), 90));
         }
+    // The back button at rest; its highlight is drawn over it while hovered.
+    menuButton(c, SpriteCut{0, 0, 0, static_cast<short>(x + 748), static_cast<short>(y + 50), 256, 48}, "戻る",
+               rgb(90, 100, 120));
 }
 
-void band(Canvas& c, const SpriteCut& k) {
-    c.fill(k.x, k.y + k.h - 6, k.w, 2, withAlpha(rgb(150, 190, 255), 120));
-    c.fill(k.x, k.y + k.h - 4, k.w, 4, withAlpha(rgb(0, 0, 0), 60));
-}
+// The bands lie over the lower part of each row of slot cards, where the
+// cards' texts are: a faint sheen only, so that no line crosses a text.
+void band(Canvas& c, const SpriteCut& k) { c.fill(k.x, k.y, k.w, k.h, withAlpha(rgb(200, 220, 255), 10)); }
 
 Canvas& newPicture(std::map<int, Canvas>* out, int picture) {
     const CutPictureInfo& info = cutPictureInfo(picture);
@@ -402,6 +404,8 @@ std::vector<NamedPicture> makeScreenPictures() {
 
     Canvas overlay(screenW, screenH, withAlpha(rgb(0, 8, 24), 150));
     overlay.fill(0, 470, screenW, 84, withAlpha(rgb(240, 244, 250), 120));
+    // A light strip under the buttons for the F12 hint and the saved notice.
+    overlay.fill(1288, 556, screenW - 1288, 36, withAlpha(rgb(240, 244, 250), 210));
     out.push_back({"M98.png", std::move(overlay)});
 
     // The ending: base, the frame round the movie, two captions, the last picture.

@@ -41,6 +41,11 @@ int addImage(const ImageRef& ref) { return table().add(ref); }
 bool findImage(int handle, ImageRef* out) { return table().find(handle, out); }
 bool removeImage(int handle) { return table().remove(handle); }
 void clearImages() { table().clear(); }
+int liveImageCount() {
+    int n = 0;
+    table().forEach([&](int, ImageRef&) { ++n; });
+    return n;
+}
 
 std::shared_ptr<PixelBuffer> screenBuffer() {
     std::lock_guard<std::mutex> g(screenLock);

@@ -48,6 +48,8 @@ int addImage(const ImageRef& ref);
 bool findImage(int handle, ImageRef* out);
 bool removeImage(int handle);
 void clearImages();
+// Images in the table now (for leak checks).
+int liveImageCount();
 
 // The screen's back buffer (created on first use).
 std::shared_ptr<PixelBuffer> screenBuffer();

@@ -56,20 +56,7 @@ unsigned runModeColour(int runFlg) {
 }
 
 void drawSlotContents(const ListKind& k, int slot, int x, int y) {
-    const SaveSlotInfo& s = k.info[slot];
-    if (k.thumbnails[slot] == 0) DrawRect(x + 2, y + 6, x + 242, y + 134, MakeColor(64, 64, 64), 1);
-    else DrawImage(x + 2, y + 6, k.thumbnails[slot], 0);
-    const unsigned dark = MakeColor(16, 16, 16);
-    const int clock = s.v[1];
-    DrawTextFormat(x + 72, y + 138, dark, panelFont, "時刻：%02d:%02d", (clock / 60) % 24, clock % 60);
-    char line[slotLineBytes + 1];
-    for (int n = 0; n < 2; ++n) {
-        for (int i = 0; i < slotLineBytes; ++i) line[i] = k.texts[slot][n * slotLineBytes + i];
-        line[slotLineBytes] = '\0';
-        DrawTextFormat(x + 72, y + 161 + 16 * n, runModeColour(s.v[2]), slotListFont, "%s", line);
-    }
-    DrawTextFormat(x + 72, y + 193, dark, slotListFont, "%02d/%02d/%02d  %02d:%02d:%02d", s.v[3], s.v[4], s.v[5],
-                   s.v[6], s.v[7], s.v[8]);
+    drawSlotCardContents(k.info[slot], k.thumbnails[slot], k.texts[slot], x, y);
 }
 
 void slotBox(const ListKind& k, int slot, int* x, int* y, int* w, int* h) {
@@ -140,6 +127,28 @@ void nextFocus(const ListKind& k) {
 }
 
 }  // namespace
+
+void drawSlotCardContents(const SaveSlotInfo& s, i32 thumbnail, const char* texts, int x, int y) {
+    if (thumbnail == 0) DrawRect(x + 2, y + 6, x + 242, y + 134, MakeColor(64, 64, 64), 1);
+    else DrawImage(x + 2, y + 6, thumbnail, 0);
+    const unsigned dark = MakeColor(16, 16, 16);
+    const int clock = s.v[1];
+    DrawTextFormat(x + 72, y + 138, dark, panelFont, "時刻：%02d:%02d", (clock / 60) % 24, clock % 60);
+    char line[slotLineBytes + 1];
+    for (int n = 0; n < 2; ++n) {
+        for (int i = 0; i < slotLineBytes; ++i) line[i] = texts[n * slotLineBytes + i];
+        line[slotLineBytes] = '\0';
+        DrawTextFormat(x + 72, y + 161 + 16 * n, runModeColour(s.v[2]), slotListFont, "%s", line);
+    }
+    DrawTextFormat(x + 72, y + 193, dark, slotListFont, "%02d/%02d/%02d  %02d:%02d:%02d", s.v[3], s.v[4], s.v[5],
+                   s.v[6], s.v[7], s.v[8]);
+}
+
+void drawSlotCard(const SaveSlotInfo& info, i32 thumbnail, const char* texts, int x, int y, int w, int h,
+                  bool hovered) {
+    DrawRect(x, y, x + w, y + h, hovered ? hoverColour : MakeColor(240, 240, 240), 1);
+    drawSlotCardContents(info, thumbnail, texts, x, y);
+}
 
 void drawListPage() {
     if (const ListKind* k = currentList()) drawList(*k);

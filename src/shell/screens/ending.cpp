@@ -1,0 +1,450 @@
+#include "shell/screens/ending.h"
+
+#include "data/log.h"
+#include "data/operation_log_file.h"
+#include "data/settings_file.h"
+#include "data/slot_lists.h"
+#include "display/asset_paths.h"
+#include "display/display_fonts.h"
+#include "display/sprite_cuts.h"
+#include "display/sprites.h"
+#include "display/train_sounds.h"
+#include "platform/kit/image.h"
+#include "platform/kit/movie.h"
+#include "platform/kit/sound.h"
+#include "platform/kit/text_draw.h"
+#include "platform/kit/window.h"
+#include "platform/sys/clock.h"
+#include "platform/sys/text.h"
+#include "play/operation_codes.h"
+#include "play/play_state.h"
+#include "shell/input_keys.h"
+#include "shell/input_menu.h"
+#include "shell/pass_state.h"
+#include "shell/screens/list_pages.h"
+#include "shell/screens/menu_resources.h"
+#include "shell/screens/pass_exits.h"
+#include "shell/screens/results.h"
+#include "shell/screens/title_menu_draw.h"
+#include "shell/window_title.h"
+#include "tables/global_data.h"
+#include "tables/settings_record.h"
+
+#include <algorithm>
+
+EndingState ending;
+
+namespace {
+
+constexpr int backItem = 100;
+constexpr int firstLogItem = 101;
+constexpr int logSlots = 10;
+constexpr int noticeFrames = 667;
+constexpr int movieX1 = 928, movieY1 = 162, movieX2 = 1888, movieY2 = 702;
+
+// The pictures of one ending, released when it closes.
+struct EndingPictures {
+    int slides[10] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    int sheet0 = -1;
+    int sheet6 = -1;
+    int pieces[endingPieceCount] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    int grab = -1;
+
+    void release();
+    ~EndingPictures() { release(); }
+};
+
+EndingPictures pictures;
+
+void deleteHandle(int* h) {
+    if (*h > 0) DeleteImage(*h);
+    *h = -1;
+}
+
+void EndingPictures::release() {
+    // Slides 3 and 5 are slide 1 again.
+    slides[3] = slides[5] = -1;
+    for (int& h : slides) deleteHandle(&h);
+    for (int& h : pieces) deleteHandle(&h);
+    deleteHandle(&sheet0);
+    deleteHandle(&sheet6);
+    deleteHandle(&grab);
+}
+
+int loadArchived(const char* name) {
+    char path[256];
+    archiveAssetPath(path, sizeof path, name);
+    return LoadImageFile(path, 0);
+}
+
+// The player's own picture under user\, else the archive's.
+int loadUserOr(const char* userName, const char* archiveName) {
+    char path[256];
+    userAssetPath(path, sizeof path, userName);
+    const int h = LoadImageFile(path, 0);
+    return h != -1 ? h : loadArchived(archiveName);
+}
+
+bool live() { return replayState == 0; }
+
+int musicHandle() { return soundHandle[endingMusicSlot]; }
+int musicVolume() { return gC.muted != 0 ? 0 : gC.musicVolume * 255 / 9; }
+bool moviePlays() { return GetImageMovieState(ending.movie) == 1; }
+
+// A draw-target picture holding `below` with `over` drawn on it.
+int composite(int below, int over, bool movieBox) {
+    const int c = CreateRenderTargetImage(1920, 1024, 0);
+    SetDrawTarget(c);
+    DrawImage(0, 0, below, 0);
+    DrawImage(0, 0, over, 1);
+    if (movieBox) DrawRect(movieX1, movieY1, movieX2, movieY2, MakeColor(0, 0, 0), 1);
+    SetDrawTarget(drawTargetBackBuffer);
+    return c;
+}
+
+void buildSlides() {
+    int* s = pictures.slides;
+    s[0] = loadUserOr("Ending01.png", "M91.png");
+    s[7] = loadArchived("M95.png");
+    s[8] = loadArchived("M95a.png");
+    s[9] = loadArchived("M95c.png");
+    s[1] = composite(s[0], s[7], true);
+    s[2] = composite(s[1], s[8], false);
+    s[4] = composite(s[1], s[9], false);
+    s[3] = s[5] = s[1];
+    s[6] = loadUserOr("Ending02.png", "M93.png");
+}
+
+void loadPieces() {
+    pictures.sheet0 = loadArchived("MenuData0.png");
+    pictures.sheet6 = loadArchived("MenuData6.png");
+    for (int i = 0; i < endingPieceCount; ++i) {
+        const SpriteCut* c = findSpriteCut(tableEndingPieces, i);
+        if (!c) continue;
+        const int sheet = c->picture == pictureMenuData6 ? pictures.sheet6 : pictures.sheet0;
+        pictures.pieces[i] = DeriveImage(c->x, c->y, c->w, c->h, sheet);
+    }
+}
+
+void musicFade() {
+    const int period = soundHandle[periodMusic.slot];
+    for (int i = 29; i >= 0; --i) {
+        SetSoundVolume(gC.muted != 0 ? 0 : gC.musicVolume * i * 255 / 300, period);
+        DrawRect(0, 0, 1920, 1080, MakeColor(0, 0, 0), 1);
+        DrawImage(0, 0, pictures.slides[0], 0);
+        DrawImageThroughMask(0, 0, pictures.grab, 0, blendMask, 8 * (29 - i), 255);
+        FlipScreen();
+        WaitMilliseconds(10);
+    }
+    StopSoundHandle(period);
+}
+
+void openMovie() {
+    char path[256];
+    userAssetPath(path, sizeof path, "MpgData.mp4");
+    ending.movie = LoadImageFile(path, 0);
+    if (ending.movie == -1) {
+        archiveAssetPath(path, sizeof path, "u.mp4");
+        ending.movie = LoadImageFile(path, 0);
+    }
+    // Silent under the ending music.
+    SetImageMovieVolume(0, ending.movie);
+    PlayImageMovie(ending.movie);
+}
+
+void drawMovie() { DrawImageStretched(movieX1, movieY1, movieX2, movieY2, ending.movie, 0); }
+
+void drawSlides() {
+    EndingState& e = ending;
+    DrawImage(0, 0, e.currentSlide, 0);
+    if (!e.dissolving) {
+        if (moviePlays()) drawMovie();
+        const int next = endingSlideTimes[e.slideIndex + 1];
+        if (next >= 9999 || GetMillisecondCount() - e.startTime < next * 1000) return;
+        e.previousSlide = e.currentSlide;
+        ++e.slideIndex;
+        e.currentSlide = pictures.slides[e.slideIndex];
+        e.dissolving = 1;
+        e.dissolveStep = 0;
+    }
+    DrawRect(0, 0, 1920, 1080, MakeColor(0, 0, 0), 1);
+    DrawImage(0, 0, e.currentSlide, 0);
+    const bool movie = moviePlays();
+    if (e.slideIndex == 1 && movie) drawMovie();
+    DrawImageThroughMask(0, 0, e.previousSlide, 0, blendMask, e.dissolveStep, 255);
+    if (e.slideIndex != 1 && movie) drawMovie();
+    e.dissolveStep += 4;
+    if (e.dissolveStep > 256) e.dissolving = 0;
+}
+
+struct ButtonPlace {
+    int item, piece, y;
+};
+constexpr ButtonPlace buttons[3] = {
+    {opSaveResultLog, endingSaveButton, 726}, {opQuit, endingQuitButton, 926}, {opEscape, endingBackButton, 826}};
+
+void drawButtons() {
+    for (const ButtonPlace& b : buttons)
+        if (b.item != opSaveResultLog || live()) DrawImage(1496, b.y, pictures.pieces[b.piece], 1);
+    if (live() && noticeTimer > 0)
+        DrawTextFormat(1510, 704, MakeColor(240, 128, 64), panelFont, "%s", "操作データをセーブしました");
+}
+
+void applyFocusRule() {
+    EndingState& e = ending;
+    if (e.focusShown == 0) {
+        e.focus = -1;
+        return;
+    }
+    if (e.hovered == -1) e.hovered = e.focus + hoverOffset;
+    else if (e.hovered != e.focus + hoverOffset) e.focusShown = 0;
+}
+
+void buttonHighlight() {
+    EndingState& e = ending;
+    for (const ButtonPlace& b : buttons)
+        if (e.hovered == b.item + hoverOffset) {
+            DrawImage(1496, b.y, pictures.pieces[b.piece], 1);
+            e.focus = b.item;
+        }
+}
+
+void cellOf(int item, int* x, int* y, int* w, int* h) {
+    const MenuItemBox& b = menuItemBoxes[item];
+    *x = listPageX + b.hitX;
+    *y = listPageY + b.hitY;
+    *w = b.hitW;
+    *h = b.hitH;
+}
+
+void drawLogSlot(int slot, bool hovered) {
+    int x, y, w, h;
+    cellOf(backItem + slot, &x, &y, &w, &h);
+    if (logSlotInfo[slot].v[0] != 0) {
+        drawSlotCard(logSlotInfo[slot], logSlotThumbnails[slot], logSlotTexts[slot], x, y, w, h, hovered);
+        return;
+    }
+    if (!hovered) return;
+    DrawRect(x, y, x + w, y + h, hoverColour, 1);
+    DrawRect(x + 2, y + 6, x + 242, y + 134, MakeColor(64, 64, 64), 1);
+    DrawImage(x + 2, y + 44, pictures.pieces[endingEmptyLabel], 1);
+}
+
+void drawLogPage() {
+    EndingState& e = ending;
+    if (logListLoaded == 0) scanOperationLogs();
+    DrawImageStretched(0, 0, 1920, 1024, pictures.pieces[endingDimmer], 1);
+    DrawImage(listPageX, listPageY, pictures.pieces[endingLogPanel], 1);
+    if (userSavePicture2 > 0) DrawImage(listPageX, listPageY, userSavePicture2, 1);
+    for (int slot = 1; slot <= logSlots; ++slot)
+        if (logSlotInfo[slot].v[0] != 0) drawLogSlot(slot, false);
+    const int item = e.hovered - hoverOffset;
+    if (item == backItem) {
+        DrawImage(1388, 242, pictures.pieces[endingBackHighlight], 1);
+        e.focus = item;
+    } else if (item >= firstLogItem && item < firstLogItem + logSlots) {
+        drawLogSlot(item - backItem, true);
+        e.focus = item;
+    }
+    DrawImage(640, 450, pictures.pieces[endingBand1], 1);
+    DrawImage(640, 662, pictures.pieces[endingBand2], 1);
+    DrawImage(640, 874, pictures.pieces[endingBand3], 1);
+}
+
+int actingKey(int code) {
+    EndingState& e = ending;
+    if (code == e.heldKey) return -1;
+    const int acting = e.heldKey;
+    e.heldKey = code;
+    return acting;
+}
+
+void leaveWith(int result) {
+    ending.leave = 1;
+    ending.result = result;
+}
+
+void saveLogTo(int slot) {
+    char name[8];
+    formatText(name, sizeof name, "%02d", slot);
+    char title[windowTitleBytes];
+    formatWindowTitle(title, sizeof title, false);
+    if (saveOperationLog(name, title) == 0) noticeTimer = noticeFrames;
+    logListLoaded = 0;
+    ending.menuPage = endingPageResults;
+}
+
+void actOnItem(int item) {
+    EndingState& e = ending;
+    if (e.menuPage == endingPageResults) {
+        if (item == opEscape) leaveWith(endingBackToTitle);
+        if (item == opQuit) leaveWith(endingQuit);
+        if (item == opSaveResultLog && live()) e.menuPage = endingPageLog;
+        return;
+    }
+    if (item == backItem) e.menuPage = endingPageResults;
+    if (item >= firstLogItem && item < firstLogItem + logSlots) saveLogTo(item - backItem);
+}
+
+void setMusicVolume() { SetSoundVolume(musicVolume(), musicHandle()); }
+
+void resultsKey(int code) {
+    EndingState& e = ending;
+    if (code != opEscape && code != opNextItem && code != opEnter) e.focusShown = 0;
+    switch (code) {
+        case opEscape:
+            if (IsSoundPlaying(musicHandle()) != 1 && !moviePlays()) leaveWith(endingBackToTitle);
+            break;
+        case opNextItem:
+            e.focusShown = 1;
+            if (e.focus == opEscape) e.focus = opQuit;
+            else if (e.focus == opQuit) e.focus = live() ? opSaveResultLog : opEscape;
+            else e.focus = opEscape;
+            break;
+        case opMusicUp: gC.musicVolume = std::min(gC.musicVolume + 1, 9); setMusicVolume(); break;
+        case opMusicDown: gC.musicVolume = std::max(gC.musicVolume - 1, 1); setMusicVolume(); break;
+        case opEffectsUp: gC.effectsVolume = std::min(gC.effectsVolume + 1, 9); break;
+        case opEffectsDown: gC.effectsVolume = std::max(gC.effectsVolume - 1, 1); break;
+        case opMute: gC.muted = gC.muted != 0 ? 0 : 1; setMusicVolume(); break;
+        default: break;
+    }
+}
+
+void logPageKey(int code) {
+    EndingState& e = ending;
+    if (code == opEscape) e.menuPage = endingPageResults;
+    if (code == opNextItem) {
+        e.focusShown = 1;
+        if (e.focus == -1 || e.focus >= backItem + logSlots || e.focus < backItem) e.focus = backItem;
+        else ++e.focus;
+    }
+}
+
+// Returns true when Enter acted (the pointer is then not read).
+bool actOnKey(int code) {
+    EndingState& e = ending;
+    if (code == -1) return false;
+    if (code == opEnter) {
+        if (e.focus == -1) return false;
+        e.focusShown = 0;
+        actOnItem(e.focus);
+        return true;
+    }
+    if (e.menuPage == endingPageResults) resultsKey(code);
+    else logPageKey(code);
+    return false;
+}
+
+void pairClick(int report) {
+    EndingState& e = ending;
+    e.hovered = report;
+    if (report >= hoverOffset) {
+        if (e.pending != report - hoverOffset) e.pending = -1;
+        return;
+    }
+    if (report < 0) return;
+    if (e.pending != report) {
+        e.pending = report;
+        return;
+    }
+    e.pending = -1;
+    actOnItem(report);
+}
+
+int closeEnding() {
+    EndingState& e = ending;
+    const int copy = CreateBlankImage(1920, 1024);
+    CopyScreenToImage(0, 0, 1920, 1024, copy);
+    const int fade = loadArchived("M97.png");
+    closingFade(copy, fade, musicHandle());
+    StopSoundHandle(musicHandle());
+    logAlways("プログラムを正常終了しました。");
+    DeleteImage(fade);
+    DeleteImage(copy);
+    deleteHandle(&e.movie);
+    pictures.release();
+    releaseResults();
+    WaitMilliseconds(50);
+    endGamePass();
+    writeResultSummary();
+    return e.result;
+}
+
+}  // namespace
+
+int endingFrameWait(int elapsed) { return std::max(0, 18 - elapsed); }
+
+void closeDay() {
+    saveEnvironment();
+    logWithOptions("ゲームを終了しました。");
+    char title[windowTitleBytes];
+    formatText(title, sizeof title, "%s for Windows - %s - ゲーム終了  %s", windowCaption, versionText, optionSummary);
+    appendModeMarks(title, sizeof title);
+    SetWindowCaption(title);
+    if (replayState == 0) gL.XopCnt = gD.opLogCount;
+    if (gD.opLogCount == 0) replayState = 1;
+    logAlways("ゲーム本体の実行を終了しました。");
+    programPhase = phaseEnding;
+    deleteHandle(&pictures.grab);
+    pictures.grab = CreateBlankImage(1920, 1024);
+    CopyScreenToImage(0, 0, 1920, 1024, pictures.grab);
+}
+
+void openEndingScreen() {
+    buildSlides();
+    SetDrawTarget(drawTargetBackBuffer);
+    musicFade();
+    SetSoundVolume(musicVolume(), musicHandle());
+    PlaySoundHandle(musicHandle(), playTypeBack, 1);
+    EndingState& e = ending;
+    e = EndingState{};
+    e.startTime = GetMillisecondCount();
+    DrawRect(0, 0, 1920, 1080, MakeColor(0, 0, 0), 1);
+    DrawImage(0, 0, pictures.slides[0], 0);
+    FlipScreen();
+    prepareResults();
+    loadPieces();
+    openMovie();
+    noticeTimer = 0;
+    e.currentSlide = pictures.slides[0];
+    resetResultPointer();
+    e.frameStart = GetMillisecondCount();
+}
+
+int endingFrame() {
+    EndingState& e = ending;
+    if (noticeTimer > 0) --noticeTimer;
+    drawSlides();
+    drawResults();
+    drawButtons();
+    applyFocusRule();
+    if (e.menuPage == endingPageResults) buttonHighlight();
+    else drawLogPage();
+    const bool entered = actOnKey(actingKey(getKeyOperation(keyModeEnding)));
+    if (!entered) pairClick(e.menuPage == endingPageResults ? getResultButton() : getMenuSelection(4));
+    FlipScreen();
+    WaitMilliseconds(1);
+    const int now = GetMillisecondCount();
+    const int elapsed = now - e.frameStart;
+    e.frameStart = now;
+    WaitMilliseconds(endingFrameWait(elapsed));
+    if (PumpMessages() == -1) {
+        deleteHandle(&e.movie);
+        pictures.release();
+        releaseResults();
+        return endingScreenClosed();
+    }
+    return e.leave != 0 ? closeEnding() : endingGoesOn;
+}
+
+int runEndingScreen() {
+    openEndingScreen();
+    int result = endingGoesOn;
+    while (result == endingGoesOn) result = endingFrame();
+    return result;
+}
+
+int finishGame() {
+    closeDay();
+    return runEndingScreen();
+}

@@ -1,0 +1,79 @@
+#include "shell/screens/pass_exits.h"
+
+#include "data/data_worker.h"
+#include "data/game_file.h"
+#include "data/log.h"
+#include "data/settings_file.h"
+#include "platform/kit/image.h"
+#include "platform/kit/sound.h"
+#include "platform/sys/clock.h"
+#include "platform/kit/window.h"
+#include "platform/sys/text.h"
+#include "play/play_state.h"
+#include "shell/pass_state.h"
+#include "shell/screens/menu_resources.h"
+#include "shell/window_title.h"
+#include "tables/settings_record.h"
+
+void logWithOptions(const char* text) {
+    char line[250];
+    formatText(line, sizeof line, "%s  %s", text, optionSummary);
+    appendModeMarks(line, sizeof line);
+    logAlways(line);
+}
+
+void closingFade(int copy, int fadePicture, int music) {
+    for (int i = 29; i >= 0; --i) {
+        SetSoundVolume(gC.muted != 0 ? 0 : gC.musicVolume * i * 255 / 300, music);
+        DrawImage(0, 0, fadePicture, 1);
+        DrawImageThroughMask(0, 0, copy, 0, blendMask, 8 * (29 - i), 255);
+        FlipScreen();
+        WaitMilliseconds(10);
+    }
+}
+
+void endGamePass() {
+    stopDataWorker();
+    endKitForPass();
+}
+
+namespace {
+
+// Lets the deferred-data worker finish and merge now.
+void settleDeferredData(ClockLoopState* loop) {
+    if ((!loop || loop->workerNumber == 0) && startDataWorker() != 0) return;
+    finishDataWorker();
+    if (loop) {
+        loop->workerNumber = 0;
+        loop->dataWorkerMinute = -1;
+    }
+}
+
+bool mergePending() { return deferredBlockState.load() != 0 && dataWorkerDone.load() == 0; }
+
+}  // namespace
+
+int saveGameNow(const char* slot, ClockLoopState* loop) {
+    char title[windowTitleBytes];
+    formatWindowTitle(title, sizeof title, false);
+    int rc = saveGameFile(slot, title, replayState != 0);
+    if (rc != 0 && replayState == 0 && mergePending()) {
+        settleDeferredData(loop);
+        rc = saveGameFile(slot, title, false);
+    }
+    return rc;
+}
+
+int gameScreenClosed(ClockLoopState* loop) {
+    saveGameNow("11", loop);
+    saveEnvironment();
+    logWithOptions("ゲーム画面が閉じられました。");
+    endGamePass();
+    return -1;
+}
+
+int endingScreenClosed() {
+    logAlways("エンディング画面が閉じられました。");
+    endGamePass();
+    return -1;
+}

@@ -1,0 +1,26 @@
+// The ways a game pass ends once the game has started: the closing fade of
+// the pause menu and the ending, and the tails run when the window is closed
+// on the game screen or on the ending. Each ends the kit.
+#pragma once
+#include "sim/game_clock.h"
+
+// "<text>  <option summary><run-mode mark><replay mark>" into 250 bytes, logged.
+void logWithOptions(const char* text);
+// The fade of 30 steps of 10 ms: `music` fades from musicVolume (0 when
+// muted), the fade picture under `copy` seen through the blend mask.
+void closingFade(int copy, int fadePicture, int music);
+// The end of a pass after the game started: joins the workers, ends the kit,
+// purges the temporary files.
+void endGamePass();
+// Saves the game to the slot ("01".."11"). A save refused while a restored
+// game's records still wait for their merge is made once the deferred-data
+// worker of `loop` has finished and merged them (the worker is then not
+// started again that day). Returns saveGameFile's result.
+int saveGameNow(const char* slot, ClockLoopState* loop);
+// The window closed on the game screen or in the pause menu: the game is
+// saved to slot "11", the settings saved, logged, the kit ended. Returns -1;
+// the game loop returns it when PumpMessages reports the window closed.
+int gameScreenClosed(ClockLoopState* loop);
+// The window closed on the ending screen: logged, the kit ended, no result
+// table. Returns -1.
+int endingScreenClosed();

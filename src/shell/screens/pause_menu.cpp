@@ -1,0 +1,404 @@
+#include "shell/screens/pause_menu.h"
+
+#include "data/game_file.h"
+#include "data/log.h"
+#include "data/operation_log_file.h"
+#include "data/settings_file.h"
+#include "data/slot_lists.h"
+#include "display/asset_paths.h"
+#include "display/display_fonts.h"
+#include "display/sprite_cuts.h"
+#include "display/sprites.h"
+#include "display/train_sounds.h"
+#include "platform/kit/image.h"
+#include "platform/kit/sound.h"
+#include "platform/kit/text_draw.h"
+#include "platform/kit/window.h"
+#include "platform/sys/clock.h"
+#include "platform/sys/text.h"
+#include "play/operation_codes.h"
+#include "play/play_state.h"
+#include "shell/input_keys.h"
+#include "shell/input_menu.h"
+#include "shell/pass_state.h"
+#include "shell/screens/list_pages.h"
+#include "shell/screens/menu_resources.h"
+#include "shell/screens/pass_exits.h"
+#include "shell/screens/title_menu_draw.h"
+#include "shell/window_title.h"
+#include "tables/global_data.h"
+#include "tables/settings_record.h"
+
+#include <cstring>
+
+PauseMenuState pauseMenu;
+
+namespace {
+
+constexpr int saveBackItem = 84;
+constexpr int firstSaveItem = 85;  // slots 1..10: 85..94
+constexpr int logBackItem = 100;
+constexpr int firstLogItem = 101;  // slots 1..10: 101..110
+constexpr int slotsShown = 10;
+
+const unsigned buttonColour = 0xCDE2E9;  // (205, 226, 233)
+
+// The menu's pictures, loaded at each opening and released on every way out.
+struct PausePictures {
+    int overlay = -1;
+    int sheet5 = -1;
+    int sheet6 = -1;
+    int buttons[4] = {-1, -1, -1, -1};  // heading, save and quit, quit, back
+    int pieces[pausePageCount] = {-1, -1, -1, -1, -1, -1, -1, -1};
+
+    void load();
+    void release();
+    ~PausePictures() { release(); }
+};
+
+PausePictures pictures;
+ClockLoopState* dayLoop = nullptr;
+
+void deleteHandle(int* h) {
+    if (*h > 0) DeleteImage(*h);
+    *h = -1;
+}
+
+int loadArchived(const char* name) {
+    char path[256];
+    archiveAssetPath(path, sizeof path, name);
+    return LoadImageFile(path, 0);
+}
+
+int cutFrom(int sheet, int table, int entry) {
+    const SpriteCut* c = findSpriteCut(table, entry);
+    return c ? DeriveImage(c->x, c->y, c->w, c->h, sheet) : -1;
+}
+
+void PausePictures::load() {
+    release();
+    overlay = loadArchived("M98.png");
+    sheet5 = loadArchived("MenuData5.png");
+    sheet6 = loadArchived("MenuData6.png");
+    for (int i = 0; i < 4; ++i) buttons[i] = cutFrom(atlasHandles[pictureAtlasC], tablePauseMenu, i);
+    for (int i = 0; i < pausePageCount; ++i) {
+        const SpriteCut* c = findSpriteCut(tablePausePages, i);
+        if (c) pieces[i] = DeriveImage(c->x, c->y, c->w, c->h, c->picture == pictureMenuData6 ? sheet6 : sheet5);
+    }
+}
+
+void PausePictures::release() {
+    deleteHandle(&overlay);
+    deleteHandle(&sheet5);
+    deleteHandle(&sheet6);
+    for (int& h : buttons) deleteHandle(&h);
+    for (int& h : pieces) deleteHandle(&h);
+}
+
+bool live() { return replayState == 0; }
+
+// Where the three buttons of the main page lie.
+struct ButtonPlace {
+    int x1, x2;
+};
+constexpr ButtonPlace buttonPlaces[4] = {{125, 545}, {690, 1110}, {1160, 1580}, {1630, 1870}};
+
+void drawButton(int i, unsigned colour) {
+    DrawRect(buttonPlaces[i].x1, 484, buttonPlaces[i].x2, 540, colour, 1);
+    DrawImage(buttonPlaces[i].x1, 484, pictures.buttons[i], 1);
+}
+
+void drawMainLayer() {
+    DrawImage(0, 0, screenGrabImage, 1);
+    DrawImage(0, 0, pictures.overlay, 1);
+    DrawImage(125, 484, pictures.buttons[0], 1);
+    if (live()) {
+        drawButton(1, buttonColour);
+        if (pauseMenu.saveFailed != 0)
+            DrawTextFormat(1300, 564, MakeColor(192, 32, 32), tickerFont, "%s", "セーブできませんでした。もう一度お試しください");
+        else if (noticeTimer == 0)
+            DrawTextFormat(1300, 564, MakeColor(32, 32, 32), tickerFont, "%s",
+                           "ここまでの操作データをセーブする場合は「F12」キーを押してください");
+        else
+            DrawTextFormat(1650, 564, MakeColor(192, 32, 32), tickerFont, "%s", "操作データをセーブしました");
+    }
+    drawButton(2, buttonColour);
+    drawButton(3, buttonColour);
+}
+
+void applyFocusRule() {
+    PauseMenuState& m = pauseMenu;
+    if (m.focusShown == 0) {
+        m.focus = -1;
+        return;
+    }
+    if (m.hovered == -1) m.hovered = m.focus + hoverOffset;
+    else if (m.hovered != m.focus + hoverOffset) m.focusShown = 0;
+}
+
+void mainHighlight() {
+    PauseMenuState& m = pauseMenu;
+    const int i = m.hovered - hoverOffset;
+    if (i < 1 || i > 3 || (i == 1 && !live())) return;
+    drawButton(i, hoverColour);
+    m.focus = i;
+}
+
+// A list page: the save slots (page 2) or the operation logs (page 3).
+struct SlotPage {
+    int backItem;
+    int firstItem;
+    int panel;
+    const SaveSlotInfo* info;
+    const i32* thumbnails;
+    const char (*texts)[slotTextBytes];
+    i32* loaded;
+    int (*scan)();
+};
+
+const SlotPage savePage = {saveBackItem, firstSaveItem, pauseSavePanel, saveSlotInfo, saveSlotThumbnails,
+                           saveSlotTexts, &saveListLoaded, scanSaveFiles};
+const SlotPage logPage = {logBackItem, firstLogItem, pauseLogPanel, logSlotInfo, logSlotThumbnails, logSlotTexts,
+                          &logListLoaded, scanOperationLogs};
+
+const SlotPage* currentPage() {
+    if (pauseMenu.menuPage == pausePageSave) return &savePage;
+    if (pauseMenu.menuPage == pausePageLog) return &logPage;
+    return nullptr;
+}
+
+void cellOf(const SlotPage& p, int item, int* x, int* y, int* w, int* h) {
+    const MenuItemBox& b = menuItemBoxes[item];
+    *x = listPageX + b.hitX;
+    *y = listPageY + b.hitY;
+    *w = b.hitW;
+    *h = b.hitH;
+    (void)p;
+}
+
+void drawSlot(const SlotPage& p, int slot, bool hovered) {
+    int x, y, w, h;
+    cellOf(p, p.firstItem + slot - 1, &x, &y, &w, &h);
+    if (p.info[slot].v[0] != 0) {
+        drawSlotCard(p.info[slot], p.thumbnails[slot], p.texts[slot], x, y, w, h, hovered);
+        return;
+    }
+    if (!hovered) return;
+    DrawRect(x, y, x + w, y + h, hoverColour, 1);
+    DrawRect(x + 2, y + 6, x + 242, y + 134, MakeColor(64, 64, 64), 1);
+    DrawImage(x + 2, y + 44, pictures.pieces[pauseEmptyLabel], 1);
+}
+
+void drawSlotPage(const SlotPage& p) {
+    PauseMenuState& m = pauseMenu;
+    if (*p.loaded == 0) p.scan();
+    DrawImageStretched(0, 0, 1920, 1024, pictures.pieces[pauseDimmer], 1);
+    DrawImage(listPageX, listPageY, pictures.pieces[p.panel], 1);
+    if (userSavePicture2 > 0) DrawImage(listPageX, listPageY, userSavePicture2, 1);
+    for (int slot = 1; slot <= slotsShown; ++slot)
+        if (p.info[slot].v[0] != 0) drawSlot(p, slot, false);
+    const int item = m.hovered - hoverOffset;
+    if (item == p.backItem) {
+        DrawImage(listPageX + 748, listPageY + 50, pictures.pieces[pauseBackHighlight], 1);
+        m.focus = item;
+    } else if (item >= p.firstItem && item < p.firstItem + slotsShown) {
+        drawSlot(p, item - p.backItem, true);
+        m.focus = item;
+    }
+    DrawImage(listPageX, listPageY + 258, pictures.pieces[pauseBand1], 1);
+    DrawImage(listPageX, listPageY + 470, pictures.pieces[pauseBand2], 1);
+    DrawImage(listPageX, listPageY + 682, pictures.pieces[pauseBand3], 1);
+}
+
+// A key code acts once, when it changes or the key is released.
+int actingKey(int code) {
+    PauseMenuState& m = pauseMenu;
+    if (code == m.heldKey) return -1;
+    const int acting = m.heldKey;
+    m.heldKey = code;
+    return acting;
+}
+
+void cycleMain(int code) {
+    PauseMenuState& m = pauseMenu;
+    m.focusShown = 1;
+    static const int right[4] = {3, 2, 3, 1};  // from none, 1, 2, 3
+    static const int left[4] = {3, 3, 1, 2};
+    const int from = m.focus >= 1 && m.focus <= 3 ? m.focus : 0;
+    m.focus = code == opEffectsDown ? left[from] : right[from];
+}
+
+void cycleList(int backItem) {
+    PauseMenuState& m = pauseMenu;
+    m.focusShown = 1;
+    if (m.focus == -1 || m.focus >= backItem + slotsShown) m.focus = backItem;
+    else m.focus = m.focus + 1;
+}
+
+int leaveGame(int slot);
+int saveOperationLogTo(int slot);
+int actOnItem(int item);
+
+// Returns an outcome other than pauseGoesOn when an item ended the game.
+int actOnKey(int code, bool* entered) {
+    PauseMenuState& m = pauseMenu;
+    *entered = false;
+    if (code == -1) return pauseGoesOn;
+    if (code == opEnter) {
+        if (m.focus == -1) return pauseGoesOn;
+        *entered = true;
+        m.focusShown = 0;
+        return actOnItem(m.focus);
+    }
+    if (m.menuPage == pausePageMain) {
+        if (code == opEscape) m.menuPage = pausePageGame;
+        if (code == opNextItem || code == opEffectsUp || code == opEffectsDown) cycleMain(code);
+        if (code == opSaveLog && live() && gD.opLogCount > 0) m.menuPage = pausePageLog;
+        return pauseGoesOn;
+    }
+    if (code == opEscape) m.menuPage = pausePageMain;
+    if (code == opNextItem) cycleList(m.menuPage == pausePageSave ? saveBackItem : logBackItem);
+    return pauseGoesOn;
+}
+
+int actOnItem(int item) {
+    PauseMenuState& m = pauseMenu;
+    if (m.menuPage == pausePageMain) {
+        if (item == 3) m.menuPage = pausePageGame;
+        if (item == 1 && live()) m.menuPage = pausePageSave;
+        if (item == 2) return leaveGame(0);
+        return pauseGoesOn;
+    }
+    if (m.menuPage == pausePageSave) {
+        if (item == saveBackItem) m.menuPage = pausePageMain;
+        if (item >= firstSaveItem && item < firstSaveItem + slotsShown) return leaveGame(item - saveBackItem);
+        return pauseGoesOn;
+    }
+    if (item == logBackItem) m.menuPage = pausePageMain;
+    if (item >= firstLogItem && item < firstLogItem + slotsShown) saveOperationLogTo(item - logBackItem);
+    return pauseGoesOn;
+}
+
+int pairClick(int report) {
+    PauseMenuState& m = pauseMenu;
+    m.hovered = report;
+    if (report >= hoverOffset) {
+        if (m.pending != report - hoverOffset) m.pending = -1;
+        return pauseGoesOn;
+    }
+    if (report < 0) return pauseGoesOn;
+    if (m.pending != report) {
+        m.pending = report;
+        return pauseGoesOn;
+    }
+    m.pending = -1;
+    return actOnItem(report);
+}
+
+int selection() {
+    switch (pauseMenu.menuPage) {
+        case pausePageMain: return getChoiceSelection();
+        case pausePageSave: return getMenuSelection(2);
+        case pausePageLog: return getMenuSelection(4);
+        default: return -1;
+    }
+}
+
+int saveOperationLogTo(int slot) {
+    char name[8];
+    formatText(name, sizeof name, "%02d", slot);
+    gL.XopCnt = gD.opLogCount;
+    char title[windowTitleBytes];
+    formatWindowTitle(title, sizeof title, false);
+    if (saveOperationLog(name, title) == 0) noticeTimer = 1;
+    logListLoaded = 0;
+    pauseMenu.menuPage = pausePageMain;
+    return 0;
+}
+
+int saveGame(int slot) {
+    char name[8];
+    formatText(name, sizeof name, "%02d", slot);
+    return saveGameNow(name, dayLoop);
+}
+
+// Save and quit (slot 1..10), or quit without saving (slot 0).
+int leaveGame(int slot) {
+    if (slot > 0 && saveGame(slot) != 0) {
+        pauseMenu.saveFailed = 1;
+        pauseMenu.menuPage = pausePageMain;
+        saveListLoaded = 0;
+        return pauseGoesOn;
+    }
+    const int copy = CreateBlankImage(1920, 1024);
+    CopyScreenToImage(0, 0, 1920, 1024, copy);
+    saveEnvironment();
+    logAlways(slot > 0 ? "ゲーム中断(保存して終了)が選択されたので、プログラムを終了しました。"
+                       : "ゲーム終了(破棄して終了)が選択されたので、プログラムを終了しました。");
+    logWithOptions("ゲームを中断しました。");
+    char dashes[81];
+    std::memset(dashes, '-', 80);
+    dashes[80] = '\0';
+    appendLogLine(dashes);
+    const int fade = [] {
+        char path[256];
+        archiveAssetPath(path, sizeof path, "M97.png");
+        return LoadImageFile(path, 0);
+    }();
+    const int music = soundHandle[periodMusic.slot];
+    closingFade(copy, fade, music);
+    StopSoundHandle(music);
+    DeleteImage(fade);
+    DeleteImage(copy);
+    pictures.release();
+    endGamePass();
+    return pauseLeftGame;
+}
+
+// The thumbnail of a save is the game screen as it was when the menu opened.
+void refreshThumbnail() {
+    if (thumbnailTarget <= 0 || thumbnailImage <= 0) return;
+    SetDrawTarget(thumbnailTarget);
+    DrawImageStretched(0, 0, thumbnailWidth, thumbnailHeight, screenGrabImage, 0);
+    CopyScreenToSoftImage(0, 0, thumbnailWidth, thumbnailHeight, thumbnailImage);
+    SetDrawTarget(drawTargetBackBuffer);
+}
+
+}  // namespace
+
+void openPauseMenu(ClockLoopState* loop) {
+    dayLoop = loop;
+    CopyScreenToImage(0, 0, 1920, 1024, screenGrabImage);
+    refreshThumbnail();
+    pictures.load();
+    pauseMenu = PauseMenuState{pausePageMain, -1, 0, -1, -1, -1, 0};
+}
+
+int pauseMenuFrame() {
+    PauseMenuState& m = pauseMenu;
+    drawMainLayer();
+    applyFocusRule();
+    if (m.menuPage == pausePageMain) mainHighlight();
+    if (const SlotPage* p = currentPage()) drawSlotPage(*p);
+    bool entered = false;
+    int outcome = actOnKey(actingKey(getKeyOperation(keyModeGame)), &entered);
+    if (outcome == pauseGoesOn && !entered && m.menuPage != pausePageGame) outcome = pairClick(selection());
+    if (outcome != pauseGoesOn) return outcome;
+    FlipScreen();
+    WaitMilliseconds(33);
+    if (PumpMessages() == -1) {
+        pictures.release();
+        return gameScreenClosed(dayLoop);
+    }
+    if (m.menuPage != pausePageGame) return pauseGoesOn;
+    pictures.release();
+    forceFullPass = 1;
+    return pauseBackToGame;
+}
+
+int runPauseMenu(ClockLoopState* loop) {
+    openPauseMenu(loop);
+    int outcome = pauseGoesOn;
+    while (outcome == pauseGoesOn) outcome = pauseMenuFrame();
+    return outcome;
+}

@@ -1,0 +1,276 @@
+// The pause menu over a day of the demo station on the headless kit: its
+// pages, keys and clicks, the saves it makes, the ways out, and what it
+// leaves behind.
+#include "day_screen_fixture.h"
+
+#include "data/game_file.h"
+#include "data/slot_lists.h"
+#include "platform/backend/headless/headless.h"
+#include "platform/kit/image.h"
+#include "platform/kit/image_table.h"
+#include "platform/kit/backend.h"
+#include "platform/kit/window.h"
+#include "platform/sys/text.h"
+#include "play/day_setup.h"
+#include "play/play_state.h"
+#include "shell/pass_state.h"
+#include "shell/screens/pause_menu.h"
+#include "shell/start_files.h"
+#include "tables/global_data.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int f12 = 88;
+// Centres of the main page's buttons and of list cells.
+constexpr int buttonY = 512;
+constexpr int saveQuitX = 900, quitX = 1370, backX = 1750;
+int cellX(int slot) { return 640 + 19 + 246 * ((slot - 1) % 4) + 122; }
+int cellY(int slot) { return 192 + 112 + 212 * ((slot - 1) / 4) + 105; }
+
+class PauseMenu : public DayScreenTest {
+protected:
+    void SetUp() override {
+        DayScreenTest::SetUp();
+        if (skip) return;
+        setUpDayFrom(6);
+        runTo(gD.gameClock + 2);
+        drawGameScreen();
+    }
+    int open() {
+        kitMouseMove(5, 1000);  // the pointer away from every item
+        openPauseMenu(&loop);
+        return pauseGoesOn;
+    }
+    int frame() { return pauseMenuFrame(); }
+    int frames(int n) {
+        int r = pauseGoesOn;
+        for (int i = 0; i < n && r == pauseGoesOn; ++i) r = frame();
+        return r;
+    }
+    int stroke(int scanCode) {
+        const int now = headlessNow();
+        headlessKey(now, scanCode, 1);
+        headlessKey(now + 50, scanCode, 0);  // pumped a frame after the press
+        return frames(4);
+    }
+    // A press and a release on (x, y), each read in a frame of its own.
+    int click(int x, int y) {
+        pressAt(x, y);
+        int r = frames(2);
+        if (r != pauseGoesOn) return r;
+        releaseAt(x, y);
+        return frames(2);
+    }
+    // Some recorded operations, so that an operation log can be saved.
+    static void recordOperations() {
+        gD.opLogCount = 3;
+        for (int i = 0; i < 3; ++i) gD.opLog[i] = OperationLogEntry{static_cast<i16>(gD.gameClock), 1, 7};
+    }
+};
+
+TEST_F(PauseMenu, EscGoesBackWithAFullPassTheClockStillAndNoPictureLeft) {
+    const int clock = gD.gameClock, tick = gD.subTick;
+    const int images = liveImageCount();
+    for (int opening = 0; opening < 3; ++opening) {
+        forceFullPass = 0;
+        open();
+        EXPECT_EQ(frames(4), pauseGoesOn);  // the menu waits
+        EXPECT_EQ(stroke(scan::esc), pauseBackToGame);
+        EXPECT_EQ(forceFullPass, 1);
+        EXPECT_EQ(liveImageCount(), images) << "opening " << opening;
+    }
+    EXPECT_EQ(gD.gameClock, clock);
+    EXPECT_EQ(gD.subTick, tick);
+}
+
+TEST_F(PauseMenu, MainPageOverTheFrozenScreen) {
+    open();
+    moveTo(backX, buttonY);
+    frames(3);  // the hover is read in one frame and shown in the next
+    dumpScreen("pause_main");
+    EXPECT_NE(pixel(400, 300), 0u);  // the game screen shows through the overlay
+    EXPECT_EQ(pixel(692, 538), 0xCDE2E9u);  // button 1's background
+    EXPECT_EQ(pixel(1632, 538), 0xF7C2F1u);  // button 3 hovered
+    EXPECT_EQ(pixel(1162, 538), 0xCDE2E9u);
+}
+
+TEST_F(PauseMenu, SaveToSlot3WritesTheGameAndItsThumbnailAndLeaves) {
+    open();
+    ASSERT_EQ(click(saveQuitX, buttonY), pauseGoesOn);
+    EXPECT_EQ(pauseMenu.menuPage, pausePageSave);
+    moveTo(cellX(3), cellY(3));
+    frames(3);
+    dumpScreen("pause_save_page");
+    EXPECT_EQ(pixel(640 + 511 + 4, 192 + 112 + 200), 0xF7C2F1u);  // the hovered empty cell
+    EXPECT_EQ(pixel(640 + 511 + 10, 192 + 112 + 10), 0x404040u);  // its dark picture place
+    ASSERT_EQ(click(cellX(3), cellY(3)), pauseLeftGame);
+    EXPECT_FALSE(kitRunning());
+    ASSERT_TRUE(fileExists("SaveData/Re2022UsersU03.bin"));
+    ASSERT_TRUE(fileExists("SaveData/Re2022UsersU03.bmp"));
+    const std::string l = log();
+    EXPECT_NE(l.find("ゲーム中断(保存して終了)が選択されたので、プログラムを終了しました。"), std::string::npos);
+    EXPECT_NE(l.find("ゲームを中断しました。"), std::string::npos);
+    EXPECT_NE(l.find(std::string(80, '-')), std::string::npos);
+    // The thumbnail is the game screen: its green block at a sixteenth of the size.
+    openWindow();
+    std::memset(saveSlotInfo, 0, sizeof saveSlotInfo);
+    saveListLoaded = 0;
+    scanSaveFiles();
+    EXPECT_EQ(saveSlotInfo[3].v[0], 1);
+    unsigned px[240 * 128];
+    ASSERT_EQ(readImagePixels(saveSlotThumbnails[3], px, 240, 128), 0);
+    EXPECT_EQ(px[37 * 240 + 50] & 0xFFFFFFu, gameScreenGreen);
+    EXPECT_NE(px[5 * 240 + 5] & 0xFFFFFFu, gameScreenGreen);
+    // And the next pass can load it.
+    ASSERT_EQ(loadStartFiles(), 0);
+    setUpDayFrom(0, "03");
+}
+
+TEST_F(PauseMenu, OperationLogPageSavesAndShowsTheNotice) {
+    recordOperations();
+    open();
+    EXPECT_EQ(stroke(f12), pauseGoesOn);
+    ASSERT_EQ(pauseMenu.menuPage, pausePageLog);
+    frames(1);
+    dumpScreen("pause_log_page");
+    EXPECT_EQ(click(cellX(1), cellY(1)), pauseGoesOn);
+    EXPECT_EQ(pauseMenu.menuPage, pausePageMain);
+    EXPECT_EQ(noticeTimer, 1);
+    EXPECT_EQ(fileSize("SaveData/Re2022UserLU01.bin"), 24818u);
+    EXPECT_TRUE(fileExists("SaveData/Re2022UserLU01.bmp"));
+    EXPECT_EQ(logListLoaded, 0);
+    frames(1);
+    dumpScreen("pause_notice");
+    // The notice is drawn in its colour right of x 1650, the hint is gone.
+    bool notice = false, hint = false;
+    for (int y = 560; y < 590; ++y)
+        for (int x = 1300; x < 1900; ++x) {
+            if (pixel(x, y) == 0xC02020u) notice = true;
+            if (x < 1640 && pixel(x, y) == 0x202020u) hint = true;
+        }
+    EXPECT_TRUE(notice);
+    EXPECT_FALSE(hint);
+}
+
+TEST_F(PauseMenu, F12WithoutOperationsAndInAReplayDoesNothing) {
+    struct Case {
+        int operations, replay;
+    };
+    for (const Case c : {Case{0, 0}, Case{3, 1}}) {
+        gD.opLogCount = static_cast<i16>(c.operations);
+        replayState = c.replay;
+        open();
+        stroke(f12);
+        EXPECT_EQ(pauseMenu.menuPage, pausePageMain) << c.operations << " " << c.replay;
+        if (c.replay != 0) {
+            EXPECT_EQ(click(saveQuitX, buttonY), pauseGoesOn);  // no button 1
+        }
+        EXPECT_EQ(pauseMenu.menuPage, pausePageMain);
+        EXPECT_EQ(stroke(scan::esc), pauseBackToGame);
+    }
+    replayState = 0;
+}
+
+TEST_F(PauseMenu, KeyboardFocusCycles) {
+    struct Case {
+        int key;
+        int from, to;
+    };
+    const Case cases[] = {
+        {scan::tab, -1, 3}, {scan::right, -1, 3}, {scan::left, -1, 3}, {scan::right, 3, 1}, {scan::right, 1, 2},
+        {scan::left, 1, 3},  {scan::left, 3, 2},   {scan::left, 2, 1},
+    };
+    for (const Case& c : cases) {
+        open();
+        pauseMenu.focus = c.from;
+        pauseMenu.focusShown = c.from == -1 ? 0 : 1;
+        stroke(c.key);
+        EXPECT_EQ(pauseMenu.focus, c.to) << c.key << " from " << c.from;
+        stroke(scan::esc);
+    }
+    // Enter on the focused back button returns to the game.
+    open();
+    stroke(scan::tab);
+    EXPECT_EQ(stroke(scan::enter), pauseBackToGame);
+}
+
+TEST_F(PauseMenu, PressAndReleaseOnDifferentButtonsDoNothing) {
+    open();
+    pressAt(quitX, buttonY);
+    frames(2);
+    releaseAt(backX, buttonY);
+    EXPECT_EQ(frames(2), pauseGoesOn);
+    EXPECT_EQ(click(backX, buttonY), pauseBackToGame);
+}
+
+TEST_F(PauseMenu, QuitWithoutSavingLeavesNoSave) {
+    open();
+    EXPECT_EQ(click(quitX, buttonY), pauseLeftGame);
+    EXPECT_FALSE(kitRunning());
+    EXPECT_NE(log().find("ゲーム終了(破棄して終了)が選択されたので、プログラムを終了しました。"), std::string::npos);
+    EXPECT_FALSE(fileExists("SaveData/Re2022UsersU03.bin"));
+}
+
+TEST_F(PauseMenu, ClosingTheWindowSavesToTheAutomaticSlot) {
+    open();
+    headlessClose(headlessNow());
+    EXPECT_EQ(frames(2), pauseWindowClosed);
+    EXPECT_FALSE(kitRunning());
+    EXPECT_TRUE(fileExists("SaveData/Re2022UsersU11.bin"));
+    EXPECT_NE(log().find("ゲーム画面が閉じられました。"), std::string::npos);
+}
+
+// A game restored from a save keeps part of its trains for a later merge; a
+// save asked for before that merge waits for it instead of being lost.
+TEST_F(PauseMenu, SaveAndQuitBeforeTheDeferredMergeStillSaves) {
+    runTo(loop.dataWorkerMinute + 1);  // the preset's own merge is done
+    char title[] = "test";
+    ASSERT_EQ(saveGameFile("05", title, false), 0);
+    ASSERT_EQ(loadStartFiles(), 0);
+    setUpDayFrom(0, "05");
+    ASSERT_NE(deferredBlockState.load(), 0);
+    ASSERT_EQ(dataWorkerDone.load(), 0);
+    const int trains = gD.trainCount;
+    drawGameScreen();
+    open();
+    click(saveQuitX, buttonY);
+    frames(1);
+    dumpScreen("pause_save_page_used");
+    // Slot 5 shows its card; empty slot 6 shows nothing but the panel.
+    EXPECT_EQ(pixel(cellX(5) - 120, cellY(5) + 100), 0xF0F0F0u);
+    EXPECT_NE(pixel(cellX(6) - 120, cellY(6) + 100), 0xF0F0F0u);
+    ASSERT_EQ(click(cellX(3), cellY(3)), pauseLeftGame);
+    ASSERT_TRUE(fileExists("SaveData/Re2022UsersU03.bin"));
+    EXPECT_EQ(dataWorkerDone.load(), 1);
+    // The new save holds the whole day again.
+    openWindow();
+    ASSERT_EQ(loadStartFiles(), 0);
+    setUpDayFrom(0, "03");
+    EXPECT_EQ(gD.trainCount, trains);
+}
+
+int failingWriter(const char*, const void*, std::size_t) { return -1; }
+
+TEST_F(PauseMenu, AFailedSaveStaysInTheMenuWithItsErrorLine) {
+    setGameFileWriter(failingWriter);
+    open();
+    click(saveQuitX, buttonY);
+    EXPECT_EQ(click(cellX(3), cellY(3)), pauseGoesOn);
+    setGameFileWriter(nullptr);
+    EXPECT_TRUE(kitRunning());
+    EXPECT_EQ(pauseMenu.menuPage, pausePageMain);
+    EXPECT_EQ(log().find("ゲーム中断(保存して終了)"), std::string::npos);
+    frames(1);
+    dumpScreen("pause_save_failed");
+    bool errorLine = false;
+    for (int x = 1300; x < 1700 && !errorLine; ++x)
+        for (int y = 560; y < 590; ++y)
+            if (pixel(x, y) == 0xC02020u) errorLine = true;
+    EXPECT_TRUE(errorLine);
+    // The player can still go back to the game.
+    EXPECT_EQ(click(backX, buttonY), pauseBackToGame);
+}
+
+}  // namespace
