@@ -66,18 +66,38 @@ struct Split {
     void toB(int slot) { tsBSlotIndex[tsBCount++] = slot; }
 };
 
+// Marks the trains that gD's lists name: the occupancy table, the standing
+// list, the approach queues, the panels and the boards. The restored gD names
+// them at once, so they cannot wait for the deferred block (a continuing
+// service registered in its turnback siding is still a scheduled record).
+void markNamedTrains(const GlobalData& g, bool* named, int count) {
+    const auto mark = [&](int t) {
+        if (t >= 0 && t < count) named[t] = true;
+    };
+    for (const ZaisenEntry& e : g.zaisen)
+        for (int i = 0; i < e.count && i < 4; ++i) mark(e.pairs[i].train);
+    for (int k = 0; k < g.standingCount && k < standingMax; ++k) mark(g.standingList[k]);
+    for (const ApproachQueue& q : g.approachQueues) mark(q.front), mark(q.back);
+    for (const PlatformPanel& p : g.platformPanels) mark(p.front), mark(p.back);
+    for (const DepartureBoard& d : g.departureBoards) mark(d.current), mark(d.next), mark(d.third);
+}
+
 }  // namespace
 
-void splitTrainTable(const TrainRecord* table, int count, int gameClock) {
+void splitTrainTable(const TrainRecord* table, int count, int gameClock, const GlobalData* g) {
     tsACount = 0;
     tsBCount = 0;
     if (count > trainCountMax) count = trainCountMax;
+    if (count < 0) count = 0;
+    static bool named[trainCountMax];
+    std::memset(named, 0, sizeof named);
+    if (g) markNamedTrains(*g, named, count);
     Split s;
     for (FirstPass kind : {FirstPass::underWay, FirstPass::stabled}) {
         for (int i = 0; i < count; ++i) {
             const TrainRecord& t = table[i];
             if (t.state < 0 || firstPassKind(t) != kind) continue;
-            if (actsSoon(t, gameClock))
+            if (actsSoon(t, gameClock) || named[i])
                 s.toA(i);
             else
                 s.toB(i);
@@ -88,7 +108,9 @@ void splitTrainTable(const TrainRecord* table, int count, int gameClock) {
         const TrainRecord& t = table[i];
         if (t.state != 0 || t.nextTime > 19000) continue;
         const int entry = t.entryLocation;
-        if (entry >= 0 && entry < locationCount && perLineEnd[entry] < scheduledPerLineEnd) {
+        if (named[i]) {
+            s.toA(i);
+        } else if (entry >= 0 && entry < locationCount && perLineEnd[entry] < scheduledPerLineEnd) {
             ++perLineEnd[entry];
             s.toA(i);
         } else {
@@ -234,7 +256,7 @@ int saveGameFile(const char* slot, const char* title, bool replaying) {
     FileImage image;
     bool built = prepareSource(&src) == 0;
     if (built) {
-        splitTrainTable(src.table, src.gd->trainCount, src.gd->gameClock);
+        splitTrainTable(src.table, src.gd->trainCount, src.gd->gameClock, src.gd);
         if (tsBCount > tsBRecordMax) {
             logFormatted(true, "セーブデータ tsBが %d 件を超えました : %d", tsBRecordMax, tsBCount);
             built = false;
@@ -257,7 +279,7 @@ int saveStartPreset(const char* name, const char* title) {
     FileImage image;
     bool built = prepareSource(&src) == 0;
     if (built) {
-        splitTrainTable(src.table, src.gd->trainCount, src.gd->gameClock);
+        splitTrainTable(src.table, src.gd->trainCount, src.gd->gameClock, src.gd);
         built = tsBCount <= tsBRecordMax;
     }
     if (!built || buildSaveImage(src, title, &image, true) != 0 ||

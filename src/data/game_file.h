@@ -48,8 +48,10 @@ void resetDeferredData();
 // tsASlotIndex/tsACount and tsBSlotIndex/tsBCount (free slots are skipped).
 // Trains under way come first in tsA, then stabled and held ones, then the
 // first 20 scheduled trains of each line end; what does not fit the 120
-// places of tsA goes to tsB with a log line.
-void splitTrainTable(const TrainRecord* table, int count, int gameClock);
+// places of tsA goes to tsB with a log line. With `named`, every record that
+// its lists name (occupancy, standing list, queues, panels, boards) goes to
+// tsA too, whatever its state and time.
+void splitTrainTable(const TrainRecord* table, int count, int gameClock, const GlobalData* named = nullptr);
 
 // Writes the game to the slot ("01".."11"): thumbnail after the file, both by
 // temporary file and rename. `title` is the game's summary line;

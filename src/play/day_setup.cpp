@@ -134,6 +134,8 @@ int loadPreset(int preset, ClockLoopState* loop, char* error, std::size_t errorS
             loop->dataWorkerMinute = static_cast<i16>(gC.chienTime + 30);
         }
     }
+    // Presets are written from a run with fixed platforms.
+    leaveRestoredPlatformsOpen();
     return 0;
 }
 

@@ -17,6 +17,13 @@ int stepTrains();
 // not appear yet (line 21 closed, line end busy, no route from the line end).
 int createPath(i16 t);
 
+// A game restored from a start preset into run mode 1 or 2: the trains already
+// on the diagram get the platforms of their plan left open, as trains that
+// appear in these modes have them, so that they choose a free platform like
+// every other train instead of waiting for one that an open-platform train
+// has taken. Other run modes change nothing.
+void leaveRestoredPlatformsOpen();
+
 // Punctuality counters of an arrival and of a departure at a platform.
 void countArrival(i16 t);
 void countDeparture(i16 t);

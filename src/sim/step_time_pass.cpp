@@ -236,6 +236,26 @@ int copyEntryRoute(TrainRecord& r, int route) {
 
 }  // namespace
 
+void leaveRestoredPlatformsOpen() {
+    if (gC.runFlg != 1 && gC.runFlg != 2) return;
+    const int n = gD.trainCount < 0 ? 0 : (gD.trainCount > trainCountMax ? trainCountMax : gD.trainCount);
+    for (int t = 0; t < n; ++t) {
+        TrainRecord& r = TrainDB[t];
+        if (r.state == stateFree || r.state == stateScheduled) continue;
+        // The stops still ahead; those passed stay as they were.
+        const int from = r.trViaP < 0 ? 0 : r.trViaP;
+        for (int i = from; i < TrainRecord::viaTrackCount && r.viaTrackArea[i] >= 0; ++i)
+            if (r.viaTrackArea[i] <= platformCount) r.viaTrackArea[i] = anyFreePlatform;
+        for (int i = 0; i < 8 && r.splitTrack[i] >= 0; ++i)
+            if (r.splitTrack[i] <= platformCount) r.splitTrack[i] = anyFreePlatform;
+        // A train waiting for its shunting route has no route or reservation
+        // yet: its platform is chosen when the route is set.
+        const bool fixed = r.fixedKind != 0 && r.fixedTrack == r.destination;
+        if (r.state == stateAwaitingShunt && r.destination >= 0 && r.destination <= platformCount && !fixed)
+            r.destination = r.plannedTrack = anyFreePlatform;
+    }
+}
+
 int createPath(i16 t) {
     using namespace step;
     if (!validTrain(t)) return -2;

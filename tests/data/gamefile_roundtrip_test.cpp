@@ -52,6 +52,42 @@ TEST_F(GameFileTest, SplitPutsTrainsByTheirKindAndTime) {
     EXPECT_EQ(b, (std::vector<int>{3, 30, 31, 32, 33}));
 }
 
+// A train that gD's lists name must come back with tsA, or the restored lists
+// name a free slot until the worker runs: a continuing service waiting in its
+// turnback siding is still a scheduled record, yet registered there.
+TEST_F(GameFileTest, TrainsNamedByTheListsAreInTsA) {
+    struct Case {
+        const char* list;
+        int train;  // 3 acts over a day ahead, 31 is the 22nd waiting at its line end: both tsB alone
+        void (*name)(int t);
+    };
+    const Case cases[] = {
+        {"occupancy", 31, [](int t) { gD.zaisen[16] = {1, 0, {{static_cast<i16>(t), 1}, {-1, 0}, {-1, 0}, {-1, 0}}}; }},
+        {"occupancy", 3, [](int t) { gD.zaisen[14] = {1, 0, {{static_cast<i16>(t), 1}, {-1, 0}, {-1, 0}, {-1, 0}}}; }},
+        {"standing list", 31, [](int t) { gD.standingCount = 1, gD.standingList[0] = static_cast<i16>(t); }},
+        {"approach queue", 32, [](int t) { gD.approachQueues[3] = {static_cast<i16>(t), -1}; }},
+        {"panel", 31, [](int t) { gD.platformPanels[16] = {-1, static_cast<i16>(t)}; }},
+        {"board", 3, [](int t) { gD.departureBoards[2].third = static_cast<i16>(t); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        resetDeferredData();
+        makeGame();
+        for (ZaisenEntry& e : gD.zaisen) e.count = 0;
+        for (PlatformPanel& p : gD.platformPanels) p = {-1, -1};
+        for (ApproachQueue& q : gD.approachQueues) q = {-1, -1};
+        for (DepartureBoard& d : gD.departureBoards) d.current = d.next = d.third = -1;
+        c.name(c.train);
+        const TrainRecord named = TrainDB[c.train];
+        ASSERT_EQ(saveGameFile("06", "", false), 0);
+        EXPECT_GE(tsACount, 26);
+        scrambleTables();
+        ASSERT_EQ(loadGameFile("06"), 0);
+        EXPECT_EQ(std::memcmp(&TrainDB[c.train], &named, sizeof named), 0);
+        EXPECT_EQ(TrainDB[33].state, stateFree);  // the others still wait for the worker
+    }
+}
+
 TEST_F(GameFileTest, SplitSendsWhatDoesNotFitTsAToTsB) {
     freeAllSlots();
     for (int i = 0; i < 130; ++i) {

@@ -118,10 +118,13 @@ TEST_F(DemoTest, TheDayHasItsRushHoursAndQuieterHours) {
     std::printf("appeared %d, most at once %d, busiest hour %d; morning %d, evening %d, midday %d, night %d\n",
                 s.appeared, s.peakInArea, s.arrivalsByHour[std::max(0, busiestHour(s))], morning, evening, midday,
                 night);
-    EXPECT_GE(s.appeared, 480);
-    EXPECT_GE(s.peakInArea, 16);
+    std::printf("arrivals by hour:");
+    for (int h = 4; h < 26; ++h) std::printf(" %02d:%d", h, s.arrivalsByHour[h]);
+    std::printf("\n");
+    EXPECT_GE(s.appeared, 600);
+    EXPECT_GE(s.peakInArea, 18);
     EXPECT_GE(morning, 36);
-    EXPECT_GE(evening, 30);
+    EXPECT_GE(evening, 36);
     EXPECT_LT(midday + 4, evening);
     EXPECT_LT(night + 8, midday);
     for (int hour : {7, 8, 16, 17, 18})

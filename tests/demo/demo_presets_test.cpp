@@ -79,7 +79,7 @@ TEST_P(DemoPresets, LoadsAndRunsToTheEndOfTheDay) {
 INSTANTIATE_TEST_SUITE_P(Presets, DemoPresets,
                          ::testing::Values(PresetCase{1, 0, 0}, PresetCase{2, 1, 3}, PresetCase{3, 0, 2},
                                            PresetCase{4, 1, 1}, PresetCase{5, 0, 3}, PresetCase{6, 1, 0},
-                                           PresetCase{1, 1, 2}, PresetCase{4, 0, 1}),
+                                           PresetCase{1, 1, 2}, PresetCase{4, 0, 1}, PresetCase{5, 1, 0}),
                          [](const ::testing::TestParamInfo<PresetCase>& info) {
                              return std::string(presetTimes[info.param.preset].name) + "Mode" +
                                     std::to_string(info.param.runFlg) + "Level" + std::to_string(info.param.rinjiOpt);

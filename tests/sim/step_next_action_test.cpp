@@ -144,3 +144,38 @@ TEST_F(StepNextAction, ReprocessedTrainKeepsItsState) {
 }
 
 }  // namespace
+
+// A start preset is written from a run with fixed platforms. Loaded into run
+// mode 1 or 2, the trains already on the diagram get the platforms still ahead
+// of them left open, as trains that appear in these modes have them: a set
+// waiting in a siding for its platform would otherwise wait for ever for one
+// that an open-platform train has taken (and that train, for the siding).
+TEST_F(StepNextAction, RestoredTrainsGetTheirPlatformsLeftOpenInTheOpenModes) {
+    struct Case {
+        int runFlg;
+        bool fixed;     // the destination was fixed by a coupling
+        bool opened;    // destination and stops ahead become any free platform
+    };
+    for (const Case c : {Case{0, false, false}, Case{1, false, true}, Case{2, false, true}, Case{3, false, false},
+                         Case{1, true, false}}) {
+        SCOPED_TRACE(c.runFlg);
+        beginStationAgain();
+        gC.runFlg = static_cast<i16>(c.runFlg);
+        setClock(600, 0);
+        const int t = arrived(14, {3, 14, 5, 2});  // stood at 3, now in siding 14 for 5, later to 2
+        TrainRecord& r = TrainDB[t];
+        r.state = stateAwaitingShunt;
+        r.trViaP = 2;
+        r.destination = r.plannedTrack = 5;
+        if (c.fixed) r.fixedKind = 3, r.fixedTrack = 5;
+        const int scheduled = scheduledTrain(4, 700, 705, 900);
+        leaveRestoredPlatformsOpen();
+        const i16 open = c.opened ? anyFreePlatform : 5;
+        EXPECT_EQ(r.destination, c.fixed ? 5 : open);
+        EXPECT_EQ(r.plannedTrack, r.destination);
+        EXPECT_EQ(r.viaTrackArea[0], 3);  // passed stops stay
+        EXPECT_EQ(r.viaTrackArea[2], c.runFlg == 1 || c.runFlg == 2 ? anyFreePlatform : 5);
+        EXPECT_EQ(r.viaTrackArea[3], c.runFlg == 1 || c.runFlg == 2 ? anyFreePlatform : 2);
+        EXPECT_EQ(TrainDB[scheduled].destination, 4);  // opened when it appears
+    }
+}

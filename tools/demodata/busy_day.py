@@ -23,10 +23,6 @@ EAST_IN = {26: 3, 27: 5}
 EAST_OUT = {25: 4, 28: 6}
 WEST_SIDE = {12: 11, 13: 12}
 EAST_SIDE = {14: 11, 15: 12, 19: 13, 16: None}
-# The start presets' minutes (tools/demodata/demo_presets.cpp): a preset written
-# while a train waits in a turnback siding does not load cleanly (its
-# occupancy names a slot not in use).
-PRESET_MINUTES = [4 * 60 + 20, 8 * 60, 10 * 60, 12 * 60, 15 * 60, 18 * 60, 20 * 60]
 REACH_IN = {22: range(1, 12), 24: range(5, 12), 26: range(1, 12), 27: range(1, 9)}
 REACH_OUT = {23: range(1, 12), 29: range(5, 12), 25: range(1, 12), 28: range(1, 9)}
 
@@ -118,6 +114,8 @@ def reserve_row(plan, r):
         if w <= 11:
             plan.platform[w].append((t - 3, nxt + 2))
             last = w
+        else:
+            plan.platform[w].append((t, nxt + 1))
     if 20 < ex < 30 and dep < 29 * 60:
         plan.line[ex].append(dep)
         side, cell = ("W", WEST_OUT[ex]) if ex in WEST_OUT else ("E", EAST_OUT[ex])
@@ -173,7 +171,7 @@ def through(plan, minute, src, ex, tracks, kind, number, cars, dwell=2, cls=0, n
             plan.exit(ex, t, m + dwell, True)
         return ok
 
-    got = fit(plan, minute, tracks, check)
+    got = fit(plan, minute, tracks, check, spread=6)
     if not got:
         return None
     m, t = got
@@ -232,9 +230,6 @@ def via_turnback_on(plan, minute, src, number, siding, first, second):
         go = m + 3
         ret = go + 16 + extra
         dep = ret + 3
-        # No train in a turnback siding at a start preset's minute (see PRESET_MINUTES).
-        if any(go - 2 <= p <= ret + 2 for p in PRESET_MINUTES):
-            continue
         if (plan.stand(first, m, go, False) and plan.entry(src, first, m, False) and plan.exit(out, first, go, False)
                 and plan.stand(second, ret, dep, False) and plan.entry(back, second, ret, False)
                 and plan.exit(ex, second, dep, False) and plan.free(plan.platform[siding], go, ret)):
@@ -276,10 +271,6 @@ def siding_move_on(plan, minute, src, number, siding, first, second, ex, cars, w
         ret = go + wait
         dep = ret + 3
         side = "W" if west else "E"
-        # A train left in 13 over a start preset's minute does not move again
-        # when that preset is loaded in run mode 1: 13 is empty at those minutes.
-        if siding == 13 and any(go - 2 <= p <= ret + 2 for p in PRESET_MINUTES):
-            continue
         if (plan.stand(first, m, go, False) and plan.entry(src, first, m, False)
                 and plan.side_move(side, (first - 1, cell), go, go + 2, False)
                 and plan.free(plan.platform[siding], go, ret + 1)
@@ -322,7 +313,7 @@ def night_stabling(plan, minute, src, number, first, siding, morning, ex):
 
 def split_service(plan, minute, number, tracks):
     """An express from 26 that leaves its rear four cars, which go on to the airport line later."""
-    for d in [0, 1, -1, 2, -2, 3, -3, 4, -4]:
+    for d in [0, 1, -1, 2, -2, 3, -3, 4, -4, 5, -5, 6, -6, 7, -7, 8, -8, 9, -9, 10, -10]:
         m = minute + d
         for t in tracks:
             if (plan.stand(t, m, m + 10, False) and plan.entry(26, t, m, False) and plan.exit(23, t, m + 3, False)
@@ -346,8 +337,6 @@ def coupling_pair(plan, minute, number, siding, tracks):
         main = m + 40           # the rapid's arrival
         join = main + 5         # the unit joins it
         dep = main + 15
-        if any(go - 2 <= p <= join + 2 for p in PRESET_MINUTES):
-            continue
         for unit_track in [10, 11, 9, 8]:
             for t in tracks:
                 if t == unit_track:
@@ -374,20 +363,20 @@ def coupling_pair(plan, minute, number, siding, tracks):
 
 
 # How busy each hour is: 0 night, 1 early and late, 2 midday, 3 shoulder, 4 rush.
-LEVEL = {5: 2, 6: 3, 7: 4, 8: 4, 9: 3, 10: 2, 11: 2, 12: 2, 13: 2, 14: 2, 15: 2, 16: 3, 17: 4, 18: 4, 19: 3,
-         20: 2, 21: 2, 22: 1, 23: 1, 24: 0}
+LEVEL = {5: 2, 6: 3, 7: 4, 8: 4, 9: 3, 10: 2, 11: 2, 12: 2, 13: 2, 14: 2, 15: 2, 16: 4, 17: 4, 18: 4, 19: 3,
+         20: 2, 21: 2, 22: 1, 23: 1, 24: 1}
 
 # Shuttles turning at the platform, kept to the south platforms so that they
 # cross no other move in the throats: the harbour line (24 in, 29 out) on 9..11
 # and the airport line (27 in, 28 out) on 6..8. Minutes past the hour.
-HARBOUR_TURNS = {0: [], 1: [10, 30, 50], 2: [0, 12, 24, 36, 48], 3: [0, 10, 20, 30, 40, 50],
-                 4: [0, 6, 13, 20, 26, 33, 40, 46, 53]}
-AIRPORT_TURNS = {0: [], 1: [5, 25, 45], 2: [5, 17, 29, 41, 53], 3: [5, 15, 25, 35, 45, 55],
-                 4: [3, 10, 16, 23, 30, 36, 43, 50, 56]}
+HARBOUR_TURNS = {0: [], 1: [0, 15, 30, 45], 2: [0, 10, 20, 30, 40, 50], 3: [0, 7, 15, 22, 30, 37, 45, 52],
+                 4: [0, 5, 10, 15, 20, 25, 30, 35, 40, 45, 50, 55]}
+AIRPORT_TURNS = {0: [], 1: [7, 22, 37, 52], 2: [5, 15, 25, 35, 45, 55], 3: [3, 11, 18, 26, 33, 41, 48, 56],
+                 4: [2, 7, 12, 17, 22, 27, 32, 37, 42, 47, 52, 57]}
 # Through services on the north platforms 1..4: (minute, entry, exit).
 THROUGH = {0: [],
-           1: [(5, 22, 25), (35, 26, 23)],
-           2: [(5, 22, 25), (20, 26, 23), (35, 22, 28), (50, 26, 23)],
+           1: [(5, 22, 25), (20, 26, 23), (35, 22, 25), (50, 26, 23)],
+           2: [(5, 22, 25), (20, 26, 23), (27, 22, 25), (35, 22, 28), (50, 26, 23)],
            3: [(5, 22, 25), (12, 26, 23), (20, 22, 28), (35, 22, 25), (42, 26, 23), (50, 22, 25), (57, 26, 23)],
            4: [(5, 22, 25), (12, 26, 23), (16, 22, 28), (22, 26, 23), (28, 22, 25), (35, 26, 23), (40, 22, 25),
                (46, 26, 23), (52, 22, 28), (57, 26, 23)]}
@@ -395,8 +384,8 @@ THROUGH = {0: [],
 SOUTH_THROUGH = {0: [], 1: [], 2: [(12, 24, 28), (42, 27, 29)], 3: [(12, 24, 28), (27, 27, 29), (42, 24, 28)],
                  4: [(9, 24, 28), (19, 27, 29), (29, 24, 28), (39, 27, 29), (49, 24, 28), (59, 27, 29)]}
 # Turnbacks through the turnback sidings: (minute, entry, siding).
-TURNBACKS = {0: [], 1: [(29, 22, 17)], 2: [(29, 22, 17), (38, 26, 16)],
-             3: [(0, 22, 18), (29, 22, 17), (38, 26, 16)],
+TURNBACKS = {0: [], 1: [(29, 22, 17), (38, 26, 16)], 2: [(0, 22, 18), (29, 22, 17), (38, 26, 16)],
+             3: [(0, 22, 18), (29, 22, 17), (38, 26, 16), (8, 26, 16)],
              4: [(0, 22, 18), (29, 22, 17), (38, 26, 16), (8, 26, 16), (45, 22, 18)]}
 
 
@@ -414,10 +403,24 @@ def wishes(plan, out, stats):
     for mm, siding, src, first, second, ex, wait in [
             (6 * 60 + 20, 14, 22, 8, 7, 23, 170), (6 * 60 + 26, 15, 22, 7, 8, 23, 175),
             (6 * 60 + 55, 19, 26, 2, 1, 23, 150), (6 * 60 + 12, 12, 26, 3, 2, 25, 165),
+            (6 * 60 + 40, 13, 22, 4, 3, 25, 140),
             (15 * 60 + 50, 14, 22, 8, 7, 23, 230), (15 * 60 + 56, 15, 22, 7, 8, 23, 235),
-            (16 * 60 + 5, 19, 26, 2, 1, 23, 200)]:
+            (16 * 60 + 5, 19, 26, 2, 1, 23, 200), (15 * 60 + 44, 12, 26, 3, 2, 25, 215)]:
         n += 2
         add("layover", siding_move(plan, mm, src, n, siding, first, second, ex, wait=wait))
+    # Rapids that take on a set from a siding, placed before the hourly services.
+    placed = 0
+    for mm in range(9 * 60 + 30, 22 * 60, 20):
+        if placed == 3:
+            break
+        for siding in (12, 13):
+            n += 2
+            pair = coupling_pair(plan, mm, 3430 + 2 * placed, siding, [7, 6, 5, 8, 4, 3])
+            if pair:
+                add("coupling", pair)
+                out.extend(pair[1:])
+                placed += 1
+                break
     for h, level in sorted(LEVEL.items()):
         base = h * 60
         for mm, src, siding in TURNBACKS[level]:
@@ -428,17 +431,19 @@ def wishes(plan, out, stats):
         # evening moves keep to 12.
         if level >= 2:
             n += 2
-            add("siding", siding_move(plan, base + 14, 22, n, 13 if h % 2 == 1 and h < 16 else 12, 4, 3, 25,
-                                      wait=10 if level < 4 else 20))
+            first = 13 if h % 2 == 1 and h < 16 else 12
+            wait = 10 if level < 4 else 20
+            add("siding", siding_move(plan, base + 14, 22, n, first, 4, 3, 25, wait=wait)
+                or siding_move(plan, base + 14, 22, n, 25 - first, 4, 3, 25, wait=wait))
         if level in (2, 3) and h % 3 == 0:
             n += 2
             add("siding19", siding_move(plan, base + 46, 26, n, 19, 2, 1, 23, cars="5"))
         for mm in HARBOUR_TURNS[level]:
             n += 2
-            add("harbour", turn_at_platform(plan, base + mm, 24, [9, 10, 11, 8], n, "1x4", 16 if level < 4 else 18))
+            add("harbour", turn_at_platform(plan, base + mm, 24, [9, 10, 11, 8], n, "1x4", 16 if level < 4 else 14))
         for mm in AIRPORT_TURNS[level]:
             n += 2
-            add("airport", turn_at_platform(plan, base + mm, 27, [7, 6, 5, 8], n, "2x4", 16 if level < 4 else 18,
+            add("airport", turn_at_platform(plan, base + mm, 27, [7, 6, 5, 8], n, "2x4", 16 if level < 4 else 14,
                                             kind="普", dkind="普"))
         for mm, src, ex in THROUGH[level]:
             n += 2
@@ -458,22 +463,11 @@ def wishes(plan, out, stats):
         if level in (1, 2) and h % 2 == 0:
             n += 2
             add("freight", through(plan, base + 48, 24, 25, [9, 10, 11, 8], "貨", 2100 + n % 100, "4+6x14", dwell=3))
-    # Expresses that split at the platform, and rapids that take on a set from a siding.
-    for h in (7, 9, 11, 13, 15, 17, 19):
+    # Expresses that split at the platform.
+    for mm in (7 * 60 + 20, 8 * 60, 8 * 60 + 30, 9 * 60 + 30, 11 * 60, 13 * 60, 15 * 60, 17 * 60, 17 * 60 + 30,
+               18 * 60, 19 * 60):
         n += 2
-        add("split", split_service(plan, h * 60, n, [6, 5, 4, 3, 7, 8]))
-    placed = 0
-    for mm in range(9 * 60 + 30, 22 * 60, 20):
-        if placed == 3:
-            break
-        for siding in (12, 13):
-            n += 2
-            pair = coupling_pair(plan, mm, 3430 + 2 * placed, siding, [7, 6, 5, 8, 4, 3])
-            if pair:
-                add("coupling", pair)
-                out.extend(pair[1:])
-                placed += 1
-                break
+        add("split", split_service(plan, mm, n, [6, 5, 4, 3, 7, 8, 2, 1]))
     # The last locals of the evening stabled for the night on 14 and 15.
     for mm, siding, first, ex in [(23 * 60 + 26, 14, 6, 23), (23 * 60 + 58, 15, 7, 23)]:
         n += 2
