@@ -19,10 +19,14 @@ void formatWindowTitle(char* out, int outSize, bool withStatus) {
     if (!out || outSize <= 0) return;
     const std::size_t size = static_cast<std::size_t>(outSize);
     formatText(out, size, "%s for Windows - %s - □□□□□□□  %s", windowCaption, versionText, optionSummary);
+    appendModeMarks(out, size);
+    if (withStatus) appendText(out, size, gameLoop.statusText);
+}
+
+void appendModeMarks(char* out, std::size_t size) {
     appendText(out, size, runModeMark(gC.runFlg));
     if (replayState == 1) appendText(out, size, "　【再現】");
     if (replayState == 2) appendText(out, size, "　【再現終了】");
-    if (withStatus) appendText(out, size, gameLoop.statusText);
 }
 
 void refreshWindowTitle(bool withStatus) {
