@@ -27,6 +27,9 @@ Pacing gamePacing;
 
 namespace {
 
+PassObserver passObserver = nullptr;
+void* passObserverContext = nullptr;
+
 constexpr int speedPeriods[9] = {167, 133, 117, 100, 83, 67, 55, 44, 33};
 constexpr int debugFastestPeriod = 11;
 constexpr int idleWait = 30;
@@ -163,6 +166,11 @@ bool pacePass(Pacing& p) {
     return PumpMessages() != 0 || closed;
 }
 
+void setPassObserver(PassObserver observer, void* context) {
+    passObserver = observer;
+    passObserverContext = context;
+}
+
 EscapeAction onEscape() {
     // The pause menu takes this over; until then Esc leaves the day as
     // closing the window does.
@@ -190,6 +198,7 @@ int runGameLoop() {
             writeRequestedTitle();
             if (run.leave) return closedWindowEnding();
             if (r.skippedMinutes > 0) backgroundSkipped(r.skippedMinutes);
+            if (passObserver) passObserver(passObserverContext);
             if (r.ended) return dayEnded();
         }
         if (pacePass(gamePacing)) return closedWindowEnding();

@@ -27,5 +27,10 @@ EscapeAction onEscape();
 // closed (the game saved to slot 11), 0 when the day ended or the player left.
 int runGameLoop();
 
+// Called after every full pass, once its frame is presented (tests and
+// benchmarks watch the day through it); nullptr for none.
+using PassObserver = void (*)(void* context);
+void setPassObserver(PassObserver observer, void* context);
+
 // The pacing of the running loop (tests read it).
 extern Pacing gamePacing;
