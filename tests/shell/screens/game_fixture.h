@@ -13,6 +13,12 @@
 #include <string>
 
 class GameTest : public ::testing::Test {
+public:
+    // The back buffer pixel at (x, y), alpha dropped.
+    static std::uint32_t pixel(int x, int y);
+    // Keeps the frame as a test output: <build>/tests/frames/<name>.png.
+    static void keepFrame(const std::string& name);
+
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -28,10 +34,6 @@ protected:
     // to close the window. Returns what the loop returns.
     int run(const std::function<bool()>& eachPass);
 
-    // The back buffer pixel at (x, y), alpha dropped.
-    static std::uint32_t pixel(int x, int y);
-    // Keeps the frame as a test output: <build>/tests/frames/<name>.png.
-    static void keepFrame(const std::string& name);
     std::string log() const;
 
     std::unique_ptr<TempDir> dir;
