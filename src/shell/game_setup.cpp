@@ -233,10 +233,10 @@ int setUpGame() {
     showLoadingScreen();
     char startText[32];
     startTextOf(startText, sizeof startText);
-    if (choice.save)
-        copyField(optionSummary, sizeof optionSummary, gC.summaryCopy, sizeof gC.summaryCopy);
-    else
-        buildOptionSummary(optionSummary, sizeof optionSummary, startText);
+    // A restored game names its day as it was saved; one saved without a
+    // summary gets it from its settings.
+    if (choice.save) copyField(optionSummary, sizeof optionSummary, gC.summaryCopy, sizeof gC.summaryCopy);
+    if (!choice.save || optionSummary[0] == '\0') buildOptionSummary(optionSummary, sizeof optionSummary, startText);
     copyText(gC.summaryCopy, sizeof gC.summaryCopy, optionSummary);
     programPhase = 2;
     releaseMenuPictures();

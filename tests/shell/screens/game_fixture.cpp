@@ -52,8 +52,6 @@ void GameTest::SetUp() {
     setenv("KH_BACKEND", "headless", 1);
     const std::string data = gameDataFolder();
     if (data.empty()) GTEST_SKIP() << "the game data are not part of this build";
-    const std::string tmp = std::getenv("TMP") ? std::getenv("TMP") : "";
-    const std::string temp = std::getenv("TEMP") ? std::getenv("TEMP") : "";
     dir = std::make_unique<TempDir>();
     std::filesystem::copy(data, dir->path(), std::filesystem::copy_options::recursive);
     makeFolder("SaveData");
@@ -61,6 +59,12 @@ void GameTest::SetUp() {
     copyText(filePrefix, filePrefixSize, "Re2022User");
     editionYear = 2022;
     truncateLog();
+    openPass();
+}
+
+void GameTest::openPass() {
+    const std::string tmp = std::getenv("TMP") ? std::getenv("TMP") : "";
+    const std::string temp = std::getenv("TEMP") ? std::getenv("TEMP") : "";
     prepareGlobals();
     auto restore = [](const char* name, const std::string& value) {
         if (value.empty()) unsetenv(name);

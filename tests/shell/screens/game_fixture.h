@@ -23,6 +23,10 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // Starts a game pass up to its title menu (SetUp does it; a test starts
+    // another after the loop has ended the kit).
+    void openPass();
+
     // The folder of the built game data ("" when this build has none).
     static std::string gameDataFolder();
     // Runs daysim in the game folder with these options; its exit status.
