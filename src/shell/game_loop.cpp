@@ -76,8 +76,7 @@ void applyPeriodMusic() {
 void afterModel(void*) { drawGameScreen(); }
 
 void afterPrompt(void*, PromptPanel panel, const PromptWaiting& waiting) {
-    drawPrompt(panel, waiting);
-    DrawImage(gD.layout.platePos[0], gD.layout.platePos[1], sprite(tablePanelImage, panelCorner), 1);
+    drawPromptAndPlate(panel, waiting);
 }
 
 bool afterDispatch(void* context, int operation) {

@@ -11,6 +11,7 @@
 #include "play/period_choices.h"
 #include "play/play_state.h"
 #include "shell/input_mouse.h"
+#include "shell/prompt_draw.h"
 #include "shell/screens/menu_resources.h"
 #include "sim/cells.h"
 #include "tables/global_data.h"
@@ -123,7 +124,37 @@ PanelPointer panelPointer() {
     return p;
 }
 
+void clearAndDrawBackground() {
+    ClearScreen();
+    drawBackground();
+}
+
+void drawPanelsOverLayer() {
+    DrawImage(0, 0, layerHandles[layerBefore], 1);
+    drawPlatformPanels(panelPointer());
+}
+
+void drawApproach() { drawApproachPanels(panelPointer()); }
+void drawBoards() { drawDepartureBoards(trackHover); }
+void drawScore() { drawScoreBoard(); }
+
 }  // namespace
+
+const ScreenLayer screenLayers[screenLayerCount] = {
+    {"background", clearAndDrawBackground},
+    {"clock", drawClock},
+    {"cell marks", drawCellMarks},
+    {"platform panels", drawPanelsOverLayer},
+    {"trains", drawTrains},
+    {"frames and recovery", [] {
+         drawStatisticsFrame();
+         drawRecoveryMarks();
+     }},
+    {"ticker", drawMessageList},
+    {"approach panels", drawApproach},
+    {"departure boards", drawBoards},
+    {"score board", drawScore},
+};
 
 int backgroundImage(int k) { return k >= 0 && k < 7 ? backgroundPictures[pictureOfEntry[k]] : -1; }
 
@@ -147,20 +178,12 @@ void releaseBackgrounds() {
 }
 
 void drawGameScreen() {
-    ClearScreen();
-    drawBackground();
-    drawClock();
-    drawCellMarks();
-    DrawImage(0, 0, layerHandles[layerBefore], 1);
-    const PanelPointer pointer = panelPointer();
-    drawPlatformPanels(pointer);
-    drawTrains();
-    drawStatisticsFrame();
-    drawRecoveryMarks();
-    drawMessageList();
-    drawApproachPanels(pointer);
-    drawDepartureBoards(trackHover);
-    drawScoreBoard();
+    for (const ScreenLayer& l : screenLayers) l.draw();
+}
+
+void drawPromptAndPlate(PromptPanel panel, const PromptWaiting& waiting) {
+    drawPrompt(panel, waiting);
+    DrawImage(gD.layout.platePos[0], gD.layout.platePos[1], sprite(tablePanelImage, panelCorner), 1);
 }
 
 void drawSettingFigures() {

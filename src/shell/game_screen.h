@@ -3,6 +3,7 @@
 // the trains, the statistics board, the ticker, the approach panels and the
 // departure boards; and after the dispatch, the speed and volume figures.
 #pragma once
+#include "play/prompt_model.h"
 
 // The background pictures of the day: B-01..B-05 (-1 where one is missing).
 constexpr int backgroundPictureCount = 5;
@@ -29,7 +30,18 @@ void backgroundSkipped(int minutes);
 // Forgets the background pictures (the kit is ending).
 void releaseBackgrounds();
 
-// Steps 1 to 11 of the pass's drawing (the screen is cleared first).
+// The drawing of a full pass in its order, layer by layer (benchmarks time
+// each one).
+struct ScreenLayer {
+    const char* name;
+    void (*draw)();
+};
+constexpr int screenLayerCount = 10;
+extern const ScreenLayer screenLayers[screenLayerCount];
+
+// Steps 1 to 11 of the pass's drawing: every layer in order.
 void drawGameScreen();
+// The prompt panel and the plate over it.
+void drawPromptAndPlate(PromptPanel panel, const PromptWaiting& waiting);
 // The speed, music and effects figures and the mute mark.
 void drawSettingFigures();
