@@ -202,7 +202,8 @@ void drawPlatformPanels(const PanelPointer& pointer) {
         if (gD.trackPanelBoxes[s].x == 0 || panel.front == -1) continue;
         const i16 t = (s == 12 || s == 13) && panel.back != -1 ? panel.back : panel.front;
         const TrainRecord* rec = trainAt(t);
-        if (!rec) continue;
+        // A slot freed while still entered on the panel shows nothing.
+        if (!rec || rec->state < 0) continue;
         if (turnbackSiding(s))
             drawTurnbackPanel(s, *rec);
         else

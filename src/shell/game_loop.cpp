@@ -118,7 +118,6 @@ int closedWindowEnding() {
 // as quitting from the menu does.
 int dayEnded() {
     saveEnvironment();
-    logAlways("ゲームが終了しました。");
     releaseBackgrounds();
     endKitForPass();
     return 0;

@@ -17,6 +17,7 @@
 #include "play/play_state.h"
 #include "shell/game_loop.h"
 #include "shell/game_screen.h"
+#include "shell/input_mouse.h"
 #include "shell/pass_state.h"
 #include "shell/screens/menu_resources.h"
 #include "shell/screens/title_menu.h"
@@ -241,10 +242,12 @@ int setUpGame() {
     programPhase = 2;
     releaseMenuPictures();
     loadBackgrounds();
+    titleMenu.menuPage = pageMain;
     finishSoundWorker(&soundWorker);
     logInfo("ゲーム本体の準備を完了しました。");
 
     noticeTimer = 0;
+    for (int& h : trackHover) h = 0;
     gamePacing = Pacing{};
     startBackground(gD.gameClock);
     startPeriodMusic();
