@@ -1,5 +1,6 @@
 #include "shell/game_loop.h"
 
+#include "data/data_worker.h"
 #include "data/debug_config.h"
 #include "data/game_file.h"
 #include "data/log.h"
@@ -109,6 +110,7 @@ int closedWindowEnding() {
     formatText(line, sizeof line, "ゲーム画面が閉じられました。  %s", optionSummary);
     appendModeMarks(line, sizeof line);
     logAlways(line);
+    stopDataWorker();
     releaseBackgrounds();
     endKitForPass();
     return -1;
@@ -118,6 +120,7 @@ int closedWindowEnding() {
 // as quitting from the menu does.
 int dayEnded() {
     saveEnvironment();
+    stopDataWorker();
     releaseBackgrounds();
     endKitForPass();
     return 0;
