@@ -1,21 +1,10 @@
 #include "display/result_board.h"
 
-#include "display/sprites.h"
-#include "platform/kit/image.h"
+#include "display/number_draw.h"
 #include "tables/global_data.h"
 #include "tables/settings_record.h"
 
-#include <algorithm>
-
 namespace {
-
-void drawDigit(int x, int y, int digit, int style) {
-    DrawImage(x, y, sprite(tableSmallDigit, digitsPerStyle * style + digit), 1);
-}
-
-// Values without digit pictures (negative, or above five digits) are held
-// to the range the field can show.
-int shown(int value) { return std::clamp(value, 0, 99999); }
 
 bool recoveryRun() { return gC.runFlg == 2 || gC.runFlg == 4; }
 
@@ -44,27 +33,6 @@ void recoveryBoard(int y) {
 }
 
 }  // namespace
-
-void drawNumber19(int x, int y, int value, int style, int row) {
-    if (style < 0 || style > 2) return;
-    const int v = shown(value);
-    if (row == 2 || row == 4) {
-        if (v > 9999) drawDigit(x, y, v / 10000 % 10, style);
-        x += 19;
-    }
-    if (v > 999) drawDigit(x, y, v / 1000 % 10, style);
-    if (v > 99) drawDigit(x + 19, y, v / 100 % 10, style);
-    if (v > 9) drawDigit(x + 38, y, v / 10 % 10, style);
-    drawDigit(x + 57, y, v % 10, style);
-}
-
-void drawNumber3(int x, int y, int value, int style) {
-    if (style != 0 && style != 1) return;
-    const int v = shown(value);
-    if (v > 99) drawDigit(x, y, v / 100 % 10, style);
-    if (v > 9) drawDigit(x + 18, y, v / 10 % 10, style);
-    drawDigit(x + 36, y, v % 10, style);
-}
 
 int drawResultBoard(int /*x*/, int y) {
     if (recoveryRun()) recoveryBoard(y);

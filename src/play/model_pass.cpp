@@ -4,7 +4,6 @@
 #include "play/commands.h"
 #include "play/operation_poll.h"
 #include "play/play_state.h"
-#include "play/prompt_model.h"
 #include "sim/step.h"
 
 ModelPassResult runModelPass(ClockLoopState& loop, const ModelPassHooks& hooks) {
@@ -14,15 +13,27 @@ ModelPassResult runModelPass(ClockLoopState& loop, const ModelPassHooks& hooks) 
     stepTrains();
     runDisplayModel();
     resetStreakWhenOverdue();
-    pollDataWorker(loop);
-    startDataWorkerIfDue(loop);
-    clearDailyStatistics();
-    if (advanceClock(loop).refreshTitle) titleRequest = titleWithStatus;
+    if (hooks.afterModel) hooks.afterModel(hooks.context);
+    // The operation is read and acted on before the worker poll and the
+    // clock advance, so that it is recorded at the tick it was given in.
     if (hooks.beforeInput) hooks.beforeInput(hooks.context);
     ModelPassResult r;
     r.operation = pollOperation();
-    updatePromptModel(loop);
+    PromptWaiting waiting;
+    const PromptPanel panel = updatePromptModel(loop, &waiting);
+    if (hooks.afterPrompt) hooks.afterPrompt(hooks.context, panel, waiting);
     dispatchCommand(r.operation);
+    if (hooks.afterDispatch && !hooks.afterDispatch(hooks.context, r.operation)) {
+        r.cut = true;
+        return r;
+    }
+    pollDataWorker(loop);
+    startDataWorkerIfDue(loop);
+    clearDailyStatistics();
+    if (hooks.beforeClock) hooks.beforeClock(hooks.context);
+    const ClockAdvance a = advanceClock(loop);
+    if (a.refreshTitle) titleRequest = titleWithStatus;
+    r.skippedMinutes = a.skippedMinutes;
     r.ended = loop.endCountdown >= endCountdownPasses;
     return r;
 }

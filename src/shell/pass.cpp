@@ -14,6 +14,8 @@
 #include "platform/sys/named_mutex.h"
 #include "platform/sys/text.h"
 #include "shell/archive_install.h"
+#include "shell/game_loop.h"
+#include "shell/game_setup.h"
 #include "shell/pass_state.h"
 #include "shell/screens/menu_resources.h"
 #include "shell/screens/title_menu.h"
@@ -117,10 +119,12 @@ int runGamePass() {
         purgeTempFiles();
         return -1;
     }
-    const int menu = runTitleMenu();
-    if (menu != menuStart) return menu;
-    // Game set-up is not built yet: a start ends the pass as quitting does.
-    saveEnvironment();
-    endKitForPass();
-    return 0;
+    for (;;) {
+        const int menu = runTitleMenu();
+        if (menu != menuStart) return menu;
+        const int setUp = setUpGame();
+        if (setUp == gameSetUpBackToMenu) continue;
+        if (setUp != gameSetUpDone) return -1;
+        return runGameLoop();
+    }
 }

@@ -46,7 +46,9 @@ void drawSmallDigit(Canvas& c, const SpriteCut& k, int digit, int style) {
 void atlasA(Canvas& c, const StationNames& names) {
     forEachCut(pictureAtlasA, tableDestPlate, [&](const SpriteCut& k) { drawDestPlate(c, k, names.destination[k.entry]); });
     forEachCut(pictureAtlasA, tableBigDigit, [&](const SpriteCut& k) {
-        if (k.entry < 10) c.textInBox(k.x, k.y, k.w, k.h, fmt("%d", k.entry), {Face::sans, 30, rgb(30, 30, 30), false});
+        // Light with an outline: the game draws them on its dark background,
+        // the title menu on light boxes.
+        if (k.entry < 10) c.textInBox(k.x, k.y, k.w, k.h, fmt("%d", k.entry), {Face::sans, 30, rgb(250, 250, 240), true});
     });
     forEachCut(pictureAtlasA, tableSmallDigit, [&](const SpriteCut& k) { drawSmallDigit(c, k, k.entry % 11, k.entry / 11); });
     forEachCut(pictureAtlasA, tableResultDigit, [&](const SpriteCut& k) { drawSmallDigit(c, k, k.entry % 11, k.entry / 11); });
@@ -55,9 +57,10 @@ void atlasA(Canvas& c, const StationNames& names) {
         switch (k.entry) {
         case panelTicker:
         case panelTickerContinuation:
+            // The lines fill the panel from its top; departures are dark and
+            // arrivals blue, so the paper is light.
             c.panel(k.x, k.y, k.w, k.h, rgb(28, 36, 32), rgb(12, 16, 14), rgb(90, 110, 96));
-            c.fill(k.x + 6, k.y + 6, k.w - 12, k.h - 12, rgb(6, 8, 7));
-            if (k.entry == panelTicker) c.text(k.x + 12, k.y + 8, "駅構内放送", {Face::gothic, 14, rgb(150, 200, 160), false});
+            c.fill(k.x + 4, k.y + 4, k.w - 8, k.h - 8, rgb(236, 238, 228));
             break;
         case panelApproach:
         case panelSideTrack:

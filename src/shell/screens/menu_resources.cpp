@@ -136,6 +136,13 @@ int loadMenuResources() {
     return 0;
 }
 
+void releaseMenuPictures() {
+    for (int& h : menuParts) deleteImage(&h);
+    for (int& h : menuSheets) deleteImage(&h);
+    deleteImage(&infoPicture);
+    deleteImage(&splashImage);
+}
+
 void releasePassResources() {
     for (int* h : {&splashImage, &screenGrabImage, &thumbnailImage, &thumbnailTarget, &blendMask, &backdropImage,
                    &titlePicture, &infoPicture, &userSavePicture1, &userSavePicture2})

@@ -27,6 +27,9 @@ int titleMusicVolume();
 // Loads everything the menus draw with. 0, or -1 when the splash picture is
 // missing (logged, kit ended, message shown).
 int loadMenuResources();
+// Deletes the pictures only the title menu draws with (pieces, sheets,
+// information page), when the day starts.
+void releaseMenuPictures();
 // Deletes every handle of the pass (menu pictures, sprites, fonts, sounds)
 // and sets them to -1, so that a later pass starts clean.
 void releasePassResources();

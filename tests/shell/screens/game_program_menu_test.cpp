@@ -46,7 +46,13 @@ INSTANTIATE_TEST_SUITE_P(
         ProgramCase{"EscQuits", "20 key 1 1\n50 key 1 0\n", 0, "プログラムを終了しました。(メニュー)"},
         ProgramCase{"QuitButton", "30 press 1 300 920\n60 release 1 300 920\n", 0,
                     "プログラムを終了しました。(メニュー)"},
-        ProgramCase{"WindowClosed", "100 close\n", 255, "プログラムを強制終了しました。"}),
+        ProgramCase{"WindowClosed", "100 close\n", 255, "プログラムを強制終了しました。"},
+        // Enter starts the day; the window is closed during play.
+        ProgramCase{"WindowClosedInPlay", "100 key 28 1\n150 key 28 0\n3000 close\n", 255,
+                    "ゲーム画面が閉じられました。"},
+        // Until the pause menu takes it over, Esc in play leaves as closing does.
+        ProgramCase{"EscInPlay", "100 key 28 1\n150 key 28 0\n2000 key 1 1\n2100 key 1 0\n", 255,
+                    "ゲーム画面が閉じられました。"}),
     [](const ::testing::TestParamInfo<ProgramCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,0 +1,87 @@
+#include "display/board_draw.h"
+
+#include "display/departure_board.h"
+#include "display/display_state.h"
+#include "display/sprites.h"
+#include "platform/kit/image.h"
+#include "tables/global_data.h"
+#include "tables/settings_record.h"
+
+namespace {
+
+constexpr int instructionMark = 300;
+constexpr int stateWaitingForPlatform = 5;
+
+int platformOfBoard(int b) { return b == 0 ? 11 : b; }
+
+bool boardShown(int b) {
+    const BoardBox& box = gD.boardBoxes[b];
+    return box.x != 0 && gC.platformClosed[platformOfBoard(b)] == 0;
+}
+
+void fill(int x1, int y1, int x2, int y2, int r, int g, int b) { DrawRect(x1, y1, x2, y2, MakeColor(r, g, b), 1); }
+
+// The box of a marked platform, the departure flash bar and the red box of a
+// train waiting for the player.
+void drawBoardBoxes(int b, const int* trackHover) {
+    const int x = gD.boardBoxes[b].x, y = gD.boardBoxes[b].y;
+    const int L = platformOfBoard(b);
+    const int h = gD.trackHighlight[L];
+    const bool hovered = trackHover && trackHover[L] != 0;
+    if (h == instructionMark)
+        fill(x - 5, y - 57, x + 149, y + 93, 108, 114, 196);
+    else if (h >= 200 && h <= 250 && hovered)
+        fill(x - 5, y - 57, x + 149, y + 93, 160, 220, 155);
+    else if (h == 200)
+        fill(x - 5, y - 57, x + 149, y + 93, 96, 190, 96);
+    else if (h > 200 && h <= 250)
+        fill(x - 5, y - 57, x + 149, y + 93, 192, 190, 96);
+    else if (h > 0 && h < 100)
+        fill(x - 5, y - 57, x + 149, y + 93, 178, 128, 174);
+    const DepartureBoard& d = gD.departureBoards[b];
+    if (d.flash == 1) fill(x - 5, y - 70, x + 149, y - 50, 225, 168, 85);
+    if (d.flash > 1) fill(x - 5, y - 70, x + 149, y - 50, 200, 225, 85);
+    if (d.flash == -1) fill(x - 5, y - 70, x + 149, y - 50, 250, 90, 90);
+    const TrainRecord* t = d.current >= 0 ? trainAt(d.current) : nullptr;
+    if (t && t->state == stateWaitingForPlatform && d.roll == 0) fill(x - 5, y - 70, x + 149, y + 93, 240, 112, 112);
+}
+
+void drawCell(int x, int y, int table, int entry) {
+    if (entry >= 0) DrawImage(x, y, sprite(table, entry), 1);
+}
+
+void drawRow(int x, int y, const BoardRow& row) {
+    const BoardRowCells c = boardRowCells(row);
+    drawCell(x - 1, y + 55, tableBoardPlate, c.plate);
+    drawCell(x - 1, y - 50, tableBoardStrip, c.strip);
+    static const int digitTable[3] = {tableBoardDigit0, tableBoardDigit1, tableBoardDigit2};
+    static const int markEntry[3] = {2, 0, 1};
+    if (c.numberColour >= 0 && c.numberColour <= 2) {
+        const int table = digitTable[c.numberColour];
+        const int hundredsX = c.numberColour == 0 ? 48 : 52, tensX = c.numberColour == 0 ? 70 : 72;
+        drawCell(x + hundredsX, y - 15, table, c.numberDigits[0]);
+        drawCell(x + tensX, y - 15, table, c.numberDigits[1]);
+        drawCell(x + 92, y - 15, table, c.numberDigits[2]);
+        drawCell(x + 114, y - 15, tableBoardNumberMark, markEntry[c.numberColour]);
+    }
+    if (c.timeDigits[3] >= 0) {
+        drawCell(x + 58, y + 20, tableBoardDigit0, 10);
+        static const int timeX[4] = {12, 36, 78, 102};
+        for (int i = 0; i < 4; ++i) drawCell(x + timeX[i], y + 20, tableBoardDigit0, c.timeDigits[i]);
+    }
+}
+
+}  // namespace
+
+void drawDepartureBoards(const int* trackHover) {
+    for (int b = 0; b < boardCount; ++b)
+        if (boardShown(b)) drawBoardBoxes(b, trackHover);
+    DrawImage(0, 0, layerHandles[layerLast], 1);
+    for (int b = 0; b < boardCount; ++b) {
+        if (!boardShown(b)) continue;
+        const DepartureBoard& d = gD.departureBoards[b];
+        const int x = gD.boardBoxes[b].x, y = gD.boardBoxes[b].y;
+        if (d.roll == 0 && d.current != -1) drawRow(x, y, gD.boardRows[b][0]);
+        if (d.roll > 0 && d.next != -1) drawRow(x, y, gD.boardRows[b][1]);
+    }
+}

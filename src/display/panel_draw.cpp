@@ -1,0 +1,226 @@
+#include "display/panel_draw.h"
+
+#include "display/display_fonts.h"
+#include "display/display_state.h"
+#include "display/platform_panel.h"
+#include "display/sprites.h"
+#include "platform/kit/image.h"
+#include "platform/kit/text_draw.h"
+#include "platform/sys/text.h"
+#include "tables/global_data.h"
+#include "tables/names.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr i16 platformUnset = 256;  // the player chooses the platform
+constexpr i16 platformAny = 255;
+constexpr int stateStabledForCoupling = 6;
+constexpr int stateAwaitingPartner = 10;
+constexpr int carCountPlateBase = 13;
+
+unsigned dark() { return MakeColor(0, 16, 8); }
+unsigned red() { return MakeColor(224, 16, 16); }
+unsigned blue() { return MakeColor(16, 48, 224); }
+unsigned light() { return MakeColor(224, 224, 224); }
+unsigned cream() { return MakeColor(253, 250, 212); }
+
+bool hovered(const PanelPointer& p, int location) { return p.trackHover && p.trackHover[location] != 0; }
+
+void drawSprite(int x, int y, int table, int entry) { DrawImage(x, y, sprite(table, entry), 1); }
+
+void drawPlate(const TrackPanelBox& box, int entry) {
+    if (box.plateX != 0) drawSprite(box.plateX, box.plateY, tableTrackPlate, entry);
+}
+
+// The fill of a panel whose train waits for the player's platform choice.
+unsigned waitingFill(const PanelPointer& p, int location) {
+    if (gD.trackHighlight[location] > 0) return MakeColor(247, 194, 241);
+    if (hovered(p, location)) return MakeColor(255, 199, 149);
+    return MakeColor(255, 175, 104);
+}
+
+// A text with a light outline drawn four times around it.
+void outlinedText(int x, int y, unsigned colour, const char* text, int size) {
+    const int dx[4] = {-1, 1, -1, 1}, dy[4] = {0, 4, 4, 0};
+    for (int i = 0; i < 4; ++i) DrawTextFormat(x + dx[i], y + dy[i], light(), panelFont, "%.*s", size, text);
+    DrawTextFormat(x, y + 2, colour, panelFont, "%.*s", size, text);
+}
+
+bool turnbackSiding(int s) { return gD.loc.platformLength[s] < -1; }
+bool hiddenSiding(int s) { return s == 16 && editionYear < 2016; }
+
+// The itinerary slot the train is at now (exitLine before the first one).
+i16 currentViaSlot(const TrainRecord& t) {
+    if (t.trViaP <= 0) return t.exitLine;
+    if (t.trViaP > itinerarySlots) return -1;
+    return t.viaTrackArea[t.trViaP - 1];
+}
+
+void drawSidingBackground(int s, const PanelPointer& p) {
+    const TrackPanelBox& box = gD.trackPanelBoxes[s];
+    const bool turnback = turnbackSiding(s);
+    if (turnback && hiddenSiding(s)) return;
+    DrawImage(box.x - 4, box.y - 4, turnback ? sprite(tableButtonImage, 11) : sprite(tablePanelImage, panelSideTrack), 1);
+    drawPlate(box, s);
+    const int w = turnback ? 192 : 420;
+    const int row = s - lastPlatform() - 1;
+    if (gD.selection <= -100 && row >= 0 && row < 8 && p.sidingEnabled[row] && hovered(p, s))
+        DrawRect(box.x, box.y, box.x + w, box.y + 64, MakeColor(255, 199, 149), 1);
+    if (gD.selection <= -100 && gD.trackHighlight[s] > 0)
+        DrawRect(box.x, box.y, box.x + w, box.y + 64, MakeColor(247, 194, 241), 1);
+}
+
+void drawPlatformPanel(int l) {
+    const TrackPanelBox& box = gD.trackPanelBoxes[l];
+    const int x = box.x, y = box.y;
+    const PanelRecord& r = gD.panelRecords[l][0];
+    const PanelCells c = panelCells(r);
+    const int w = GetTextFormatWidth(panelFont, "%.*s", static_cast<int>(sizeof r.numberText), r.numberText);
+    outlinedText(x - w + 60, y, dark(), r.numberText, sizeof r.numberText);
+    if (c.kindIcon >= 0) drawSprite(x + 60, y, tableKindIcon, c.kindIcon);
+    DrawRect(x + 88, y, x + 188, y + 24, MakeColor(240, 240, 240), 1);
+    if (c.destPlate >= 0) DrawImageStretched(x + 88, y, x + 188, y + 24, sprite(tableDestPlate, c.destPlate), 1);
+    outlinedText(x + 188, y, r.status == 2 || r.status == 5 ? blue() : dark(), r.timeText, sizeof r.timeText);
+    if (c.statusPlate >= 0) drawSprite(x + 243, y, tableStatusPlateA, c.statusPlate);
+}
+
+void drawTurnbackPanel(int s, const TrainRecord& t) {
+    const TrackPanelBox& box = gD.trackPanelBoxes[s];
+    if (hiddenSiding(s)) return;
+    const int x = box.x, y = box.y;
+    DrawRect(x, y, x + 192, y + 64, cream(), 1);
+    drawPlate(box, s);
+    DrawTextFormat(x + 18, y + 6, blue(), panelFont, "%02d:%02d 着予定", (t.schedArrival / 60) % 24,
+                   t.schedArrival % 60);
+    const ServiceIdentity& a = t.arrivalService;
+    DrawTextFormat(x + 18, y + 36, dark(), panelFont, "%.*s%4d%.*s", static_cast<int>(sizeof a.prefix), a.prefix,
+                   a.number, static_cast<int>(sizeof a.suffix), a.suffix);
+    drawSprite(x + 106, y + 30, tableStatusPlateB, carCountPlateBase + t.carCount);
+}
+
+void drawSidingPanel(int s, const TrainRecord& t, const PanelPointer& p) {
+    const TrackPanelBox& box = gD.trackPanelBoxes[s];
+    const int x = box.x, y = box.y;
+    const bool waiting = t.plannedTrack == platformUnset;
+    DrawRect(x, y, x + 420, y + 64, waiting ? waitingFill(p, s) : cream(), 1);
+    drawPlate(box, waiting ? s + 20 : s);
+    char line1[256] = "入換列車　接近中";
+    if (!(t.destination > lastPlatform() && t.destination < locationCount)) {
+        if (t.destination == platformAny)
+            drawSprite(x + 12, y + 30, tableStatusPlateB, 29);
+        else
+            drawSprite(x + 12, y + 30, tableStatusPlateC, t.destination == platformUnset ? 29 : t.destination);
+        std::snprintf(line1, sizeof line1, "入換列車　%02d:%02d 発", (t.nextTime / 60) % 24, t.nextTime % 60);
+    }
+    drawSprite(x + 304, y + 1, tableStatusPlateB, carCountPlateBase + t.carCount);
+    if (t.exitLine < 30) {
+        const i16 following = followingViaSlot(t);
+        drawSprite(x + 226, y + 30, tableStatusPlateC, following == -1 || following == 253 ? t.exitLine : following);
+    }
+    char line2[256] = "";
+    if (t.state == stateStabledForCoupling) std::snprintf(line2, sizeof line2, "連結待ち");
+    if (t.state == stateAwaitingPartner) std::snprintf(line2, sizeof line2, "相手列車 %d 待ち", currentViaSlot(t) % 10000);
+    DrawTextFormat(x + 18, y + 6, blue(), panelFont, "%s", line1);
+    DrawTextFormat(x + 18, y + 38, red(), panelFont, "%s", line2);
+}
+
+// The three texts of an approach panel's second line.
+struct ServiceWords {
+    char prefix[30] = "";
+    char kindName[30] = "";
+    char suffix[30] = "";
+};
+
+ServiceWords serviceWords(const ServiceIdentity& a) {
+    ServiceWords w;
+    copyField(w.suffix, sizeof w.suffix, a.suffix, sizeof a.suffix);
+    if (a.kind >= 0 && a.kind < trainKindCount) {
+        const TrainKind& k = gD.trainKinds()[a.kind];
+        if (a.kind >= 4 && a.kind <= 7)
+            copyField(w.prefix, sizeof w.prefix, k.prefix, sizeof k.prefix);
+        else if (k.category >= 0 && a.kind != 0)
+            copyField(w.kindName, sizeof w.kindName, k.name, sizeof k.name);
+    }
+    if (w.suffix[0] == '\0') std::snprintf(w.suffix, sizeof w.suffix, "ﾚ");
+    return w;
+}
+
+void drawApproachTexts(int x, int y, const TrainRecord& t) {
+    DrawTextFormat(x + 24, y + 6, dark(), panelFont, "%.*s からの", static_cast<int>(sizeof t.originName), t.originName);
+    const ServiceIdentity& a = t.arrivalService;
+    const ServiceWords w = serviceWords(a);
+    const int nameSize = static_cast<int>(sizeof a.serviceName);
+    char line[255];
+    if (a.serviceSeq > 0)
+        std::snprintf(line, sizeof line, "%s%d%s %s%.*s%d号が", w.prefix, a.number, w.suffix, w.kindName, nameSize,
+                      a.serviceName, a.serviceSeq);
+    else
+        std::snprintf(line, sizeof line, "%s%d%s %s%.*sが", w.prefix, a.number, w.suffix, w.kindName, nameSize,
+                      a.serviceName);
+    DrawTextFormat(x + 24, y + 32, dark(), panelFont, "%s", line);
+    const int late = gD.gameClock - t.schedArrival;
+    if (late > 0)
+        DrawTextFormat(x + 24, y + 58, dark(), panelFont, "接近中（おくれ %d分）", late);
+    else
+        DrawTextFormat(x + 24, y + 58, dark(), panelFont, "接近中（定刻）");
+}
+
+void drawApproachPanel(int i, const TrainRecord& t, const PanelPointer& p) {
+    const int track = firstApproachTrack + i;
+    const TrackPanelBox& box = gD.trackPanelBoxes[track];
+    const int x = box.x, y = box.y;
+    const bool waiting = t.plannedTrack == platformUnset;
+    DrawRect(x, y, x + 420, y + 120, waiting ? waitingFill(p, track) : cream(), 1);
+    drawPlate(box, waiting ? i : track);
+    drawApproachTexts(x, y, t);
+    drawSprite(x + 304, y + 50, tableStatusPlateB, carCountPlateBase + t.carCount);
+    if (t.exitLine < 30) {
+        const i16 following = followingViaSlot(t);
+        drawSprite(x + 226, y + 84, tableStatusPlateC, following == -1 || following == 253 ? t.exitLine : following);
+    }
+    if (t.plannedTrack == platformUnset)
+        drawSprite(x + 12, y + 84, tableStatusPlateB, 12);
+    else if (t.plannedTrack == platformAny)
+        drawSprite(x + 12, y + 84, tableStatusPlateB, 13);
+    else if (t.plannedTrack > lastPlatform())
+        drawSprite(x + 12, y + 84, tableStatusPlateA, 29);
+    else
+        drawSprite(x + 12, y + 84, tableStatusPlateB, t.plannedTrack);
+}
+
+}  // namespace
+
+void drawPlatformPanels(const PanelPointer& pointer) {
+    for (int s = lastPlatform() + 1; s < panelLocations; ++s)
+        if (gD.trackPanelBoxes[s].x != 0) drawSidingBackground(s, pointer);
+    for (int l = 0; l <= lastPlatform(); ++l)
+        if (gD.trackPanelBoxes[l].x != 0 && gD.platformPanels[l].front != -1) drawPlatformPanel(l);
+    for (int s = lastPlatform() + 1; s < panelLocations; ++s) {
+        const PlatformPanel& panel = gD.platformPanels[s];
+        if (gD.trackPanelBoxes[s].x == 0 || panel.front == -1) continue;
+        const i16 t = (s == 12 || s == 13) && panel.back != -1 ? panel.back : panel.front;
+        const TrainRecord* rec = trainAt(t);
+        // A slot freed while still entered on the panel shows nothing.
+        if (!rec || rec->state < 0) continue;
+        if (turnbackSiding(s))
+            drawTurnbackPanel(s, *rec);
+        else
+            drawSidingPanel(s, *rec, pointer);
+    }
+}
+
+void drawApproachPanels(const PanelPointer& pointer) {
+    for (int i = 0; i < approachTracks; ++i) {
+        const TrackPanelBox& box = gD.trackPanelBoxes[firstApproachTrack + i];
+        if (box.x == 0) continue;
+        DrawImage(box.x - 4, box.y - 4, sprite(tablePanelImage, panelApproach), 1);
+        if (box.plateX != 0) drawSprite(box.plateX, box.plateY, tableTrackPlate, firstApproachTrack + i);
+    }
+    for (int i = 0; i < approachTracks; ++i) {
+        if (gD.trackPanelBoxes[firstApproachTrack + i].x == 0) continue;
+        const TrainRecord* t = trainAt(gD.approachQueues[i].front);
+        if (t) drawApproachPanel(i, *t, pointer);
+    }
+}

@@ -1,0 +1,258 @@
+#include "shell/game_setup.h"
+
+#include "data/log.h"
+#include "data/operation_log_file.h"
+#include "data/settings_file.h"
+#include "display/asset_paths.h"
+#include "display/sound_loading.h"
+#include "display/sound_sink.h"
+#include "display/train_sounds.h"
+#include "platform/kit/image.h"
+#include "platform/kit/sound.h"
+#include "platform/kit/window.h"
+#include "platform/sys/clock.h"
+#include "platform/sys/message_box.h"
+#include "platform/sys/text.h"
+#include "play/day_setup.h"
+#include "play/play_state.h"
+#include "shell/game_loop.h"
+#include "shell/game_screen.h"
+#include "shell/input_mouse.h"
+#include "shell/pass_state.h"
+#include "shell/screens/menu_resources.h"
+#include "shell/screens/title_menu.h"
+#include "shell/start_files.h"
+#include "shell/window_title.h"
+#include "tables/global_data.h"
+#include "tables/names.h"
+#include "tables/settings_record.h"
+
+#include <cstring>
+
+namespace {
+
+struct StartChoice {
+    int item;
+    const char* text;
+    int chienTime;  // 0: not offered in delay-recovery runs
+};
+constexpr StartChoice startChoices[] = {
+    {1, "08:00", 480}, {2, "10:00", 600}, {3, "12:00", 720}, {4, "15:00", 900}, {5, "18:00", 0}, {6, "20:00", 0},
+};
+
+bool item(int n) { return menuItemFlags[n] == 1; }
+bool recoveryRun() { return gC.runFlg == 2 || gC.runFlg == 4; }
+
+int runFlgFromMenu() {
+    int r = item(7) ? 0 : 3;
+    if (item(8)) r = item(9) ? 2 : 1;
+    else if (item(9)) r = 4;
+    return r;
+}
+
+// The day's choices from the menu items; the sound settings go to gC.
+DayChoice choiceFromMenu() {
+    DayChoice c;
+    c.runFlg = runFlgFromMenu();
+    c.amaiFlg = item(itemLenient) ? 1 : 0;
+    gC.muted = item(itemMute) ? 1 : 0;
+    gC.chimeOff = 1;
+    for (int p = 1; p <= 10; ++p) c.closed[p] = item(14 + p);
+    c.closed[11] = item(14);
+    c.rinjiOpt = gC.rinjiOpt;
+    for (int n = 10; n <= 13; ++n)
+        if (item(n)) c.rinjiOpt = n - 10;
+    c.chienTime = gC.chienTime;
+    c.preset = 0;
+    const bool recovery = c.runFlg == 2 || c.runFlg == 4;
+    for (const StartChoice& s : startChoices) {
+        if (!item(s.item)) continue;
+        if (!recovery) c.preset = s.item;
+        else if (s.chienTime != 0) c.chienTime = s.chienTime;
+    }
+    return c;
+}
+
+void fatal(const char* message) {
+    logAlways(message);
+    EndKit();
+    MessageBoxA(nullptr, message, windowCaption, MB_ICONERROR);
+}
+
+void refuse(const char* message) {
+    logAlways(message);
+    MessageBoxA(nullptr, message, windowCaption, MB_ICONINFORMATION);
+}
+
+// A log that is missing or not a log is refused before anything changes;
+// a damaged one is fatal. 0 when the log can be replayed.
+int checkReplayLog(const char* slot) {
+    const int r = loadOperationLog(slot);
+    if (r == 0) return gameSetUpDone;
+    if (r == -1) {
+        char message[200];
+        formatText(message, sizeof message, "操作ログ %s がないか操作ログではないため、再現できません。", slot);
+        refuse(message);
+        return gameSetUpBackToMenu;
+    }
+    fatal("【再現視聴】操作ログデータ回復中に継続不能なエラーが発生しました。");
+    return gameSetUpFatal;
+}
+
+int loadLoadingPicture() {
+    char path[256];
+    archiveAssetPath(path, sizeof path, "M99.png");
+    return LoadImageFile(path, 0);
+}
+
+// The menu dissolves into the loading picture in 16 frames.
+void showLoadingScreen() {
+    const int picture = loadLoadingPicture();
+    CopyScreenToImage(0, 0, kitScreenWidth, kitScreenHeight, screenGrabImage);
+    for (int border = 0; border < 256; border += 16) {
+        DrawImage(0, 0, picture, 0);
+        DrawImageThroughMask(0, 0, screenGrabImage, 0, blendMask, border, 255);
+        FlipScreen();
+    }
+    if (picture != -1) DeleteImage(picture);
+}
+
+// B-01..B-05: the user's pictures when the first one loads, else the archive's.
+void loadBackgrounds() {
+    for (int& h : backgroundPictures) {
+        if (h != -1) DeleteImage(h);
+        h = -1;
+    }
+    char path[256];
+    formatText(path, sizeof path, "user\\%sB-01.png", filePrefix);
+    backgroundPictures[0] = LoadImageFile(path, 0);
+    const bool user = backgroundPictures[0] != -1;
+    for (int k = user ? 1 : 0; k < backgroundPictureCount; ++k) {
+        char name[32];
+        formatText(name, sizeof name, "B-%02d.png", k + 1);
+        if (user)
+            formatText(path, sizeof path, "user\\%s%s", filePrefix, name);
+        else
+            archiveAssetPath(path, sizeof path, name);
+        backgroundPictures[k] = LoadImageFile(path, 0);
+    }
+}
+
+int musicVolumeNow() { return gC.muted != 0 ? 0 : gC.musicVolume * 255 / 9; }
+
+// The title music fades out in 30 steps of 20 ms; the period music of the
+// hour starts.
+void startPeriodMusic() {
+    const int title = soundHandle[titleMusicSlot];
+    if (IsSoundPlaying(title) == 1) {
+        for (int s = 29; s >= 0; --s) {
+            SetSoundVolume(gC.muted != 0 ? 0 : gC.musicVolume * s * 255 / 300, title);
+            WaitMilliseconds(20);
+        }
+    }
+    StopSoundHandle(title);
+    soundSink().setVolume(periodMusic.slot, musicVolumeNow());
+    soundSink().play(periodMusic.slot);
+}
+
+void logStart() {
+    char line[400];
+    formatText(line, sizeof line, "ゲームを開始しました。%s start:%02d:%02d  ", optionSummary, gD.gameClock / 60,
+               gD.gameClock % 60);
+    appendModeMarks(line, sizeof line);
+    logAlways(line);
+}
+
+// The day's data through the headless set-up. Refusals and fatal errors as
+// for the replay log.
+int setUpTheDay(const DayChoice& choice) {
+    char error[256];
+    const int r = setUpDay(choice, &gameLoop, error, sizeof error);
+    if (r == setUpMissingSave) {
+        char message[200];
+        formatText(message, sizeof message, "セーブデータ %s がないかセーブデータではないため、続きから始められません。",
+                   choice.save);
+        refuse(message);
+        return gameSetUpBackToMenu;
+    }
+    if (r < 0) {
+        fatal(error);
+        if (r == setUpBadPreset) purgeTempFiles();
+        return gameSetUpFatal;
+    }
+    return gameSetUpDone;
+}
+
+}  // namespace
+
+void startTextOf(char* out, int size) {
+    const std::size_t n = static_cast<std::size_t>(size);
+    if (recoveryRun()) {
+        formatText(out, n, "%02d:%02d", gC.chienTime / 60, gC.chienTime % 60);
+        return;
+    }
+    for (const StartChoice& s : startChoices)
+        if (gC.sdataFlg == 10 + s.item) {
+            copyText(out, n, s.text);
+            return;
+        }
+    formatText(out, n, "%02d:%02d", 4, 20);
+}
+
+void buildOptionSummary(char* out, int size, const char* startText) {
+    static const char* const extraLevels[4] = {"最大，番線：[", "多，番線：[", "中，番線：[", "少，番線：["};
+    const std::size_t n = static_cast<std::size_t>(size);
+    copyText(out, n, recoveryRun() ? "（遅延回復，" : "（通常実行，");
+    appendText(out, n, startText);
+    appendText(out, n, "開始，臨時列車：");
+    if (gC.rinjiOpt >= 0 && gC.rinjiOpt <= 3) appendText(out, n, extraLevels[gC.rinjiOpt]);
+    for (int p = 1; p <= 11; ++p) {
+        if (gD.loc.maxLength[p] <= 0) appendText(out, n, "－");
+        else appendText(out, n, gC.platformClosed[p] != 0 ? "×" : "○");
+    }
+    appendText(out, n, "]）  ");
+}
+
+int setUpGame() {
+    const DayChoice base = choiceFromMenu();
+    DayChoice choice = base;
+    char logSlot[8] = "", saveSlot[8] = "";
+    if (chosenLogSlot >= 1 && chosenLogSlot <= 10) {
+        formatText(logSlot, sizeof logSlot, "%02d", chosenLogSlot);
+        const int r = checkReplayLog(logSlot);
+        if (r != gameSetUpDone) return r;
+        choice.replay = logSlot;
+    } else if (chosenSaveSlot >= 1 && chosenSaveSlot <= 11) {
+        formatText(saveSlot, sizeof saveSlot, "%02d", chosenSaveSlot);
+        choice.save = saveSlot;
+    }
+    const int day = setUpTheDay(choice);
+    if (day != gameSetUpDone) return day;
+
+    saveEnvironment();
+    logInfo("メニュー画面の表示を終了しました。");
+    showLoadingScreen();
+    char startText[32];
+    startTextOf(startText, sizeof startText);
+    // A restored game names its day as it was saved; one saved without a
+    // summary gets it from its settings.
+    if (choice.save) copyField(optionSummary, sizeof optionSummary, gC.summaryCopy, sizeof gC.summaryCopy);
+    if (!choice.save || optionSummary[0] == '\0') buildOptionSummary(optionSummary, sizeof optionSummary, startText);
+    copyText(gC.summaryCopy, sizeof gC.summaryCopy, optionSummary);
+    programPhase = 2;
+    releaseMenuPictures();
+    loadBackgrounds();
+    titleMenu.menuPage = pageMain;
+    finishSoundWorker(&soundWorker);
+    logInfo("ゲーム本体の準備を完了しました。");
+
+    noticeTimer = 0;
+    for (int& h : trackHover) h = 0;
+    gamePacing = Pacing{};
+    startBackground(gD.gameClock);
+    startPeriodMusic();
+    refreshWindowTitle(false);
+    logStart();
+    applyLayoutDefaults();
+    return gameSetUpDone;
+}

@@ -1,0 +1,199 @@
+// The game screen drawn by the loop from a start in the menu: frames at known
+// moments of the demo day, kept as test outputs, with pixels probed at places
+// whose content is known.
+#include "game_fixture.h"
+
+#include "display/sprites.h"
+#include "platform/kit/image.h"
+#include "play/play_state.h"
+#include "shell/game_screen.h"
+#include "shell/game_setup.h"
+#include "shell/screens/title_menu.h"
+#include "tables/global_data.h"
+#include "tables/train_record.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+struct Point {
+    int x, y;
+};
+
+// A pixel of a picture (alpha kept), or 0 outside it.
+std::uint32_t picturePixel(int image, int x, int y) {
+    int w = 0, h = 0;
+    if (GetImageSize(image, &w, &h) != 0 || x < 0 || y < 0 || x >= w || y >= h) return 0;
+    std::vector<unsigned> p(static_cast<std::size_t>(w) * h);
+    if (readImagePixels(image, p.data(), w, h) != 0) return 0;
+    return p[static_cast<std::size_t>(y) * w + x];
+}
+
+bool near(std::uint32_t a, std::uint32_t b, int tolerance) {
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+        if (std::abs(d) > tolerance) return false;
+    }
+    return true;
+}
+
+// Pixels of the exact colour inside a box of the screen.
+int countColour(int x1, int y1, int x2, int y2, std::uint32_t colour) {
+    int n = 0;
+    for (int y = y1; y < y2; ++y)
+        for (int x = x1; x < x2; ++x)
+            if (GameTest::pixel(x, y) == colour) ++n;
+    return n;
+}
+
+Point promptAt() { return {gD.layout.promptPos[0], gD.layout.promptPos[1]}; }
+
+// A board whose departure bar shows steady (flash 1): its index, or -1.
+int steadyFlashBoard() {
+    for (int b = 0; b < 11; ++b)
+        if (gD.boardBoxes[b].x != 0 && gD.departureBoards[b].flash == 1 && gD.departureBoards[b].roll == 0) return b;
+    return -1;
+}
+
+// A cell that shows a car of a train standing at a platform, or -1.
+int carCellAtPlatform() {
+    const Zahyo& z = gD.zahyo;
+    for (int c = 0; c < z.cellCount; ++c) {
+        const int code = z.cellState[c];
+        const int t = z.cellTrain[c];
+        if (code < 1 || code > 199 || t < 0 || t >= gD.trainCount) continue;
+        if (TrainDB[t].location >= 1 && TrainDB[t].location <= 11 && TrainDB[t].state == 11) return c;
+    }
+    return -1;
+}
+
+bool anyWaiting() {
+    for (int k = 12; k < locationCount; ++k)
+        if (gD.waitingTrain[k] >= 0) return true;
+    return false;
+}
+
+void expectClockShown() {
+    const int x = gD.layout.clockBoxPos[0], y = gD.layout.clockBoxPos[1];
+    EXPECT_EQ(GameTest::pixel(x + 1, y + 1), rgb(221, 222, 217));
+    EXPECT_GT(countColour(x + 20, y + 6, x + 234, y + 90, rgb(16, 80, 48)), 200) << "clock digits";
+}
+
+void expectPlateShown() {
+    const int plate = sprite(tablePanelImage, panelCorner);
+    const std::uint32_t p = picturePixel(plate, 118, 20);
+    ASSERT_EQ(p >> 24, 0xFFu);
+    EXPECT_EQ(GameTest::pixel(gD.layout.platePos[0] + 118, gD.layout.platePos[1] + 20), p & 0xFFFFFFu);
+}
+
+TEST_F(GameTest, StartOfDayShowsClockNightAndPlate) {
+    ASSERT_EQ(start(), gameSetUpDone);
+    EXPECT_EQ(gD.gameClock, 260);
+    EXPECT_EQ(background.current, backgroundPictures[4]) << "night picture before 04:37";
+    run([&] {
+        expectClockShown();
+        expectPlateShown();
+        keepFrame("start-0420");
+        return false;
+    });
+}
+
+TEST_F(GameTest, IdleNightShowsTheSkipNotice) {
+    // The demo day's one idle stretch starts after the arrival at 25:15.
+    ASSERT_EQ(daysim("--preset U6 --mode 1 --save-at 25:16 --save-slot 08"), 0);
+    chosenSaveSlot = 8;
+    ASSERT_EQ(start(), gameSetUpDone);
+    int passes = 0;
+    bool notice = false;
+    run([&] {
+        if (gameLoop.statusTimer > 0 && gameLoop.statusTimer < 150 && gD.selection < 0 && !anyWaiting()) {
+            notice = true;
+            const Point p = promptAt();
+            EXPECT_EQ(pixel(p.x + 2, p.y + 2), rgb(238, 238, 170));
+            keepFrame("skip-notice");
+            return false;
+        }
+        return ++passes < 33 * 4;
+    });
+    EXPECT_TRUE(notice) << "no idle-time notice";
+}
+
+TEST_F(GameTest, BusyMorningBoardsTrainsAndPrompt) {
+    menuItemFlags[1] = 1;  // 08:00
+    ASSERT_EQ(start(), gameSetUpDone);
+    EXPECT_EQ(gD.gameClock, 480);
+    int passes = 0;
+    bool flashSeen = false, carSeen = false, pickSeen = false;
+    run([&] {
+        const int b = steadyFlashBoard();
+        if (b >= 0 && !flashSeen) {
+            flashSeen = true;
+            const BoardBox& box = gD.boardBoxes[b];
+            EXPECT_EQ(pixel(box.x - 3, box.y - 68), rgb(225, 168, 85)) << "board " << b;
+            expectClockShown();
+            keepFrame("busy-0800");
+        }
+        const int c = carCellAtPlatform();
+        if (c >= 0 && !carSeen) {
+            carSeen = true;
+            const int car = sprite(tableTrainImage, gD.zahyo.cellState[c] - 1);
+            int w = 0, h = 0;
+            GetImageSize(car, &w, &h);
+            // Cars overlap their neighbours: the cell's centre shows a pixel
+            // of a car sprite, not the background.
+            const int x = gD.zahyo.cellX[c], y = gD.zahyo.cellY[c];
+            const std::uint32_t screen = pixel(x, y);
+            EXPECT_NE(screen, picturePixel(background.current, x, y) & 0xFFFFFFu);
+            bool matched = false;
+            for (int sy = 0; sy < h && !matched; ++sy)
+                for (int sx = 0; sx < w && !matched; ++sx) {
+                    const std::uint32_t p = picturePixel(car, sx, sy);
+                    if ((p >> 24) == 0xFF && near(screen, p & 0xFFFFFFu, 8)) matched = true;
+                }
+            EXPECT_TRUE(matched) << "car sprite on cell " << c;
+        }
+        if (anyWaiting() && gD.selection < 0 && !pickSeen) {
+            pickSeen = true;
+            const Point p = promptAt();
+            EXPECT_EQ(pixel(p.x + 2, p.y + 2), rgb(255, 199, 149));
+            keepFrame("pick-a-train");
+        }
+        return !(flashSeen && carSeen && pickSeen) && ++passes < 33 * 20;
+    });
+    EXPECT_TRUE(flashSeen);
+    EXPECT_TRUE(carSeen);
+    EXPECT_TRUE(pickSeen);
+}
+
+TEST_F(GameTest, EveningBackgroundCrossFades) {
+    ASSERT_EQ(daysim("--preset U4 --mode 1 --save-at 17:38 --save-slot 09"), 0);
+    chosenSaveSlot = 9;
+    ASSERT_EQ(start(), gameSetUpDone);
+    EXPECT_EQ(gD.gameClock, 1058);
+    const int before = backgroundImage(2), after = backgroundImage(3);
+    int passes = 0;
+    bool fading = false;
+    run([&] {
+        if (gD.gameClock < 1070) return ++passes < 33 * 20;
+        fading = background.fading;
+        EXPECT_EQ(background.current, after);
+        EXPECT_EQ(background.previous, before);
+        // Along a row, the dissolve shows pixels of both pictures.
+        int ofBefore = 0, ofAfter = 0;
+        for (int x = 0; x < 1920; x += 4) {
+            const std::uint32_t s = pixel(x, 140);
+            if (s == (picturePixel(before, x, 140) & 0xFFFFFFu)) ++ofBefore;
+            if (s == (picturePixel(after, x, 140) & 0xFFFFFFu)) ++ofAfter;
+        }
+        EXPECT_LT(ofBefore, 480);
+        EXPECT_LT(ofAfter, 480);
+        keepFrame("fade-1750");
+        return false;
+    });
+    EXPECT_TRUE(fading);
+}
+
+}  // namespace

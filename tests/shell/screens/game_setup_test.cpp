@@ -1,0 +1,95 @@
+// Game set-up from the menu's choices: refusals that lead back to the menu
+// with a message, and the closed window's save to slot 11, which loads again
+// and lets the day go on.
+#include "game_fixture.h"
+
+#include "platform/backend/headless/headless.h"
+#include "platform/kit/window.h"
+#include "data/game_file.h"
+#include "play/play_state.h"
+#include "shell/game_setup.h"
+#include "shell/screens/title_menu.h"
+#include "tables/global_data.h"
+#include "tables/settings_record.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+struct RefusalCase {
+    const char* name;
+    int logSlot;           // -1 none
+    int saveSlot;          // -1 none
+    const char* logBytes;  // written as the log slot's file when not null
+};
+
+class GameRefusal : public GameTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(GameRefusal, GoesBackToTheMenuWithAMessage) {
+    const RefusalCase& c = GetParam();
+    if (c.logBytes) dir->write("SaveData/Re2022UserLU03.bin", c.logBytes);
+    chosenLogSlot = c.logSlot;
+    chosenSaveSlot = c.saveSlot;
+    const std::size_t messagesBefore = headlessMessages().size();
+    EXPECT_EQ(start(), gameSetUpBackToMenu);
+    EXPECT_EQ(headlessMessages().size(), messagesBefore + 1);
+    EXPECT_TRUE(kitRunning()) << "the menu goes on";
+    EXPECT_EQ(replayState, 0);
+    openTitleMenu();
+    EXPECT_EQ(titleMenuFrame(), menuGoesOn);
+    // A plain start still works afterwards.
+    chosenLogSlot = chosenSaveSlot = -1;
+    EXPECT_EQ(start(), gameSetUpDone);
+    EXPECT_EQ(gD.gameClock, 260);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Slots, GameRefusal,
+    ::testing::Values(RefusalCase{"MissingLog", 7, -1, nullptr},
+                      RefusalCase{"LogWithoutMagic", 3, -1, "not an operation log at all, only some text"},
+                      RefusalCase{"MissingSave", -1, 6, nullptr}),
+    [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+
+// Colours of a 24-bit BMP's pixels.
+std::set<std::uint32_t> bmpColours(const std::string& bmp) {
+    std::set<std::uint32_t> colours;
+    if (bmp.size() < 54) return colours;
+    const auto at = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(bmp[i])); };
+    const std::size_t offset = at(10) | at(11) << 8 | at(12) << 16;
+    for (std::size_t i = offset; i + 2 < bmp.size(); i += 3) colours.insert(at(i) | at(i + 1) << 8 | at(i + 2) << 16);
+    return colours;
+}
+
+TEST_F(GameTest, ClosedWindowSavesSlot11WhichLoadsAndGoesOn) {
+    ASSERT_EQ(daysim("--preset U1 --mode 1 --save-at 09:10 --save-slot 05"), 0);
+    chosenSaveSlot = 5;
+    ASSERT_EQ(start(), gameSetUpDone);
+    EXPECT_EQ(gD.gameClock, 550);
+    // A restored game is saved once its deferred trains have been merged
+    // (55 game minutes after the start); the window is closed after that.
+    int passes = 0, closedAt = 0, afterMerge = 0;
+    EXPECT_EQ(run([&] {
+                  closedAt = gD.gameClock;
+                  if (dataWorkerDone.load() != 0) ++afterMerge;
+                  return afterMerge < 40 && ++passes < 33 * 60;
+              }),
+              -1);
+    EXPECT_EQ(afterMerge, 40);
+    EXPECT_FALSE(kitRunning());
+    ASSERT_TRUE(dir->exists("SaveData/Re2022UsersU11.bin"));
+    ASSERT_TRUE(dir->exists("SaveData/Re2022UsersU11.bmp"));
+    EXPECT_GT(bmpColours(dir->read("SaveData/Re2022UsersU11.bmp")).size(), 50u) << "the thumbnail shows the game";
+    EXPECT_NE(log().find("ゲーム画面が閉じられました。"), std::string::npos);
+
+    openPass();
+    chosenSaveSlot = 11;
+    ASSERT_EQ(start(), gameSetUpDone);
+    EXPECT_EQ(gD.gameClock, closedAt);
+    passes = 0;
+    run([&] { return ++passes < 70; });
+    EXPECT_GT(gD.gameClock, closedAt) << "the day goes on";
+}
+
+}  // namespace
