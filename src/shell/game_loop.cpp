@@ -18,7 +18,10 @@
 #include "shell/game_screen.h"
 #include "shell/pass_state.h"
 #include "shell/prompt_draw.h"
+#include "shell/screens/ending.h"
 #include "shell/screens/menu_resources.h"
+#include "shell/screens/pass_exits.h"
+#include "shell/screens/pause_menu.h"
 #include "shell/window_title.h"
 #include "tables/global_data.h"
 #include "tables/names.h"
@@ -51,8 +54,8 @@ bool waitPumping(int ms) {
 }
 
 struct LoopRun {
-    bool windowClosed = false;
-    bool leave = false;
+    bool leave = false;  // the pause menu ended the game
+    int result = 1;      // what the pass returns then
 };
 
 void takeThumbnail() {
@@ -85,8 +88,10 @@ bool afterDispatch(void* context, int operation) {
     drawSettingFigures();
     gamePacing.passPeriod = speedPeriod(gC.speedSetting, dbgspd, gamePacing.passPeriod);
     if (operation == escapeCode) {
-        if (onEscape() == EscapeAction::closeGame) {
+        const EscapeAction a = onEscape();
+        if (a != EscapeAction::goOn) {
             run.leave = true;
+            run.result = a == EscapeAction::windowClosed ? -1 : 1;
             return false;
         }
         // Back in play: the paused time does not count.
@@ -104,26 +109,14 @@ void beforeClock(void*) {
 
 // The window was closed during play: the game goes to the automatic save slot.
 int closedWindowEnding() {
-    saveGameFile("11", optionSummary, replayState == 1);
-    saveEnvironment();
-    char line[400];
-    formatText(line, sizeof line, "ゲーム画面が閉じられました。  %s", optionSummary);
-    appendModeMarks(line, sizeof line);
-    logAlways(line);
-    stopDataWorker();
     releaseBackgrounds();
-    endKitForPass();
-    return -1;
+    return gameScreenClosed(&gameLoop);
 }
 
-// The day has ended. Until the ending screen takes over, the game pass ends
-// as quitting from the menu does.
+// The day has ended: the ending screen and the results.
 int dayEnded() {
-    saveEnvironment();
-    stopDataWorker();
     releaseBackgrounds();
-    endKitForPass();
-    return 0;
+    return finishGame();
 }
 
 void countdownTitle() {
@@ -173,9 +166,9 @@ void setPassObserver(PassObserver observer, void* context) {
 }
 
 EscapeAction onEscape() {
-    // The pause menu takes this over; until then Esc leaves the day as
-    // closing the window does.
-    return EscapeAction::closeGame;
+    const int r = runPauseMenu(&gameLoop);
+    if (r == pauseBackToGame) return EscapeAction::goOn;
+    return r == pauseWindowClosed ? EscapeAction::windowClosed : EscapeAction::leftGame;
 }
 
 int runGameLoop() {
@@ -197,7 +190,11 @@ int runGameLoop() {
             if (gD.gameClock % 10 == 0 && gD.subTick == 11 && gameLoop.endCountdown == 0) titleRequest = titleWithStatus;
             const ModelPassResult r = runModelPass(gameLoop, hooks);
             writeRequestedTitle();
-            if (run.leave) return closedWindowEnding();
+            if (run.leave) {
+                // The pause menu has ended the kit; the backgrounds' handles went with it.
+                releaseBackgrounds();
+                return run.result;
+            }
             if (r.skippedMinutes > 0) backgroundSkipped(r.skippedMinutes);
             if (passObserver) passObserver(passObserverContext);
             if (r.ended) return dayEnded();

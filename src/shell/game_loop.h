@@ -1,7 +1,8 @@
 // The drawing game loop: the model pass of a game day with the drawing, the
 // prompt, the figures, the period music, the frame and its thumbnail, and
 // the pacing of full and idle passes by the speed setting. Ends when the day
-// is over, on Esc, or when the window is closed.
+// is over, when the player leaves from the pause menu, or when the window is
+// closed.
 #pragma once
 
 // Pass period in ms by speed 1..9; 11 at speed 9 when `debugSpeed` is 1. A
@@ -19,12 +20,16 @@ struct Pacing {
 // was closed (also while waiting).
 bool pacePass(Pacing& p);
 
-// What the loop does on Esc.
-enum class EscapeAction { goOn, closeGame };
+// Esc opens the pause menu over the frozen screen; what the player chose
+// there: back to the game, the game left (the kit has ended), or the window
+// closed (the game saved to slot 11, the kit has ended).
+enum class EscapeAction { goOn, leftGame, windowClosed };
 EscapeAction onEscape();
 
 // Runs the day. Returns what the game pass returns: -1 after the window was
-// closed (the game saved to slot 11), 0 when the day ended or the player left.
+// closed (the game saved to slot 11), 1 when the player left for the title
+// menu, and at the end of the day the ending's result (1 title menu, 0 quit,
+// -1 window closed).
 int runGameLoop();
 
 // Called after every full pass, once its frame is presented (tests and

@@ -50,9 +50,14 @@ INSTANTIATE_TEST_SUITE_P(
         // Enter starts the day; the window is closed during play.
         ProgramCase{"WindowClosedInPlay", "100 key 28 1\n150 key 28 0\n3000 close\n", 255,
                     "ゲーム画面が閉じられました。"},
-        // Until the pause menu takes it over, Esc in play leaves as closing does.
-        ProgramCase{"EscInPlay", "100 key 28 1\n150 key 28 0\n2000 key 1 1\n2100 key 1 0\n", 255,
-                    "ゲーム画面が閉じられました。"}),
+        // Esc in play opens the pause menu; the window is closed there.
+        ProgramCase{"WindowClosedInPauseMenu", "100 key 28 1\n150 key 28 0\n2000 key 1 1\n2100 key 1 0\n3000 close\n",
+                    255, "ゲーム画面が閉じられました。"},
+        // Esc twice: the pause menu opens and returns to the game, which goes on until closed.
+        ProgramCase{"EscBackToPlay",
+                    "100 key 28 1\n150 key 28 0\n2000 key 1 1\n2100 key 1 0\n2500 key 1 1\n2600 key 1 0\n"
+                    "4000 close\n",
+                    255, "ゲーム画面が閉じられました。"}),
     [](const ::testing::TestParamInfo<ProgramCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
