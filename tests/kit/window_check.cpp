@@ -77,26 +77,9 @@ void compareWithCapture(const std::string& outDir) {
     // The framebuffer, scaled by the kit itself.
     const int grab = CreateBlankImage(kitScreenWidth, kitScreenHeight);
     CopyScreenToImage(0, 0, kitScreenWidth, kitScreenHeight, grab);
-    const int small = CreateRenderTargetImage(w, h, 0);
-    SetDrawTarget(small);
-    SetTextureFilter(1);
-    DrawImageStretched(0, 0, w, h, grab, 0);
-    SetDrawTarget(drawTargetBackBuffer);
-    std::vector<unsigned> expected(static_cast<std::size_t>(w) * h);
-    readImagePixels(small, expected.data(), w, h);
-    long long sum = 0;
-    long far = 0;
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        int worst = 0;
-        for (int shift = 0; shift < 24; shift += 8) {
-            const int d = std::abs(static_cast<int>((expected[i] >> shift) & 0xFF) - static_cast<int>((shot[i] >> shift) & 0xFF));
-            sum += d;
-            worst = std::max(worst, d);
-        }
-        if (worst > 48) ++far;
-    }
-    const double mean = static_cast<double>(sum) / (3.0 * static_cast<double>(expected.size()));
-    const double farShare = static_cast<double>(far) / static_cast<double>(expected.size());
+    const CaptureDifference diff = diffWithCapture(grab, shot, w, h);
+    const double mean = diff.mean, farShare = diff.farShare;
+    const std::vector<unsigned>& expected = diff.expected;
     std::printf("mean difference %.3f, share of pixels off by more than 48: %.4f\n", mean, farShare);
     writePngFile((outDir + "/capture.png").c_str(), shot.data(), w, h, w, false);
     writePngFile((outDir + "/expected.png").c_str(), expected.data(), w, h, w, false);

@@ -91,27 +91,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     const int full = createImageFromPixels(dumped.data(), kitScreenWidth, kitScreenHeight, 0);
-    const int small = CreateRenderTargetImage(w, h, 0);
-    SetDrawTarget(small);
-    SetTextureFilter(1);
-    DrawImageStretched(0, 0, w, h, full, 0);
-    SetDrawTarget(drawTargetBackBuffer);
-    std::vector<unsigned> expected(static_cast<std::size_t>(w) * h);
-    readImagePixels(small, expected.data(), w, h);
-    long long sum = 0;
-    long far = 0;
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        int worst = 0;
-        for (int shift = 0; shift < 24; shift += 8) {
-            const int d =
-                std::abs(static_cast<int>((expected[i] >> shift) & 0xFF) - static_cast<int>((shot[i] >> shift) & 0xFF));
-            sum += d;
-            worst = std::max(worst, d);
-        }
-        if (worst > 48) ++far;
-    }
-    const double mean = static_cast<double>(sum) / (3.0 * static_cast<double>(expected.size()));
-    const double farShare = static_cast<double>(far) / static_cast<double>(expected.size());
+    const CaptureDifference diff = diffWithCapture(full, shot, w, h);
+    const double mean = diff.mean, farShare = diff.farShare;
     std::printf("window %d x %d: mean difference %.3f, share off by more than 48: %.4f\n", w, h, mean, farShare);
     writePngFile((outDir + "/capture.png").c_str(), shot.data(), w, h, w, false);
     if (mean >= 4.0 || farShare >= 0.02) ++failures;
