@@ -1,4 +1,5 @@
 #include "game_fixture.h"
+#include "menu_fixture.h"
 
 #include "data/log.h"
 #include "display/kit_sound_sink.h"
@@ -63,15 +64,7 @@ void GameTest::SetUp() {
 }
 
 void GameTest::openPass() {
-    const std::string tmp = std::getenv("TMP") ? std::getenv("TMP") : "";
-    const std::string temp = std::getenv("TEMP") ? std::getenv("TEMP") : "";
-    prepareGlobals();
-    auto restore = [](const char* name, const std::string& value) {
-        if (value.empty()) unsetenv(name);
-        else setenv(name, value.c_str(), 1);
-    };
-    restore("TMP", tmp);
-    restore("TEMP", temp);
+    prepareGlobalsKeepingTemp();
     createTableMutexes();
     ASSERT_EQ(loadKeys(), 0);
     ASSERT_EQ(loadStartFiles(), 0);

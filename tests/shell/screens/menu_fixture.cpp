@@ -30,6 +30,18 @@ std::string builtArchive() {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+void prepareGlobalsKeepingTemp() {
+    const std::string tmp = std::getenv("TMP") ? std::getenv("TMP") : "";
+    const std::string temp = std::getenv("TEMP") ? std::getenv("TEMP") : "";
+    prepareGlobals();
+    auto restore = [](const char* name, const std::string& value) {
+        if (value.empty()) unsetenv(name);
+        else setenv(name, value.c_str(), 1);
+    };
+    restore("TMP", tmp);
+    restore("TEMP", temp);
+}
+
 void MenuTest::SetUp() {
     setenv("KH_BACKEND", "headless", 1);
     const std::string archive = builtArchive();
@@ -44,17 +56,7 @@ void MenuTest::SetUp() {
     copyText(filePrefix, filePrefixSize, "Re2022User");
     editionYear = 2022;
     truncateLog();
-    // The pass points TEMP and TMP at the game folder's "Temp"; the tests'
-    // own temporary folders keep the system's.
-    const std::string tmp = std::getenv("TMP") ? std::getenv("TMP") : "";
-    const std::string temp = std::getenv("TEMP") ? std::getenv("TEMP") : "";
-    prepareGlobals();
-    auto restore = [](const char* name, const std::string& value) {
-        if (value.empty()) unsetenv(name);
-        else setenv(name, value.c_str(), 1);
-    };
-    restore("TMP", tmp);
-    restore("TEMP", temp);
+    prepareGlobalsKeepingTemp();
     installArchiveLayer();
     const KitMonitor one = {0, 0, 1920, 1080, 0, 0, 1920, 1040, 1, "ONE"};
     headlessSetMonitors(&one, 1);

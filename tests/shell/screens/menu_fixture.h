@@ -20,6 +20,10 @@ constexpr int digit(int d) { return d == 0 ? digit0 : digit1 + d - 1; }
 // The built archive, or "" when this build has none.
 std::string builtArchive();
 
+// prepareGlobals as a pass runs it, keeping the system's TEMP and TMP for
+// the tests' own temporary folders (the pass points them at "Temp").
+void prepareGlobalsKeepingTemp();
+
 class MenuTest : public ::testing::Test {
 protected:
     void SetUp() override;
