@@ -22,6 +22,7 @@
 
 int backgroundPictures[backgroundPictureCount] = {-1, -1, -1, -1, -1};
 BackgroundState background;
+bool skipHiddenDrawing = true;
 
 namespace {
 
@@ -32,7 +33,15 @@ constexpr int fadeCap = 250;
 // backgroundImages: B-05, B-01, B-02, B-03, B-04, B-05, B-01.
 constexpr int pictureOfEntry[7] = {4, 0, 1, 2, 3, 4, 0};
 
-void drawBackground() {
+// Whether the opaque background picture covers the whole back buffer, so
+// that clearing it first changes no pixel.
+bool backgroundCoversScreen(int picture) {
+    int w = 0, h = 0;
+    return GetDrawTarget() == drawTargetBackBuffer && GetImageSize(picture, &w, &h) == 0 && w >= kitScreenWidth &&
+           h >= kitScreenHeight;
+}
+
+void clearAndDrawBackground() {
     BackgroundState& b = background;
     const int minute = gD.gameClock;
     if (!b.fading && backgroundChangeDue(b.index, minute)) {
@@ -42,6 +51,7 @@ void drawBackground() {
         b.fadeLevel = fadeStartLevel(backgroundTimes[b.index], minute);
         ++b.index;
     }
+    if (!skipHiddenDrawing || !backgroundCoversScreen(b.current)) ClearScreen();
     DrawImage(0, 0, b.current, 0);
     if (!b.fading) return;
     DrawImageThroughMask(0, 0, b.previous, 0, blendMask, b.fadeLevel, 255);
@@ -124,10 +134,6 @@ PanelPointer panelPointer() {
     return p;
 }
 
-void clearAndDrawBackground() {
-    ClearScreen();
-    drawBackground();
-}
 
 void drawPanelsOverLayer() {
     DrawImage(0, 0, layerHandles[layerBefore], 1);

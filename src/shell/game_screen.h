@@ -30,6 +30,10 @@ void backgroundSkipped(int minutes);
 // Forgets the background pictures (the kit is ending).
 void releaseBackgrounds();
 
+// When true, drawing that a later opaque layer covers whole is left out
+// (the frame's bytes are the same either way; tests draw both ways).
+extern bool skipHiddenDrawing;
+
 // The drawing of a full pass in its order, layer by layer (benchmarks time
 // each one).
 struct ScreenLayer {

@@ -199,6 +199,41 @@ TEST_F(PixelRowsTest, KeptTurnsDrawAsFreshOnes) {
     }
 }
 
+// A stretched picture is kept and blended from its copy the next times; the
+// bytes are those of a render target with the same pixels, stretched afresh
+// at every draw, at any size, filter and screen edge, also through a part
+// cut from the picture that reaches past it.
+TEST_F(PixelRowsTest, KeptStretchesDrawAsFreshOnes) {
+    std::mt19937 rng(12);
+    const int w = 29, h = 14;
+    const std::vector<std::uint32_t> px = randomPixels(rng, w * h);
+    const int fixedPicture = picture(px, w, h);
+    const int target = CreateRenderTargetImage(w, h, 1);
+    ASSERT_EQ(SetDrawTarget(target), 0);
+    DrawImage(0, 0, fixedPicture, 0);
+    ASSERT_EQ(SetDrawTarget(drawTargetBackBuffer), 0);
+    const int fixedPart = DeriveImage(20, 5, 16, 12, fixedPicture), targetPart = DeriveImage(20, 5, 16, 12, target);
+    struct Case {
+        int x1, y1, x2, y2, filter;
+        bool part;
+    } cases[] = {{100, 80, 200, 104, 1, false}, {100, 80, 200, 104, 0, false}, {-30, -7, 61, 33, 1, false},
+                 {1900, 1000, 1960, 1100, 1, false}, {400, 300, 410, 305, 1, false}, {700, 600, 1100, 700, 0, false},
+                 {50, 60, 150, 140, 1, true},     {50, 60, 83, 70, 0, true}};
+    for (const Case& c : cases) {
+        SetTextureFilter(c.filter);
+        fillScreen(0x204060u);
+        DrawImageStretched(c.x1, c.y1, c.x2, c.y2, c.part ? targetPart : target, 1);
+        const std::vector<unsigned> fresh = screenNow();
+        for (int again = 0; again < 2; ++again) {
+            fillScreen(0x204060u);
+            DrawImageStretched(c.x1, c.y1, c.x2, c.y2, c.part ? fixedPart : fixedPicture, 1);
+            EXPECT_TRUE(screenNow() == fresh) << "to " << c.x1 << "," << c.y1 << "-" << c.x2 << "," << c.y2
+                                              << " filter " << c.filter << " draw " << again;
+        }
+    }
+    SetTextureFilter(0);
+}
+
 std::vector<unsigned> frameOn(PixelRowPath path, const FrameScene& scene) {
     EXPECT_TRUE(selectPixelRowPath(path));
     ClearScreen();

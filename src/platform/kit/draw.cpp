@@ -46,10 +46,29 @@ struct DrawCache {
     };
     std::map<TurnKey, std::shared_ptr<const Turned>> turned;
     std::size_t turnedPixels = 0;
+
+    // Everything a stretched picture's pixels depend on.
+    struct StretchKey {
+        int dw, dh;
+        bool smooth;
+        int ox, oy, w, h, vx0, vy0, vx1, vy1;
+        auto tie() const { return std::tie(dw, dh, smooth, ox, oy, w, h, vx0, vy0, vx1, vy1); }
+        bool operator<(const StretchKey& o) const { return tie() < o.tie(); }
+    };
+    // A stretched picture's dw x dh pixels; 0 where nothing is drawn.
+    struct Stretched {
+        int w = 0, h = 0;
+        std::vector<std::uint32_t> px;
+        std::vector<int> first, last;  // columns [first, last) of each row that are drawn at all
+    };
+    std::map<StretchKey, std::shared_ptr<const Stretched>> stretched;
+    std::size_t stretchedPixels = 0;
 };
 
 using TurnKey = DrawCache::TurnKey;
 using Turned = DrawCache::Turned;
+using StretchKey = DrawCache::StretchKey;
+using Stretched = DrawCache::Stretched;
 
 namespace {
 
@@ -424,8 +443,8 @@ int DrawRect(int x1, int y1, int x2, int y2, unsigned int colour, int filled) {
         ay = std::max(ay, 0);
         bx = std::min(bx, s.w);
         by = std::min(by, s.h);
-        for (int y = ay; y < by; ++y)
-            for (int x = ax; x < bx; ++x) s.px[static_cast<std::size_t>(y) * s.stride + x] = c;
+        if (bx <= ax) return;
+        for (int y = ay; y < by; ++y) std::fill_n(s.px + static_cast<std::size_t>(y) * s.stride + ax, bx - ax, c);
     };
     if (x2 < x1) std::swap(x1, x2);
     if (y2 < y1) std::swap(y1, y2);
@@ -476,6 +495,80 @@ int DrawImage(int x, int y, int image, int transparent) {
     return 0;
 }
 
+namespace {
+
+// The source pixel that lands on (rx, ry) of a dw x dh stretch; false where
+// the pixel is left alone.
+bool stretchedPixel(const SourceView& v, int dw, int dh, bool smooth, std::int64_t rx, std::int64_t ry,
+                    std::uint32_t* out) {
+    // Centre of the destination pixel in source pixels, 16.16, 0 = centre of pixel 0.
+    if (smooth) {
+        const std::int64_t fy = ((2 * ry + 1) * v.h * 65536) / (2 * dh) - 32768;
+        const std::int64_t fx = ((2 * rx + 1) * v.w * 65536) / (2 * dw) - 32768;
+        if (fy < (static_cast<std::int64_t>(v.vy0) << 16) - 32768 || fy >= (static_cast<std::int64_t>(v.vy1) << 16) - 32768)
+            return false;
+        if (fx < (static_cast<std::int64_t>(v.vx0) << 16) - 32768 || fx >= (static_cast<std::int64_t>(v.vx1) << 16) - 32768)
+            return false;
+        *out = bilinear(v, fx, fy);
+        return true;
+    }
+    const int ny = static_cast<int>(((2 * ry + 1) * v.h) / (2 * dh));
+    const int nx = static_cast<int>(((2 * rx + 1) * v.w) / (2 * dw));
+    if (ny < v.vy0 || ny >= v.vy1 || nx < v.vx0 || nx >= v.vx1) return false;
+    *out = v.at(nx, ny);
+    return true;
+}
+
+constexpr std::size_t stretchedPixelsKept = 1 << 21;  // of all stretches of one picture
+
+std::shared_ptr<const Stretched> makeStretched(const SourceView& v, int dw, int dh, bool smooth) {
+    auto out = std::make_shared<Stretched>();
+    out->w = dw;
+    out->h = dh;
+    out->px.assign(static_cast<std::size_t>(dw) * static_cast<std::size_t>(dh), 0u);
+    for (int y = 0; y < dh; ++y) {
+        std::uint32_t* row = out->px.data() + static_cast<std::size_t>(y) * dw;
+        for (int x = 0; x < dw; ++x) {
+            std::uint32_t p = 0;
+            if (stretchedPixel(v, dw, dh, smooth, x, y, &p)) row[x] = p;
+        }
+        // Pixels with alpha 0 leave the target: a draw skips them at the row's ends.
+        int a = 0, b = dw;
+        while (a < b && (row[a] >> 24) == 0) ++a;
+        while (b > a && (row[b - 1] >> 24) == 0) --b;
+        out->first.push_back(a);
+        out->last.push_back(b);
+    }
+    return out;
+}
+
+// The kept stretch of a fixed picture for transparent draws, made on first
+// use; nullptr when the picture is not fixed or the stretch too large to keep.
+std::shared_ptr<const Stretched> stretchedPicture(const SourceView& v, int dw, int dh, bool smooth) {
+    if (static_cast<std::size_t>(dw) * static_cast<std::size_t>(dh) > largestTurned) return nullptr;
+    const StretchKey key{dw, dh, smooth, v.ox, v.oy, v.w, v.h, v.vx0, v.vy0, v.vx1, v.vy1};
+    std::shared_ptr<DrawCache> cache;
+    {
+        std::lock_guard<std::mutex> g(cacheLock);
+        if (!v.holder->fixedPixels) return nullptr;
+        if (!v.holder->drawCache) v.holder->drawCache = std::make_shared<DrawCache>();
+        cache = v.holder->drawCache;
+        auto it = cache->stretched.find(key);
+        if (it != cache->stretched.end()) return it->second;
+    }
+    auto made = makeStretched(v, dw, dh, smooth);
+    std::lock_guard<std::mutex> g(cacheLock);
+    if (cache->stretchedPixels + made->px.size() > stretchedPixelsKept) {
+        cache->stretched.clear();
+        cache->stretchedPixels = 0;
+    }
+    cache->stretched.emplace(key, made);
+    cache->stretchedPixels += made->px.size();
+    return made;
+}
+
+}  // namespace
+
 int DrawImageStretched(int x1, int y1, int x2, int y2, int image, int transparent) {
     SourceView v;
     Surface s;
@@ -487,30 +580,24 @@ int DrawImageStretched(int x1, int y1, int x2, int y2, int image, int transparen
     const bool smooth = textureFilter.load() == 1;
     const int dx0 = std::max(x1, 0), dy0 = std::max(y1, 0);
     const int dx1 = std::min(x2, s.w), dy1 = std::min(y2, s.h);
+    if (trans && !s.alpha) {
+        // A picture stretched to this size before is blended from its copy.
+        if (auto kept = stretchedPicture(v, dw, dh, smooth)) {
+            for (int dy = dy0; dy < dy1; ++dy) {
+                const int ry = dy - y1;
+                const int a = std::max(kept->first[ry], dx0 - x1), b = std::min(kept->last[ry], dx1 - x1);
+                if (a >= b) continue;
+                blendRowOpaque(s.px + static_cast<std::size_t>(dy) * s.stride + (x1 + a),
+                               kept->px.data() + static_cast<std::size_t>(ry) * dw + a, b - a);
+            }
+            return 0;
+        }
+    }
     for (int dy = dy0; dy < dy1; ++dy) {
-        const std::int64_t ry = dy - y1;
-        // Centre of the destination pixel in source pixels, 16.16, 0 = centre of pixel 0.
-        const std::int64_t fy = ((2 * ry + 1) * v.h * 65536) / (2 * dh) - 32768;
-        const int ny = static_cast<int>(((2 * ry + 1) * v.h) / (2 * dh));
-        if (!smooth && (ny < v.vy0 || ny >= v.vy1)) continue;
-        if (smooth && (fy < (static_cast<std::int64_t>(v.vy0) << 16) - 32768 ||
-                       fy >= (static_cast<std::int64_t>(v.vy1) << 16) - 32768))
-            continue;
         std::uint32_t* row = s.px + static_cast<std::size_t>(dy) * s.stride;
         for (int dx = dx0; dx < dx1; ++dx) {
-            const std::int64_t rx = dx - x1;
             std::uint32_t p;
-            if (smooth) {
-                const std::int64_t fx = ((2 * rx + 1) * v.w * 65536) / (2 * dw) - 32768;
-                if (fx < (static_cast<std::int64_t>(v.vx0) << 16) - 32768 ||
-                    fx >= (static_cast<std::int64_t>(v.vx1) << 16) - 32768)
-                    continue;
-                p = bilinear(v, fx, fy);
-            } else {
-                const int nx = static_cast<int>(((2 * rx + 1) * v.w) / (2 * dw));
-                if (nx < v.vx0 || nx >= v.vx1) continue;
-                p = v.at(nx, ny);
-            }
+            if (!stretchedPixel(v, dw, dh, smooth, dx - x1, dy - y1, &p)) continue;
             if (!trans && !s.alpha) p |= 0xFF000000u;
             if (!trans && s.alpha) {
                 row[dx] = p;

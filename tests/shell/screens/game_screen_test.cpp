@@ -168,6 +168,36 @@ TEST_F(GameTest, BusyMorningBoardsTrainsAndPrompt) {
     EXPECT_TRUE(pickSeen);
 }
 
+// The game screen drawn over a screen of stray colour, as the loop draws it
+// and with every layer drawn in full; background state restored after.
+std::vector<std::uint32_t> gameScreenOverStray(bool skipping) {
+    const BackgroundState kept = background;
+    DrawRect(0, 0, kitScreenWidth, kitScreenHeight, MakeColor(200, 30, 170), 1);
+    skipHiddenDrawing = skipping;
+    drawGameScreen();
+    skipHiddenDrawing = true;
+    background = kept;
+    const unsigned* px = screenPixels();
+    return {px, px + static_cast<std::size_t>(kitScreenWidth) * kitScreenHeight};
+}
+
+TEST_F(GameTest, MorningFramesAreTheSameWithDrawingLeftOut) {
+    menuItemFlags[1] = 1;  // 08:00
+    ASSERT_EQ(start(), gameSetUpDone);
+    int passes = 0;
+    run([&] {
+        const std::vector<std::uint32_t> full = gameScreenOverStray(false);
+        const std::vector<std::uint32_t> quick = gameScreenOverStray(true);
+        std::size_t firstDifference = full.size();
+        for (std::size_t i = 0; i < full.size() && firstDifference == full.size(); ++i)
+            if (full[i] != quick[i]) firstDifference = i;
+        EXPECT_EQ(firstDifference, full.size()) << "pass " << passes << " at (" << firstDifference % kitScreenWidth
+                                                << ", " << firstDifference / kitScreenWidth << ")";
+        return ++passes < 40;
+    });
+    EXPECT_EQ(passes, 40);
+}
+
 TEST_F(GameTest, EveningBackgroundCrossFades) {
     ASSERT_EQ(daysim("--preset U4 --mode 1 --save-at 17:38 --save-slot 09"), 0);
     chosenSaveSlot = 9;
