@@ -68,11 +68,16 @@ void queue(long long at, EventType type, int a, int b, int c) {
 
 KitWindowSettings opened{};
 bool windowOpen = false;
+bool scriptRead = false;  // KH_HEADLESS_SCRIPT was read; its input outlives a close
 
 int openHeadless(const KitWindowSettings& settings) {
     setClockHooks({virtualMilliseconds, virtualWait});
     setMessageBoxHook(recordMessage);
-    if (const char* script = std::getenv("KH_HEADLESS_SCRIPT"); script && *script) {
+    // The script is read at the first opening only: a later pass (the title
+    // menu after a game) goes on with it instead of starting it again.
+    const char* script = std::getenv("KH_HEADLESS_SCRIPT");
+    if (!scriptRead && script && *script) {
+        scriptRead = true;
         int line = 0;
         if (headlessLoadScript(script, &line) != 0) {
             std::fprintf(stderr, "headless script %s: bad line %d\n", script, line);
@@ -88,7 +93,7 @@ int openHeadless(const KitWindowSettings& settings) {
 
 void closeHeadless() {
     std::lock_guard<std::mutex> g(lock);
-    pending.clear();
+    if (!scriptRead) pending.clear();
     windowOpen = false;
 }
 

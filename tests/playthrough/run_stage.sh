@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Plays one stage of the play-through: runs the game program headless with a
+# script in a game folder, then checks its exit status, the files it wrote,
+# the lines it added to the log (code page 932) and that no sanitizer spoke.
+# Usage: run_stage.sh STAGE BIN_DIR GAMEDATA_DIR FOLDER SCRIPT EXIT_CODE CHECKS
+#   FOLDER is made from GAMEDATA_DIR when it does not exist (a later stage
+#   goes on in the folder an earlier one left).
+#   CHECKS is a file of lines "file PATH" (must exist, non-empty) and
+#   "log TEXT" (UTF-8; the CP932 line must be among the stage's new log lines),
+#   in the order given for "log" lines.
+set -uo pipefail
+stage=$1 bin=$2 data=$3 folder=$4 script=$5 expected=$6 checks=$7
+
+fail() {
+    echo "stage $stage: FAILED: $*"
+    exit 1
+}
+
+[ -x "$bin/Re2022" ] || fail "no game program at $bin/Re2022"
+if [ ! -d "$folder" ]; then
+    [ -f "$data/Re2022a-u.bin" ] || fail "no game data at $data"
+    mkdir -p "$(dirname "$folder")" && cp -r "$data" "$folder" || fail "cannot make the game folder"
+fi
+cd "$folder" || fail "no game folder"
+before=0
+[ -f Re2022Userx.log ] && before=$(stat -c %s Re2022Userx.log)
+
+# A stage that never ends (a click that missed leaves a menu open) is stopped.
+KH_BACKEND=headless KH_HEADLESS_SCRIPT="$script" timeout "${KH_STAGE_SECONDS:-1200}" "$bin/Re2022" >"stdout-$stage.txt" 2>"stderr-$stage.txt"
+status=$?
+if grep -qE "ERROR: (Address|Leak)Sanitizer|runtime error:|SUMMARY: " "stderr-$stage.txt"; then
+    head -40 "stderr-$stage.txt"
+    fail "a sanitizer report (stderr-$stage.txt)"
+fi
+[ "$status" -ne 124 ] || fail "the program did not end within ${KH_STAGE_SECONDS:-1200} s"
+[ "$status" -eq "$expected" ] || fail "exit status $status, expected $expected"
+[ -f Re2022Userx.log ] || fail "no log written"
+
+tail -c +"$((before + 1))" Re2022Userx.log | iconv -f CP932 -t UTF-8 >"log-$stage.txt" ||
+    fail "the log's new lines are not code page 932"
+from=1
+while IFS= read -r line; do
+    case "$line" in
+        "file "*)
+            f=${line#file }
+            [ -s "$f" ] || fail "file $f not written"
+            ;;
+        "log "*)
+            text=${line#log }
+            # Each expected line comes after the one before it.
+            at=$(tail -n +"$from" "log-$stage.txt" | grep -nF -m1 -- "$text" | cut -d: -f1)
+            [ -n "$at" ] || fail "log line missing (in order): $text"
+            from=$((from + at))
+            ;;
+        "" | "#"*) ;;
+        *) fail "bad check line: $line" ;;
+    esac
+done <"$checks"
+echo "stage $stage: passed"
