@@ -160,8 +160,9 @@ def fit(plan, minute, tracks, check, spread=4):
     return None
 
 
-def through(plan, minute, src, ex, tracks, kind, number, cars, dwell=2, cls=0, name="", seq=0):
-    tracks = [t for t in tracks if t in REACH_IN[src] and t in REACH_OUT[ex]]
+def fit_stand(plan, minute, src, ex, tracks, dwell):
+    """A platform and minute near `minute` where a train from `src` can enter,
+    stand `dwell` minutes and leave by `ex`; taken in the plan. None if none."""
 
     def check(t, m, take):
         ok = plan.stand(t, m, m + dwell, False) and plan.entry(src, t, m, False) and plan.exit(ex, t, m + dwell, False)
@@ -171,7 +172,13 @@ def through(plan, minute, src, ex, tracks, kind, number, cars, dwell=2, cls=0, n
             plan.exit(ex, t, m + dwell, True)
         return ok
 
-    got = fit(plan, minute, tracks, check, spread=6)
+    return fit(plan, minute, tracks, check, spread=6)
+
+
+def through(plan, minute, src, ex, tracks, kind, number, cars, dwell=2, cls=0, name="", seq=0):
+    tracks = [t for t in tracks if t in REACH_IN[src] and t in REACH_OUT[ex]]
+
+    got = fit_stand(plan, minute, src, ex, tracks, dwell)
     if not got:
         return None
     m, t = got
@@ -189,15 +196,7 @@ def turn_at_platform(plan, minute, src, tracks, number, cars, dwell, kind="普",
     ex = {22: 23, 24: 29, 26: 25, 27: 28}[src]
     tracks = [t for t in tracks if t in REACH_IN[src] and t in REACH_OUT[ex]]
 
-    def check(t, m, take):
-        ok = plan.stand(t, m, m + dwell, False) and plan.entry(src, t, m, False) and plan.exit(ex, t, m + dwell, False)
-        if ok and take:
-            plan.stand(t, m, m + dwell, True)
-            plan.entry(src, t, m, True)
-            plan.exit(ex, t, m + dwell, True)
-        return ok
-
-    got = fit(plan, minute, tracks, check, spread=6)
+    got = fit_stand(plan, minute, src, ex, tracks, dwell)
     if not got:
         return None
     m, t = got
