@@ -68,6 +68,10 @@ TEST_F(ScreenLayout, FaultsOfTheLayoutAreNamed) {
          "the button of siding 13 covers the header of the prompt panel"},
         {"yes button's click area away from its picture", [] { gD.layout.packedButtonPos[8] += 10000; },
          "the yes button's click area is not at (994, 778)"},
+        {"click area of a side-track panel larger than the panel", [] { gD.trackPanelBoxes[12].w = 500; },
+         "the click area of the panel of 12 reaches beyond the panel"},
+        {"click area of a board reaching below it", [] { gD.boardBoxes[7].h = 120; },
+         "the click area of the board of platform 7 reaches beyond the board"},
         {"track under a label", [] {
              gD.zahyo.cellCount = 1;
              gD.zahyo.cellX[0] = 1240;

@@ -131,6 +131,39 @@ int checkYesNo(Messages& messages) {
     return breaches;
 }
 
+bool inside(const Rect& inner, const Rect& outer) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
+}
+
+// A click goes to the first board or panel whose click area holds it, so
+// each click area must keep to what is drawn for it (edges included).
+int checkClickAreas(Messages& messages) {
+    namespace g = panelGeometry;
+    int breaches = 0;
+    for (int l = platformCount + 1; l < locationCount; ++l) {
+        const TrackPanelBox& b = gD.trackPanelBoxes[l];
+        if (b.x == 0) continue;
+        Rect drawn = g::sideTrackBackground(b.x, b.y);
+        if (l >= 20) drawn = g::approachBackground(b.x, b.y);
+        else if (gD.loc.platformLength[l] < -1) drawn = g::turnbackBackground(b.x, b.y);
+        if (b.w < 0 || b.h < 0 || !inside({b.x, b.y, b.w + 1, b.h + 1}, drawn)) {
+            messages.push_back("screen: the click area of the panel of " + std::to_string(l) + " reaches beyond the panel");
+            ++breaches;
+        }
+    }
+    for (int k = 0; k < 11; ++k) {
+        const BoardBox& b = gD.boardBoxes[k];
+        if (b.x == 0) continue;
+        if (b.w < 0 || b.h < b.top || !inside({b.x, b.y + b.top, b.w + 1, b.h - b.top + 1}, g::board(b.x, b.y))) {
+            messages.push_back("screen: the click area of the board of platform " + std::to_string(k == 0 ? 11 : k) +
+                               " reaches beyond the board");
+            ++breaches;
+        }
+    }
+    return breaches;
+}
+
 bool isButton(const Item& i) { return i.owner.rfind("button of siding", 0) == 0; }
 
 // Two items may share pixels when they are parts of one panel lying on its
@@ -156,6 +189,7 @@ int checkScreenLayout(Messages& messages) {
                 panelGeometry::board(gD.boardBoxes[b].x, gD.boardBoxes[b].y));
     addInstructionButtons(items);
     breaches += checkYesNo(messages);
+    breaches += checkClickAreas(messages);
 
     for (std::size_t i = 0; i < items.size(); ++i) {
         const Item& a = items[i];
