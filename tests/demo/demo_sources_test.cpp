@@ -147,18 +147,16 @@ TEST_F(DemoSources, StationFaultsAreNamed) {
 }
 
 TEST_F(DemoSources, ACellUnderAPanelOrTheClockIsReported) {
-    std::string station;
     Messages messages;
-    ASSERT_TRUE(readTextFile(std::string(KH_DEMO_DIR) + "/station.json", &station, messages));
-    EXPECT_EQ(checkScreenLayout(station, messages), 0) << joined(messages);
+    EXPECT_EQ(checkScreenLayout(messages), 0) << joined(messages);
     gD.zahyo.cellX[5] = 300;
     gD.zahyo.cellY[5] = 600;  // under the clock
-    gD.zahyo.cellX[6] = 1500;
-    gD.zahyo.cellY[6] = 300;  // under the approach panel of line 26
-    gD.zahyo.cellX[7] = 1918;  // half off the screen
-    EXPECT_EQ(checkScreenLayout(station, messages), 3);
+    gD.zahyo.cellX[6] = 1700;
+    gD.zahyo.cellY[6] = 600;  // under the approach panel of line 26
+    gD.zahyo.cellX[7] = 1910;  // half off the screen
+    EXPECT_EQ(checkScreenLayout(messages), 3);
     EXPECT_NE(joined(messages).find("cell 5 at (300, 600) lies under the clock"), std::string::npos);
-    EXPECT_NE(joined(messages).find("cell 6 at (1500, 300) lies under the panel of 26"), std::string::npos);
+    EXPECT_NE(joined(messages).find("cell 6 at (1700, 600) lies under the panel of 26"), std::string::npos);
     EXPECT_NE(joined(messages).find("cell 7 lies off the screen"), std::string::npos);
 }
 

@@ -3,7 +3,9 @@
 #include "pictures.h"
 
 #include "platform/sys/text.h"
+#include "stationkit/panel_geometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -55,13 +57,17 @@ void atlasA(Canvas& c, const StationNames& names) {
     forEachCut(pictureAtlasA, tablePanelImage, [&](const SpriteCut& k) {
         const TextStyle label{Face::gothic, 15, rgb(220, 230, 220), false};
         switch (k.entry) {
-        case panelTicker:
-        case panelTickerContinuation:
+        case panelTicker: {
             // The lines fill the panel from its top; departures are dark and
-            // arrivals blue, so the paper is light.
-            c.panel(k.x, k.y, k.w, k.h, rgb(28, 36, 32), rgb(12, 16, 14), rgb(90, 110, 96));
-            c.fill(k.x + 4, k.y + 4, k.w - 8, k.h - 8, rgb(236, 238, 228));
+            // arrivals blue, so the paper is light. The continuation cut lies
+            // beside this one and is drawn beside it on the screen: one panel
+            // runs on into it and ends where the screen does; the rest of
+            // the continuation stays clear.
+            const int w = k.w + panelGeometry::tickerContinuationVisibleW;
+            c.panel(k.x, k.y, w, k.h, rgb(28, 36, 32), rgb(12, 16, 14), rgb(90, 110, 96));
+            c.fill(k.x + 4, k.y + 4, w - 8, k.h - 8, rgb(236, 238, 228));
             break;
+        }
         case panelApproach:
         case panelSideTrack:
             c.roundRect(k.x, k.y, k.w, k.h, 6, rgb(60, 72, 66));
@@ -153,11 +159,15 @@ void drawTrackPlate(Canvas& c, const SpriteCut& k, const StationNames& names) {
     c.textVertical(k.x + 3, k.y + 5, k.w - 6, k.h - 10, text, {Face::gothic, 17, ink, false});
 }
 
-void drawStatusPlate(Canvas& c, const SpriteCut& k, const std::string& text, Argb body, Argb ink) {
+// A plate of w x h from the top-left of its cell; the rest of the cell stays
+// clear, so that the plate keeps to its place in the panels.
+void drawStatusPlate(Canvas& c, const SpriteCut& k, int w, int h, const std::string& text, Argb body, Argb ink) {
     if (text.empty()) return;
-    c.roundRect(k.x + 1, k.y + 1, k.w - 2, k.h - 2, 4, rgb(40, 40, 40));
-    c.roundRect(k.x + 2, k.y + 2, k.w - 4, k.h - 4, 3, body);
-    c.textInBox(k.x + 4, k.y + 1, k.w - 8, k.h - 2, text, {Face::gothic, k.h - 8, ink, false});
+    w = std::min<int>(w, k.w);
+    h = std::min<int>(h, k.h);
+    c.roundRect(k.x + 1, k.y + 1, w - 2, h - 2, 4, rgb(40, 40, 40));
+    c.roundRect(k.x + 2, k.y + 2, w - 4, h - 4, 3, body);
+    c.textInBox(k.x + 4, k.y + 1, w - 8, h - 2, text, {Face::gothic, std::min(h - 8, 24), ink, false});
 }
 
 void atlasB(Canvas& c, const StationNames& names) {
@@ -176,7 +186,8 @@ void atlasB(Canvas& c, const StationNames& names) {
         case 29: t = "側線へ", body = rgb(200, 230, 255); break;
         default: t = locationName(names, k.entry); break;
         }
-        drawStatusPlate(c, k, t, body, ink);
+        // Entry 29 has a larger cell but is drawn at the same places.
+        drawStatusPlate(c, k, panelGeometry::platformPlateW, panelGeometry::platformPlateH, t, body, ink);
     });
     forEachCut(pictureAtlasB, tableStatusPlateB, [&](const SpriteCut& k) {
         std::string t;
@@ -184,14 +195,19 @@ void atlasB(Canvas& c, const StationNames& names) {
         if (k.entry >= 1 && k.entry <= 11) t = platformName(k.entry) + "に到着";
         if (k.entry == 12) t = "到着番線 未定", body = rgb(255, 190, 120);
         if (k.entry == 13 || k.entry == 29) t = "空き番線へ", body = rgb(200, 230, 255);
-        if (k.entry >= 14 && k.entry <= 28) t = fmt("%d両編成", k.entry - 13), body = rgb(250, 246, 220);
-        drawStatusPlate(c, k, t, body, navy);
+        const bool carCount = k.entry >= 14 && k.entry <= 28;
+        if (carCount) t = fmt("%d両編成", k.entry - 13), body = rgb(250, 246, 220);
+        if (carCount)
+            drawStatusPlate(c, k, panelGeometry::carCountPlateW, panelGeometry::carCountPlateH, t, body, navy);
+        else
+            drawStatusPlate(c, k, panelGeometry::arrivalPlateW, panelGeometry::arrivalPlateH, t, body, navy);
     });
     forEachCut(pictureAtlasB, tableStatusPlateC, [&](const SpriteCut& k) {
         std::string t;
         if (k.entry >= 1 && k.entry < 29) t = "次は " + locationName(names, k.entry);
         if (k.entry == 29) t = "行先 未定";
-        drawStatusPlate(c, k, t, k.entry == 29 ? rgb(255, 190, 120) : rgb(226, 238, 226), rgb(20, 60, 30));
+        drawStatusPlate(c, k, panelGeometry::nextStopPlateW, panelGeometry::nextStopPlateH, t,
+                        k.entry == 29 ? rgb(255, 190, 120) : rgb(226, 238, 226), rgb(20, 60, 30));
     });
     forEachCut(pictureAtlasB, tablePanelImage, [&](const SpriteCut& k) {
         if (k.entry == panelCorner) {

@@ -47,7 +47,7 @@ int loadDemoSources(const std::string& sourceDir, DemoData* out, Messages& messa
     std::vector<std::string> breaches;
     faults += stationkit::validateStation(&breaches);
     for (const std::string& b : breaches) messages.push_back("station validator: " + b);
-    faults += checkScreenLayout(station, messages);
+    faults += checkScreenLayout(messages);
     faults += checkEntryClearance(messages);
     gD.trainCount = static_cast<i16>(out->tdA.size());
     return faults;

@@ -28,10 +28,12 @@ int checkEntryClearance(Messages& messages);
 // names.json. Returns the number of faults.
 int loadNames(const std::string& jsonText, Messages& messages);
 
-// Cells clear of the screen areas, panel boxes and board boxes named in
-// station.json, and those boxes clear of each other and on the screen.
-// Returns the number of breaches.
-int checkScreenLayout(const std::string& stationJson, Messages& messages);
+// The game screen of the station in gD: every panel, board, label, plate and
+// instruction button on the 1920 x 1024 screen, none covering another's
+// texts, plates or label, nor the clock, ticker, prompt panel, statistics
+// board or the speed and volume buttons; and no train on a cell hidden under
+// any of them. Returns the number of breaches.
+int checkScreenLayout(Messages& messages);
 
 // Turns the timetable (CSV, one train a row, a header row naming the
 // columns) into train records, in row order. Needs the names in gD (train

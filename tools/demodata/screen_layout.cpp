@@ -1,78 +1,220 @@
 #include "demo_sources.h"
 
-#include <nlohmann/json.hpp>
-
+#include "play/play_state.h"
+#include "stationkit/panel_geometry.h"
 #include "tables/global_data.h"
 
-using nlohmann::json;
+using panelGeometry::Rect;
 
 namespace {
 
-constexpr int screenWidth = 1920;
-constexpr int screenHeight = 1024;
-constexpr int cellRadius = 5;  // half the drawn size of a cell mark at scale 1
+// A car at a cell is drawn at half size around it: 20 x 44 pixels of body,
+// turned with the track, so anything within this reach hides a train.
+constexpr int carReach = 22;
 
-struct Area {
-    std::string name;
-    int x0, y0, x1, y1;  // inclusive..exclusive
+// One thing the game screen draws: `owner` names the panel, board or area it
+// belongs to, `what` the part of it.
+struct Item {
+    std::string owner;
+    std::string what;
+    Rect r;
+    bool background = false;  // the panel's own box; its parts lie on it
 };
 
-bool overlaps(const Area& a, const Area& b) { return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1; }
-
-// What a panel of location l covers as drawn (background and fills).
-Area panelArea(int l, const TrackPanelBox& b) {
-    const std::string name = "panel of " + std::to_string(l);
-    if (l >= 1 && l <= platformCount) return {name, b.x - 2, b.y - 1, b.x + 300, b.y + 27};
-    if (l >= 20) return {name, b.x - 4, b.y - 4, b.x + 424, b.y + 124};
-    if (gD.loc.platformLength[l] < -1) return {name, b.x - 4, b.y - 4, b.x + 196, b.y + 68};
-    return {name, b.x - 4, b.y - 4, b.x + 424, b.y + 68};
+bool overlaps(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
 
-Area boardArea(int board, const BoardBox& b) {
-    return {"board of platform " + std::to_string(board == 0 ? 11 : board), b.x - 5, b.y - 70, b.x + 150, b.y + 94};
+bool onScreen(const Rect& r) {
+    return r.x >= 0 && r.y >= 0 && r.x + r.w <= panelGeometry::screenWidth && r.y + r.h <= panelGeometry::screenHeight;
+}
+
+std::string describe(const Item& i) { return i.what.empty() ? i.owner : i.what + " of the " + i.owner; }
+
+void add(std::vector<Item>& items, const std::string& owner, const std::string& what, Rect r, bool background = false) {
+    items.push_back({owner, what, r, background});
+}
+
+// What the game draws wherever the station puts its panels: the clock, the
+// name board, the ticker and the prompt panel at the layout words, the
+// statistics board and the speed and volume figures at fixed places.
+void addFixedAreas(std::vector<Item>& items) {
+    namespace g = panelGeometry;
+    const LayoutWords& l = gD.layout;
+    add(items, "clock", "", {l.clockBoxPos[0], l.clockBoxPos[1], 234, 90});
+    add(items, "name board", "", {l.platePos[0], l.platePos[1], 236, 134});
+    add(items, "ticker", "", {l.tickerPanelPos[0] - 4, l.tickerPanelPos[1] - 4, 500, 136});
+    add(items, "ticker", "continuation",
+        {l.tickerPanelPos[0] + 496, l.tickerPanelPos[1] - 4, g::tickerContinuationVisibleW, 136});
+    add(items, "statistics board", "", {5, 697, 496, 123});
+    add(items, "speed buttons", "", {10, 898, 80, 94});
+    add(items, "volume buttons", "", {1830, 859, 80, 144});
+    const int px = l.promptPos[0], py = l.promptPos[1];
+    add(items, "prompt panel", "", g::promptBackground(px, py), true);
+    add(items, "prompt panel", "header", g::promptHeader(px, py));
+    add(items, "prompt panel", "text line", g::promptTextLine(px, py));
+    add(items, "prompt panel", "yes button", g::promptYes(px, py));
+    add(items, "prompt panel", "no button", g::promptNo(px, py));
+}
+
+void addPanel(std::vector<Item>& items, int l, const TrackPanelBox& b) {
+    namespace g = panelGeometry;
+    const std::string owner = "panel of " + std::to_string(l);
+    const int x = b.x, y = b.y;
+    bool tall = false;
+    if (l >= 1 && l <= platformCount) {
+        add(items, owner, "", g::platformRow(x, y));
+        return;
+    }
+    if (l >= 20) {
+        tall = true;
+        add(items, owner, "", g::approachBackground(x, y), true);
+        add(items, owner, "text", g::approachText(x, y));
+        add(items, owner, "car-count plate", g::approachCarCount(x, y));
+        add(items, owner, "next-stop plate", g::approachNextStop(x, y));
+        add(items, owner, "arrival plate", g::approachArrival(x, y));
+    } else if (gD.loc.platformLength[l] < -1) {
+        add(items, owner, "", g::turnbackBackground(x, y), true);
+        add(items, owner, "arrival time", g::turnbackTime(x, y));
+        add(items, owner, "train number", g::turnbackNumber(x, y));
+        add(items, owner, "car-count plate", g::turnbackCarCount(x, y));
+    } else {
+        add(items, owner, "", g::sideTrackBackground(x, y), true);
+        add(items, owner, "text", g::sideTrackText(x, y));
+        add(items, owner, "car-count plate", g::sideTrackCarCount(x, y));
+        add(items, owner, "destination plate", g::sideTrackDestination(x, y));
+        add(items, owner, "next-stop plate", g::sideTrackNextStop(x, y));
+    }
+    if (b.plateX != 0)
+        add(items, owner, "label", {b.plateX, b.plateY, tall ? g::tallLabelW : g::shortLabelW, tall ? g::tallLabelH : g::shortLabelH});
+}
+
+// The instruction panel's buttons as the game will set them up from the
+// packed positions, or its built-in buttons when the station gives none.
+void addInstructionButtons(std::vector<Item>& items) {
+    const LayoutWords& l = gD.layout;
+    bool packed = false;
+    for (i32 v : l.packedButtonPos) packed = packed || v != 0;
+    for (int row = 0; row < 8; ++row) {
+        int x = instructionButtons[row].x, y = instructionButtons[row].y;
+        if (packed) {
+            const i32 v = l.packedButtonPos[row];
+            if (v == 0) continue;
+            x = l.promptPos[0] + (v / 10000 - 1000);
+            y = l.promptPos[1] + (v % 10000 - 1000);
+        }
+        if (x < 0) continue;
+        add(items, "button of siding " + std::to_string(platformCount + 1 + row), "",
+            {x, y, panelGeometry::instructionButtonW, panelGeometry::instructionButtonH});
+    }
+}
+
+// Given buttons replace the built-in ones, "yes" and "no" too; their click
+// areas must then lie where the prompt panel draws them.
+int checkYesNo(Messages& messages) {
+    const LayoutWords& l = gD.layout;
+    bool packed = false;
+    for (i32 v : l.packedButtonPos) packed = packed || v != 0;
+    if (!packed) return 0;
+    int breaches = 0;
+    const int px = l.promptPos[0], py = l.promptPos[1];
+    const Rect drawn[2] = {panelGeometry::promptYes(px, py), panelGeometry::promptNo(px, py)};
+    for (int k = 0; k < 2; ++k) {
+        const i32 v = l.packedButtonPos[8 + k];
+        const Rect& d = drawn[k];
+        if (v == 0 || px + (v / 10000 - 1000) != d.x || py + (v % 10000 - 1000) != d.y) {
+            messages.push_back(std::string("screen: the ") + (k == 0 ? "yes" : "no") + " button's click area is not at (" +
+                               std::to_string(d.x) + ", " + std::to_string(d.y) + "), where the prompt panel draws it");
+            ++breaches;
+        }
+    }
+    return breaches;
+}
+
+bool inside(const Rect& inner, const Rect& outer) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
+}
+
+// A click goes to the first board or panel whose click area holds it, so
+// each click area must keep to what is drawn for it (edges included).
+int checkClickAreas(Messages& messages) {
+    namespace g = panelGeometry;
+    int breaches = 0;
+    for (int l = platformCount + 1; l < locationCount; ++l) {
+        const TrackPanelBox& b = gD.trackPanelBoxes[l];
+        if (b.x == 0) continue;
+        Rect drawn = g::sideTrackBackground(b.x, b.y);
+        if (l >= 20) drawn = g::approachBackground(b.x, b.y);
+        else if (gD.loc.platformLength[l] < -1) drawn = g::turnbackBackground(b.x, b.y);
+        if (b.w < 0 || b.h < 0 || !inside({b.x, b.y, b.w + 1, b.h + 1}, drawn)) {
+            messages.push_back("screen: the click area of the panel of " + std::to_string(l) + " reaches beyond the panel");
+            ++breaches;
+        }
+    }
+    for (int k = 0; k < 11; ++k) {
+        const BoardBox& b = gD.boardBoxes[k];
+        if (b.x == 0) continue;
+        if (b.w < 0 || b.h < b.top || !inside({b.x, b.y + b.top, b.w + 1, b.h - b.top + 1}, g::board(b.x, b.y))) {
+            messages.push_back("screen: the click area of the board of platform " + std::to_string(k == 0 ? 11 : k) +
+                               " reaches beyond the board");
+            ++breaches;
+        }
+    }
+    return breaches;
+}
+
+bool isButton(const Item& i) { return i.owner.rfind("button of siding", 0) == 0; }
+
+// Two items may share pixels when they are parts of one panel lying on its
+// box, or when a button lies on the prompt panel's box.
+bool mayOverlap(const Item& a, const Item& b) {
+    if (a.owner == b.owner) return a.background || b.background;
+    if (isButton(a) && b.owner == "prompt panel" && b.background) return true;
+    if (isButton(b) && a.owner == "prompt panel" && a.background) return true;
+    return false;
 }
 
 }  // namespace
 
-int checkScreenLayout(const std::string& stationJson, Messages& messages) {
+int checkScreenLayout(Messages& messages) {
     int breaches = 0;
-    std::vector<Area> areas;
-    json station = json::parse(stationJson, nullptr, false);
-    if (!station.is_discarded())
-        for (const json& a : station.value("screenAreas", json::array())) {
-            const int x = a.value("x", 0), y = a.value("y", 0);
-            areas.push_back({a.value("name", std::string("area")), x, y, x + a.value("w", 0), y + a.value("h", 0)});
-        }
-    const std::size_t fixedAreas = areas.size();
+    std::vector<Item> items;
+    addFixedAreas(items);
     for (int l = 0; l < locationCount; ++l)
-        if (gD.trackPanelBoxes[l].x != 0) areas.push_back(panelArea(l, gD.trackPanelBoxes[l]));
+        if (gD.trackPanelBoxes[l].x != 0) addPanel(items, l, gD.trackPanelBoxes[l]);
     for (int b = 0; b < 11; ++b)
-        if (gD.boardBoxes[b].x != 0) areas.push_back(boardArea(b, gD.boardBoxes[b]));
+        if (gD.boardBoxes[b].x != 0)
+            add(items, "board of platform " + std::to_string(b == 0 ? 11 : b), "",
+                panelGeometry::board(gD.boardBoxes[b].x, gD.boardBoxes[b].y));
+    addInstructionButtons(items);
+    breaches += checkYesNo(messages);
+    breaches += checkClickAreas(messages);
 
-    for (std::size_t i = fixedAreas; i < areas.size(); ++i) {
-        const Area& a = areas[i];
-        if (a.x0 < 0 || a.y0 < 0 || a.x1 > screenWidth || a.y1 > screenHeight) {
-            messages.push_back("screen: the " + a.name + " reaches outside the 1920 x 1024 screen");
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const Item& a = items[i];
+        if (!onScreen(a.r)) {
+            messages.push_back("screen: the " + describe(a) + " reaches outside the 1920 x 1024 screen");
             ++breaches;
         }
         for (std::size_t j = 0; j < i; ++j)
-            if (overlaps(a, areas[j])) {
-                messages.push_back("screen: the " + a.name + " overlaps the " + areas[j].name);
+            if (overlaps(a.r, items[j].r) && !mayOverlap(a, items[j])) {
+                messages.push_back("screen: the " + describe(a) + " covers the " + describe(items[j]));
                 ++breaches;
             }
     }
     for (int c = 0; c < gD.zahyo.cellCount; ++c) {
         const int x = gD.zahyo.cellX[c], y = gD.zahyo.cellY[c];
-        const Area cell{"cell", x - cellRadius, y - cellRadius, x + cellRadius + 1, y + cellRadius + 1};
-        if (cell.x0 < 0 || cell.y0 < 0 || cell.x1 > screenWidth || cell.y1 > screenHeight) {
+        const Rect cell{x - carReach, y - carReach, 2 * carReach + 1, 2 * carReach + 1};
+        if (!onScreen(cell)) {
             messages.push_back("screen: cell " + std::to_string(c) + " lies off the screen");
             ++breaches;
             continue;
         }
-        for (const Area& a : areas)
-            if (overlaps(cell, a)) {
+        for (const Item& a : items)
+            if (overlaps(cell, a.r)) {
                 messages.push_back("screen: cell " + std::to_string(c) + " at (" + std::to_string(x) + ", " +
-                                   std::to_string(y) + ") lies under the " + a.name);
+                                   std::to_string(y) + ") lies under the " + describe(a));
                 ++breaches;
                 break;
             }

@@ -285,6 +285,47 @@ void setCarSounds(Reader& rd, const json& table) {
     }
 }
 
+// The instruction panel's buttons, given at screen positions: sidings
+// 12..19 (rows 0..7), "yes" (row 8) and "no" (row 9), stored as offsets
+// from the prompt panel. Without any, the game keeps its built-in buttons;
+// with some, only those given exist, so "yes" and "no" must be among them.
+void setButtonPositions(Reader& rd, const json& buttons) {
+    if (buttons.empty()) return;
+    if (!buttons.is_object()) {
+        rd.fail("layout: \"instructionButtons\" must map sidings 12..19, \"yes\" and \"no\" to [x, y]");
+        return;
+    }
+    const int px = gD.layout.promptPos[0], py = gD.layout.promptPos[1];
+    for (auto it = buttons.begin(); it != buttons.end(); ++it) {
+        const std::string where = "instruction button " + it.key();
+        int row = -1;
+        if (it.key() == "yes") row = 8;
+        else if (it.key() == "no") row = 9;
+        else {
+            const int s = std::atoi(it.key().c_str());
+            if (s >= platformCount + 1 && s <= platformCount + 8 && std::to_string(s) == it.key()) row = s - platformCount - 1;
+        }
+        const json& v = it.value();
+        if (row < 0) {
+            rd.fail(where + ": buttons belong to sidings 12..19, \"yes\" or \"no\"");
+            continue;
+        }
+        if (!v.is_array() || v.size() != 2 || !v[0].is_number_integer() || !v[1].is_number_integer()) {
+            rd.fail(where + ": must be [x, y]");
+            continue;
+        }
+        // Packed as (dx + 1000) x 10000 + (dy + 1000): both offsets must keep to -999..8999.
+        const int dx = v[0].get<int>() - px, dy = v[1].get<int>() - py;
+        if (dx < -999 || dx > 8999 || dy < -999 || dy > 8999) {
+            rd.fail(where + ": too far from the prompt panel to be stored");
+            continue;
+        }
+        gD.layout.packedButtonPos[row] = (dx + 1000) * 10000 + (dy + 1000);
+    }
+    for (const char* key : {"yes", "no"})
+        if (!buttons.contains(key)) rd.fail(std::string("layout: \"instructionButtons\" has no \"") + key + "\" button");
+}
+
 void setLayoutWords(Reader& rd, const json& layout) {
     struct Field {
         const char* key;
@@ -302,6 +343,7 @@ void setLayoutWords(Reader& rd, const json& layout) {
         f.pair[0] = v[0].get<int>();
         f.pair[1] = v[1].get<int>();
     }
+    setButtonPositions(rd, layout.value("instructionButtons", json::object()));
 }
 
 }  // namespace
