@@ -122,7 +122,7 @@ TEST_F(DemoTest, TheDayHasItsRushHoursAndQuieterHours) {
     for (int h = 4; h < 26; ++h) std::printf(" %02d:%d", h, s.arrivalsByHour[h]);
     std::printf("\n");
     EXPECT_GE(s.appeared, 600);
-    EXPECT_GE(s.peakInArea, 18);
+    EXPECT_GE(s.peakInArea, 20);
     EXPECT_GE(morning, 36);
     EXPECT_GE(evening, 36);
     EXPECT_LT(midday + 4, evening);

@@ -43,6 +43,29 @@ class Plan:
         self.platform = {p: [] for p in range(1, 20)}
         self.line = {l: [] for l in range(21, 30)}
         self.throat = {"W": [], "E": []}
+        # Pull-out sidings 12 and 13 take a second short set behind the first:
+        # `deep` are the stays of first sets short enough for that, `behind`
+        # the stays of the sets behind them.
+        self.deep = {12: [], 13: []}
+        self.behind = {12: [], 13: []}
+
+    def nest(self, siding, a, b, take):
+        """Whether a set can stand behind a short first set from a to b. A set
+        standing behind another in 12 or 13 locks the mouth of the other
+        siding, so through its whole stay each of the two sidings holds one
+        set that came in before it and leaves after it has gone (or, in the
+        other siding, a second set behind that one)."""
+        if siding not in self.deep or not self.free(self.behind[siding], a - 2, b + 2):
+            return False
+        if not any(x + 2 <= a and b + 4 <= y for x, y in self.deep[siding]):
+            return False
+        for s in (12, 13):
+            for x, y in self.platform[s]:
+                if not (y <= a - 2 or x >= b + 4) and not (x + 2 <= a and b + 4 <= y):
+                    return False
+        if take:
+            self.behind[siding].append((a, b))
+        return True
 
     @staticmethod
     def free(intervals, a, b):
@@ -248,22 +271,36 @@ def via_turnback_on(plan, minute, src, number, siding, first, second):
     return None
 
 
-def siding_move(plan, minute, src, number, siding, first, second, ex, cars="1x6", wait=10):
-    """Tries the platform pair given, then every other pair that reaches the siding."""
+def siding_move(plan, minute, src, number, siding, first, second, ex, cars="1x6", wait=10, behind=False):
+    """Tries the platform pair given, then every other pair that reaches the siding.
+    With `behind` the set stands behind a short first set in 12 or 13."""
     reach = {12: range(1, 12), 13: range(1, 12), 14: range(4, 12), 15: range(4, 12), 19: range(1, 5)}[siding]
     pairs = [(first, second)] + [(a, c) for a in reach for c in reach
                                  if a != c and (a, c) != (first, second) and a in REACH_IN[src] and c in REACH_OUT[ex]]
     for a, c in pairs:
-        r = siding_move_on(plan, minute, src, number, siding, a, c, ex, cars, wait)
+        r = siding_move_on(plan, minute, src, number, siding, a, c, ex, cars, wait, behind)
         if r:
             return r
     return None
 
 
-def siding_move_on(plan, minute, src, number, siding, first, second, ex, cars, wait):
+def siding_move_on(plan, minute, src, number, siding, first, second, ex, cars, wait, behind=False):
     """Arrives at `first`, shunts to pull-out siding `siding` (12/13 west, 19 east), comes back to `second`."""
     west = siding in (12, 13)
     cell = {12: 11, 13: 12, 14: 11, 15: 12, 19: 13}[siding]
+    short = sum(int(p.partition("x")[2] or 1) for p in cars.split("+")) <= 4
+
+    def room(go, ret, take):
+        if behind:
+            return plan.nest(siding, go, ret + 1, take)
+        if not plan.free(plan.platform[siding], go, ret + 1):
+            return False
+        if take:
+            plan.platform[siding].append((go, ret + 1))
+            if short and siding in plan.deep:
+                plan.deep[siding].append((go, ret + 1))
+        return True
+
     for d in [0, 1, -1, 2, -2, 3, -3, 4, -4, 5, -5, 6, -6]:
         m = minute + d
         go = m + 5
@@ -272,13 +309,13 @@ def siding_move_on(plan, minute, src, number, siding, first, second, ex, cars, w
         side = "W" if west else "E"
         if (plan.stand(first, m, go, False) and plan.entry(src, first, m, False)
                 and plan.side_move(side, (first - 1, cell), go, go + 2, False)
-                and plan.free(plan.platform[siding], go, ret + 1)
+                and room(go, ret, False)
                 and plan.side_move(side, (second - 1, cell), ret - 2, ret, False)
                 and plan.stand(second, ret, dep, False) and plan.exit(ex, second, dep, False)):
             plan.stand(first, m, go, True)
             plan.entry(src, first, m, True)
             plan.side_move(side, (first - 1, cell), go, go + 2, True)
-            plan.platform[siding].append((go, ret + 1))
+            room(go, ret, True)
             plan.side_move(side, (second - 1, cell), ret - 2, ret, True)
             plan.stand(second, ret, dep, True)
             plan.exit(ex, second, dep, True)
@@ -399,14 +436,23 @@ def wishes(plan, out, stats):
             out.append(r[0] if isinstance(r, list) else r)
 
     # Sets that come in before each rush, wait in a siding through it and leave after it.
+    # The sets in 12 and 13 are four cars, so that a second short set can
+    # stand behind them through the rush (placed last, below).
     for mm, siding, src, first, second, ex, wait in [
             (6 * 60 + 20, 14, 22, 8, 7, 23, 170), (6 * 60 + 26, 15, 22, 7, 8, 23, 175),
-            (6 * 60 + 55, 19, 26, 2, 1, 23, 150), (6 * 60 + 12, 12, 26, 3, 2, 25, 165),
-            (6 * 60 + 40, 13, 22, 4, 3, 25, 140),
+            (6 * 60 + 55, 19, 26, 2, 1, 23, 150), (5 * 60 + 40, 12, 26, 3, 2, 25, 219),
+            (5 * 60 + 44, 13, 22, 4, 3, 25, 219),
             (15 * 60 + 50, 14, 22, 8, 7, 23, 230), (15 * 60 + 56, 15, 22, 7, 8, 23, 235),
             (16 * 60 + 5, 19, 26, 2, 1, 23, 200), (15 * 60 + 44, 12, 26, 3, 2, 25, 215)]:
         n += 2
-        add("layover", siding_move(plan, mm, src, n, siding, first, second, ex, wait=wait))
+        cars = "1x4" if siding in (12, 13) else "1x6"
+        add("layover", siding_move(plan, mm, src, n, siding, first, second, ex, cars=cars, wait=wait))
+    # Second sets behind the first ones in 12 and 13 through the morning rush
+    # (numbered apart, so that the services after them keep their numbers).
+    for k, (mm, siding, src, first, second, ex, wait) in enumerate([
+            (5 * 60 + 50, 12, 22, 5, 4, 25, 197), (5 * 60 + 56, 13, 26, 3, 2, 23, 190)]):
+        add("behind", siding_move(plan, mm, src, 6300 + 2 * k, siding, first, second, ex, cars="1x4", wait=wait,
+                                  behind=True))
     # Rapids that take on a set from a siding, placed before the hourly services.
     placed = 0
     for mm in range(9 * 60 + 30, 22 * 60, 20):
@@ -475,6 +521,17 @@ def wishes(plan, out, stats):
             for track in [first] + [t for t in range(4, 12) if t != first]:
                 r = r or night_stabling(plan, when, 22, n, track, siding, 28 * 60 + 25 + 10 * (siding - 14), ex)
         add("night", r)
+    # Shuttles in the gaps the day leaves outside the rush hours, placed last
+    # so that nothing above moves for them (numbered apart for the same reason).
+    n = 6400
+    for h in (10, 11, 12, 13, 14, 15, 20, 21):
+        level = LEVEL[h]
+        for mm in [m for m in HARBOUR_TURNS[level + 1] if m not in HARBOUR_TURNS[level]]:
+            n += 2
+            add("fill", turn_at_platform(plan, h * 60 + mm, 24, [9, 10, 11, 8], n, "1x4", 16))
+        for mm in [m for m in AIRPORT_TURNS[level + 1] if m not in AIRPORT_TURNS[level]]:
+            n += 2
+            add("fill", turn_at_platform(plan, h * 60 + mm, 27, [7, 6, 5, 8], n, "2x4", 16))
 
 
 def special(r):
