@@ -527,8 +527,8 @@ def wishes(plan, out, stats):
             wait = 10 if level < 4 else 20
             add("siding", siding_move(plan, base + 14, 22, n, first, 4, 3, 25, wait=wait)
                 or siding_move(plan, base + 14, 22, n, 25 - first, 4, 3, 25, wait=wait)
-                or siding_move(plan, base + 14, 22, n, first, 4, 3, 25, cars="1x4", wait=wait, behind=True)
-                or siding_move(plan, base + 14, 22, n, 25 - first, 4, 3, 25, cars="1x4", wait=wait, behind=True))
+                or siding_move(plan, base + 14, 22, n, first, 4, 3, 25, cars="1x4", wait=2 * wait, behind=True)
+                or siding_move(plan, base + 14, 22, n, 25 - first, 4, 3, 25, cars="1x4", wait=2 * wait, behind=True))
         if level in (2, 3) and h % 3 == 0:
             n += 2
             add("siding19", siding_move(plan, base + 46, 26, n, 19, 2, 1, 23, cars="5"))
