@@ -2,7 +2,9 @@
 // stuck train and no broken invariant, and runs repeat exactly.
 #include "step_fixture.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include "play/day_run.h"
@@ -89,6 +91,8 @@ TEST_F(StepDay, BusyDayKeepsEveryInvariant) {
     EXPECT_EQ(runDay(loop, options, &s), 0) << s.invariants.first;
     EXPECT_EQ(s.left, 200);
     EXPECT_GE(s.peakInArea, 60);
+    // The hour of the peak holds it.
+    EXPECT_EQ(*std::max_element(std::begin(s.peakInAreaByHour), std::end(s.peakInAreaByHour)), s.peakInArea);
     // A train a minute from 05:00: the busiest hour is a full one.
     const int busiest = busiestHour(s);
     ASSERT_GE(busiest, 5);
