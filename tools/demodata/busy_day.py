@@ -480,7 +480,7 @@ def wishes(plan, out, stats):
 
     # Sets that come in before each rush, wait in a siding through it and leave after it.
     # The sets in 12 and 13 are four cars, so that a second short set can
-    # stand behind them through the rush (placed last, below).
+    # stand behind them through the rush (placed next).
     for mm, siding, src, first, second, ex, wait in [
             (6 * 60 + 20, 14, 22, 8, 7, 23, 170), (6 * 60 + 26, 15, 22, 7, 8, 23, 175),
             (6 * 60 + 55, 19, 26, 2, 1, 23, 150), (5 * 60 + 40, 12, 26, 3, 2, 25, 219),
