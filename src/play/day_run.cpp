@@ -59,6 +59,8 @@ void account(DaySummary& s) {
     }
     const int inArea = trainsInArea();
     if (inArea > s.peakInArea) s.peakInArea = inArea;
+    const int hour = gD.gameClock / 60;
+    if (hour >= 0 && hour < 30 && inArea > s.peakInAreaByHour[hour]) s.peakInAreaByHour[hour] = inArea;
 }
 
 bool automaticRun() { return gC.runFlg >= 0 && gC.runFlg <= 2; }

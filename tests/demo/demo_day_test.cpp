@@ -91,6 +91,12 @@ int busiestOf(const DaySummary& s, int fromHour, int toHour) {
     return most;
 }
 
+int mostAtOnceOf(const DaySummary& s, int fromHour, int toHour) {
+    int most = 0;
+    for (int h = fromHour; h <= toHour; ++h) most = std::max(most, s.peakInAreaByHour[h]);
+    return most;
+}
+
 }  // namespace
 
 // The shape of the day: two rush hours with every platform at work, a
@@ -120,9 +126,12 @@ TEST_F(DemoTest, TheDayHasItsRushHoursAndQuieterHours) {
                 night);
     std::printf("arrivals by hour:");
     for (int h = 4; h < 26; ++h) std::printf(" %02d:%d", h, s.arrivalsByHour[h]);
+    std::printf("\nmost at once by hour:");
+    for (int h = 4; h < 26; ++h) std::printf(" %02d:%d", h, s.peakInAreaByHour[h]);
     std::printf("\n");
     EXPECT_GE(s.appeared, 600);
-    EXPECT_GE(s.peakInArea, 18);
+    EXPECT_GE(mostAtOnceOf(s, 6, 9), 20) << "morning rush";
+    EXPECT_GE(mostAtOnceOf(s, 16, 19), 20) << "evening rush";
     EXPECT_GE(morning, 36);
     EXPECT_GE(evening, 36);
     EXPECT_LT(midday + 4, evening);

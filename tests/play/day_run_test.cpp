@@ -2,10 +2,13 @@
 // stuck train and no broken invariant, and runs repeat exactly.
 #include "step_fixture.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include "play/day_run.h"
+#include "sim/zaisen.h"
 #include "step_day_station.h"
 
 namespace {
@@ -88,6 +91,8 @@ TEST_F(StepDay, BusyDayKeepsEveryInvariant) {
     EXPECT_EQ(runDay(loop, options, &s), 0) << s.invariants.first;
     EXPECT_EQ(s.left, 200);
     EXPECT_GE(s.peakInArea, 60);
+    // The hour of the peak holds it.
+    EXPECT_EQ(*std::max_element(std::begin(s.peakInAreaByHour), std::end(s.peakInAreaByHour)), s.peakInArea);
     // A train a minute from 05:00: the busiest hour is a full one.
     const int busiest = busiestHour(s);
     ASSERT_GE(busiest, 5);
@@ -96,3 +101,55 @@ TEST_F(StepDay, BusyDayKeepsEveryInvariant) {
 }
 
 }  // namespace
+
+namespace {
+
+struct AreaCase {
+    const char* what;
+    i16 state;
+    i16 location;
+    i16 namedBy;  // the occupancy entry that names the train, -1 none
+    int counted;
+};
+
+}  // namespace
+
+// The count at once is of trains on the station's own tracks. A service
+// waiting in a turnback siding beyond a line end is still to enter the area,
+// although that siding's occupancy names it.
+TEST_F(StepTest, TrainsInAreaCountsTrainsOnTheStationsTracks) {
+    const AreaCase cases[] = {
+        {"running on a route", stateRunning, 2, -1, 1},
+        {"entering from a line end", stateEntering, 21, -1, 1},
+        {"at the home signal", stateAtHomeSignal, 21, -1, 1},
+        {"standing at a platform", stateAtPlatform, 1, 1, 1},
+        {"stabled in a siding, waiting to be joined", stateStabled, 12, 12, 1},
+        {"in a siding, waiting for its shunting route", stateAwaitingShunt, 13, 13, 1},
+        {"stabled for the night", stateNightStabled, 14, 14, 1},
+        {"service waiting in a turnback siding", stateScheduled, 0, 17, 0},
+        {"scheduled, not yet appeared", stateScheduled, 0, -1, 0},
+        {"free slot", stateFree, 1, -1, 0},
+    };
+    int expected = 0;
+    for (const AreaCase& c : cases) {
+        beginStationAgain();
+        stationkit::TrainSpec spec;
+        spec.state = c.state;
+        spec.location = c.location;
+        const int t = stationkit::addTrain(spec);
+        if (c.namedBy >= 0) {
+            ASSERT_GE(zaisenRegister(c.namedBy, static_cast<i16>(t), 1), 0) << c.what;
+        }
+        EXPECT_EQ(trainsInArea(), c.counted) << c.what;
+        expected += c.counted;
+    }
+    // All at once, each counted once.
+    beginStationAgain();
+    for (const AreaCase& c : cases) {
+        stationkit::TrainSpec spec;
+        spec.state = c.state;
+        spec.location = c.location;
+        stationkit::addTrain(spec);
+    }
+    EXPECT_EQ(trainsInArea(), expected);
+}

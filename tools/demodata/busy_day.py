@@ -43,6 +43,71 @@ class Plan:
         self.platform = {p: [] for p in range(1, 20)}
         self.line = {l: [] for l in range(21, 30)}
         self.throat = {"W": [], "E": []}
+        # Pull-out sidings 12 and 13 take a second short set behind the first.
+        # `platform` holds the stays of first sets there, `deep` those of them
+        # short enough to have a set behind, `behind` the stays of the sets
+        # behind them, and `base_short` the stays of short sets of the base
+        # rows, which stand first or behind as the day places them.
+        self.deep = {12: [], 13: []}
+        self.behind = {12: [], 13: []}
+        self.base_short = {12: [], 13: []}
+
+    # A set standing behind another in 12 or 13 locks the mouth of the other
+    # siding: while it stands there, no set may come into the other siding as
+    # its first set or leave it as the last one.
+
+    def nested_stays(self, siding):
+        return self.behind[siding] + [(x, y) for x, y in self.base_short[siding]
+                                      if any(p + 2 <= x and y + 4 <= q for p, q in self.deep[siding])]
+
+    @staticmethod
+    def ends_clear(stays, a, b):
+        """Whether neither end of a stay from a to b falls while one of `stays` stands."""
+        return all(not (x - 2 <= m <= y + 4) for x, y in stays for m in (a, b))
+
+    def first_set(self, siding, a, b, short, take):
+        """Whether a set can stand in `siding` from a to b as its first set (with
+        a short set of the base rows behind it where one comes)."""
+        if not self.free(self.platform[siding], a, b):
+            return False
+        if siding in self.deep:
+            other = 25 - siding
+            inside = []
+            for x, y in self.base_short[siding]:
+                if not (y <= a or x >= b):
+                    if not (short and a + 2 <= x and y + 4 <= b):
+                        return False
+                    inside.append((x, y))
+            if not self.ends_clear(self.nested_stays(other), a, b):
+                return False
+            for x, y in self.platform[other] + self.base_short[other]:
+                if not self.ends_clear(inside, x, y):
+                    return False
+        if take:
+            self.platform[siding].append((a, b))
+            if short and siding in self.deep:
+                self.deep[siding].append((a, b))
+        return True
+
+    def nest(self, siding, a, b, take):
+        """Whether a set can stand behind a short first set from a to b: the
+        first came in before it and leaves after it has gone, and the other
+        siding takes in or lets out no first set meanwhile."""
+        if siding not in self.deep:
+            return False
+        if not self.free(self.behind[siding] + self.base_short[siding], a - 2, b + 2):
+            return False
+        if not any(x + 2 <= a and b + 4 <= y for x, y in self.deep[siding]):
+            return False
+        other = 25 - siding
+        if not all(self.ends_clear([(a, b)], x, y) for x, y in self.platform[other]):
+            return False
+        for x, y in self.base_short[other]:
+            if not (y <= a - 2 or x >= b + 4) and (x, y) not in self.nested_stays(other):
+                return False
+        if take:
+            self.behind[siding].append((a, b))
+        return True
 
     @staticmethod
     def free(intervals, a, b):
@@ -86,6 +151,11 @@ class Plan:
         return True
 
 
+def car_count(cars):
+    """Cars of a `cars` column: CODExCOUNT parts joined by "+"."""
+    return sum(int(p.partition("x")[2] or 1) for p in cars.split("+"))
+
+
 def reserve_row(plan, r):
     """Reserves what a base row uses, roughly, so that new services keep clear."""
     arr, dep = mins(r["arr"]), mins(r["dep"])
@@ -114,6 +184,8 @@ def reserve_row(plan, r):
         if w <= 11:
             plan.platform[w].append((t - 3, nxt + 2))
             last = w
+        elif w in plan.base_short and car_count(r["cars"]) <= 4:
+            plan.base_short[w].append((t, nxt + 1))
         else:
             plan.platform[w].append((t, nxt + 1))
     if 20 < ex < 30 and dep < 29 * 60:
@@ -248,22 +320,30 @@ def via_turnback_on(plan, minute, src, number, siding, first, second):
     return None
 
 
-def siding_move(plan, minute, src, number, siding, first, second, ex, cars="1x6", wait=10):
-    """Tries the platform pair given, then every other pair that reaches the siding."""
+def siding_move(plan, minute, src, number, siding, first, second, ex, cars="1x6", wait=10, behind=False):
+    """Tries the platform pair given, then every other pair that reaches the siding.
+    With `behind` the set stands behind a short first set in 12 or 13."""
     reach = {12: range(1, 12), 13: range(1, 12), 14: range(4, 12), 15: range(4, 12), 19: range(1, 5)}[siding]
     pairs = [(first, second)] + [(a, c) for a in reach for c in reach
                                  if a != c and (a, c) != (first, second) and a in REACH_IN[src] and c in REACH_OUT[ex]]
     for a, c in pairs:
-        r = siding_move_on(plan, minute, src, number, siding, a, c, ex, cars, wait)
+        r = siding_move_on(plan, minute, src, number, siding, a, c, ex, cars, wait, behind)
         if r:
             return r
     return None
 
 
-def siding_move_on(plan, minute, src, number, siding, first, second, ex, cars, wait):
+def siding_move_on(plan, minute, src, number, siding, first, second, ex, cars, wait, behind=False):
     """Arrives at `first`, shunts to pull-out siding `siding` (12/13 west, 19 east), comes back to `second`."""
     west = siding in (12, 13)
     cell = {12: 11, 13: 12, 14: 11, 15: 12, 19: 13}[siding]
+    short = car_count(cars) <= 4
+
+    def room(go, ret, take):
+        if behind:
+            return plan.nest(siding, go, ret + 1, take)
+        return plan.first_set(siding, go, ret + 1, short, take)
+
     for d in [0, 1, -1, 2, -2, 3, -3, 4, -4, 5, -5, 6, -6]:
         m = minute + d
         go = m + 5
@@ -272,13 +352,13 @@ def siding_move_on(plan, minute, src, number, siding, first, second, ex, cars, w
         side = "W" if west else "E"
         if (plan.stand(first, m, go, False) and plan.entry(src, first, m, False)
                 and plan.side_move(side, (first - 1, cell), go, go + 2, False)
-                and plan.free(plan.platform[siding], go, ret + 1)
+                and room(go, ret, False)
                 and plan.side_move(side, (second - 1, cell), ret - 2, ret, False)
                 and plan.stand(second, ret, dep, False) and plan.exit(ex, second, dep, False)):
             plan.stand(first, m, go, True)
             plan.entry(src, first, m, True)
             plan.side_move(side, (first - 1, cell), go, go + 2, True)
-            plan.platform[siding].append((go, ret + 1))
+            room(go, ret, True)
             plan.side_move(side, (second - 1, cell), ret - 2, ret, True)
             plan.stand(second, ret, dep, True)
             plan.exit(ex, second, dep, True)
@@ -341,13 +421,13 @@ def coupling_pair(plan, minute, number, siding, tracks):
                 if t == unit_track:
                     continue
                 if not (plan.stand(unit_track, m, go, False) and plan.entry(26, unit_track, m, False)
-                        and plan.free(plan.platform[siding], go, join + 1)
+                        and plan.first_set(siding, go, join + 1, True, False)
                         and plan.stand(t, main, dep, False) and plan.entry(22, t, main, False)
                         and plan.exit(25, t, dep, False)):
                     continue
                 plan.stand(unit_track, m, go, True)
                 plan.entry(26, unit_track, m, True)
-                plan.platform[siding].append((go, join + 1))
+                plan.first_set(siding, go, join + 1, True, True)
                 plan.stand(t, main, dep, True)
                 plan.entry(22, t, main, True)
                 plan.exit(25, t, dep, True)
@@ -399,14 +479,27 @@ def wishes(plan, out, stats):
             out.append(r[0] if isinstance(r, list) else r)
 
     # Sets that come in before each rush, wait in a siding through it and leave after it.
+    # The sets in 12 and 13 are four cars, so that a second short set can
+    # stand behind them through the rush (placed next).
     for mm, siding, src, first, second, ex, wait in [
             (6 * 60 + 20, 14, 22, 8, 7, 23, 170), (6 * 60 + 26, 15, 22, 7, 8, 23, 175),
-            (6 * 60 + 55, 19, 26, 2, 1, 23, 150), (6 * 60 + 12, 12, 26, 3, 2, 25, 165),
-            (6 * 60 + 40, 13, 22, 4, 3, 25, 140),
+            (6 * 60 + 55, 19, 26, 2, 1, 23, 150), (5 * 60 + 40, 12, 26, 3, 2, 25, 219),
+            (5 * 60 + 44, 13, 22, 4, 3, 25, 219),
             (15 * 60 + 50, 14, 22, 8, 7, 23, 230), (15 * 60 + 56, 15, 22, 7, 8, 23, 235),
-            (16 * 60 + 5, 19, 26, 2, 1, 23, 200), (15 * 60 + 44, 12, 26, 3, 2, 25, 215)]:
+            (16 * 60 + 5, 19, 26, 2, 1, 23, 200), (15 * 60 + 44, 12, 26, 3, 2, 25, 215),
+            (15 * 60 + 47, 13, 22, 4, 3, 25, 215)]:
         n += 2
-        add("layover", siding_move(plan, mm, src, n, siding, first, second, ex, wait=wait))
+        cars = "1x4" if siding in (12, 13) else "1x6"
+        add("layover", siding_move(plan, mm, src, n, siding, first, second, ex, cars=cars, wait=wait))
+    # Second sets behind the first ones in 12 and 13 through the rush hours
+    # (numbered apart, so that the services after them keep their numbers).
+    # In the evening 13 takes the coupling set and the hourly moves behind its
+    # first set.
+    for k, (mm, siding, src, first, second, ex, wait) in enumerate([
+            (5 * 60 + 50, 12, 22, 5, 4, 25, 197), (5 * 60 + 56, 13, 26, 3, 2, 23, 190),
+            (16 * 60 + 2, 12, 22, 5, 4, 25, 170)]):
+        add("behind", siding_move(plan, mm, src, 6300 + 2 * k, siding, first, second, ex, cars="1x4", wait=wait,
+                                  behind=True))
     # Rapids that take on a set from a siding, placed before the hourly services.
     placed = 0
     for mm in range(9 * 60 + 30, 22 * 60, 20):
@@ -433,7 +526,9 @@ def wishes(plan, out, stats):
             first = 13 if h % 2 == 1 and h < 16 else 12
             wait = 10 if level < 4 else 20
             add("siding", siding_move(plan, base + 14, 22, n, first, 4, 3, 25, wait=wait)
-                or siding_move(plan, base + 14, 22, n, 25 - first, 4, 3, 25, wait=wait))
+                or siding_move(plan, base + 14, 22, n, 25 - first, 4, 3, 25, wait=wait)
+                or siding_move(plan, base + 14, 22, n, first, 4, 3, 25, cars="1x4", wait=2 * wait, behind=True)
+                or siding_move(plan, base + 14, 22, n, 25 - first, 4, 3, 25, cars="1x4", wait=2 * wait, behind=True))
         if level in (2, 3) and h % 3 == 0:
             n += 2
             add("siding19", siding_move(plan, base + 46, 26, n, 19, 2, 1, 23, cars="5"))
@@ -475,6 +570,17 @@ def wishes(plan, out, stats):
             for track in [first] + [t for t in range(4, 12) if t != first]:
                 r = r or night_stabling(plan, when, 22, n, track, siding, 28 * 60 + 25 + 10 * (siding - 14), ex)
         add("night", r)
+    # Shuttles in the gaps the day leaves outside the rush hours, placed last
+    # so that nothing above moves for them (numbered apart for the same reason).
+    n = 6400
+    for h in (10, 11, 12, 13, 14, 15, 20, 21):
+        level = LEVEL[h]
+        for mm in [m for m in HARBOUR_TURNS[level + 1] if m not in HARBOUR_TURNS[level]]:
+            n += 2
+            add("fill", turn_at_platform(plan, h * 60 + mm, 24, [9, 10, 11, 8], n, "1x4", 16))
+        for mm in [m for m in AIRPORT_TURNS[level + 1] if m not in AIRPORT_TURNS[level]]:
+            n += 2
+            add("fill", turn_at_platform(plan, h * 60 + mm, 27, [7, 6, 5, 8], n, "2x4", 16))
 
 
 def special(r):
