@@ -226,14 +226,15 @@ int findFrame(const std::vector<Frame>& frames, std::size_t from, const std::vec
 
 bool sameSize(const Capture& c) { return c.w == screenW && c.h == screenH; }
 
-// Waits for `wanted` captures that equal frames in increasing order. Captures
-// before the first match may still show the screen before (a dissolve, the
-// loading picture); after it every capture must match. Returns the captures.
+// Waits for `wanted` captures that equal different frames in increasing
+// order. Captures before the first match may still show the screen before (a
+// dissolve, the loading picture); after it every capture must match. The
+// matching captures go to `kept`.
 bool watchFrames(Display* d, Window win, const std::vector<Frame>& frames, const char* stage, int wanted,
                  double deadline, const std::string& outDir, std::vector<Capture>* kept) {
     const double start = now();
     std::size_t from = 0;
-    int lastIndex = -1, seen = 0, captures = 0;
+    int lastIndex = -1, seen = 0, captures = 0, unmatchedInRow = 0, rereads = 0;
     Capture c;
     while (secondsSince(start) < deadline) {
         if (!captureWindow(d, win, &c)) {
@@ -249,6 +250,13 @@ bool watchFrames(Display* d, Window win, const std::vector<Frame>& frames, const
         int nearest = -1;
         long nearestOff = 0;
         const int at = findFrame(frames, from, c.px, &nearest, &nearestOff);
+        // A capture read while the window was being redrawn may mix two
+        // frames; one that matches nothing is read again at once, and a
+        // second one in a row is a fault.
+        if (at < 0 && seen > 0 && ++unmatchedInRow == 1) {
+            ++rereads;
+            continue;
+        }
         if (at < 0 && seen > 0) {
             const std::string file = outDir + "/" + stage + "-unmatched.png";
             writePng(file, c.px, c.w, c.h);
@@ -258,6 +266,7 @@ bool watchFrames(Display* d, Window win, const std::vector<Frame>& frames, const
                         file.c_str());
             return false;
         }
+        if (at >= 0) unmatchedInRow = 0;
         if (at >= 0 && frames[at].index != lastIndex) {
             const Difference full = compare(c.px, frames[at].px, static_cast<long>(c.px.size()));
             lastIndex = frames[at].index;
@@ -268,7 +277,10 @@ bool watchFrames(Display* d, Window win, const std::vector<Frame>& frames, const
             writePng(outDir + "/" + stage + "-" + std::to_string(seen) + ".png", c.px, c.w, c.h);
             kept->push_back(c);
             from = static_cast<std::size_t>(at);
-            if (seen == wanted) return true;
+            if (seen == wanted) {
+                if (rereads > 0) std::printf("%s: %d capture(s) read again\n", stage, rereads);
+                return true;
+            }
         }
         sleepMs(40);
     }
