@@ -54,7 +54,6 @@ cp -r "$data" "$folder/headless" && cp -r "$data" "$folder/window" || fail "cann
 # dissolve; of the game screen every frame is, from its second frame (the first
 # is presented before the game pumps input again) to the close.
 cat >"$folder/script.txt" <<'SCRIPT'
-0 dump 0
 100 dump 5
 2500 dump 0
 2600 move 1261 300
@@ -72,6 +71,10 @@ status=$?
 grep -qE "ERROR: (Address|Leak)Sanitizer|runtime error:|SUMMARY: " "$folder/headless/stderr.txt" &&
     fail "a sanitizer report in the headless run ($folder/headless/stderr.txt)"
 [ "$status" -eq 255 ] || fail "the headless run ended with $status, expected 255 (closed)"
+iconv -f CP932 -t UTF-8 "$folder/headless/Re2022Userx.log" >"$folder/headless/log.txt" ||
+    fail "the headless log is not code page 932"
+grep -qF "ゲームを開始しました。（通常実行，08:00開始" "$folder/headless/log.txt" ||
+    fail "the headless run did not start 08:00 in the manual mode"
 # The kept frames in two parts: the title menu's, then after the gap the game screen's.
 prev=-1 part=title
 for f in "$folder"/frames/frame*.png; do
@@ -104,7 +107,7 @@ for text in "ゲームウインドウを生成しました" "ゲームを開始�
 done
 # The day started in the window is the one started headless.
 started=$(grep -o "ゲームを開始しました。.*" log.txt)
-iconv -f CP932 -t UTF-8 "$folder/headless/Re2022Userx.log" | grep -qF -- "$started" ||
+grep -qF -- "$started" "$folder/headless/log.txt" ||
     fail "the window's game differs from the headless one: $started"
 if grep -E "エラー|できません|失敗|異常" log.txt; then
     fail "an error in the log"
