@@ -3,10 +3,13 @@
 # a virtual X server, with SDL's dummy audio driver, driven by real X input:
 # the title menu, a click on 08:00 and on the start button, the game screen in
 # the manual mode, then the window closed. The window's pixels are compared
-# with the frames of a headless run of the same clicks (game_window_drive);
+# with the frames of a headless run of the same clicks (game_window_drive:
+# exactly at scale 1, tile by tile in a scaled window);
 # the window's run must end as a closed window does, with its log lines in
 # order, the automatic save written and no sanitizer report.
-# Usage: first_stages_under_xvfb.sh BIN_DIR GAMEDATA_DIR FOLDER DRIVER
+# Usage: first_stages_under_xvfb.sh BIN_DIR GAMEDATA_DIR FOLDER DRIVER [SCREEN]
+#   SCREEN is the X server's screen as WIDTHxHEIGHT, 1920x1080 by default (the
+#   window at scale 1); on a smaller one the game scales its window down.
 # Skipped (77) without xvfb-run. Pictures and logs stay in FOLDER.
 set -uo pipefail
 stage=first-stages-under-xvfb
@@ -18,10 +21,10 @@ fail() {
 
 # Inside the X server: the game in its window and the driver beside it.
 if [ "${1:-}" = --inside ]; then
-    bin=$2 folder=$3 driver=$4
+    bin=$2 folder=$3 driver=$4 width=$5 height=$6
     cd "$folder/window" || exit 1
     # The driver reads the frames first and says when it watches for the window.
-    "$driver" "$folder/frames-title" "$folder/frames-game" "$folder" >"$folder/driver.txt" 2>&1 &
+    "$driver" "$folder/frames-title" "$folder/frames-game" "$folder" "$width" "$height" >"$folder/driver.txt" 2>&1 &
     driver_pid=$!
     for _ in $(seq 600); do
         [ -e "$folder/watching" ] || ! kill -0 "$driver_pid" 2>/dev/null && break
@@ -40,7 +43,9 @@ if [ "${1:-}" = --inside ]; then
 fi
 
 command -v xvfb-run >/dev/null 2>&1 || { echo "xvfb-run not installed: skipped"; exit 77; }
-bin=$(realpath -m "$1") data=$2 folder=$3 driver=$(realpath -m "$4")
+bin=$(realpath -m "$1") data=$2 folder=$3 driver=$(realpath -m "$4") screen=${5:-1920x1080}
+width=${screen%x*} height=${screen#*x}
+[[ "$width" =~ ^[0-9]+$ && "$height" =~ ^[0-9]+$ ]] || fail "bad screen $screen"
 [ -x "$bin/Re2022" ] || fail "no game program at $bin/Re2022"
 [ -x "$driver" ] || fail "no window driver at $driver (it needs libxtst-dev: bash scripts/deps.sh)"
 [ -f "$data/Re2022a-u.bin" ] || fail "no game data at $data"
@@ -86,7 +91,7 @@ for f in "$folder"/frames/frame*.png; do
     prev=$n
 done
 
-xvfb-run -a -s "-screen 0 1920x1080x24" bash "$0" --inside "$bin" "$folder" "$driver"
+xvfb-run -a -s "-screen 0 ${width}x${height}x24" bash "$0" --inside "$bin" "$folder" "$driver" "$width" "$height"
 drove=$?
 cat "$folder/driver.txt"
 cd "$folder/window" || fail "no window folder"

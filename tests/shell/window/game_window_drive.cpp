@@ -1,10 +1,13 @@
 // Plays the first stages of the game program in its real SDL window under an
 // X server, with real X input (XTest) as a player's mouse gives it, and
 // compares the window's pixels with the frames the headless game program
-// dumped for the same clicks. The window shows the framebuffer unscaled (the
-// server's screen is as wide as the logical screen), so a capture has to
-// equal one of those frames: every pixel is compared.
-//   game_window_drive TITLE_FRAMES GAME_FRAMES OUT_DIR
+// dumped for the same clicks. Every pixel of the window is compared.
+//   game_window_drive TITLE_FRAMES GAME_FRAMES OUT_DIR [SCREEN_W SCREEN_H]
+// The game scales its window to the screen (1920 x 1080 by default). At
+// scale 1 the window shows the framebuffer as it is, so a capture has to
+// equal a frame within a level or two per channel. A scaled window is
+// compared with the frames scaled by the same bilinear filter, tile by tile:
+// no 32 x 32 tile may differ by more than a few levels on average.
 // TITLE_FRAMES holds frames of the title menu before any input, GAME_FRAMES
 // the game screen's frames after 08:00 was started in the manual mode, each
 // as frameNNNNN.png numbered by the frame's place in the headless run.
@@ -23,6 +26,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +34,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <time.h>
@@ -40,6 +45,13 @@ namespace {
 constexpr int screenW = 1920;
 constexpr int screenH = 1024;
 constexpr int tolerance = 2;  // levels per channel a renderer may round by
+constexpr int tileSize = 32;
+constexpr double tileLimit = 2.0;  // mean levels per channel a scaled tile may be off by
+
+// The window's size, which the game derives from the screen.
+int windowW = screenW;
+int windowH = screenH;
+bool scaledWindow() { return windowW != screenW || windowH != screenH; }
 
 struct Frame {
     int index = -1;
@@ -117,6 +129,34 @@ std::vector<Frame> loadFrames(const std::string& dir) {
     return frames;
 }
 
+// A frame scaled to the window with a bilinear filter over pixel centres, as
+// the window's renderer scales the framebuffer.
+std::vector<std::uint32_t> scaleFrame(const std::vector<std::uint32_t>& px) {
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(windowW) * windowH);
+    for (int y = 0; y < windowH; ++y) {
+        const double sy = std::clamp((y + 0.5) * screenH / windowH - 0.5, 0.0, screenH - 1.0);
+        const int y0 = static_cast<int>(sy), y1 = std::min(y0 + 1, screenH - 1);
+        const double fy = sy - y0;
+        for (int x = 0; x < windowW; ++x) {
+            const double sx = std::clamp((x + 0.5) * screenW / windowW - 0.5, 0.0, screenW - 1.0);
+            const int x0 = static_cast<int>(sx), x1 = std::min(x0 + 1, screenW - 1);
+            const double fx = sx - x0;
+            const std::uint32_t p00 = px[static_cast<std::size_t>(y0) * screenW + x0];
+            const std::uint32_t p01 = px[static_cast<std::size_t>(y0) * screenW + x1];
+            const std::uint32_t p10 = px[static_cast<std::size_t>(y1) * screenW + x0];
+            const std::uint32_t p11 = px[static_cast<std::size_t>(y1) * screenW + x1];
+            std::uint32_t v = 0;
+            for (int shift = 0; shift < 24; shift += 8) {
+                const double top = ((p00 >> shift) & 0xFF) * (1 - fx) + ((p01 >> shift) & 0xFF) * fx;
+                const double bottom = ((p10 >> shift) & 0xFF) * (1 - fx) + ((p11 >> shift) & 0xFF) * fx;
+                v |= static_cast<std::uint32_t>(top * (1 - fy) + bottom * fy + 0.5) << shift;
+            }
+            out[static_cast<std::size_t>(y) * windowW + x] = v;
+        }
+    }
+    return out;
+}
+
 // The game's window: the one viewable top-level window (no window manager runs).
 Window findGameWindow(Display* d) {
     Window root = DefaultRootWindow(d), parent = 0, *children = nullptr;
@@ -184,6 +224,25 @@ Difference compare(const std::vector<std::uint32_t>& a, const std::vector<std::u
     return d;
 }
 
+// The largest mean channel difference of a tile, for scaled windows.
+double worstTile(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+    double worst = 0;
+    for (int ty = 0; ty < windowH; ty += tileSize)
+        for (int tx = 0; tx < windowW; tx += tileSize) {
+            long sum = 0, n = 0;
+            for (int y = ty; y < std::min(ty + tileSize, windowH); ++y)
+                for (int x = tx; x < std::min(tx + tileSize, windowW); ++x) {
+                    const std::uint32_t p = a[static_cast<std::size_t>(y) * windowW + x];
+                    const std::uint32_t q = b[static_cast<std::size_t>(y) * windowW + x];
+                    for (int shift = 0; shift < 24; shift += 8)
+                        sum += std::abs(static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((q >> shift) & 0xFF));
+                    n += 3;
+                }
+            worst = std::max(worst, static_cast<double>(sum) / static_cast<double>(n));
+        }
+    return worst;
+}
+
 // Pixels with a channel off by more than the tolerance among every 61st
 // pixel: a cheap first look that passes over most wrong frames at once.
 long sampledOff(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
@@ -200,19 +259,44 @@ long sampledOff(const std::vector<std::uint32_t>& a, const std::vector<std::uint
     return off;
 }
 
-// The first frame at or after `from` (a position in `frames`) that the
-// picture equals within the tolerance at every pixel; -1 for none.
-// `nearest` gets the position nearest by the sampled pixels, and
-// `nearestOff` how many of all pixels are off there.
+// The sum of channel differences among every 61st pixel.
+long sampledSum(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+    long sum = 0;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); i += 61)
+        for (int shift = 0; shift < 24; shift += 8)
+            sum += std::abs(static_cast<int>((a[i] >> shift) & 0xFF) - static_cast<int>((b[i] >> shift) & 0xFF));
+    return sum;
+}
+
+// The frame at or after `from` (a position in `frames`) that the picture
+// shows, -1 for none: the first one it equals within the tolerance at every
+// pixel, or for a scaled window the nearest when no tile is too far off.
+// `nearest` gets the position nearest to the picture (estimated from sampled
+// pixels at scale 1).
 int findFrame(const std::vector<Frame>& frames, std::size_t from, const std::vector<std::uint32_t>& px,
-              int* nearest, long* nearestOff) {
+              int* nearest) {
     *nearest = -1;
+    if (scaledWindow()) {
+        // No frame is equal; the nearest is the moment, if it is near enough.
+        // Sampled pixels rank the frames, and the few nearest are measured.
+        std::vector<std::pair<long, std::size_t>> ranked;
+        for (std::size_t i = from; i < frames.size(); ++i) ranked.push_back({sampledSum(px, frames[i].px), i});
+        std::sort(ranked.begin(), ranked.end());
+        double bestTile = 1e9;
+        for (std::size_t r = 0; r < ranked.size() && r < 3; ++r) {
+            const double t = worstTile(px, frames[ranked[r].second].px);
+            if (t < bestTile) {
+                bestTile = t;
+                *nearest = static_cast<int>(ranked[r].second);
+            }
+        }
+        return bestTile <= tileLimit ? *nearest : -1;
+    }
     long best = static_cast<long>(px.size()) + 1;
     for (std::size_t i = from; i < frames.size(); ++i) {
         const long sampled = sampledOff(px, frames[i].px);
         if (sampled == 0 && compare(px, frames[i].px, 0).off == 0) {
             *nearest = static_cast<int>(i);
-            *nearestOff = 0;
             return static_cast<int>(i);
         }
         if (sampled < best) {
@@ -220,13 +304,32 @@ int findFrame(const std::vector<Frame>& frames, std::size_t from, const std::vec
             *nearest = static_cast<int>(i);
         }
     }
-    *nearestOff = *nearest < 0 ? 0 : compare(px, frames[*nearest].px, static_cast<long>(px.size())).off;
     return -1;
 }
 
-bool sameSize(const Capture& c) { return c.w == screenW && c.h == screenH; }
+// How far a picture is from a frame, for the report.
+std::string describe(const std::vector<std::uint32_t>& px, const Frame& frame) {
+    char text[200];
+    if (scaledWindow()) {
+        std::snprintf(text, sizeof text, "all %zu pixels compared, worst %d x %d tile off by %.2f levels, limit %.1f",
+                      px.size(), tileSize, tileSize, worstTile(px, frame.px), tileLimit);
+    } else {
+        const Difference d = compare(px, frame.px, static_cast<long>(px.size()));
+        std::snprintf(text, sizeof text,
+                      "all %zu pixels compared, %ld off by more than %d, largest channel difference %d", px.size(),
+                      d.off, tolerance, d.worst);
+    }
+    return text;
+}
 
-// Waits for `wanted` captures that equal different frames in increasing
+bool sameSize(const Capture& c) { return c.w == windowW && c.h == windowH; }
+
+std::string nearestText(const std::vector<Frame>& frames, int nearest, const std::vector<std::uint32_t>& px) {
+    if (nearest < 0) return "no frame left to compare";
+    return "nearest frame " + std::to_string(frames[nearest].index) + ": " + describe(px, frames[nearest]);
+}
+
+// Waits for `wanted` captures that show different frames in increasing
 // order. Captures before the first match may still show the screen before (a
 // dissolve, the loading picture); after it every capture must match. The
 // matching captures go to `kept`.
@@ -243,13 +346,12 @@ bool watchFrames(Display* d, Window win, const std::vector<Frame>& frames, const
         }
         ++captures;
         if (!sameSize(c)) {
-            std::printf("%s: FAILED: window %d x %d, expected %d x %d\n", stage, c.w, c.h, screenW, screenH);
+            std::printf("%s: FAILED: window %d x %d, expected %d x %d\n", stage, c.w, c.h, windowW, windowH);
             writePng(outDir + "/" + stage + "-wrong-size.png", c.px, c.w, c.h);
             return false;
         }
         int nearest = -1;
-        long nearestOff = 0;
-        const int at = findFrame(frames, from, c.px, &nearest, &nearestOff);
+        const int at = findFrame(frames, from, c.px, &nearest);
         // A capture read while the window was being redrawn may mix two
         // frames; one that matches nothing is read again at once, and a
         // second one in a row is a fault.
@@ -260,20 +362,16 @@ bool watchFrames(Display* d, Window win, const std::vector<Frame>& frames, const
         if (at < 0 && seen > 0) {
             const std::string file = outDir + "/" + stage + "-unmatched.png";
             writePng(file, c.px, c.w, c.h);
-            std::printf("%s: FAILED: a capture after headless frame %d equals no later frame "
-                        "(nearest %d with %ld of %zu pixels off; %s)\n",
-                        stage, lastIndex, nearest < 0 ? -1 : frames[nearest].index, nearestOff, c.px.size(),
-                        file.c_str());
+            std::printf("%s: FAILED: a capture after headless frame %d shows no later frame (%s; %s)\n", stage,
+                        lastIndex, nearestText(frames, nearest, c.px).c_str(), file.c_str());
             return false;
         }
         if (at >= 0) unmatchedInRow = 0;
         if (at >= 0 && frames[at].index != lastIndex) {
-            const Difference full = compare(c.px, frames[at].px, static_cast<long>(c.px.size()));
             lastIndex = frames[at].index;
             ++seen;
-            std::printf("%s: capture %d equals headless frame %d (all %zu pixels compared, %ld off by more than %d, "
-                        "largest channel difference %d) after %.1f s\n",
-                        stage, seen, lastIndex, c.px.size(), full.off, tolerance, full.worst, secondsSince(start));
+            std::printf("%s: capture %d shows headless frame %d (%s) after %.1f s\n", stage, seen, lastIndex,
+                        describe(c.px, frames[at]).c_str(), secondsSince(start));
             writePng(outDir + "/" + stage + "-" + std::to_string(seen) + ".png", c.px, c.w, c.h);
             kept->push_back(c);
             from = static_cast<std::size_t>(at);
@@ -286,21 +384,21 @@ bool watchFrames(Display* d, Window win, const std::vector<Frame>& frames, const
     }
     writePng(outDir + "/" + stage + "-last.png", c.px, c.w, c.h);
     int nearest = -1;
-    long nearestOff = 0;
-    findFrame(frames, 0, c.px, &nearest, &nearestOff);
-    std::printf("%s: FAILED: %d of %d captures matched in %.0f s (%d captures; the last is nearest to frame %d "
-                "with %ld of %zu pixels off)\n",
-                stage, seen, wanted, deadline, captures, nearest < 0 ? -1 : frames[nearest].index, nearestOff,
-                c.px.size());
+    findFrame(frames, 0, c.px, &nearest);
+    std::printf("%s: FAILED: %d of %d captures matched in %.0f s (%d captures; the last: %s)\n", stage, seen, wanted,
+                deadline, captures, nearestText(frames, nearest, c.px).c_str());
     return false;
 }
 
 // A left click at a point of the logical screen, pressed and released in
-// different frames of the title menu, as a player's click is.
+// different frames of the title menu, as a player's click is. The window
+// point is the first whose logical point (window point times the scale,
+// rounded down) is not left of or above it.
 void click(Display* d, Window win, int x, int y) {
     Window child = 0;
     int rx = 0, ry = 0;
-    XTranslateCoordinates(d, win, DefaultRootWindow(d), x, y, &rx, &ry, &child);
+    XTranslateCoordinates(d, win, DefaultRootWindow(d), (x * windowW + screenW - 1) / screenW,
+                          (y * windowH + screenH - 1) / screenH, &rx, &ry, &child);
     XTestFakeMotionEvent(d, -1, rx, ry, CurrentTime);
     XFlush(d);
     sleepMs(100);
@@ -319,26 +417,23 @@ struct WrongPicture {
 };
 
 std::vector<WrongPicture> wrongPictures(const std::vector<std::uint32_t>& good) {
+    const int w = windowW, h = windowH;
+    auto at = [w](int x, int y) { return static_cast<std::size_t>(y) * w + x; };
     std::vector<WrongPicture> out;
     WrongPicture swapped{"red and blue swapped", good};
     for (std::uint32_t& p : swapped.px) p = ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF);
     out.push_back(std::move(swapped));
     WrongPicture moved{"moved 2 pixels right and down", good};
-    for (int y = 0; y < screenH; ++y)
-        for (int x = 0; x < screenW; ++x)
-            moved.px[static_cast<std::size_t>(y) * screenW + x] =
-                good[static_cast<std::size_t>(std::max(0, y - 2)) * screenW + std::max(0, x - 2)];
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) moved.px[at(x, y)] = good[at(std::max(0, x - 2), std::max(0, y - 2))];
     out.push_back(std::move(moved));
     WrongPicture scaled{"scaled by 0.99", good};
-    for (int y = 0; y < screenH; ++y)
-        for (int x = 0; x < screenW; ++x)
-            scaled.px[static_cast<std::size_t>(y) * screenW + x] =
-                good[static_cast<std::size_t>(y * 100 / 99 < screenH ? y * 100 / 99 : screenH - 1) * screenW +
-                     (x * 100 / 99 < screenW ? x * 100 / 99 : screenW - 1)];
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) scaled.px[at(x, y)] = good[at(std::min(x * 100 / 99, w - 1), std::min(y * 100 / 99, h - 1))];
     out.push_back(std::move(scaled));
-    WrongPicture block{"a 160 x 80 block at the centre changed", good};
-    for (int y = 472; y < 552; ++y)
-        for (int x = 880; x < 1040; ++x) block.px[static_cast<std::size_t>(y) * screenW + x] ^= 0x808080u;
+    WrongPicture block{"a block of a twelfth of the width and height changed at the centre", good};
+    for (int y = h / 2 - h / 24; y < h / 2 + h / 24; ++y)
+        for (int x = w / 2 - w / 24; x < w / 2 + w / 24; ++x) block.px[at(x, y)] ^= 0x808080u;
     out.push_back(std::move(block));
     return out;
 }
@@ -349,15 +444,14 @@ bool checkWrongPictures(const Capture& title, const Capture& game, const std::ve
     auto expectNoMatch = [&](const char* what, const std::vector<std::uint32_t>& px, const std::vector<Frame>& frames,
                              const char* which) {
         int nearest = -1;
-        long nearestOff = 0;
         ++total;
-        if (findFrame(frames, 0, px, &nearest, &nearestOff) >= 0) {
+        if (findFrame(frames, 0, px, &nearest) >= 0) {
             std::printf("wrong pictures: FAILED: %s passed for a %s frame\n", what, which);
             return;
         }
         ++passed;
-        std::printf("wrong pictures: %s: refused (nearest %s frame %d, %ld of %zu pixels off)\n", what, which,
-                    nearest < 0 ? -1 : frames[nearest].index, nearestOff, px.size());
+        std::printf("wrong pictures: %s: refused (%s screen's %s)\n", what, which,
+                    nearestText(frames, nearest, px).c_str());
     };
     expectNoMatch("the title menu's capture", title.px, gameFrames, "game");
     expectNoMatch("the game screen's capture", game.px, titleFrames, "title");
@@ -382,12 +476,23 @@ void closeWindow(Display* d, Window win) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: game_window_drive TITLE_FRAMES GAME_FRAMES OUT_DIR\n");
+    if (argc != 4 && argc != 6) {
+        std::fprintf(stderr, "usage: game_window_drive TITLE_FRAMES GAME_FRAMES OUT_DIR [SCREEN_W SCREEN_H]\n");
         return 2;
     }
-    const std::vector<Frame> titleFrames = loadFrames(argv[1]);
-    const std::vector<Frame> gameFrames = loadFrames(argv[2]);
+    // The game's rule: the logical screen and its margin (1920 x 1050) fit
+    // the screen's work area, which without a window manager is the screen.
+    const int screenWidth = argc == 6 ? std::atoi(argv[4]) : 1920;
+    const int screenHeight = argc == 6 ? std::atoi(argv[5]) : 1080;
+    const double scale = std::min(screenWidth / 1920.0, screenHeight / 1050.0);
+    windowW = static_cast<int>(std::lround(screenW * scale));
+    windowH = static_cast<int>(std::lround(screenH * scale));
+    if (windowW < 64 || windowH < 32 || windowW > screenW || windowH > screenH) {
+        std::fprintf(stderr, "screen %d x %d: no window size for it\n", screenWidth, screenHeight);
+        return 2;
+    }
+    std::vector<Frame> titleFrames = loadFrames(argv[1]);
+    std::vector<Frame> gameFrames = loadFrames(argv[2]);
     const std::string outDir = argv[3];
     if (titleFrames.empty() || gameFrames.empty()) {
         std::printf("headless frames: FAILED: no frames in %s or %s\n", argv[1], argv[2]);
@@ -396,6 +501,11 @@ int main(int argc, char** argv) {
     std::printf("headless frames: title menu %d..%d (%zu), game screen %d..%d (%zu)\n", titleFrames.front().index,
                 titleFrames.back().index, titleFrames.size(), gameFrames.front().index, gameFrames.back().index,
                 gameFrames.size());
+    if (scaledWindow()) {
+        for (Frame& f : titleFrames) f.px = scaleFrame(f.px);
+        for (Frame& f : gameFrames) f.px = scaleFrame(f.px);
+        std::printf("headless frames: scaled to the window's %d x %d\n", windowW, windowH);
+    }
     DisplayPtr display(XOpenDisplay(nullptr));
     if (!display) {
         std::printf("window: FAILED: no X display\n");
