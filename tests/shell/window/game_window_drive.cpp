@@ -7,16 +7,17 @@
 // scale 1 the window shows the framebuffer as it is, so a capture has to
 // equal a frame within a level or two per channel. A scaled window is
 // compared with the frames scaled by the same bilinear filter, tile by tile:
-// no 32 x 32 tile may differ by more than a few levels on average.
+// no 32 x 32 tile may differ by more than two levels on average.
 // TITLE_FRAMES holds frames of the title menu before any input, GAME_FRAMES
 // the game screen's frames after 08:00 was started in the manual mode, each
 // as frameNNNNN.png numbered by the frame's place in the headless run.
 // Stages, each printed on a line of its own:
 //   1. the window opens on the title menu (two captures, in the frames' order);
 //   2. 08:00 and the start button are clicked at the title menu's item boxes;
-//   3. the game screen: three captures equal three different game frames in order;
-//   4. wrong pictures (another screen, colours swapped, moved, scaled, a block
-//      changed) equal none of the frames, so the comparison can tell;
+//   3. the game screen: three captures show three different game frames in order;
+//   4. wrong pictures made from the captures (the other screen, colours
+//      swapped, moved, scaled, a block changed) pass for none of the frames,
+//      so the comparison can tell;
 //   5. the window is closed the way a window manager's close box does it.
 // Exit status 0 when every stage passed. The captures are kept in OUT_DIR.
 #include <X11/Xatom.h>
