@@ -158,6 +158,10 @@ std::vector<std::uint32_t> scaleFrame(const std::vector<std::uint32_t>& px) {
     return out;
 }
 
+// A window that goes away between two requests (SDL replaces its window
+// while it sets up) makes the request fail; the caller sees the failure.
+int ignoreXError(Display*, XErrorEvent*) { return 0; }
+
 // The game's window: the one viewable top-level window (no window manager runs).
 Window findGameWindow(Display* d) {
     Window root = DefaultRootWindow(d), parent = 0, *children = nullptr;
@@ -180,8 +184,9 @@ struct Capture {
 };
 
 bool captureWindow(Display* d, Window win, Capture* out) {
+    out->px.clear();
     XWindowAttributes a;
-    if (!XGetWindowAttributes(d, win, &a)) return false;
+    if (!XGetWindowAttributes(d, win, &a) || a.map_state != IsViewable) return false;
     ImagePtr img(XGetImage(d, win, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height), AllPlanes,
                            ZPixmap));
     if (!img) return false;
@@ -334,23 +339,31 @@ std::string nearestText(const std::vector<Frame>& frames, int nearest, const std
 // order. Captures before the first match may still show the screen before (a
 // dissolve, the loading picture); after it every capture must match. The
 // matching captures go to `kept`.
-bool watchFrames(Display* d, Window win, const std::vector<Frame>& frames, const char* stage, int wanted,
+bool watchFrames(Display* d, Window* win, const std::vector<Frame>& frames, const char* stage, int wanted,
                  double deadline, const std::string& outDir, std::vector<Capture>* kept) {
     const double start = now();
     std::size_t from = 0;
     int lastIndex = -1, seen = 0, captures = 0, unmatchedInRow = 0, rereads = 0;
     Capture c;
     while (secondsSince(start) < deadline) {
-        if (!captureWindow(d, win, &c)) {
-            std::printf("%s: FAILED: the window cannot be read\n", stage);
+        // While the game sets up, SDL may replace its window (for another
+        // visual), so until the first match a window that cannot be read or
+        // has another size is looked for again.
+        if (!captureWindow(d, *win, &c) || !sameSize(c)) {
+            if (seen == 0) {
+                sleepMs(40);
+                if (const Window again = findGameWindow(d)) *win = again;
+                continue;
+            }
+            if (c.px.empty()) {
+                std::printf("%s: FAILED: the window cannot be read\n", stage);
+            } else {
+                std::printf("%s: FAILED: window %d x %d, expected %d x %d\n", stage, c.w, c.h, windowW, windowH);
+                writePng(outDir + "/" + stage + "-wrong-size.png", c.px, c.w, c.h);
+            }
             return false;
         }
         ++captures;
-        if (!sameSize(c)) {
-            std::printf("%s: FAILED: window %d x %d, expected %d x %d\n", stage, c.w, c.h, windowW, windowH);
-            writePng(outDir + "/" + stage + "-wrong-size.png", c.px, c.w, c.h);
-            return false;
-        }
         int nearest = -1;
         const int at = findFrame(frames, from, c.px, &nearest);
         // A capture read while the window was being redrawn may mix two
@@ -383,7 +396,11 @@ bool watchFrames(Display* d, Window win, const std::vector<Frame>& frames, const
         }
         sleepMs(40);
     }
-    writePng(outDir + "/" + stage + "-last.png", c.px, c.w, c.h);
+    if (!c.px.empty()) writePng(outDir + "/" + stage + "-last.png", c.px, c.w, c.h);
+    if (!c.px.empty() && !sameSize(c)) {
+        std::printf("%s: FAILED: window %d x %d, expected %d x %d\n", stage, c.w, c.h, windowW, windowH);
+        return false;
+    }
     int nearest = -1;
     findFrame(frames, 0, c.px, &nearest);
     std::printf("%s: FAILED: %d of %d captures matched in %.0f s (%d captures; the last: %s)\n", stage, seen, wanted,
@@ -513,11 +530,17 @@ int main(int argc, char** argv) {
         return 1;
     }
     Display* d = display.get();
+    XSetErrorHandler(ignoreXError);
     int event = 0, error = 0, major = 0, minor = 0;
     if (!XTestQueryExtension(d, &event, &error, &major, &minor)) {
         std::printf("window: FAILED: the X server has no XTEST\n");
         return 1;
     }
+    // The pointer rests outside the window to come (at the screen's corner,
+    // above it), so the window sees no pointer until the first click, as the
+    // headless run sees none before its first move.
+    XTestFakeMotionEvent(d, -1, 0, 0, CurrentTime);
+    XFlush(d);
     // Whoever starts the game waits for this file, so no frame of the window
     // passes before the driver watches.
     if (std::FILE* f = std::fopen((outDir + "/watching").c_str(), "w")) std::fclose(f);
@@ -529,20 +552,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("window: open after %.1f s\n", secondsSince(start));
-    // The pointer rests at the window's corner, where no menu item lies, as
-    // the headless run's pointer does before its first move.
-    Window child = 0;
-    int rx = 0, ry = 0;
-    XTranslateCoordinates(d, win, DefaultRootWindow(d), 0, 0, &rx, &ry, &child);
-    XTestFakeMotionEvent(d, -1, rx, ry, CurrentTime);
-    XFlush(d);
 
     std::vector<Capture> titles, games;
-    if (!watchFrames(d, win, titleFrames, "title-menu", 2, 40, outDir, &titles)) return 1;
+    if (!watchFrames(d, &win, titleFrames, "title-menu", 2, 40, outDir, &titles)) return 1;
     click(d, win, 1261, 300);  // the start radio's 08:00
     click(d, win, 366, 642);   // the start button
     std::printf("clicks: 08:00 and start\n");
-    if (!watchFrames(d, win, gameFrames, "game-screen", 3, 40, outDir, &games)) return 1;
+    if (!watchFrames(d, &win, gameFrames, "game-screen", 3, 40, outDir, &games)) return 1;
     const bool refused = checkWrongPictures(titles.front(), games.back(), titleFrames, gameFrames);
     closeWindow(d, win);
     std::printf("window: close requested\n");
