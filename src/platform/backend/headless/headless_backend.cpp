@@ -247,8 +247,7 @@ int headlessLoadScript(const char* path, int* line) {
         else if (ok && std::strcmp(word, "dump") == 0 && got == 3 && a >= 0) {
             queue(at, EventType::dump, a, 0, 0);
             dumpLines = true;
-        }
-        else {
+        } else {
             result = -1;
             break;
         }
