@@ -68,7 +68,7 @@ cat >"$folder/script.txt" <<'SCRIPT'
 3200 press 1 366 642
 3300 release 1 366 642
 3700 dump 1
-9000 close
+11000 close
 SCRIPT
 (cd "$folder/headless" && KH_BACKEND=headless KH_HEADLESS_SCRIPT="$folder/script.txt" KH_FRAME_DUMP="$folder/frames" \
     timeout 300 "$bin/Re2022" >stdout.txt 2>stderr.txt)
