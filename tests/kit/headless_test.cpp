@@ -8,6 +8,7 @@
 #include "platform/sys/clock.h"
 
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -38,6 +39,38 @@ TEST_F(HeadlessTest, PresentedFramesAreWrittenAsPng) {
     char name[32];
     std::snprintf(name, sizeof name, "frame%05d.png", n);
     EXPECT_TRUE(dir.exists(name));
+}
+
+// A script's dump lines choose which frames KH_FRAME_DUMP receives; the
+// files keep the frame's number among all frames.
+TEST_F(HeadlessTest, DumpLinesPickTheFramesWritten) {
+    dir.write("script.txt", "10 dump 3\n100 dump 0\n300 dump 1\n");
+    int line = -1;
+    ASSERT_EQ(headlessLoadScript((dir.path() + "/script.txt").c_str(), &line), 0);
+    setenv("KH_FRAME_DUMP", dir.path().c_str(), 1);
+    const int n = headlessFrameCount() + 1;
+    FlipScreen();  // before the first dump line: not written
+    std::vector<int> written;
+    for (int ms : {10, 0, 0, 0, 0, 0, 0, 90, 100, 100}) {
+        WaitMilliseconds(ms);
+        PumpMessages();
+        FlipScreen();
+    }
+    FlipScreen();
+    unsetenv("KH_FRAME_DUMP");
+    for (int i = n - 1; i < n + 16; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "frame%05d.png", i);
+        if (dir.exists(name)) written.push_back(i - n);
+    }
+    EXPECT_EQ(written, (std::vector<int>{0, 3, 6, 9, 10}));
+
+    const char* bad[] = {"0 dump\n", "0 dump -2\n", "0 dump x\n"};
+    for (const char* text : bad) {
+        dir.write("bad.txt", text);
+        EXPECT_EQ(headlessLoadScript((dir.path() + "/bad.txt").c_str(), &line), -1) << text;
+        EXPECT_EQ(line, 1) << text;
+    }
 }
 
 TEST_F(HeadlessTest, WaitingAdvancesTheVirtualClockOnly) {

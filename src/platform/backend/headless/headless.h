@@ -10,10 +10,13 @@
 //   <ms> click <x> <y>          (left press and release)
 //   <ms> press|release <button mask> <x> <y>
 //   <ms> close
+//   <ms> dump <n>               (from then on KH_FRAME_DUMP gets every n-th frame, none for 0;
+//                                a script with dump lines dumps nothing before the first)
 // applied by PumpMessages once <ms> have passed on the virtual clock since
 // the script was loaded (for KH_HEADLESS_SCRIPT: since DxLib_Init).
-// KH_FRAME_DUMP names a folder that receives every presented frame as
-// frame00000.png, frame00001.png, ...
+// KH_FRAME_DUMP names a folder that receives every presented frame (or those
+// a dump line picks) as frame00000.png, frame00001.png, ... numbered by the
+// frame's place among all frames presented.
 #pragma once
 #include <string>
 #include <vector>

@@ -16,7 +16,7 @@
 
 namespace {
 
-enum class EventType { key, move, press, release, close };
+enum class EventType { key, move, press, release, close, dump };
 
 struct ScriptEvent {
     long long at;
@@ -34,6 +34,8 @@ std::vector<float> captured;
 std::vector<std::string> messages;
 int frames = 0;
 std::string nextDump;
+int dumpStep = 1;    // KH_FRAME_DUMP writes every dumpStep-th frame, none at 0
+int dumpCounter = 0; // frames presented since dumpStep was last set
 
 int virtualMilliseconds() { return static_cast<int>(static_cast<unsigned>(virtualMs.load())); }
 
@@ -100,13 +102,15 @@ void closeHeadless() {
 void presentHeadless(const std::uint32_t* argb, int w, int h) {
     std::string path;
     int index;
+    bool dumpThis;
     {
         std::lock_guard<std::mutex> g(lock);
         index = frames++;
         path.swap(nextDump);
+        dumpThis = dumpStep > 0 && dumpCounter++ % dumpStep == 0;
     }
     if (!path.empty()) writePngFile(path.c_str(), argb, w, h, w, false);
-    if (const char* dir = std::getenv("KH_FRAME_DUMP"); dir && *dir) {
+    if (const char* dir = std::getenv("KH_FRAME_DUMP"); dir && *dir && dumpThis) {
         char name[1024];
         std::snprintf(name, sizeof name, "%s/frame%05d.png", dir, index);
         writePngFile(name, argb, w, h, w, false);
@@ -136,6 +140,12 @@ int pumpHeadless() {
                 kitWindowClosed();
                 result = -1;
                 break;
+            case EventType::dump: {
+                std::lock_guard<std::mutex> g(lock);
+                dumpStep = e.a;
+                dumpCounter = 0;
+                break;
+            }
         }
     }
     return result;
@@ -216,6 +226,7 @@ int headlessLoadScript(const char* path, int* line) {
     int n = 0;
     int result = 0;
     const long long base = virtualMs.load();  // script times count from now
+    bool dumpLines = false;
     while (std::fgets(text, sizeof text, f)) {
         ++n;
         long long at = 0;
@@ -233,12 +244,21 @@ int headlessLoadScript(const char* path, int* line) {
         } else if (ok && std::strcmp(word, "press") == 0 && got == 5) headlessMouseButton(static_cast<int>(at), a, b, c, 0);
         else if (ok && std::strcmp(word, "release") == 0 && got == 5) headlessMouseButton(static_cast<int>(at), a, b, c, 1);
         else if (ok && std::strcmp(word, "close") == 0) headlessClose(static_cast<int>(at));
-        else {
+        else if (ok && std::strcmp(word, "dump") == 0 && got == 3 && a >= 0) {
+            queue(at, EventType::dump, a, 0, 0);
+            dumpLines = true;
+        } else {
             result = -1;
             break;
         }
     }
     std::fclose(f);
+    if (dumpLines) {
+        // Its dump lines alone choose the frames: none before the first applies.
+        std::lock_guard<std::mutex> g(lock);
+        dumpStep = 0;
+        dumpCounter = 0;
+    }
     if (line) *line = result == 0 ? 0 : n;
     return result;
 }
