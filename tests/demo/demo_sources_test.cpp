@@ -138,6 +138,10 @@ TEST_F(DemoSources, StationFaultsAreNamed) {
         {R"({"cellRuns": [{"name": "A", "count": 1300, "x": 10, "y": 10, "dx": 0, "dy": 0}]})", "no room"},
         {R"({"tracks": [{"location": 25, "run": "A"}]})", "a track is a platform or siding"},
         {R"({"carSounds": {"7": [40, 1]}})", "car sound 7"},
+        {R"({"cellRuns": [{"name": "L", "count": 4, "x": 10, "y": 10, "dx": 5, "dy": 0}],
+             "lineEnds": [{"location": 29, "run": "L", "entryDirection": -1, "entryHead": 0, "homeSignal": 1,
+                           "exit": 3, "maxLength": 15}]})",
+         "line end 29: a line end is a location 21..28"},
     };
     for (const Case& c : cases) {
         Messages messages;

@@ -18,13 +18,13 @@ COLUMNS = ("id,class,from,arr,track,dep,exit,cars,kind,number,suffix,name,seq,or
            "dsuffix,dname,dseq,ddest,action,via,split,skind,snumber,ssuffix,sname,sdest").split(",")
 
 WEST_IN = {22: 3, 24: 5}        # line end -> throat cell of the west ladder
-WEST_OUT = {23: 4, 29: 6}
+WEST_OUT = {23: 4, 21: 6}
 EAST_IN = {26: 3, 27: 5}
 EAST_OUT = {25: 4, 28: 6}
 WEST_SIDE = {12: 11, 13: 12}
 EAST_SIDE = {14: 11, 15: 12, 19: 13, 16: None}
 REACH_IN = {22: range(1, 12), 24: range(5, 12), 26: range(1, 12), 27: range(1, 9)}
-REACH_OUT = {23: range(1, 12), 29: range(5, 12), 25: range(1, 12), 28: range(1, 9)}
+REACH_OUT = {23: range(1, 12), 21: range(5, 12), 25: range(1, 12), 28: range(1, 9)}
 
 
 def hm(m):
@@ -256,7 +256,7 @@ def through(plan, minute, src, ex, tracks, kind, number, cars, dwell=2, cls=0, n
     m, t = got
     west = src in WEST_IN
     origin = pick(WEST_DEST if west else EAST_DEST, number)
-    dest = pick(EAST_DEST if ex == 25 else AIRPORT if ex == 28 else HARBOUR if ex == 29 else WEST_DEST, number + 1)
+    dest = pick(EAST_DEST if ex == 25 else AIRPORT if ex == 28 else HARBOUR if ex == 21 else WEST_DEST, number + 1)
     if kind == "貨":
         origin, dest = ("港湾", "貨物ターミナル") if src in (22, 24) else ("貨物ターミナル", "港湾")
     return row(id=next_id(), **{"class": cls}, **{"from": src}, arr=hm(m), track=t, dep=hm(m + dwell), exit=ex,
@@ -265,7 +265,7 @@ def through(plan, minute, src, ex, tracks, kind, number, cars, dwell=2, cls=0, n
 
 
 def turn_at_platform(plan, minute, src, tracks, number, cars, dwell, kind="普", dkind="普"):
-    ex = {22: 23, 24: 29, 26: 25, 27: 28}[src]
+    ex = {22: 23, 24: 21, 26: 25, 27: 28}[src]
     tracks = [t for t in tracks if t in REACH_IN[src] and t in REACH_OUT[ex]]
 
     got = fit_stand(plan, minute, src, ex, tracks, dwell)
@@ -446,7 +446,7 @@ LEVEL = {5: 2, 6: 3, 7: 4, 8: 4, 9: 3, 10: 2, 11: 2, 12: 2, 13: 2, 14: 2, 15: 2,
          20: 2, 21: 2, 22: 1, 23: 1, 24: 1}
 
 # Shuttles turning at the platform, kept to the south platforms so that they
-# cross no other move in the throats: the harbour line (24 in, 29 out) on 9..11
+# cross no other move in the throats: the harbour line (24 in, 21 out) on 9..11
 # and the airport line (27 in, 28 out) on 6..8. Minutes past the hour.
 HARBOUR_TURNS = {0: [], 1: [0, 15, 30, 45], 2: [0, 10, 20, 30, 40, 50], 3: [0, 7, 15, 22, 30, 37, 45, 52],
                  4: [0, 5, 10, 15, 20, 25, 30, 35, 40, 45, 50, 55]}
@@ -459,9 +459,9 @@ THROUGH = {0: [],
            3: [(5, 22, 25), (12, 26, 23), (20, 22, 28), (35, 22, 25), (42, 26, 23), (50, 22, 25), (57, 26, 23)],
            4: [(5, 22, 25), (12, 26, 23), (16, 22, 28), (22, 26, 23), (28, 22, 25), (35, 26, 23), (40, 22, 25),
                (46, 26, 23), (52, 22, 28), (57, 26, 23)]}
-# Through trains between the harbour (24, 29) and airport (27, 28) lines.
-SOUTH_THROUGH = {0: [], 1: [], 2: [(12, 24, 28), (42, 27, 29)], 3: [(12, 24, 28), (27, 27, 29), (42, 24, 28)],
-                 4: [(9, 24, 28), (19, 27, 29), (29, 24, 28), (39, 27, 29), (49, 24, 28), (59, 27, 29)]}
+# Through trains between the harbour (24, 21) and airport (27, 28) lines.
+SOUTH_THROUGH = {0: [], 1: [], 2: [(12, 24, 28), (42, 27, 21)], 3: [(12, 24, 28), (27, 27, 21), (42, 24, 28)],
+                 4: [(9, 24, 28), (19, 27, 21), (29, 24, 28), (39, 27, 21), (49, 24, 28), (59, 27, 21)]}
 # Turnbacks through the turnback sidings: (minute, entry, siding).
 TURNBACKS = {0: [], 1: [(29, 22, 17), (38, 26, 16)], 2: [(0, 22, 18), (29, 22, 17), (38, 26, 16)],
              3: [(0, 22, 18), (29, 22, 17), (38, 26, 16), (8, 26, 16)],

@@ -157,8 +157,10 @@ void placeLineEnds(Reader& rd, const json& list) {
     for (const json& item : list) {
         const int l = rd.intOf(item, "location", "line end");
         const std::string where = "line end " + std::to_string(l);
-        if (l < 21 || l >= locationCount) {
-            rd.fail(where + ": a line end is a location 21..29");
+        // The panels draw the plates of 29 as the game's own "側線へ" and
+        // "行先 未定", so a line there would show those for its trains.
+        if (l < 21 || l >= locationCount - 1) {
+            rd.fail(where + ": a line end is a location 21..28 (the plates of 29 are the game's own)");
             continue;
         }
         const std::string run = item.value("run", "");
