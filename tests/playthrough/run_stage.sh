@@ -5,9 +5,11 @@
 # Usage: run_stage.sh STAGE BIN_DIR GAMEDATA_DIR FOLDER SCRIPT EXIT_CODE CHECKS
 #   FOLDER is made from GAMEDATA_DIR when it does not exist (a later stage
 #   goes on in the folder an earlier one left).
-#   CHECKS is a file of lines "file PATH" (must exist, non-empty) and
-#   "log TEXT" (UTF-8; the CP932 line must be among the stage's new log lines),
-#   in the order given for "log" lines.
+#   CHECKS is a file of lines "file PATH" (must exist, non-empty),
+#   "log TEXT" (UTF-8; the CP932 line must be among the stage's new log lines,
+#   in the order given for "log" lines) and "same-results STAGE" (the result
+#   table that this stage wrote to the log, from "結果" to "おわり", must be
+#   that of the earlier stage STAGE in the same folder, line for line).
 set -uo pipefail
 stage=$1 bin=$2 data=$3 folder=$4 script=$5 expected=$6 checks=$7
 
@@ -17,13 +19,16 @@ fail() {
 }
 
 [ -x "$bin/Re2022" ] || fail "no game program at $bin/Re2022"
+[ -f "$checks" ] || fail "no checks file $checks"
 if [ ! -d "$folder" ]; then
     [ -f "$data/Re2022a-u.bin" ] || fail "no game data at $data"
     mkdir -p "$(dirname "$folder")" && cp -r "$data" "$folder" || fail "cannot make the game folder"
 fi
 cd "$folder" || fail "no game folder"
-before=0
-[ -f Re2022Userx.log ] && before=$(stat -c %s Re2022Userx.log)
+# The program empties its log when it starts; a log that still begins with the
+# old one's bytes was appended to instead, and only its new bytes are the stage's.
+rm -f "log-before-$stage.txt"
+[ -f Re2022Userx.log ] && cp Re2022Userx.log "log-before-$stage.txt"
 
 # A stage that never ends (a click that missed leaves a menu open) is stopped.
 KH_BACKEND=headless KH_HEADLESS_SCRIPT="$script" timeout "${KH_STAGE_SECONDS:-1200}" "$bin/Re2022" >"stdout-$stage.txt" 2>"stderr-$stage.txt"
@@ -36,8 +41,19 @@ fi
 [ "$status" -eq "$expected" ] || fail "exit status $status, expected $expected"
 [ -f Re2022Userx.log ] || fail "no log written"
 
+before=0
+if [ -f "log-before-$stage.txt" ]; then
+    size=$(stat -c %s "log-before-$stage.txt")
+    cmp -s -n "$size" "log-before-$stage.txt" Re2022Userx.log && before=$size
+    rm -f "log-before-$stage.txt"
+fi
 tail -c +"$((before + 1))" Re2022Userx.log | iconv -f CP932 -t UTF-8 >"log-$stage.txt" ||
     fail "the log's new lines are not code page 932"
+# The result table of a stage's log, without the time stamps.
+results() {
+    tr -d '\r' <"log-$1.txt" | sed -n '/^[0-9/]* [0-9:]* 結果$/,/^[0-9/]* [0-9:]* おわり$/p' | cut -d' ' -f3-
+}
+
 from=1
 while IFS= read -r line; do
     case "$line" in
@@ -51,6 +67,16 @@ while IFS= read -r line; do
             at=$(tail -n +"$from" "log-$stage.txt" | grep -nF -m1 -- "$text" | cut -d: -f1)
             [ -n "$at" ] || fail "log line missing (in order): $text"
             from=$((from + at))
+            ;;
+        "same-results "*)
+            other=${line#same-results }
+            [ -f "log-$other.txt" ] || fail "no log of stage $other to compare with"
+            results "$stage" >"results-$stage.txt"
+            results "$other" >"results-$other.txt"
+            [ -s "results-$stage.txt" ] || fail "no result table in the log"
+            grep -q "おわり" "results-$stage.txt" || fail "the result table in the log is cut short"
+            diff "results-$other.txt" "results-$stage.txt" >"results-diff-$stage.txt" ||
+                fail "the results differ from those of stage $other (results-diff-$stage.txt)"
             ;;
         "" | "#"*) ;;
         *) fail "bad check line: $line" ;;
