@@ -497,14 +497,20 @@ int DrawImage(int x, int y, int image, int transparent) {
     // An opaque draw copies the rows as they are onto a target that keeps
     // alpha, and onto an opaque one when the picture is opaque already (a
     // picture with fixed pixels is never a draw target, so only a target
-    // drawn on itself overlaps).
+    // drawn on itself overlaps; the address sanitizer's memmove goes byte by
+    // byte, so the others use memcpy).
     const bool asIs = !trans && (s.alpha || allOpaque(*v.holder));
+    const bool overlaps = v.holder == s.holder;
     for (int sy = sy0; sy < sy1; ++sy) {
         const std::uint32_t* sp = &v.base[static_cast<std::size_t>(v.oy + sy) * v.stride + v.ox + sx0];
         std::uint32_t* dp = s.px + static_cast<std::size_t>(y + sy) * s.stride + (x + sx0);
         const int n = sx1 - sx0;
         if (asIs) {
-            std::memmove(dp, sp, static_cast<std::size_t>(n) * sizeof(std::uint32_t));
+            const std::size_t bytes = static_cast<std::size_t>(n) * sizeof(std::uint32_t);
+            if (overlaps)
+                std::memmove(dp, sp, bytes);
+            else
+                std::memcpy(dp, sp, bytes);
             continue;
         }
         if (!trans) {
