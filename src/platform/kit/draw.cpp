@@ -63,6 +63,11 @@ struct DrawCache {
     };
     std::map<StretchKey, std::shared_ptr<const Stretched>> stretched;
     std::size_t stretchedPixels = 0;
+
+    // Whether every pixel has alpha 255, so that an opaque draw copies the
+    // rows as they are.
+    bool opacityKnown = false;
+    bool opaque = false;
 };
 
 using TurnKey = DrawCache::TurnKey;
@@ -122,6 +127,20 @@ std::shared_ptr<const DrawCache> runsOf(PixelBuffer& buf) {
     }
     if (c.rowStart.empty()) return nullptr;
     return buf.drawCache;
+}
+
+// Whether every pixel of a fixed picture has alpha 255, found on first use;
+// false for pictures that are not fixed.
+bool allOpaque(PixelBuffer& buf) {
+    std::lock_guard<std::mutex> g(cacheLock);
+    if (!buf.fixedPixels) return false;
+    if (!buf.drawCache) buf.drawCache = std::make_shared<DrawCache>();
+    DrawCache& c = *buf.drawCache;
+    if (!c.opacityKnown) {
+        c.opacityKnown = true;
+        c.opaque = std::all_of(buf.px.begin(), buf.px.end(), [](std::uint32_t p) { return (p >> 24) == 0xFFu; });
+    }
+    return c.opaque;
 }
 
 // The source sampled at (fx, fy), 16.16 with 0 at the centre of pixel 0;
@@ -381,6 +400,7 @@ bool currentSurface(Surface* out) {
     out->w = w;
     out->h = h;
     out->alpha = buf->alpha && t != drawTargetBackBuffer;
+    out->backBuffer = t == drawTargetBackBuffer;
     return true;
 }
 
@@ -474,16 +494,27 @@ int DrawImage(int x, int y, int image, int transparent) {
             return 0;
         }
     }
+    // An opaque draw copies the rows as they are onto a target that keeps
+    // alpha, and onto an opaque one when the picture is opaque already (a
+    // picture with fixed pixels is never a draw target, so only a target
+    // drawn on itself overlaps; the address sanitizer's memmove goes byte by
+    // byte, so the others use memcpy).
+    const bool asIs = !trans && (s.alpha || allOpaque(*v.holder));
+    const bool overlaps = v.holder == s.holder;
     for (int sy = sy0; sy < sy1; ++sy) {
         const std::uint32_t* sp = &v.base[static_cast<std::size_t>(v.oy + sy) * v.stride + v.ox + sx0];
         std::uint32_t* dp = s.px + static_cast<std::size_t>(y + sy) * s.stride + (x + sx0);
         const int n = sx1 - sx0;
+        if (asIs) {
+            const std::size_t bytes = static_cast<std::size_t>(n) * sizeof(std::uint32_t);
+            if (overlaps)
+                std::memmove(dp, sp, bytes);
+            else
+                std::memcpy(dp, sp, bytes);
+            continue;
+        }
         if (!trans) {
-            if (s.alpha) {
-                std::copy_n(sp, n, dp);
-            } else {
-                for (int i = 0; i < n; ++i) dp[i] = sp[i] | 0xFF000000u;
-            }
+            for (int i = 0; i < n; ++i) dp[i] = sp[i] | 0xFF000000u;
             continue;
         }
         if (s.alpha) {

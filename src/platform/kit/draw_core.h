@@ -16,6 +16,9 @@ struct Surface {
     int w = 0;
     int h = 0;
     bool alpha = false;
+    // The screen's back buffer. Only drawing writes it, and every draw on an
+    // opaque target writes alpha 255, so all its pixels have alpha 255.
+    bool backBuffer = false;
 };
 
 // A readable window on an image: view pixel (sx, sy) lives at

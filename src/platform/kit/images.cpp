@@ -49,6 +49,7 @@ int addWhole(const std::shared_ptr<PixelBuffer>& buf, ImageKind kind) {
 }
 
 // Copies the rectangle of the current draw target into an image's window.
+// Only the pixels on the target that land in the window are copied.
 int copyFromTarget(int x1, int y1, int x2, int y2, int image, int destX, int destY, bool softOnly) {
     ImageRef ref;
     Surface s;
@@ -56,18 +57,26 @@ int copyFromTarget(int x1, int y1, int x2, int y2, int image, int destX, int des
     if (softOnly != (ref.kind == ImageKind::soft)) return -1;
     if (x2 < x1) std::swap(x1, x2);
     if (y2 < y1) std::swap(y1, y2);
-    for (int y = y1; y < y2; ++y) {
-        const int ty = destY + (y - y1);
-        const int by = ref.oy + ty;
-        if (y < 0 || y >= s.h || by < ref.clipY0 || by >= ref.clipY1) continue;
-        for (int x = x1; x < x2; ++x) {
-            const int tx = destX + (x - x1);
-            const int bx = ref.ox + tx;
-            if (x < 0 || x >= s.w || bx < ref.clipX0 || bx >= ref.clipX1) continue;
-            std::uint32_t p = s.px[static_cast<std::size_t>(y) * s.stride + x];
-            if (!s.alpha) p |= 0xFF000000u;
-            ref.buf->px[static_cast<std::size_t>(by) * ref.buf->w + bx] = p;
+    // Target column x lands on buffer column x + shiftX, row y on y + shiftY.
+    const std::int64_t shiftX = std::int64_t{ref.ox} + destX - x1, shiftY = std::int64_t{ref.oy} + destY - y1;
+    const std::int64_t xa = std::max<std::int64_t>({x1, 0, ref.clipX0 - shiftX});
+    const std::int64_t xb = std::min<std::int64_t>({x2, s.w, ref.clipX1 - shiftX});
+    const std::int64_t ya = std::max<std::int64_t>({y1, 0, ref.clipY0 - shiftY});
+    const std::int64_t yb = std::min<std::int64_t>({y2, s.h, ref.clipY1 - shiftY});
+    // Rows are copied as they are when the target's pixels keep their alpha
+    // or have alpha 255 anyway; a copy within one buffer goes pixel by pixel
+    // in reading order, as rows may overlap.
+    const bool asIs = (s.alpha || s.backBuffer) && ref.buf != s.holder;
+    for (std::int64_t y = ya; y < yb && xa < xb; ++y) {
+        const std::uint32_t* sp = s.px + static_cast<std::size_t>(y) * s.stride + static_cast<std::size_t>(xa);
+        std::uint32_t* dp = ref.buf->px.data() + static_cast<std::size_t>(y + shiftY) * ref.buf->w +
+                            static_cast<std::size_t>(xa + shiftX);
+        const std::size_t n = static_cast<std::size_t>(xb - xa);
+        if (asIs) {
+            std::memcpy(dp, sp, n * sizeof(std::uint32_t));
+            continue;
         }
+        for (std::size_t i = 0; i < n; ++i) dp[i] = s.alpha ? sp[i] : (sp[i] | 0xFF000000u);
     }
     pixelsChanged(*ref.buf);
     return 0;
