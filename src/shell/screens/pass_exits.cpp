@@ -32,10 +32,7 @@ void closingFade(int copy, int fadePicture, int music) {
     }
 }
 
-void endGamePass() {
-    stopDataWorker();
-    endKitForPass();
-}
+void endGamePass() { endKitForPass(); }
 
 namespace {
 
