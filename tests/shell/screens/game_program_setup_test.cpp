@@ -1,6 +1,7 @@
 // The game program itself in a copy of the game folder, driven by a headless
 // script: game set-up that fails while the sound worker is still loading
-// ends the program cleanly with its message logged once.
+// ends the program cleanly with its message logged once, and a save the game
+// writes names its day so that the save list's card shows it.
 #include "data/container.h"
 #include "data/slot_lists.h"
 #include "platform/sys/text.h"
@@ -107,5 +108,42 @@ INSTANTIATE_TEST_SUITE_P(
                                 u8"必須ユーザゲームファイル：user\\Re2022UserU0.binが存在しないか異常です。-1"},
                       FatalCase{"DamagedSave", firstSaveAtOnce, u8"セーブデータ回復中に継続不能なエラーが発生しました。"}),
     [](const ::testing::TestParamInfo<FatalCase>& info) { return std::string(info.param.name); });
+
+// A start late enough for the sound worker to have ended (set-up waits for
+// it on the virtual clock); F1 (an operation that is recorded); Esc, F12 and
+// the first card: the operation log to slot 1; the pause menu's save and
+// quit into slot 1; then the window is closed on the title menu that comes back.
+constexpr char saveToSlot1[] =
+    "5000 key 28 1\n5050 key 28 0\n9000 key 59 1\n9200 key 59 0\n10000 key 1 1\n10200 key 1 0\n"
+    "11000 key 88 1\n11200 key 88 0\n12000 move 781 409\n12000 press 1 781 409\n12100 release 1 781 409\n"
+    "14000 move 900 512\n14000 press 1 900 512\n14100 release 1 900 512\n"
+    "16000 move 781 409\n16000 press 1 781 409\n16100 release 1 781 409\n21000 close\n";
+
+std::string textOf(const char* field, std::size_t size) { return std::string(field, strnlen(field, size)); }
+
+TEST_F(GameProgramSetUp, ItsSaveAndOperationLogNameTheDayOnTheirCards) {
+    EXPECT_EQ(run(saveToSlot1), 255);
+    expectNoSanitizerReport();
+    // Each header's title is the day's option summary.
+    const std::string summary = cp932(u8"（通常実行，04:20開始，臨時列車：多，番線：[");
+    for (const char* name : {"SaveData/Re2022UsersU01.bin", "SaveData/Re2022UserLU01.bin"}) {
+        ASSERT_TRUE(dir->exists(name)) << name;
+        const std::string file = dir->read(name);
+        GameFileHeader h{};
+        ASSERT_GE(file.size(), 2 + sizeof h);
+        std::memcpy(&h, file.data() + 2, sizeof h);
+        EXPECT_EQ(textOf(h.title, sizeof h.title).rfind(summary, 0), 0u) << name;
+    }
+    // The lists' cards of slot 1 show their two lines: the run kind and start,
+    // and the extra trains with the run mode at the time of the save.
+    copyText(filePrefix, filePrefixSize, "Re2022User");
+    saveListLoaded = logListLoaded = 0;
+    scanSaveFiles();
+    scanOperationLogs();
+    for (const char* texts : {saveSlotTexts[1], logSlotTexts[1]}) {
+        EXPECT_EQ(textOf(texts, slotLineBytes), cp932(u8"通常実行，04:20開始"));
+        EXPECT_EQ(textOf(texts + slotLineBytes, slotLineBytes).rfind(cp932(u8"臨時列車：多，自動"), 0), 0u);
+    }
+}
 
 }  // namespace
