@@ -102,9 +102,9 @@ int checkSaveSlot(const char* slot) {
     char path[64];
     formatText(path, sizeof path, "SaveData\\%ssU%s.bin", filePrefix, slot);
     FileHandle f(openFile(path, "rb"));
-    char magic[2] = {};
-    if (f && std::fread(magic, 1, sizeof magic, f.get()) == sizeof magic && std::memcmp(magic, fileMagic, sizeof magic) == 0)
-        return gameSetUpDone;
+    char magic[fileMagicBytes] = {};
+    const bool read = f && std::fread(magic, 1, sizeof magic, f.get()) == sizeof magic;
+    if (read && std::memcmp(magic, fileMagic, sizeof magic) == 0) return gameSetUpDone;
     char message[200];
     formatText(message, sizeof message, "セーブデータ %s がないかセーブデータではないため、続きから始められません。", slot);
     refuse(message);
