@@ -98,7 +98,6 @@ int loadSave(const char* slot, ClockLoopState* loop, char* error, std::size_t er
     const int r = loadGameFile(slot);
     if (r < -1) {
         formatText(error, errorSize, "セーブデータ回復中に継続不能なエラーが発生しました。");
-        logAlways(error);
         return setUpBadSave;
     }
     if (r == 0 && deferredBlockState.load() != 0) loop->dataWorkerMinute = static_cast<i16>(gD.gameClock + 55);
@@ -119,7 +118,6 @@ int loadPreset(int preset, ClockLoopState* loop, char* error, std::size_t errorS
         else
             formatText(error, errorSize, "必須ユーザゲームファイル：user\\%sU%d.binが存在しないか異常です。%d", filePrefix,
                        preset, r);
-        logAlways(error);
         return setUpBadPreset;
     }
     if (deferredBlockState.load() != 0) loop->dataWorkerMinute = static_cast<i16>(gD.gameClock + 55);
@@ -143,13 +141,12 @@ int replayLogOf(const char* slot, char* error, std::size_t errorSize) {
     const int r = loadOperationLog(slot);
     if (r != 0) {
         formatText(error, errorSize, "【再現視聴】操作ログデータ回復中に継続不能なエラーが発生しました。");
-        logAlways(error);
         return setUpBadLog;
     }
     takeSettingsFromLog();
-    const int check = beginReplay(gL.XopCnt);
-    if (check != 0) {
-        formatText(error, errorSize, "再現データの内容が不正です　(%d)。", check);
+    // beginReplay logs what is wrong with the entries.
+    if (beginReplay(gL.XopCnt) != 0) {
+        formatText(error, errorSize, "【再現視聴】操作ログデータ回復中に継続不能なエラーが発生しました。");
         return setUpBadLog;
     }
     char line[160];
@@ -159,25 +156,9 @@ int replayLogOf(const char* slot, char* error, std::size_t errorSize) {
     return 0;
 }
 
-void handOverToLoop(ClockLoopState* loop) {
-    const i16 workerMinute = loop->dataWorkerMinute;
-    *loop = ClockLoopState{};
-    loop->dataWorkerMinute = workerMinute;
-    idlePass = 0;
-    forceFullPass = 0;
-    queuedOperation = 0;
-    periodMusic = MusicState{initialMusicSlot(gD.gameClock), 0};
-    closedPlatformCount = 0;
-    for (int p = 1; p < 12; ++p)
-        if (gC.platformClosed[p]) ++closedPlatformCount;
-    for (int k = 20; k < 30; ++k) arrivalTickStamp[k] = 0;
-    convertDayData();
-    extraTicksPerMinute = editionYear > 2020 ? 3 : 0;
-}
-
 }  // namespace
 
-int setUpDay(const DayChoice& choice, ClockLoopState* loop, char* error, std::size_t errorSize) {
+int chooseDay(const DayChoice& choice, ClockLoopState* loop, char* error, std::size_t errorSize) {
     if (errorSize > 0) error[0] = '\0';
     replayState = 0;
     replayCursor = 0;
@@ -190,6 +171,11 @@ int setUpDay(const DayChoice& choice, ClockLoopState* loop, char* error, std::si
     deferredBlockState.store(0);
     loop->dataWorkerMinute = static_cast<i16>(recoveryRun() ? gC.chienTime + 55 : firstWorkerMinute);
     removeTrainsThatDoNotRun();
+    return 0;
+}
+
+int loadDay(const DayChoice& choice, ClockLoopState* loop, char* error, std::size_t errorSize) {
+    if (errorSize > 0) error[0] = '\0';
     gD.gameClock = static_cast<i16>(recoveryRun() ? gC.chienTime : startMinute);
     gD.subTick = 0;
     int result = 0;
@@ -207,12 +193,40 @@ int setUpDay(const DayChoice& choice, ClockLoopState* loop, char* error, std::si
         removeTrainsThatDoNotRun();
     }
     gD.subTick = 0;
-    handOverToLoop(loop);
+    return result;
+}
+
+void handOverToLoop(ClockLoopState* loop) {
+    const i16 workerMinute = loop->dataWorkerMinute;
+    *loop = ClockLoopState{};
+    loop->dataWorkerMinute = workerMinute;
+    idlePass = 0;
+    forceFullPass = 0;
+    queuedOperation = 0;
+    periodMusic = MusicState{initialMusicSlot(gD.gameClock), 0};
+    closedPlatformCount = 0;
+    for (int p = 1; p < 12; ++p)
+        if (gC.platformClosed[p]) ++closedPlatformCount;
+    for (int k = 20; k < 30; ++k) arrivalTickStamp[k] = 0;
+}
+
+void finishDaySetUp() {
+    convertDayData();
+    extraTicksPerMinute = editionYear > 2020 ? 3 : 0;
     DataWorkerHooks hooks;
     hooks.start = startDataWorker;
     hooks.exitCode = dataWorkerExitCode;
     hooks.finish = finishDataWorker;
     setDataWorkerHooks(hooks);
+}
+
+int setUpDay(const DayChoice& choice, ClockLoopState* loop, char* error, std::size_t errorSize) {
+    const int chosen = chooseDay(choice, loop, error, errorSize);
+    if (chosen != 0) return chosen;
+    const int result = loadDay(choice, loop, error, errorSize);
+    if (result < 0) return result;
+    handOverToLoop(loop);
+    finishDaySetUp();
     return result;
 }
 

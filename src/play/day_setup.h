@@ -30,6 +30,21 @@ constexpr int setUpMissingSave = 1;    // the save slot is empty: the day goes o
 // message in `error`.
 int setUpDay(const DayChoice& choice, ClockLoopState* loop, char* error, std::size_t errorSize);
 
+// setUpDay in its four steps, for the game, which shows its loading screen
+// and joins its sound worker between the first two and logs the start
+// between the last two. Errors are returned with their message, not logged.
+// The day's settings from the choice, the operation log of a replay, the
+// worker minute and the trains that do not run. 0 or setUpBadLog.
+int chooseDay(const DayChoice& choice, ClockLoopState* loop, char* error, std::size_t errorSize);
+// The start clock and the save or the start preset. 0, setUpMissingSave,
+// setUpBadSave or setUpBadPreset.
+int loadDay(const DayChoice& choice, ClockLoopState* loop, char* error, std::size_t errorSize);
+// The loop state, the period music's slot and the closed-platform count.
+void handOverToLoop(ClockLoopState* loop);
+// The conversions of older data (with their log lines), the ticks of a game
+// minute and the deferred-data worker's hooks.
+void finishDaySetUp();
+
 // The start of a headless run in the working folder (a game folder): default
 // settings at `logLevel`, the named locks, the key file and the start data.
 // `caption` names the program in messages. Returns 0, or -1 with a message.

@@ -62,6 +62,9 @@ int feedReplay() {
             break;
         }
     }
+    // The replay ends once every entry has been fed. Ending it as soon as the
+    // cursor stands on the last entry (cursor + 1 >= count) would end a
+    // one-entry log in its first pass without feeding that entry.
     if (replayCursor >= count) {
         replayState = 2;
         appendLogLine("※※※※※ 再現データが終了しました ※※※※※");

@@ -1,5 +1,6 @@
 #include "shell/game_setup.h"
 
+#include "data/container.h"
 #include "data/log.h"
 #include "data/operation_log_file.h"
 #include "data/settings_file.h"
@@ -12,6 +13,7 @@
 #include "platform/kit/window.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/message_box.h"
+#include "platform/sys/paths.h"
 #include "platform/sys/text.h"
 #include "play/day_setup.h"
 #include "play/play_state.h"
@@ -73,12 +75,6 @@ DayChoice choiceFromMenu() {
     return c;
 }
 
-void fatal(const char* message) {
-    logAlways(message);
-    EndKit();
-    MessageBoxA(nullptr, message, windowCaption, MB_ICONERROR);
-}
-
 void refuse(const char* message) {
     logAlways(message);
     MessageBoxA(nullptr, message, windowCaption, MB_ICONINFORMATION);
@@ -95,8 +91,24 @@ int checkReplayLog(const char* slot) {
         refuse(message);
         return gameSetUpBackToMenu;
     }
-    fatal("【再現視聴】操作ログデータ回復中に継続不能なエラーが発生しました。");
+    endPassWithError("【再現視聴】操作ログデータ回復中に継続不能なエラーが発生しました。");
     return gameSetUpFatal;
+}
+
+// A save slot without a file or without the magic is refused while the menu
+// is still shown: the day would otherwise go on from the start data and look
+// like the save that was chosen. 0 when the slot can be loaded.
+int checkSaveSlot(const char* slot) {
+    char path[64];
+    formatText(path, sizeof path, "SaveData\\%ssU%s.bin", filePrefix, slot);
+    FileHandle f(openFile(path, "rb"));
+    char magic[fileMagicBytes] = {};
+    const bool read = f && std::fread(magic, 1, sizeof magic, f.get()) == sizeof magic;
+    if (read && std::memcmp(magic, fileMagic, sizeof magic) == 0) return gameSetUpDone;
+    char message[200];
+    formatText(message, sizeof message, "セーブデータ %s がないかセーブデータではないため、続きから始められません。", slot);
+    refuse(message);
+    return gameSetUpBackToMenu;
 }
 
 int loadLoadingPicture() {
@@ -163,24 +175,44 @@ void logStart() {
     logAlways(line);
 }
 
-// The day's data through the headless set-up. Refusals and fatal errors as
-// for the replay log.
-int setUpTheDay(const DayChoice& choice) {
+// The choice of the day and the log of a replay. The menu is still shown.
+int chooseTheDay(const DayChoice& choice) {
     char error[256];
-    const int r = setUpDay(choice, &gameLoop, error, sizeof error);
+    if (chooseDay(choice, &gameLoop, error, sizeof error) == 0) return gameSetUpDone;
+    endPassWithError(error);
+    return gameSetUpFatal;
+}
+
+// The save or the start preset, once the sound worker has ended.
+int loadTheDay(const DayChoice& choice) {
+    char error[256];
+    const int r = loadDay(choice, &gameLoop, error, sizeof error);
     if (r == setUpMissingSave) {
+        // Checked when the menu was left; gone since then. The day cannot go
+        // on as the save that was chosen, and the menu is already released.
         char message[200];
         formatText(message, sizeof message, "セーブデータ %s がないかセーブデータではないため、続きから始められません。",
                    choice.save);
-        refuse(message);
-        return gameSetUpBackToMenu;
+        endPassWithError(message);
+        return gameSetUpFatal;
     }
     if (r < 0) {
-        fatal(error);
-        if (r == setUpBadPreset) purgeTempFiles();
+        endPassWithError(error);
         return gameSetUpFatal;
     }
     return gameSetUpDone;
+}
+
+// The option summary when the menu is left, and again once the day is
+// loaded: a restored game names its day as it was saved (one saved without a
+// summary gets it from its settings); the first preset sets the day anew.
+void nameTheDay(const DayChoice& choice, bool loaded) {
+    char startText[32];
+    startTextOf(startText, sizeof startText);
+    if (loaded && choice.save) copyField(optionSummary, sizeof optionSummary, gC.summaryCopy, sizeof gC.summaryCopy);
+    if (!loaded || !choice.save || optionSummary[0] == '\0')
+        buildOptionSummary(optionSummary, sizeof optionSummary, startText);
+    copyText(gC.summaryCopy, sizeof gC.summaryCopy, optionSummary);
 }
 
 }  // namespace
@@ -224,21 +256,17 @@ int setUpGame() {
         choice.replay = logSlot;
     } else if (chosenSaveSlot >= 1 && chosenSaveSlot <= 11) {
         formatText(saveSlot, sizeof saveSlot, "%02d", chosenSaveSlot);
+        const int r = checkSaveSlot(saveSlot);
+        if (r != gameSetUpDone) return r;
         choice.save = saveSlot;
     }
-    const int day = setUpTheDay(choice);
-    if (day != gameSetUpDone) return day;
+    const int chosen = chooseTheDay(choice);
+    if (chosen != gameSetUpDone) return chosen;
 
     saveEnvironment();
     logInfo("メニュー画面の表示を終了しました。");
     showLoadingScreen();
-    char startText[32];
-    startTextOf(startText, sizeof startText);
-    // A restored game names its day as it was saved; one saved without a
-    // summary gets it from its settings.
-    if (choice.save) copyField(optionSummary, sizeof optionSummary, gC.summaryCopy, sizeof gC.summaryCopy);
-    if (!choice.save || optionSummary[0] == '\0') buildOptionSummary(optionSummary, sizeof optionSummary, startText);
-    copyText(gC.summaryCopy, sizeof gC.summaryCopy, optionSummary);
+    nameTheDay(choice, false);
     programPhase = 2;
     releaseMenuPictures();
     loadBackgrounds();
@@ -246,6 +274,10 @@ int setUpGame() {
     finishSoundWorker(&soundWorker);
     logInfo("ゲーム本体の準備を完了しました。");
 
+    const int loaded = loadTheDay(choice);
+    if (loaded != gameSetUpDone) return loaded;
+    nameTheDay(choice, true);
+    handOverToLoop(&gameLoop);
     noticeTimer = 0;
     for (int& h : trackHover) h = 0;
     gamePacing = Pacing{};
@@ -253,6 +285,7 @@ int setUpGame() {
     startPeriodMusic();
     refreshWindowTitle(false);
     logStart();
-    applyLayoutDefaults();
+    setUpButtonPositions();
+    finishDaySetUp();
     return gameSetUpDone;
 }

@@ -115,10 +115,7 @@ int runGamePass() {
     setSoundSink(&kitSoundSink());
     chooseRunMonitor();
     if (setUpWindow() != 0) return -1;
-    if (loadMenuResources() != 0) {
-        purgeTempFiles();
-        return -1;
-    }
+    if (loadMenuResources() != 0) return -1;
     for (;;) {
         const int menu = runTitleMenu();
         if (menu != menuStart) return menu;

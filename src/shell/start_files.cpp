@@ -81,21 +81,45 @@ void unpackButtonPositions() {
     }
 }
 
+namespace {
+
+// The clock box, plate, prompt and ticker positions of data without a layout.
+void writeLayoutDefaults() {
+    LayoutWords& l = gD.layout;
+    l.clockBoxPos[0] = editionYear >= 2016 ? 280 : 200;
+    l.clockBoxPos[1] = 570;
+    l.platePos[0] = 480;
+    l.platePos[1] = 11;
+    l.promptPos[0] = 749;
+    l.promptPos[1] = 753;
+    l.tickerPanelPos[0] = 1224;
+    l.tickerPanelPos[1] = 15;
+}
+
+}  // namespace
+
 void applyLayoutDefaults() {
     if (gD.dataVersion < kindDefaultsVersion) applyKindDefaults();
-    LayoutWords& l = gD.layout;
-    if (l.clockBoxPos[0] <= 0) {
-        l.clockBoxPos[0] = editionYear >= 2016 ? 280 : 200;
-        l.clockBoxPos[1] = 570;
-        l.platePos[0] = 480;
-        l.platePos[1] = 11;
-        l.promptPos[0] = 749;
-        l.promptPos[1] = 753;
-        l.tickerPanelPos[0] = 1224;
-        l.tickerPanelPos[1] = 15;
-    }
+    if (gD.layout.clockBoxPos[0] <= 0) writeLayoutDefaults();
     gD.destinationNames[124][0] = 0;
     gD.serviceNames[124][0] = 0;
     if (gD.serviceNameCount > 64) gD.serviceNameCount = 64;
     unpackButtonPositions();
+}
+
+void packButtonPositions() {
+    LayoutWords& l = gD.layout;
+    for (int row = 0; row < instructionButtonRows; ++row) {
+        const InstructionButton& b = instructionButtons[row];
+        if (b.x <= 0) continue;
+        const long long v = (static_cast<long long>(b.x) - l.promptPos[0]) * 10000 + (b.y - l.promptPos[1]) + 10001000;
+        l.packedButtonPos[row] = v > INT_MAX ? INT_MAX : (v < INT_MIN ? INT_MIN : static_cast<i32>(v));
+    }
+}
+
+void setUpButtonPositions() {
+    unpackButtonPositions();
+    if (gD.layout.clockBoxPos[0] > 0) return;
+    writeLayoutDefaults();
+    packButtonPositions();
 }

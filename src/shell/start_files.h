@@ -15,3 +15,13 @@ void applyLayoutDefaults();
 
 // Sets the instruction buttons from the packed positions of the data.
 void unpackButtonPositions();
+
+// Packs every instruction button with an x above 0 into packedButtonPos,
+// relative to the prompt: (dx + 1000) x 10000 + (dy + 1000). Other rows keep
+// their word.
+void packButtonPositions();
+
+// The buttons of the day, once its data are loaded: unpacked from the data;
+// data without a clock box get the layout defaults and the buttons packed
+// into their layout words, so that their saves carry them.
+void setUpButtonPositions();

@@ -267,9 +267,7 @@ void leaveWith(int result) {
 void saveLogTo(int slot) {
     char name[8];
     formatText(name, sizeof name, "%02d", slot);
-    char title[windowTitleBytes];
-    formatWindowTitle(title, sizeof title, false);
-    if (saveOperationLog(name, title) == 0) noticeTimer = noticeFrames;
+    if (saveOperationLog(name, optionSummary) == 0) noticeTimer = noticeFrames;
     logListLoaded = 0;
     ending.menuPage = endingPageResults;
 }

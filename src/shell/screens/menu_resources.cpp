@@ -1,5 +1,6 @@
 #include "shell/screens/menu_resources.h"
 
+#include "data/data_worker.h"
 #include "data/log.h"
 #include "data/game_file.h"
 #include "data/slot_lists.h"
@@ -112,9 +113,7 @@ int loadMenuResources() {
     if (splashImage < 0) {
         char message[256];
         formatText(message, sizeof message, "必須ファイル：%sa.binが存在しないか異常です。%d", productCode, splashImage);
-        logAlways(message);
-        EndKit();
-        MessageBoxA(nullptr, message, windowCaption, MB_ICONERROR);
+        endPassWithError(message);
         return -1;
     }
     DrawImage(0, 0, splashImage, 0);
@@ -162,8 +161,16 @@ void releasePassResources() {
 }
 
 void endKitForPass() {
+    // Both workers may still be loading through the kit or the tables.
     finishSoundWorker(&soundWorker);
+    stopDataWorker();
     releasePassResources();
     EndKit();
     purgeTempFiles();
+}
+
+void endPassWithError(const char* message) {
+    logAlways(message);
+    endKitForPass();
+    MessageBoxA(nullptr, message, windowCaption, MB_ICONERROR);
 }

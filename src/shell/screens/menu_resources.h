@@ -25,7 +25,7 @@ extern int menuParts[menuPartCount];
 int titleMusicVolume();
 
 // Loads everything the menus draw with. 0, or -1 when the splash picture is
-// missing (logged, kit ended, message shown).
+// missing (endPassWithError).
 int loadMenuResources();
 // Deletes the pictures only the title menu draws with (pieces, sheets,
 // information page), when the day starts.
@@ -34,6 +34,9 @@ void releaseMenuPictures();
 // and sets them to -1, so that a later pass starts clean.
 void releasePassResources();
 // The end of the kit on every way out of a pass: waits for and joins the
-// sound worker, releases the pass's handles, ends the kit, purges the
-// temporary files.
+// sound worker and the deferred-data worker, releases the pass's handles,
+// ends the kit, purges the temporary files.
 void endKitForPass();
+// The way out of a pass after a fatal error once the kit runs: the message
+// logged once, the kit ended as above, then shown with the error icon.
+void endPassWithError(const char* message);

@@ -32,10 +32,7 @@ void closingFade(int copy, int fadePicture, int music) {
     }
 }
 
-void endGamePass() {
-    stopDataWorker();
-    endKitForPass();
-}
+void endGamePass() { endKitForPass(); }
 
 namespace {
 
@@ -54,12 +51,12 @@ bool mergePending() { return deferredBlockState.load() != 0 && dataWorkerDone.lo
 }  // namespace
 
 int saveGameNow(const char* slot, ClockLoopState* loop) {
-    char title[windowTitleBytes];
-    formatWindowTitle(title, sizeof title, false);
-    int rc = saveGameFile(slot, title, replayState != 0);
+    // The header names the day by its option summary, which the slot cards
+    // cut into their two lines.
+    int rc = saveGameFile(slot, optionSummary, replayState != 0);
     if (rc != 0 && replayState == 0 && mergePending()) {
         settleDeferredData(loop);
-        rc = saveGameFile(slot, title, false);
+        rc = saveGameFile(slot, optionSummary, false);
     }
     return rc;
 }

@@ -25,7 +25,6 @@
 #include "shell/screens/menu_resources.h"
 #include "shell/screens/pass_exits.h"
 #include "shell/screens/title_menu_draw.h"
-#include "shell/window_title.h"
 #include "tables/global_data.h"
 #include "tables/settings_record.h"
 
@@ -308,9 +307,7 @@ int saveOperationLogTo(int slot) {
     char name[8];
     formatText(name, sizeof name, "%02d", slot);
     gL.XopCnt = gD.opLogCount;
-    char title[windowTitleBytes];
-    formatWindowTitle(title, sizeof title, false);
-    if (saveOperationLog(name, title) == 0) noticeTimer = 1;
+    if (saveOperationLog(name, optionSummary) == 0) noticeTimer = 1;
     logListLoaded = 0;
     pauseMenu.menuPage = pausePageMain;
     return 0;

@@ -22,14 +22,15 @@ struct RefusalCase {
     const char* name;
     int logSlot;           // -1 none
     int saveSlot;          // -1 none
-    const char* logBytes;  // written as the log slot's file when not null
+    const char* fileBytes;  // written as the chosen slot's file when not null
 };
 
 class GameRefusal : public GameTest, public ::testing::WithParamInterface<RefusalCase> {};
 
 TEST_P(GameRefusal, GoesBackToTheMenuWithAMessage) {
     const RefusalCase& c = GetParam();
-    if (c.logBytes) dir->write("SaveData/Re2022UserLU03.bin", c.logBytes);
+    if (c.fileBytes)
+        dir->write(c.saveSlot > 0 ? "SaveData/Re2022UsersU06.bin" : "SaveData/Re2022UserLU03.bin", c.fileBytes);
     chosenLogSlot = c.logSlot;
     chosenSaveSlot = c.saveSlot;
     const std::size_t messagesBefore = headlessMessages().size();
@@ -49,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
     Slots, GameRefusal,
     ::testing::Values(RefusalCase{"MissingLog", 7, -1, nullptr},
                       RefusalCase{"LogWithoutMagic", 3, -1, "not an operation log at all, only some text"},
-                      RefusalCase{"MissingSave", -1, 6, nullptr}),
+                      RefusalCase{"MissingSave", -1, 6, nullptr},
+                      RefusalCase{"SaveWithoutMagic", -1, 6, "not a save at all"}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
 // Colours of a 24-bit BMP's pixels.
