@@ -61,15 +61,19 @@ void updateApproachPanels() {
     for (int i = 0; i < approachTracks; ++i) {
         const int track = firstApproachTrack + i;
         if (gD.trackPanelBoxes[track].x == 0) continue;
-        ApproachQueue& q = gD.approachQueues[i];
-        if (q.front == -1) {
-            if (q.back != -1) popFront(q);
-            continue;
-        }
+        const ApproachQueue& q = gD.approachQueues[i];
+        if (q.front == -1) continue;
         const TrainRecord* t = trainAt(q.front);
         if (!t) continue;
         if (t->location >= 0 && t->location < locationCount)
             gD.waitingTrain[t->location] = t->plannedTrack == platformUnset ? q.front : -1;
         if (gD.gameClock - t->schedArrival > 1) gD.onTimeStreak = 0;
+    }
+}
+
+void promoteApproachQueues() {
+    for (int i = 0; i < approachTracks; ++i) {
+        ApproachQueue& q = gD.approachQueues[i];
+        if (gD.trackPanelBoxes[firstApproachTrack + i].x != 0 && q.front == -1 && q.back != -1) popFront(q);
     }
 }

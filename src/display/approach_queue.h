@@ -12,7 +12,11 @@ int addApproach(i16 t, i16 track);
 // 20..29 below 91.
 int removeApproach(i16 t, i16 track);
 
-// Model half of the approach-panel drawing, once per full pass: promotes the
-// back train of an empty front, enters trains waiting for a platform choice in
+// Model half of the approach-panel drawing, once per full pass before the
+// panels are drawn: enters trains waiting for a platform choice in
 // waitingTrain, and resets onTimeStreak for a train more than a minute late.
 void updateApproachPanels();
+
+// After the panels are drawn: the back train of an empty front moves up, so
+// that the panel stays empty for the pass in which its front train left.
+void promoteApproachQueues();

@@ -43,7 +43,7 @@ void drawBoardBoxes(int b, const int* trackHover) {
     if (d.flash > 1) fill(x - 5, y - 70, x + 149, y - 50, 200, 225, 85);
     if (d.flash == -1) fill(x - 5, y - 70, x + 149, y - 50, 250, 90, 90);
     const TrainRecord* t = d.current >= 0 ? trainAt(d.current) : nullptr;
-    if (t && t->state == stateWaitingForPlatform && d.roll == 0) fill(x - 5, y - 70, x + 149, y + 93, 240, 112, 112);
+    if (t && t->state == stateWaitingForPlatform && !boardShowsNextRow(d)) fill(x - 5, y - 70, x + 149, y + 93, 240, 112, 112);
 }
 
 void drawCell(int x, int y, int table, int entry) {
@@ -81,7 +81,8 @@ void drawDepartureBoards(const int* trackHover) {
         if (!boardShown(b)) continue;
         const DepartureBoard& d = gD.departureBoards[b];
         const int x = gD.boardBoxes[b].x, y = gD.boardBoxes[b].y;
-        if (d.roll == 0 && d.current != -1) drawRow(x, y, gD.boardRows[b][0]);
-        if (d.roll > 0 && d.next != -1) drawRow(x, y, gD.boardRows[b][1]);
+        const bool next = boardShowsNextRow(d);
+        if (!next && d.current != -1) drawRow(x, y, gD.boardRows[b][0]);
+        if (next && d.next != -1) drawRow(x, y, gD.boardRows[b][1]);
     }
 }

@@ -227,13 +227,29 @@ void refreshDepartureBoards() {
     }
 }
 
-void updateDepartureBoards() {
+namespace {
+
+bool boardDrawn(int b) { return gD.boardBoxes[b].x != 0 && gC.platformClosed[platformOfBoard(b)] == 0; }
+
+}  // namespace
+
+void clampBoardStrips() {
     for (int b = 0; b < boardCount; ++b) {
-        const int l = platformOfBoard(b);
-        if (gD.boardBoxes[b].x == 0 || gC.platformClosed[l]) continue;
-        DepartureBoard& d = gD.departureBoards[b];
+        if (!boardDrawn(b)) continue;
         clampStrip(rowOf(b, rowCurrent));
         clampStrip(rowOf(b, rowNext));
+    }
+}
+
+bool boardShowsNextRow(const DepartureBoard& d) {
+    // A counting flash that runs out in this pass starts the roll before the cells are drawn.
+    return rolling(d) || d.flash >= rollPasses;
+}
+
+void advanceDepartureBoards() {
+    for (int b = 0; b < boardCount; ++b) {
+        if (!boardDrawn(b)) continue;
+        DepartureBoard& d = gD.departureBoards[b];
         if (d.flash > 1 && ++d.flash > rollPasses) {
             d.flash = 0;
             startRollIfIdle(d);

@@ -20,9 +20,15 @@ int removeDepartureBoard(i16 t, i16 board);
 // and fills idle boards of occupied platforms.
 void refreshDepartureBoards();
 
-// Model half of the board drawing, once per full pass: clamps the strip
-// cell, counts the departure flash, counts rolls down and moves rows up.
-void updateDepartureBoards();
+// Model half of the board drawing, once per full pass. Before the boards are
+// drawn: the strip cell of the current and next rows above 124 becomes 0.
+void clampBoardStrips();
+// After they are drawn: the counting flash goes up (and starts a roll when
+// it runs out), a roll counts down and at its end the rows move up. So a
+// roll shows the next row for 30 drawn passes.
+void advanceDepartureBoards();
+// Whether this pass draws the board's next row rather than its current one.
+bool boardShowsNextRow(const DepartureBoard& d);
 
 // The pictures a board row shows, each a sprite entry or -1 for nothing:
 // cells out of the sprite tables' range, kinds outside 0..15 and service

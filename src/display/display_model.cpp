@@ -13,5 +13,10 @@ void runDisplayModel() {
     if (gD.subTick % 30 == 25) refreshDepartureBoards();
     ageMessageList();
     updateApproachPanels();
-    updateDepartureBoards();
+    clampBoardStrips();
+}
+
+void advanceDisplayModel() {
+    promoteApproachQueues();
+    advanceDepartureBoards();
 }

@@ -68,7 +68,9 @@ void drawSidingBackground(int s, const PanelPointer& p) {
     const int row = s - lastPlatform() - 1;
     if (gD.selection <= -100 && row >= 0 && row < 8 && p.sidingEnabled[row] && hovered(p, s))
         DrawRect(box.x, box.y, box.x + w, box.y + 64, MakeColor(255, 199, 149), 1);
-    if (gD.selection <= -100 && gD.trackHighlight[s] > 0)
+    // The short highlight of a siding order shows whether or not a train is
+    // picked: the order itself drops the pick.
+    if (gD.trackHighlight[s] > 0)
         DrawRect(box.x, box.y, box.x + w, box.y + 64, MakeColor(247, 194, 241), 1);
 }
 

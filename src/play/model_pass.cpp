@@ -14,6 +14,7 @@ ModelPassResult runModelPass(ClockLoopState& loop, const ModelPassHooks& hooks) 
     runDisplayModel();
     resetStreakWhenOverdue();
     if (hooks.afterModel) hooks.afterModel(hooks.context);
+    advanceDisplayModel();
     // The operation is read and acted on before the worker poll and the
     // clock advance, so that it is recorded at the tick it was given in.
     if (hooks.beforeInput) hooks.beforeInput(hooks.context);

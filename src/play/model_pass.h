@@ -1,6 +1,7 @@
 // One full pass of a game day's model, the same with or without a window:
 // countdown notices and the late goal tests, the end test, the 28:00
-// release, the step, the display models, then the operation of the pass
+// release, the step, the display models (the station is drawn between their
+// two halves), then the operation of the pass
 // (input or the replay, recording, route selection), the prompt's model half
 // and the command dispatch, then the worker poll and start, the statistics
 // clear and the clock. A loop with a window adds drawing, music, presenting

@@ -66,9 +66,12 @@ PromptPanel instructionModel() {
     return PromptPanel::instruction;
 }
 
-// The error line of a request panel counts down while it shows.
-void countErrorLine() {
-    if (gD.promptErrorTimer > 0) --gD.promptErrorTimer;
+// The error line of a request panel counts down while it shows: a timer of
+// n shows it in n passes, the last one taking the timer to 0.
+bool countErrorLine() {
+    if (gD.promptErrorTimer <= 0) return false;
+    --gD.promptErrorTimer;
+    return true;
 }
 
 }  // namespace
@@ -77,16 +80,17 @@ PromptPanel updatePromptModel(ClockLoopState& loop, PromptWaiting* waiting) {
     PromptWaiting local;
     PromptWaiting& w = waiting ? *waiting : local;
     scanWaiting(w);
+    w.errorLine = false;
     fadeHighlights();
     PromptPanel panel = PromptPanel::none;
     if (gD.selection <= -100) {
         panel = instructionModel();
     } else if (w.count > 0 && gD.selection < 0) {
         panel = PromptPanel::pickTrain;
-        countErrorLine();
+        w.errorLine = countErrorLine();
     } else if (gD.selection >= 0) {
         panel = PromptPanel::givePlatform;
-        countErrorLine();
+        w.errorLine = countErrorLine();
     } else if (loop.statusTimer > 0) {
         panel = PromptPanel::statusNotice;
     }

@@ -15,8 +15,10 @@ constexpr int promptWaitingMax = 10;
 struct PromptWaiting {
     int count = 0;
     int track[promptWaitingMax] = {};
+    bool errorLine = false;  // the request panel shows the error line in this pass
 };
 
-// Runs the model half; `waiting` (when given) receives the waiting tracks.
+// Runs the model half; `waiting` (when given) receives the waiting tracks
+// and whether the error line shows.
 // Returns the panel to draw.
 PromptPanel updatePromptModel(ClockLoopState& loop, PromptWaiting* waiting = nullptr);

@@ -69,7 +69,7 @@ int lastPointerY = 0;
 int getMenuSelection(int page) {
     int px = 0, py = 0;
     GetMousePosition(&px, &py);
-    const LeftClick click = drainLeftClick();
+    const LeftClick click = takeLeftClick();
     const MenuPage* p = findPage(page);
     if (!p) return opNone;
     const int hovered = menuItemAt(*p, px - p->offsetX, py - p->offsetY);
@@ -81,7 +81,7 @@ int getMenuSelection(int page) {
 int getChoiceSelection() {
     int px = 0, py = 0;
     GetMousePosition(&px, &py);
-    const LeftClick click = drainLeftClick();
+    const LeftClick click = takeLeftClick();
     const int clicked = click.seen ? choiceAt(click.x, click.y) : opNone;
     return clickOrHover(clicked, choiceAt(px, py));
 }
@@ -89,7 +89,7 @@ int getChoiceSelection() {
 int getResultButton() {
     int px = 0, py = 0;
     GetMousePosition(&px, &py);
-    const LeftClick click = drainLeftClick();
+    const LeftClick click = takeLeftClick();
     int hovered = resultButtonAt(px, py);
     if (hovered == opNone && (px != lastPointerX || py != lastPointerY)) hovered = opMouseMoved;
     lastPointerX = px;

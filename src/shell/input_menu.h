@@ -1,6 +1,7 @@
 // Mouse decoding of the menu screens: the title menu's pages, the pause
 // menu's row of three buttons and the ending screen's buttons. Each reports
-// the clicked element, else the hovered one + 1000, else -1.
+// the clicked element, else the hovered one + 1000, else -1. They read one
+// left-button event per call, so both halves of a quick click are reported.
 #pragma once
 #include "tables/train_record.h"
 

@@ -78,6 +78,19 @@ LeftClick drainLeftClick() {
     return click;
 }
 
+LeftClick takeLeftClick() {
+    LeftClick click;
+    int button = 0, x = 0, y = 0, kind = 0;
+    while (PopMouseEvent(&button, &x, &y, &kind) == 0) {
+        if ((button & mouseButtonLeft) == 0) continue;
+        click.seen = true;
+        click.x = x;
+        click.y = y;
+        break;
+    }
+    return click;
+}
+
 int decodeGameMouse(int px, int py, const LeftClick& click) {
     setHover(px, py);
     if (!click.seen) return opNone;

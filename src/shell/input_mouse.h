@@ -30,6 +30,10 @@ struct LeftClick {
 // Empties the kit's button-event queue; the last event with the left button
 // (press or release) counts, every other event is ignored.
 LeftClick drainLeftClick();
+// For the menus: takes events up to the oldest one with the left button and
+// leaves the rest queued, so that a press and a release that came within one
+// frame are reported in two frames and pair up as a click.
+LeftClick takeLeftClick();
 
 // Sets the hover flags for the pointer (px, py) and decodes the click, when
 // there is one: the platform of a board (board 0 is 11), a track panel, a

@@ -32,8 +32,8 @@ void drawTrackPlate(int x, int py, int track) {
     DrawImageStretched(x, py + 1, x + 28, py + (approach ? 69 : 47), plate, 1);
 }
 
-void drawErrorLine(int x, int y) {
-    if (gD.promptErrorTimer > 0)
+void drawErrorLine(int x, int y, const PromptWaiting& waiting) {
+    if (waiting.errorLine)
         DrawTextFormat(x, y, MakeColor(224, 16, 16), panelFont, "%.*s", static_cast<int>(sizeof gD.promptErrorText),
                        gD.promptErrorText);
 }
@@ -72,13 +72,13 @@ void drawPrompt(PromptPanel panel, const PromptWaiting& waiting) {
             DrawTextFormat(px + 8, py + 6, textColour(), panelFont, "到着番線を設定する列車を選んでください");
             for (int i = 0; i < waiting.count && i < promptWaitingMax; ++i)
                 drawTrackPlate(px + 420 + 32 * i, py, waiting.track[i]);
-            drawErrorLine(px + 8, py + 40);
+            drawErrorLine(px + 8, py + 40, waiting);
             break;
         case PromptPanel::givePlatform:
             panelFill(px, py, 170, 238, 170);
             DrawTextFormat(px + 48, py + 6, textColour(), panelFont, "到着番線を設定してください");
             if (gD.selection >= 0 && gD.selection < locationCount) drawTrackPlate(px + 8, py, gD.selection);
-            drawErrorLine(px + 48, py + 40);
+            drawErrorLine(px + 48, py + 40, waiting);
             break;
         case PromptPanel::statusNotice:
             panelFill(px, py, 238, 238, 170);

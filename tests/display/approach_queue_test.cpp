@@ -69,19 +69,26 @@ TEST_F(ApproachQueueTest, RemoveForms) {
     }
 }
 
-TEST_F(ApproachQueueTest, EmptyFrontIsFilledOnTheNextPass) {
-    makeTrain(6, 22).plannedTrack = 3;
+// The panel is drawn between the two halves: it is empty in the pass that
+// finds the front empty, and shows the train behind from the next pass on.
+TEST_F(ApproachQueueTest, EmptyFrontShowsOneEmptyPassThenTheTrainBehind) {
+    makeTrain(6, 22).plannedTrack = 256;
     queue(22) = ApproachQueue{-1, 6};
     updateApproachPanels();
+    EXPECT_EQ(queue(22).front, -1);  // drawn empty
+    EXPECT_EQ(gD.waitingTrain[22], -1);
+    promoteApproachQueues();
     EXPECT_EQ(queue(22).front, 6);
     EXPECT_EQ(queue(22).back, -1);
-    EXPECT_EQ(gD.waitingTrain[22], -1);  // nothing shown in the promoting pass
+    updateApproachPanels();
+    EXPECT_EQ(gD.waitingTrain[22], 6);  // shown and waiting from the next pass
 }
 
 TEST_F(ApproachQueueTest, QueueWithoutPanelIsNotCompacted) {
     gD.trackPanelBoxes[22].x = 0;
     queue(22) = ApproachQueue{-1, 6};
     updateApproachPanels();
+    promoteApproachQueues();
     EXPECT_EQ(queue(22).front, -1);
     EXPECT_EQ(queue(22).back, 6);
 }

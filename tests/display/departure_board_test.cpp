@@ -21,6 +21,14 @@ protected:
             if (p[i] != 0) return false;
         return true;
     }
+    // One drawn pass of the boards: the model half before the drawing, what
+    // the drawing of board b shows (true: the next row), the half after it.
+    static bool drawnPass(int b = 3) {
+        clampBoardStrips();
+        const bool next = boardShowsNextRow(board(b));
+        advanceDepartureBoards();
+        return next;
+    }
 };
 
 struct RowChoiceCase {
@@ -300,7 +308,7 @@ TEST_F(DepartureBoardTest, RemovingTheCurrentTrainKeepsARunningRoll) {
     EXPECT_EQ(board(3).roll, 12);
 }
 
-// The roll and the flash advance once per model pass.
+// The roll and the flash advance once per drawn pass.
 TEST_F(DepartureBoardTest, RollTimelineOverThirtyPasses) {
     makeTrain(5).schedDeparture = 605;
     makeTrain(6).schedDeparture = 620;
@@ -312,18 +320,18 @@ TEST_F(DepartureBoardTest, RollTimelineOverThirtyPasses) {
     ASSERT_EQ(board(3).next, 6);
     board(3).flash = 1;
     for (int pass = 1; pass <= 29; ++pass) {
-        updateDepartureBoards();
+        drawnPass();
         EXPECT_EQ(board(3).roll, 30 - pass);
         EXPECT_EQ(board(3).flash, 0);
         EXPECT_EQ(board(3).current, 5);
     }
-    updateDepartureBoards();
+    drawnPass();
     EXPECT_EQ(board(3).roll, 0);
     EXPECT_EQ(board(3).current, 6);
     EXPECT_EQ(board(3).next, -1);
     EXPECT_EQ(digits(row(3, 0)), (std::vector<int>{1, 0, 2, 0}));
     EXPECT_TRUE(rowIsZero(row(3, 1)));
-    updateDepartureBoards();
+    drawnPass();
     EXPECT_EQ(board(3).current, 6);
     EXPECT_EQ(board(3).roll, 0);
 }
@@ -333,11 +341,11 @@ TEST_F(DepartureBoardTest, ThirdTrainNeedsASecondRoll) {
     makeTrain(7).schedDeparture = 700;
     board(3) = DepartureBoard{5, 0, -1, 0, -1, 0};
     removeDepartureBoard(5, 99);  // current -1, roll 30
-    for (int i = 0; i < 10; ++i) updateDepartureBoards();
+    for (int i = 0; i < 10; ++i) drawnPass();
     ASSERT_EQ(board(3).roll, 20);
     ASSERT_EQ(setDepartureBoard(7, 3), 0);
     ASSERT_EQ(board(3).third, 7);
-    for (int i = 0; i < 20; ++i) updateDepartureBoards();
+    for (int i = 0; i < 20; ++i) drawnPass();
     // The first roll ended with nothing current: the third moved up and a second roll began.
     EXPECT_EQ(board(3).current, -1);
     EXPECT_EQ(board(3).next, 7);
@@ -345,7 +353,7 @@ TEST_F(DepartureBoardTest, ThirdTrainNeedsASecondRoll) {
     EXPECT_EQ(board(3).roll, 30);
     EXPECT_EQ(digits(row(3, 1)), (std::vector<int>{1, 1, 4, 0}));
     EXPECT_TRUE(rowIsZero(row(3, 2)));
-    for (int i = 0; i < 30; ++i) updateDepartureBoards();
+    for (int i = 0; i < 30; ++i) drawnPass();
     EXPECT_EQ(board(3).current, 7);
     EXPECT_EQ(board(3).next, -1);
     EXPECT_EQ(board(3).roll, 0);
@@ -355,19 +363,49 @@ TEST_F(DepartureBoardTest, CountingFlashRunsTwentyNinePassesThenRolls) {
     makeTrain(5);
     board(3) = DepartureBoard{5, 0, -1, 2, -1, 0};
     for (int pass = 1; pass <= 28; ++pass) {
-        updateDepartureBoards();
+        drawnPass();
         EXPECT_EQ(board(3).flash, 2 + pass);
         EXPECT_EQ(board(3).roll, 0);
     }
-    updateDepartureBoards();  // the 29th counting pass ends the flash and starts a roll
+    drawnPass();  // the 29th counting pass ends the flash and starts a roll
     EXPECT_EQ(board(3).flash, 0);
     EXPECT_EQ(board(3).roll, 29);
+}
+
+// What the drawing shows: a roll shows the next row in 30 drawn passes; a
+// counting flash shows its colour in 29 and its last pass already draws the
+// roll it starts.
+TEST_F(DepartureBoardTest, ARollShowsTheNextRowInThirtyDrawnPasses) {
+    struct Case {
+        const char* name;
+        DepartureBoard start;
+        int flashPasses;
+        int firstNextPass;
+    };
+    for (const Case& c : {Case{"roll", {5, 30, 6, 0, -1, 0}, 0, 1}, Case{"counting flash", {5, 0, 6, 2, -1, 0}, 29, 29}}) {
+        SCOPED_TRACE(c.name);
+        makeTrain(5);
+        makeTrain(6);
+        board(3) = c.start;
+        int flashPasses = 0, nextPasses = 0, firstNext = 0;
+        for (int pass = 1; pass <= 80; ++pass) {
+            if (board(3).flash > 1) ++flashPasses;
+            if (!drawnPass()) continue;
+            ++nextPasses;
+            if (firstNext == 0) firstNext = pass;
+        }
+        EXPECT_EQ(flashPasses, c.flashPasses);
+        EXPECT_EQ(firstNext, c.firstNextPass);
+        EXPECT_EQ(nextPasses, 30);
+        EXPECT_EQ(board(3).current, 6);
+        EXPECT_EQ(board(3).roll, 0);
+    }
 }
 
 TEST_F(DepartureBoardTest, SteadyAndHeldFlashesStay) {
     board(3) = DepartureBoard{5, 0, -1, 1, -1, 0};
     board(4) = DepartureBoard{5, 0, -1, -1, -1, 0};
-    for (int i = 0; i < 40; ++i) updateDepartureBoards();
+    for (int i = 0; i < 40; ++i) drawnPass();
     EXPECT_EQ(board(3).flash, 1);
     EXPECT_EQ(board(4).flash, -1);
 }
@@ -379,7 +417,7 @@ TEST_F(DepartureBoardTest, ClosedOrMissingBoardsDoNotAdvance) {
         board(b) = DepartureBoard{5, 30, -1, 2, -1, 0};
         row(b, 0).strip = 191;
     }
-    for (int i = 0; i < 40; ++i) updateDepartureBoards();
+    for (int i = 0; i < 40; ++i) drawnPass();
     for (int b : {3, 4}) {
         EXPECT_EQ(board(b).roll, 30);
         EXPECT_EQ(board(b).flash, 2);
@@ -393,7 +431,7 @@ TEST_F(DepartureBoardTest, StripCellAbove124IsClampedInCurrentAndNextRows) {
     row(3, 1).strip = 125;
     row(3, 2).strip = 191;
     row(4, 0).strip = 124;
-    updateDepartureBoards();
+    drawnPass();
     EXPECT_EQ(row(3, 0).strip, 0);
     EXPECT_EQ(row(3, 1).strip, 0);
     EXPECT_EQ(row(3, 2).strip, 191);

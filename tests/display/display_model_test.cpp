@@ -67,6 +67,10 @@ TEST_F(DisplayModelTest, OnePassAdvancesEveryList) {
     gD.departureBoards[3] = DepartureBoard{-1, 30, 5, 0, -1, 0};
     runDisplayModel();
     EXPECT_EQ(gD.messageList[0].life, 899);
+    // The queue and the roll are drawn as they stand and move on afterwards.
+    EXPECT_EQ(gD.approachQueues[0].front, -1);
+    EXPECT_EQ(gD.departureBoards[3].roll, 30);
+    advanceDisplayModel();
     EXPECT_EQ(gD.approachQueues[0].front, 5);
     EXPECT_EQ(gD.departureBoards[3].roll, 29);
 }

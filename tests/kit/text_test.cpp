@@ -67,6 +67,37 @@ TEST_F(TextTest, WidthEqualsTheAdvanceOfTheDrawing) {
     EXPECT_EQ(GetTextFormatWidth(gothic, "%d", 123), GetTextFormatWidth(gothic, "123"));
 }
 
+// The long-vowel mark is one unbroken stroke across most of its advance in
+// every font and size the game might use; the Mincho faces' own hints once
+// split it into two short strokes that read as a hyphen ("デ-タ").
+TEST_F(TextTest, TheLongVowelMarkIsOneStrokeInEveryFont) {
+    const char8_t* names[] = {u8"ＭＳＰ明朝", u8"ＭＳＰゴシック", u8"ＭＳ明朝", u8"ＭＳゴシック", u8"Tahoma"};
+    const std::string mark = cp932(u8"ー");
+    for (int n = 0; n < 5; ++n) {
+        for (int size = 10; size <= 32; ++size) {
+            SCOPED_TRACE("font " + std::to_string(n) + ", " + std::to_string(size) + " px");
+            const int font = CreateFontToHandle(cp932(names[n]).c_str(), size, -1, fontTypeAntialiased);
+            ASSERT_GT(font, 0);
+            ClearScreen();
+            DrawTextFormat(100, 100, 0xFFFFFFu, font, "%s", mark.c_str());
+            // The strongest coverage of each column, by its green channel.
+            int strongest[80] = {};
+            for (int x = 0; x < 80; ++x)
+                for (int y = 90; y < 150; ++y) strongest[x] = std::max(strongest[x], static_cast<int>((pixel(100 + x, y) >> 8) & 0xFF));
+            int first = -1, last = -1;
+            for (int x = 0; x < 80; ++x)
+                if (strongest[x] >= 96) {
+                    if (first < 0) first = x;
+                    last = x;
+                }
+            ASSERT_GE(first, 0) << "nothing drawn";
+            for (int x = first; x <= last; ++x) EXPECT_GE(strongest[x], 96) << "a gap at column " << x;
+            EXPECT_GE((last - first + 1) * 10, GetTextFormatWidth(font, "%s", mark.c_str()) * 6);
+            DeleteFont(font);
+        }
+    }
+}
+
 TEST_F(TextTest, OutlinedFontDrawsABlackEdge) {
     const int clock = CreateFontToHandle("Tahoma", 72, -1, fontTypeAntialiasedEdge);
     ASSERT_GT(clock, 0);

@@ -120,4 +120,23 @@ TEST_F(PromptModel, TheErrorLineCountsOnlyUnderARequestAndTheNoticeAlways) {
     EXPECT_EQ(loop.statusTimer, 0);
 }
 
+// A refusal sets the timer to 10: the error line shows in 10 passes of a
+// request panel, and none under another panel.
+TEST_F(PromptModel, TheErrorLineShowsInAsManyPassesAsItsTimer) {
+    gD.selection = 23;
+    gD.promptErrorTimer = 10;
+    PromptWaiting w;
+    int shown = 0;
+    for (int pass = 0; pass < 20; ++pass) {
+        updatePromptModel(loop, &w);
+        if (w.errorLine) ++shown;
+    }
+    EXPECT_EQ(shown, 10);
+    gD.selection = -1;
+    gD.promptErrorTimer = 10;
+    loop.statusTimer = 5;
+    EXPECT_EQ(updatePromptModel(loop, &w), PromptPanel::statusNotice);
+    EXPECT_FALSE(w.errorLine);
+}
+
 }  // namespace

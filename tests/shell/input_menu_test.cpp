@@ -42,6 +42,8 @@ TEST_F(MenuMouseTest, PagesHitTestTheirRowsShiftedByTheirOrigin) {
     for (const Case& c : cases) {
         kitMouseMove(0, 0);
         OperationTest::click(c.x, c.y);
+        // Press and release queued together are read in two calls, one each.
+        EXPECT_EQ(getMenuSelection(c.page), c.want) << c.page << ": " << c.x << "," << c.y;
         EXPECT_EQ(getMenuSelection(c.page), c.want) << c.page << ": " << c.x << "," << c.y;
     }
 }
@@ -52,6 +54,7 @@ TEST_F(MenuMouseTest, HoverWithoutAClickAddsAThousand) {
     OperationTest::click(174, 700);  // a click elsewhere wins over the hover
     EXPECT_EQ(getMenuSelection(0), 59);
     kitMouseMove(5, 5);
+    EXPECT_EQ(getMenuSelection(0), 59);  // the release, still queued
     EXPECT_EQ(getMenuSelection(0), -1);
     // A click left of a list page's origin counts as none.
     kitMouseButton(mouseButtonLeft, 600, 192 + 112, 1);
@@ -63,11 +66,14 @@ TEST_F(MenuMouseTest, DelayRecoverySkipsItemsFiveAndSix) {
     menuRestriction = 2;
     OperationTest::click(1400, 330);  // item 5
     EXPECT_EQ(getMenuSelection(0), -1);
+    EXPECT_EQ(getMenuSelection(0), -1);
     OperationTest::click(1640, 330);  // item 6 ...
     kitMouseMove(1162, 330);          // ... and item 4 under the pointer
     EXPECT_EQ(getMenuSelection(0), 1004);
+    EXPECT_EQ(getMenuSelection(0), 1004);
     menuRestriction = 0;
     OperationTest::click(1640, 330);
+    EXPECT_EQ(getMenuSelection(0), 6);
     EXPECT_EQ(getMenuSelection(0), 6);
 }
 
@@ -81,18 +87,21 @@ TEST_F(MenuMouseTest, PauseRowButtons) {
         kitMouseMove(0, 0);
         OperationTest::click(c.x, c.y);
         EXPECT_EQ(getChoiceSelection(), c.want) << c.x << "," << c.y;
+        EXPECT_EQ(getChoiceSelection(), c.want) << c.x << "," << c.y;
     }
     kitMouseMove(1700, 520);
     EXPECT_EQ(getChoiceSelection(), 1003);
 }
 
 TEST_F(MenuMouseTest, EndingButtonsAndThePointerMoving) {
-    OperationTest::click(1496, 726);
-    EXPECT_EQ(getResultButton(), opSaveResultLog);
-    OperationTest::click(1880, 906);
-    EXPECT_EQ(getResultButton(), opEscape);
-    OperationTest::click(1700, 1006);
-    EXPECT_EQ(getResultButton(), opQuit);
+    struct Case {
+        int x, y, want;
+    };
+    for (const Case& c : {Case{1496, 726, opSaveResultLog}, Case{1880, 906, opEscape}, Case{1700, 1006, opQuit}}) {
+        OperationTest::click(c.x, c.y);
+        EXPECT_EQ(getResultButton(), c.want);
+        EXPECT_EQ(getResultButton(), c.want);
+    }
     // The pointer stands still over empty space: nothing; moved: 1250 once per call.
     kitMouseMove(100, 100);
     EXPECT_EQ(getResultButton(), 1250);

@@ -154,6 +154,8 @@ void copyBitmap(const FT_Bitmap& bm, int left, int top, GlyphBitmap* out) {
     }
 }
 
+constexpr char32_t longVowelMark = U'\u30FC';  // "ー"
+
 // Renders a glyph into the cache. Called with the font's lock held.
 const Glyph& glyphOf(Font& f, char32_t cp) {
     auto it = f.glyphs.find(cp);
@@ -161,7 +163,11 @@ const Glyph& glyphOf(Font& f, char32_t cp) {
     Glyph g;
     FT_Face face = f.face;
     if (FT_Get_Char_Index(face, cp) == 0 && f.fallback && FT_Get_Char_Index(f.fallback, cp) != 0) face = f.fallback;
-    const FT_Int32 target = f.antialias ? FT_LOAD_TARGET_NORMAL : FT_LOAD_TARGET_MONO;
+    FT_Int32 target = f.antialias ? FT_LOAD_TARGET_NORMAL : FT_LOAD_TARGET_MONO;
+    // The Mincho faces' own hints split the long-vowel mark at several small
+    // sizes (12, 15, 17, 18, 20 and 23 px) into two short strokes that read as
+    // a hyphen; the light hinter keeps its stroke whole at every size.
+    if (cp == longVowelMark) target = FT_LOAD_TARGET_LIGHT;
     if (FT_Load_Char(face, cp, FT_LOAD_DEFAULT | target) == 0) {
         g.advance = static_cast<int>((face->glyph->advance.x + 32) >> 6);
         FT_Glyph glyph = nullptr;

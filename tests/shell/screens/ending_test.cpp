@@ -172,6 +172,22 @@ TEST_F(Ending, OperationLogPageSavesAndShowsTheNotice) {
     EXPECT_TRUE(notice);
 }
 
+// Quick clicks on the results page and on its operation-log page.
+TEST_F(Ending, QuickClicksAct) {
+    gD.opLogCount = 2;
+    start();
+    frames(2);
+    tapAt(backX, saveY);
+    EXPECT_EQ(frames(3), endingGoesOn);
+    ASSERT_EQ(ending.menuPage, endingPageLog);
+    tapAt(640 + 19 + 122, 192 + 112 + 105);
+    EXPECT_EQ(frames(3), endingGoesOn);
+    EXPECT_EQ(ending.menuPage, endingPageResults);
+    EXPECT_EQ(fileSize("SaveData/Re2022UserLU01.bin"), 24818u);
+    tapAt(backX, quitY);
+    EXPECT_EQ(frames(3), endingQuit);
+}
+
 TEST_F(Ending, WithoutOperationsThereIsNothingToSave) {
     gD.opLogCount = 0;
     start();

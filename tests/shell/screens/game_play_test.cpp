@@ -89,9 +89,13 @@ TEST_F(GameTest, ClicksRouteARefuseAndSendToASiding) {
     enum Phase { pick, give, routed, arrive, pickAgain, refuse, refused, settle, standing, siding, done };
     Phase phase = pick;
     int k = -1, t = -1, p = -1, wait = 0, passes = 0;
-    bool errorLineShown = false;
+    int errorLineFrames = 0;
+    const int px = gD.layout.promptPos[0], py = gD.layout.promptPos[1];
+    // The error line under either request panel.
+    auto errorLineShown = [&] { return countColour(px + 8, py + 40, px + 672, py + 64, rgb(224, 16, 16)) > 20; };
     run([&] {
         ++passes;
+        if (errorLineShown()) ++errorLineFrames;  // in every full pass, whatever the phase
         if (wait > 0) {
             --wait;
             return passes < 33 * 60;
@@ -140,14 +144,14 @@ TEST_F(GameTest, ClicksRouteARefuseAndSendToASiding) {
                                         SoundCall{SoundCall::play, soundSlotRefused, 0}),
                               sounds.calls.end())
                         << "the refusal beeps";
-                    const int px = gD.layout.promptPos[0], py = gD.layout.promptPos[1];
-                    errorLineShown = countColour(px + 48, py + 40, px + 672, py + 64, rgb(224, 16, 16)) > 20;
                     keepFrame("refused-platform");
                     phase = settle;
                 }
                 break;
             case settle:
-                // The picked train gets an allowed platform, which ends the pick.
+                // The error line shows in as many full passes as its timer
+                // says (10); then the picked train gets an allowed platform.
+                if (gD.promptErrorTimer > 0) break;
                 if ((p = platformMarked(true)) >= 0) {
                     clickBoard(p);
                     phase = standing;
@@ -187,7 +191,7 @@ TEST_F(GameTest, ClicksRouteARefuseAndSendToASiding) {
     setSoundSink(nullptr);
     EXPECT_GE(phase, pickAgain) << "the first train did not arrive";
     EXPECT_GE(phase, settle) << "no refusal";
-    EXPECT_TRUE(errorLineShown) << "the error line is drawn";
+    EXPECT_EQ(errorLineFrames, 10) << "the error line shows in 10 passes";
     EXPECT_EQ(phase, done) << "no siding order given";
     EXPECT_NE(log().find("に退避"), std::string::npos) << "the siding order was accepted";
 }

@@ -10,6 +10,7 @@
 #include "shell/game_setup.h"
 #include "shell/screens/title_menu.h"
 #include "tables/global_data.h"
+#include "tables/names.h"
 #include "tables/train_record.h"
 
 #include <gtest/gtest.h>
@@ -166,6 +167,42 @@ TEST_F(GameTest, BusyMorningBoardsTrainsAndPrompt) {
     EXPECT_TRUE(flashSeen);
     EXPECT_TRUE(carSeen);
     EXPECT_TRUE(pickSeen);
+}
+
+// A siding order marks its siding for five passes (highlight 5) and drops
+// the pick; the mark shows on an empty siding's panel with or without a pick,
+// and a train standing there covers it.
+TEST_F(GameTest, ASidingOrdersHighlightShowsOnAnEmptySiding) {
+    menuItemFlags[1] = 1;  // 08:00
+    ASSERT_EQ(start(), gameSetUpDone);
+    int checked = 0;
+    run([&] {
+        const std::uint32_t pink = rgb(247, 194, 241);
+        for (int s = 12; s < 20; ++s) {
+            const TrackPanelBox& b = gD.trackPanelBoxes[s];
+            if (b.x == 0 || (s == 16 && editionYear < 2016)) continue;
+            const bool empty = gD.platformPanels[s].front == -1;
+            for (const i16 selection : {i16(-1), i16(-105)}) {
+                SCOPED_TRACE(std::to_string(s) + " selection " + std::to_string(selection));
+                gD.selection = selection;
+                gD.trackHighlight[s] = 5;
+                drawGameScreen();
+                const int marked = countColour(b.x, b.y, b.x + 192, b.y + 64, pink);
+                if (empty) {
+                    EXPECT_EQ(marked, 192 * 64);
+                    if (checked++ == 0) keepFrame("siding-order-highlight");
+                } else {
+                    EXPECT_LT(marked, 192 * 64);
+                }
+                gD.trackHighlight[s] = 0;
+                drawGameScreen();
+                EXPECT_LT(countColour(b.x, b.y, b.x + 192, b.y + 64, pink), 192 * 64 / 2);
+            }
+        }
+        gD.selection = -1;
+        return false;
+    });
+    EXPECT_GT(checked, 0) << "no empty siding at 08:00";
 }
 
 // The game screen drawn over a screen of stray colour, as the loop draws it

@@ -109,6 +109,16 @@ TEST_F(ListPages, ChoosingAUsedSlotEndsTheMenuAndAnEmptyOneDoesNothing) {
     EXPECT_EQ(titleMenu.startChosen, 1);
 }
 
+TEST_F(ListPages, AQuickClickChoosesASlot) {
+    actOnItem(itemSaveList);
+    frame();
+    const MenuItemBox& b = menuItemBoxes[itemFirstSave + 10];
+    tapAt(listPageX + b.hitX + b.hitW / 2, listPageY + b.hitY + b.hitH / 2);
+    frames(3);
+    EXPECT_EQ(chosenSaveSlot, 11);
+    EXPECT_EQ(titleMenu.startChosen, 1);
+}
+
 TEST_F(ListPages, TheOperationLogListChoosesALogAndIgnoresTheEleventhBox) {
     actOnItem(itemLogList);
     frame();

@@ -93,6 +93,10 @@ int MenuTest::stroke(int scanCode) {
 
 void MenuTest::pressAt(int x, int y) { headlessMouseButton(headlessNow(), 1, x, y, 0); }
 void MenuTest::releaseAt(int x, int y) { headlessMouseButton(headlessNow(), 1, x, y, 1); }
+void MenuTest::tapAt(int x, int y) {
+    pressAt(x, y);
+    releaseAt(x, y);
+}
 void MenuTest::moveTo(int x, int y) { headlessMouseMove(headlessNow(), x, y); }
 
 std::uint32_t MenuTest::pixel(int x, int y) {

@@ -39,6 +39,9 @@ protected:
     int stroke(int scanCode);
     void pressAt(int x, int y);
     void releaseAt(int x, int y);
+    // A quick click: press and release at the same moment, so that both
+    // reach the kit's queue before the same frame reads it.
+    void tapAt(int x, int y);
     void moveTo(int x, int y);
     // The back buffer pixel at (x, y), alpha dropped.
     static std::uint32_t pixel(int x, int y);

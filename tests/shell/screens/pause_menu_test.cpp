@@ -205,6 +205,12 @@ TEST_F(PauseMenu, PressAndReleaseOnDifferentButtonsDoNothing) {
     EXPECT_EQ(click(backX, buttonY), pauseBackToGame);
 }
 
+TEST_F(PauseMenu, AQuickClickActs) {
+    open();
+    tapAt(backX, buttonY);
+    EXPECT_EQ(frames(3), pauseBackToGame);
+}
+
 TEST_F(PauseMenu, QuitWithoutSavingLeavesNoSave) {
     open();
     EXPECT_EQ(click(quitX, buttonY), pauseLeftGame);

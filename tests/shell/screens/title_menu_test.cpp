@@ -120,6 +120,17 @@ TEST_F(TitleMenu, AClickActsOnItsSecondReport) {
     EXPECT_EQ(titleMenu.menuPendingItem, 8);
 }
 
+// Press and release read by one frame still make a click: the second half
+// is read in the next frame.
+TEST_F(TitleMenu, AQuickClickActs) {
+    int x, y;
+    centre(7, &x, &y);
+    tapAt(x, y);
+    frames(3);
+    EXPECT_EQ(menuItemFlags[7], 1);
+    EXPECT_EQ(titleMenu.menuPendingItem, -1);
+}
+
 TEST_F(TitleMenu, AHoverOverAnotherItemDropsThePendingClick) {
     int x, y;
     centre(itemStart, &x, &y);

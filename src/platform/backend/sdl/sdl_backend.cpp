@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -26,20 +27,49 @@ bool videoReady = false;
 int logicalW = 1920;
 int logicalH = 1024;
 
-bool ensureVideo() {
-    if (videoReady) return true;
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::fprintf(stderr, "SDL video: %s\n", SDL_GetError());
-        return false;
-    }
-    videoReady = true;
-    return true;
+bool set(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
 }
 
 bool headlessDriver() {
     const char* d = SDL_GetCurrentVideoDriver();
     return d && (std::strcmp(d, "dummy") == 0 || std::strcmp(d, "offscreen") == 0);
+}
+
+bool noDisplay = false;  // found once, said once
+
+void reportNoDisplay() {
+    if (noDisplay) return;
+    noDisplay = true;
+    std::fprintf(stderr,
+                 "No display: there is no display to show the window on (DISPLAY and WAYLAND_DISPLAY name none).\n"
+                 "KH_BACKEND=headless runs the game without one.\n");
+}
+
+// Without a display SDL would fall back to a driver that shows nothing and
+// the game would run unseen until killed; the start fails instead, unless a
+// driver was asked for by name (SDL_VIDEODRIVER).
+bool ensureVideo() {
+    if (videoReady) return true;
+    if (noDisplay) return false;
+    const bool driverNamed = set("SDL_VIDEODRIVER");
+    if (!driverNamed && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) {
+        reportNoDisplay();
+        return false;
+    }
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "SDL video: %s\n", SDL_GetError());
+        return false;
+    }
+    if (!driverNamed && headlessDriver()) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        reportNoDisplay();
+        return false;
+    }
+    videoReady = true;
+    return true;
 }
 
 void showBox(const char* text, const char* caption, unsigned type) {
