@@ -68,6 +68,11 @@ struct DrawCache {
     // rows as they are.
     bool opacityKnown = false;
     bool opaque = false;
+
+    // The luminance of every pixel, for a picture used as a mask; empty when
+    // the picture is too large to keep it.
+    bool lumaMade = false;
+    std::vector<std::uint8_t> luma;
 };
 
 using TurnKey = DrawCache::TurnKey;
@@ -141,6 +146,28 @@ bool allOpaque(PixelBuffer& buf) {
         c.opaque = std::all_of(buf.px.begin(), buf.px.end(), [](std::uint32_t p) { return (p >> 24) == 0xFFu; });
     }
     return c.opaque;
+}
+
+// A mask pixel's luminance, (R + 2G + B) / 4.
+inline std::uint8_t lumaOf(std::uint32_t p) {
+    return static_cast<std::uint8_t>((((p >> 16) & 0xFF) + 2 * ((p >> 8) & 0xFF) + (p & 0xFF)) >> 2);
+}
+
+// The luminance of every pixel of a fixed picture, made on first use;
+// nullptr for other pictures and for those too large to keep it.
+std::shared_ptr<const DrawCache> lumaPlane(PixelBuffer& buf) {
+    constexpr std::size_t largestKept = std::size_t{1} << 23;  // pixels
+    if (buf.px.size() > largestKept) return nullptr;
+    std::lock_guard<std::mutex> g(cacheLock);
+    if (!buf.fixedPixels) return nullptr;
+    if (!buf.drawCache) buf.drawCache = std::make_shared<DrawCache>();
+    DrawCache& c = *buf.drawCache;
+    if (!c.lumaMade) {
+        c.lumaMade = true;
+        c.luma.resize(buf.px.size());
+        std::transform(buf.px.begin(), buf.px.end(), c.luma.begin(), lumaOf);
+    }
+    return buf.drawCache;
 }
 
 // The source sampled at (fx, fy), 16.16 with 0 at the centre of pixel 0;
@@ -697,6 +724,64 @@ int DrawImageRotated(int cx, int cy, double scale, double angle, int image, int 
     return 0;
 }
 
+namespace {
+
+// How a dissolve turns a mask luminance into an alpha: the table of the
+// rule, and for the full border range (the game's) the same as a saturating
+// subtraction of t.
+struct MaskLevels {
+    int range = 255;
+    int t = 0;
+    std::uint8_t level[256];
+};
+
+MaskLevels maskLevels(int border, int range) {
+    MaskLevels l;
+    l.range = std::clamp(range, 1, 255);
+    l.t = border * (255 + l.range) / 255 - l.range;
+    for (int k = 0; k < 256; ++k)
+        l.level[k] = static_cast<std::uint8_t>(std::clamp((k - l.t) * 255 / l.range, 0, 255));
+    return l;
+}
+
+// A masked draw of view rows [sy0, sy1) and columns [sx0, sx1) at (x, y) on
+// an opaque target that is neither the picture nor the mask: each row's mask
+// levels are made once, the mask repeating across it, and blended as a row.
+void drawMaskedRows(const Surface& s, const SourceView& v, const SourceView& m, const MaskLevels& l, bool trans, int x,
+                    int y, int sx0, int sy0, int sx1, int sy1) {
+    const int mw = m.vx1 - m.vx0, mh = m.vy1 - m.vy0;
+    const int n = sx1 - sx0;
+    const std::shared_ptr<const DrawCache> kept = lumaPlane(*m.holder);
+    const bool sourceAlpha = trans && !allOpaque(*v.holder);
+    thread_local std::vector<std::uint8_t> lumaRow, levels;
+    levels.resize(static_cast<std::size_t>(n));
+    if (!kept) lumaRow.resize(static_cast<std::size_t>(mw));
+    for (int sy = sy0; sy < sy1; ++sy) {
+        const int my = m.vy0 + sy % mh;
+        const std::uint8_t* luma;
+        if (kept) {
+            luma = kept->luma.data() + static_cast<std::size_t>(m.oy + my) * m.stride + (m.ox + m.vx0);
+        } else {
+            for (int c = 0; c < mw; ++c) lumaRow[static_cast<std::size_t>(c)] = lumaOf(m.at(m.vx0 + c, my));
+            luma = lumaRow.data();
+        }
+        for (int i = 0, c = sx0 % mw; i < n; c = 0) {
+            const int len = std::min(mw - c, n - i);
+            if (l.range == 255) {
+                shiftLevelRow(levels.data() + i, luma + c, l.t, len);
+            } else {
+                for (int j = 0; j < len; ++j) levels[static_cast<std::size_t>(i + j)] = l.level[luma[c + j]];
+            }
+            i += len;
+        }
+        blendLevelRow(s.px + static_cast<std::size_t>(y + sy) * s.stride + (x + sx0),
+                      v.base + static_cast<std::size_t>(v.oy + sy) * v.stride + (v.ox + sx0), levels.data(),
+                      sourceAlpha, n);
+    }
+}
+
+}  // namespace
+
 int DrawImageThroughMask(int x, int y, int image, int transparent, int mask, int border, int range) {
     SourceView v, m;
     Surface s;
@@ -704,22 +789,24 @@ int DrawImageThroughMask(int x, int y, int image, int transparent, int mask, int
     if (border <= 0) return DrawImage(x, y, image, transparent);
     if (border >= 256) return 0;
     if (m.vx1 <= m.vx0 || m.vy1 <= m.vy0) return -1;
-    const int r = std::clamp(range, 1, 255);
-    const int t = border * (255 + r) / 255 - r;
-    std::uint8_t level[256];
-    for (int k = 0; k < 256; ++k) level[k] = static_cast<std::uint8_t>(std::clamp((k - t) * 255 / r, 0, 255));
+    const MaskLevels l = maskLevels(border, range);
     const int mw = m.vx1 - m.vx0, mh = m.vy1 - m.vy0;
     const int sx0 = std::max(v.vx0, -x), sy0 = std::max(v.vy0, -y);
     const int sx1 = std::min(v.vx1, s.w - x), sy1 = std::min(v.vy1, s.h - y);
+    if (sx1 <= sx0 || sy1 <= sy0) return 0;
     const bool trans = transparent != 0;
+    if (!s.alpha && v.holder != s.holder && m.holder != s.holder) {
+        drawMaskedRows(s, v, m, l, trans, x, y, sx0, sy0, sx1, sy1);
+        return 0;
+    }
+    // A target that keeps alpha, or one read while it is drawn: pixel by
+    // pixel, in order.
     for (int sy = sy0; sy < sy1; ++sy) {
         std::uint32_t* row = s.px + static_cast<std::size_t>(y + sy) * s.stride;
         const int my = m.vy0 + sy % mh;
         for (int sx = sx0; sx < sx1; ++sx) {
-            const std::uint32_t mp = m.at(m.vx0 + sx % mw, my);
-            const std::uint32_t mv = (((mp >> 16) & 0xFF) + 2 * ((mp >> 8) & 0xFF) + (mp & 0xFF)) >> 2;
             const std::uint32_t p = v.at(sx, sy);
-            const std::uint32_t a = div255(alphaOf(p, trans) * level[mv]);
+            const std::uint32_t a = div255(alphaOf(p, trans) * l.level[lumaOf(m.at(m.vx0 + sx % mw, my))]);
             putPixel(row + (x + sx), p, a, s.alpha);
         }
     }
