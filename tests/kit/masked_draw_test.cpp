@@ -9,6 +9,7 @@
 #include "platform/kit/window.h"
 
 #include <algorithm>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -82,8 +83,17 @@ void maskedByRule(Pixels* target, int tw, int th, bool keepAlpha, const Pixels& 
         }
 }
 
+// Copies and comparisons of the screen through memcpy and memcmp: the
+// address sanitizer's memmove goes byte by byte.
 Pixels screenNow() {
-    return Pixels(screenPixels(), screenPixels() + static_cast<std::size_t>(kitScreenWidth) * kitScreenHeight);
+    Pixels px(static_cast<std::size_t>(kitScreenWidth) * kitScreenHeight);
+    std::memcpy(px.data(), screenPixels(), px.size() * sizeof(std::uint32_t));
+    return px;
+}
+
+bool screenIs(const Pixels& want) {
+    return want.size() == static_cast<std::size_t>(kitScreenWidth) * kitScreenHeight &&
+           std::memcmp(screenPixels(), want.data(), want.size() * sizeof(std::uint32_t)) == 0;
 }
 
 Pixels imagePixels(int image, int w, int h) {
@@ -165,7 +175,7 @@ TEST_F(MaskedDrawTest, ScreenDrawsEqualThePerPixelRuleOnEveryPath) {
             for (int again = 0; again < 2; ++again) {
                 DrawImage(0, 0, backdropImage, 0);
                 ASSERT_EQ(DrawImageThroughMask(c.x, c.y, picImage, c.trans, maskImage, c.border, c.range), 0);
-                EXPECT_TRUE(screenNow() == want) << nameOf(path) << " " << c.pw << "x" << c.ph << " at " << c.x << ","
+                EXPECT_TRUE(screenIs(want)) << nameOf(path) << " " << c.pw << "x" << c.ph << " at " << c.x << ","
                                                  << c.y << " border " << c.border << " range " << c.range;
             }
             DeleteImage(picImage);
@@ -192,7 +202,7 @@ TEST_F(MaskedDrawTest, FullScreenCrossFadeEqualsTheRule) {
             maskedByRule(&want, kitScreenWidth, kitScreenHeight, false, previous, kitScreenWidth, kitScreenHeight,
                          mask, 640, 512, 0, 0, false, border, 255);
             ASSERT_EQ(DrawImageThroughMask(0, 0, previousImage, 0, maskImage, border, 255), 0);
-            EXPECT_TRUE(screenNow() == want) << nameOf(path) << " border " << border;
+            EXPECT_TRUE(screenIs(want)) << nameOf(path) << " border " << border;
         }
     }
 }
@@ -221,7 +231,7 @@ TEST_F(MaskedDrawTest, CutsAndChangingMasksEqualTheRule) {
         maskedByRule(&want, kitScreenWidth, kitScreenHeight, false, picCutPx, 60, 50, maskCutPx, 30, 20, -13, 40, true,
                      110, 255);
         ASSERT_EQ(DrawImageThroughMask(-13, 40, picCut, 1, maskCut, 110, 255), 0);
-        EXPECT_TRUE(screenNow() == want) << nameOf(path) << " cuts";
+        EXPECT_TRUE(screenIs(want)) << nameOf(path) << " cuts";
         // The render-target mask, drawn with two masks one after the other.
         for (int round = 0; round < 2; ++round) {
             const Pixels now = round == 0 ? mask : randomMask(rng, mw, mh);
@@ -235,7 +245,7 @@ TEST_F(MaskedDrawTest, CutsAndChangingMasksEqualTheRule) {
             maskedByRule(&want, kitScreenWidth, kitScreenHeight, false, pic, pw, ph, now, mw, mh, 200, 100, true, 140,
                          255);
             ASSERT_EQ(DrawImageThroughMask(200, 100, picImage, 1, maskTarget, 140, 255), 0);
-            EXPECT_TRUE(screenNow() == want) << nameOf(path) << " render-target mask, round " << round;
+            EXPECT_TRUE(screenIs(want)) << nameOf(path) << " render-target mask, round " << round;
         }
     }
 }

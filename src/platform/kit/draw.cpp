@@ -555,26 +555,87 @@ int DrawImage(int x, int y, int image, int transparent) {
 
 namespace {
 
+// Where pixel r (from 0) of a stretch to n pixels samples a source side of
+// `side` pixels: 16.16 with 0 at the centre of pixel 0 when smooth, else a
+// pixel; false when that lies outside the view's [lo, hi). Positions grow
+// with r, so the pixels drawn along a side are one stretch.
+bool stretchedAxis(std::int64_t r, int side, int n, int lo, int hi, bool smooth, std::int64_t* at) {
+    if (smooth) {
+        const std::int64_t f = ((2 * r + 1) * side * 65536) / (2 * n) - 32768;
+        *at = f;
+        return f >= (static_cast<std::int64_t>(lo) << 16) - 32768 && f < (static_cast<std::int64_t>(hi) << 16) - 32768;
+    }
+    const std::int64_t f = ((2 * r + 1) * side) / (2 * n);
+    *at = f;
+    return f >= lo && f < hi;
+}
+
 // The source pixel that lands on (rx, ry) of a dw x dh stretch; false where
 // the pixel is left alone.
 bool stretchedPixel(const SourceView& v, int dw, int dh, bool smooth, std::int64_t rx, std::int64_t ry,
                     std::uint32_t* out) {
-    // Centre of the destination pixel in source pixels, 16.16, 0 = centre of pixel 0.
-    if (smooth) {
-        const std::int64_t fy = ((2 * ry + 1) * v.h * 65536) / (2 * dh) - 32768;
-        const std::int64_t fx = ((2 * rx + 1) * v.w * 65536) / (2 * dw) - 32768;
-        if (fy < (static_cast<std::int64_t>(v.vy0) << 16) - 32768 || fy >= (static_cast<std::int64_t>(v.vy1) << 16) - 32768)
-            return false;
-        if (fx < (static_cast<std::int64_t>(v.vx0) << 16) - 32768 || fx >= (static_cast<std::int64_t>(v.vx1) << 16) - 32768)
-            return false;
-        *out = bilinear(v, fx, fy);
-        return true;
-    }
-    const int ny = static_cast<int>(((2 * ry + 1) * v.h) / (2 * dh));
-    const int nx = static_cast<int>(((2 * rx + 1) * v.w) / (2 * dw));
-    if (ny < v.vy0 || ny >= v.vy1 || nx < v.vx0 || nx >= v.vx1) return false;
-    *out = v.at(nx, ny);
+    std::int64_t fx, fy;
+    if (!stretchedAxis(ry, v.h, dh, v.vy0, v.vy1, smooth, &fy) || !stretchedAxis(rx, v.w, dw, v.vx0, v.vx1, smooth, &fx))
+        return false;
+    *out = smooth ? bilinear(v, fx, fy) : v.at(static_cast<int>(fx), static_cast<int>(fy));
     return true;
+}
+
+// A stretch of a picture that is not the target onto target rows [dy0, dy1)
+// and columns [dx0, dx1): the columns' sample positions are made once, each
+// row's samples are taken and then written as a row.
+void drawStretchedRows(const Surface& s, const SourceView& v, int x1, int y1, int dw, int dh, bool smooth, bool trans,
+                       int dx0, int dy0, int dx1, int dy1) {
+    if (dx1 <= dx0 || dy1 <= dy0) return;
+    thread_local std::vector<std::int64_t> columns;
+    thread_local std::vector<std::uint32_t> samples;
+    columns.resize(static_cast<std::size_t>(dx1 - dx0));
+    int a = dx1, b = dx0;  // the columns drawn
+    for (int dx = dx0; dx < dx1; ++dx) {
+        if (!stretchedAxis(dx - x1, v.w, dw, v.vx0, v.vx1, smooth, &columns[static_cast<std::size_t>(dx - dx0)])) continue;
+        a = std::min(a, dx);
+        b = dx + 1;
+    }
+    if (a >= b) return;
+    const int n = b - a;
+    const std::int64_t* at = columns.data() + (a - dx0);
+    samples.resize(static_cast<std::size_t>(n));
+    std::uint32_t* out = samples.data();
+    // Smooth samples whose four neighbours lie in the view go through the row
+    // sampler when the columns lie an even step apart, as at scale 1.
+    int in0 = n, in1 = 0;
+    for (int i = 0; i < n; ++i) {
+        const std::int64_t ix = at[i] >> 16;
+        if (ix < v.vx0 || ix + 1 >= v.vx1) continue;
+        in0 = std::min(in0, i);
+        in1 = i + 1;
+    }
+    const std::int64_t step = in1 - in0 >= 2 ? at[in0 + 1] - at[in0] : 0;
+    bool even = smooth && step > 0;
+    for (int i = in0 + 1; even && i < in1; ++i) even = at[i] - at[i - 1] == step;
+    for (int dy = dy0; dy < dy1; ++dy) {
+        std::int64_t fy;
+        if (!stretchedAxis(dy - y1, v.h, dh, v.vy0, v.vy1, smooth, &fy)) continue;
+        const std::int64_t iy = fy >> 16;
+        if (even && iy >= v.vy0 && iy + 1 < v.vy1) {
+            for (int i = 0; i < in0; ++i) out[i] = bilinear(v, at[i], fy);
+            sampleBilinearRow(out + in0, SampleLine{v.base, v.stride, v.ox, v.oy, at[in0], fy, step, 0}, in1 - in0);
+            for (int i = in1; i < n; ++i) out[i] = bilinear(v, at[i], fy);
+        } else if (smooth) {
+            for (int i = 0; i < n; ++i) out[i] = bilinear(v, at[i], fy);
+        } else {
+            for (int i = 0; i < n; ++i) out[i] = v.at(static_cast<int>(at[i]), static_cast<int>(fy));
+        }
+        std::uint32_t* row = s.px + static_cast<std::size_t>(dy) * s.stride + a;
+        if (trans && !s.alpha) {
+            blendRowOpaque(row, out, n);
+        } else if (!trans) {
+            const std::uint32_t opaque = s.alpha ? 0u : 0xFF000000u;
+            for (int i = 0; i < n; ++i) row[i] = out[i] | opaque;
+        } else {
+            for (int i = 0; i < n; ++i) putPixel(row + i, out[i], out[i] >> 24, true);
+        }
+    }
 }
 
 constexpr std::size_t stretchedPixelsKept = 1 << 21;  // of all stretches of one picture
@@ -651,6 +712,11 @@ int DrawImageStretched(int x1, int y1, int x2, int y2, int image, int transparen
             return 0;
         }
     }
+    if (v.holder != s.holder) {
+        drawStretchedRows(s, v, x1, y1, dw, dh, smooth, trans, dx0, dy0, dx1, dy1);
+        return 0;
+    }
+    // A target stretched onto itself: pixel by pixel, in order.
     for (int dy = dy0; dy < dy1; ++dy) {
         std::uint32_t* row = s.px + static_cast<std::size_t>(dy) * s.stride;
         for (int dx = dx0; dx < dx1; ++dx) {
