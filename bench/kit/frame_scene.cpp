@@ -63,6 +63,11 @@ FrameScene makeFrameScene(int semi, int opaque) {
     for (std::size_t i = 0; i < bg.size(); ++i) bg[i] = 0xFF000000u | hashOf(static_cast<std::uint32_t>(i / 48) + 7u);
     s.previous = createImageFromPixels(bg.data(), kitScreenWidth, kitScreenHeight, 0);
     s.mask = blendMask();
+    // A target, as a movie's frame, is never kept as a fixed picture.
+    s.movie = CreateRenderTargetImage(960, 540, 0);
+    SetDrawTarget(s.movie);
+    DrawImage(-480, -240, s.previous, 0);
+    SetDrawTarget(drawTargetBackBuffer);
     for (int k = 0; k < 3; ++k) s.layers[k] = layer(k + 1, semi, opaque);
     s.sprite = solid(48, 24, 0xC0E0A040u);
     s.cell = solid(24, 32, 0xFF204080u);
@@ -74,6 +79,7 @@ void deleteFrameScene(const FrameScene& s) {
     DeleteImage(s.background);
     DeleteImage(s.previous);
     DeleteImage(s.mask);
+    DeleteImage(s.movie);
     for (int k = 0; k < 3; ++k) DeleteImage(s.layers[k]);
     DeleteImage(s.sprite);
     DeleteImage(s.cell);
@@ -84,6 +90,7 @@ void drawFrameScene(const FrameScene& s, int parts) {
     SetTextureFilter(1);
     if (parts & framePartBackground) DrawImage(0, 0, s.background, 0);
     if (parts & framePartMasked) DrawImageThroughMask(0, 0, s.previous, 0, s.mask, 128, 255);
+    if (parts & framePartMovie) DrawImageStretched(928, 162, 1888, 702, s.movie, 0);
     if (parts & framePartLayers)
         for (int k = 0; k < 3; ++k) DrawImage(0, 0, s.layers[k], 1);
     if (parts & framePartSprites)
