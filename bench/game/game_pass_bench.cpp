@@ -1,8 +1,12 @@
-// Time of a full pass of the game loop with drawing, at 08:00 of the demo day
-// in the manual mode on the headless backend: the model (step, display
-// models, operation, prompt model, dispatch, clock), every drawing layer, the
-// prompt, the figures and the present. Prints median and worst of N passes
-// for the whole and for each part.
+// Time of a full pass of the game loop with drawing in the manual mode on the
+// headless backend: the model (step, display models, operation, prompt
+// model, dispatch, clock), every drawing layer, the prompt, the figures and
+// the present. Two scenes of the demo day, each in a process of its own:
+// N passes from 08:00, and every pass of a background cross-fade (the day
+// started at 18:00, timed from the change of 18:06 while the fade runs, some
+// 770 passes). Prints median and worst for the whole pass and for each part,
+// and the medians in full-screen copies, a plain copy being timed after every
+// pass.
 //   game_pass_bench [passes] [game folder holding the built game data]
 #include "display/kit_sound_sink.h"
 #include "display/sound_sink.h"
@@ -27,8 +31,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 #include <vector>
@@ -78,13 +84,38 @@ void beforeClock(void*) {
     current[partPresent] += nowMs() - t;
 }
 
-void print(const Part& p) {
-    std::vector<double> v = p.times;
+double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
-    std::printf("  %-27s median %8.3f ms   worst %8.3f ms\n", p.name.c_str(), v[v.size() / 2], v.back());
+    return v[v.size() / 2];
 }
 
-int setUpMorning(const std::filesystem::path& folder) {
+void print(const Part& p, double copy) {
+    std::vector<double> v = p.times;
+    std::sort(v.begin(), v.end());
+    std::printf("  %-27s median %8.3f ms   worst %8.3f ms   %6.2f copies\n", p.name.c_str(), v[v.size() / 2],
+                v.back(), v[v.size() / 2] / copy);
+}
+
+// The yardstick: one opaque full-screen copy between two buffers in cache.
+struct Copy {
+    std::vector<unsigned> from, to;
+    std::vector<double> times;
+    Copy() : from(static_cast<std::size_t>(kitScreenWidth) * kitScreenHeight, 0xFF102030u), to(from.size(), 0u) {}
+    void run() {
+        std::memcpy(to.data(), from.data(), from.size() * sizeof(unsigned));
+        const double t = nowMs();
+        std::memcpy(to.data(), from.data(), from.size() * sizeof(unsigned));
+        times.push_back(nowMs() - t);
+    }
+};
+
+struct Scene {
+    const char* name;
+    int startItem;  // the menu's start-time item
+    bool crossFade;  // timed from the next background change while it fades
+};
+
+int setUpDay(const Scene& scene) {
     registerHeadlessBackend();
     setenv("KH_BACKEND", "headless", 1);
     copyText(filePrefix, filePrefixSize, "Re2022User");
@@ -99,9 +130,69 @@ int setUpMorning(const std::filesystem::path& folder) {
     if (setUpWindow() != 0 || loadMenuResources() != 0) return -1;
     openTitleMenu();
     titleMenuFrame();  // starts the sound worker
-    menuItemFlags[1] = 1;  // 08:00
-    (void)folder;
+    menuItemFlags[scene.startItem] = 1;
     return setUpGame() == gameSetUpDone ? 0 : -1;
+}
+
+// Runs one scene in a copy of the game folder; 0 when it was timed.
+int runScene(const Scene& scene, const std::filesystem::path& folder, int passCount) {
+    const std::filesystem::path work = std::filesystem::temp_directory_path() / ("game_bench." + std::to_string(getpid()));
+    std::filesystem::copy(folder, work, std::filesystem::copy_options::recursive);
+    if (chdir(work.c_str()) != 0) return 1;
+    std::filesystem::create_directories("SaveData");
+    std::filesystem::create_directories("Temp");
+    if (setUpDay(scene) != 0) {
+        std::fprintf(stderr, "the day could not be set up\n");
+        return 1;
+    }
+    installGameInput();
+    parts = {{"whole pass", {}}, {"model", {}}, {"prompt and plate", {}}, {"figures", {}}, {"present", {}}};
+    for (const ScreenLayer& l : screenLayers) parts.push_back({std::string("draw: ") + l.name, {}});
+    ModelPassHooks hooks;
+    hooks.afterModel = afterModel;
+    hooks.afterPrompt = afterPrompt;
+    hooks.afterDispatch = afterDispatch;
+    hooks.beforeClock = beforeClock;
+    // Warm-up (glyph cache, first pictures); for the cross-fade, on to the
+    // pass that starts it.
+    int untimed = 20;
+    auto untimedPass = [&] {
+        current.assign(parts.size(), 0.0);
+        runModelPass(gameLoop, hooks);
+    };
+    if (scene.crossFade) {
+        for (; !background.fading && untimed < 20000; ++untimed) untimedPass();
+        if (!background.fading) {
+            std::fprintf(stderr, "no background change came\n");
+            return 1;
+        }
+    } else {
+        for (int pass = 0; pass < untimed; ++pass) untimedPass();
+    }
+    const int startMinute = gD.gameClock;
+    const int startLevel = background.fadeLevel;
+    Copy copy;
+    int timed = 0;
+    // The cross-fade is timed over its whole course.
+    for (; scene.crossFade ? background.fading : timed < passCount; ++timed) {
+        current.assign(parts.size(), 0.0);
+        const double t = nowMs();
+        runModelPass(gameLoop, hooks);
+        current[partWhole] = nowMs() - t;
+        double drawn = 0;
+        for (std::size_t i = partPrompt; i < parts.size(); ++i) drawn += current[i];
+        current[partModel] = current[partWhole] - drawn;
+        for (std::size_t i = 0; i < parts.size(); ++i) parts[i].times.push_back(current[i]);
+        copy.run();
+    }
+    std::printf("game full pass with drawing, %s (headless, demo day %02d:%02d-%02d:%02d, %d passes", scene.name,
+                startMinute / 60, startMinute % 60, gD.gameClock / 60, gD.gameClock % 60, timed);
+    if (scene.crossFade) std::printf(", fade level %d to %d", startLevel, background.fadeLevel);
+    std::printf(")\n  %-27s median %8.3f ms\n", "plain full-screen copy", median(copy.times));
+    for (const Part& p : parts) print(p, median(copy.times));
+    endKitForPass();
+    std::filesystem::remove_all(work);
+    return 0;
 }
 
 }  // namespace
@@ -115,39 +206,20 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no game data in %s\n", folder.c_str());
         return 1;
     }
-    const std::filesystem::path work = std::filesystem::temp_directory_path() / ("game_bench." + std::to_string(getpid()));
-    std::filesystem::copy(folder, work, std::filesystem::copy_options::recursive);
-    if (chdir(work.c_str()) != 0) return 1;
-    std::filesystem::create_directories("SaveData");
-    std::filesystem::create_directories("Temp");
-    if (setUpMorning(folder) != 0) {
-        std::fprintf(stderr, "the day could not be set up\n");
-        return 1;
+    const Scene scenes[] = {{"08:00", 1, false}, {"background cross-fade", 5, true}};
+    int failed = 0;
+    for (const Scene& scene : scenes) {
+        // The game's state is global: each scene starts afresh in a child.
+        std::fflush(stdout);
+        const pid_t pid = fork();
+        if (pid < 0) return 1;
+        if (pid == 0) {
+            const int rc = runScene(scene, folder, passCount);
+            std::fflush(stdout);
+            std::_Exit(rc);
+        }
+        int status = 0;
+        if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) failed = 1;
     }
-    installGameInput();
-    parts = {{"whole pass", {}}, {"model", {}}, {"prompt and plate", {}}, {"figures", {}}, {"present", {}}};
-    for (const ScreenLayer& l : screenLayers) parts.push_back({std::string("draw: ") + l.name, {}});
-    ModelPassHooks hooks;
-    hooks.afterModel = afterModel;
-    hooks.afterPrompt = afterPrompt;
-    hooks.afterDispatch = afterDispatch;
-    hooks.beforeClock = beforeClock;
-    const int startMinute = gD.gameClock;
-    for (int pass = 0; pass < passCount + 20; ++pass) {
-        current.assign(parts.size(), 0.0);
-        const double t = nowMs();
-        runModelPass(gameLoop, hooks);
-        current[partWhole] = nowMs() - t;
-        double drawn = 0;
-        for (std::size_t i = partPrompt; i < parts.size(); ++i) drawn += current[i];
-        current[partModel] = current[partWhole] - drawn;
-        if (pass < 20) continue;  // warm-up: glyph cache, first pictures
-        for (std::size_t i = 0; i < parts.size(); ++i) parts[i].times.push_back(current[i]);
-    }
-    std::printf("game full pass with drawing (headless, demo day %02d:%02d-%02d:%02d, %d passes)\n", startMinute / 60,
-                startMinute % 60, gD.gameClock / 60, gD.gameClock % 60, passCount);
-    for (const Part& p : parts) print(p);
-    endKitForPass();
-    std::filesystem::remove_all(work);
-    return 0;
+    return failed;
 }

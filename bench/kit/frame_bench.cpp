@@ -1,6 +1,8 @@
 // Time of game frames on the software framebuffer, one core. Each round
 // times a plain full-screen copy (its buffers in cache), the worst-case
-// frame, the realistic frame and each part of the worst frame alone, so a
+// frame, the realistic frame, each part of the worst frame alone, the
+// full-screen dissolve of a cross-fade at half way ("masked") and the
+// ending's movie frame stretched into its box ("movie"), so a
 // busy machine slows all of them alike; the table gives medians over the rounds in milliseconds and in
 // copies. Run pinned to one core: taskset -c 2 kit_frame_bench [rounds]
 // [--path plain|sse2|avx2] [--only NAME] (NAME as in the table, for a
@@ -101,6 +103,8 @@ int main(int argc, char** argv) {
         {"worst", 7.0, [&] { drawFrameScene(worst); }, {}},
         {"realistic", 5.0, [&] { drawFrameScene(realistic); }, {}},
         {"background", 0, [&] { drawFrameScene(worst, framePartBackground); }, {}},
+        {"masked", 2.0, [&] { drawFrameScene(worst, framePartMasked); }, {}},
+        {"movie", 0, [&] { drawFrameScene(worst, framePartMovie); }, {}},
         {"layers", 0, [&] { drawFrameScene(worst, framePartLayers); }, {}},
         {"sprites", 0, [&] { drawFrameScene(worst, framePartSprites); }, {}},
         {"cells", 0, [&] { drawFrameScene(worst, framePartCells); }, {}},

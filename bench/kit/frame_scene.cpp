@@ -4,6 +4,8 @@
 #include "platform/kit/text_draw.h"
 #include "platform/kit/window.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -37,6 +39,20 @@ int solid(int w, int h, std::uint32_t argb) {
     return createImageFromPixels(px.data(), w, h, 1);
 }
 
+// A mask as the game's: tiles of a soft iris with grain, 640 x 512.
+int blendMask() {
+    const int w = 640, h = 512;
+    std::vector<std::uint32_t> px(static_cast<std::size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const double d = std::hypot(x - w / 2.0, y - h / 2.0) / std::hypot(w / 2.0, h / 2.0);
+            const double grain = (hashOf(static_cast<std::uint32_t>(y * w + x)) & 0xFF) / 255.0;
+            const std::uint32_t g = static_cast<std::uint32_t>(std::clamp((d * 0.8 + grain * 0.2) * 255, 0.0, 255.0));
+            px[static_cast<std::size_t>(y) * w + x] = 0xFF000000u | (g << 16) | (g << 8) | g;
+        }
+    return createImageFromPixels(px.data(), w, h, 0);
+}
+
 }  // namespace
 
 FrameScene makeFrameScene(int semi, int opaque) {
@@ -44,6 +60,14 @@ FrameScene makeFrameScene(int semi, int opaque) {
     std::vector<std::uint32_t> bg(static_cast<std::size_t>(kitScreenWidth) * kitScreenHeight);
     for (std::size_t i = 0; i < bg.size(); ++i) bg[i] = 0xFF000000u | hashOf(static_cast<std::uint32_t>(i / 64));
     s.background = createImageFromPixels(bg.data(), kitScreenWidth, kitScreenHeight, 0);
+    for (std::size_t i = 0; i < bg.size(); ++i) bg[i] = 0xFF000000u | hashOf(static_cast<std::uint32_t>(i / 48) + 7u);
+    s.previous = createImageFromPixels(bg.data(), kitScreenWidth, kitScreenHeight, 0);
+    s.mask = blendMask();
+    // A target, as a movie's frame, is never kept as a fixed picture.
+    s.movie = CreateRenderTargetImage(960, 540, 0);
+    SetDrawTarget(s.movie);
+    DrawImage(-480, -240, s.previous, 0);
+    SetDrawTarget(drawTargetBackBuffer);
     for (int k = 0; k < 3; ++k) s.layers[k] = layer(k + 1, semi, opaque);
     s.sprite = solid(48, 24, 0xC0E0A040u);
     s.cell = solid(24, 32, 0xFF204080u);
@@ -53,6 +77,9 @@ FrameScene makeFrameScene(int semi, int opaque) {
 
 void deleteFrameScene(const FrameScene& s) {
     DeleteImage(s.background);
+    DeleteImage(s.previous);
+    DeleteImage(s.mask);
+    DeleteImage(s.movie);
     for (int k = 0; k < 3; ++k) DeleteImage(s.layers[k]);
     DeleteImage(s.sprite);
     DeleteImage(s.cell);
@@ -62,6 +89,8 @@ void deleteFrameScene(const FrameScene& s) {
 void drawFrameScene(const FrameScene& s, int parts) {
     SetTextureFilter(1);
     if (parts & framePartBackground) DrawImage(0, 0, s.background, 0);
+    if (parts & framePartMasked) DrawImageThroughMask(0, 0, s.previous, 0, s.mask, 128, 255);
+    if (parts & framePartMovie) DrawImageStretched(928, 162, 1888, 702, s.movie, 0);
     if (parts & framePartLayers)
         for (int k = 0; k < 3; ++k) DrawImage(0, 0, s.layers[k], 1);
     if (parts & framePartSprites)

@@ -1,7 +1,10 @@
 // The game frames that the frame benchmark times and the kit tests draw on
 // every row path: an opaque background, three full-screen layers with
 // transparency, 200 rotated sprites, eleven boards of cells and a screen of
-// text.
+// text; and apart from these, the dissolve of a cross-fade (a previous
+// background drawn over the background through a blend mask at half way) and
+// the ending's movie frame (a picture whose pixels change, stretched opaque
+// at scale 1 into its box).
 #pragma once
 
 struct FrameScene {
@@ -10,10 +13,14 @@ struct FrameScene {
     int sprite = -1;
     int cell = -1;
     int font = -1;
+    int previous = -1;
+    int mask = -1;
+    int movie = -1;
 };
 
+// framePartAll is a frame without a dissolve.
 enum FramePart { framePartBackground = 1, framePartLayers = 2, framePartSprites = 4, framePartCells = 8,
-                 framePartText = 16, framePartAll = 31 };
+                 framePartText = 16, framePartAll = 31, framePartMasked = 32, framePartMovie = 64 };
 
 // A scene whose layers have `semi` percent partly transparent pixels and
 // `opaque` percent opaque ones; the rest are fully transparent. Needs a

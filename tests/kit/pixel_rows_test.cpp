@@ -237,7 +237,7 @@ TEST_F(PixelRowsTest, KeptStretchesDrawAsFreshOnes) {
 std::vector<unsigned> frameOn(PixelRowPath path, const FrameScene& scene) {
     EXPECT_TRUE(selectPixelRowPath(path));
     ClearScreen();
-    drawFrameScene(scene);
+    drawFrameScene(scene, framePartAll | framePartMasked | framePartMovie);
     return std::vector<unsigned>(screenPixels(), screenPixels() + kitScreenWidth * kitScreenHeight);
 }
 

@@ -68,6 +68,11 @@ struct DrawCache {
     // rows as they are.
     bool opacityKnown = false;
     bool opaque = false;
+
+    // The luminance of every pixel, for a picture used as a mask; empty when
+    // the picture is too large to keep it.
+    bool lumaMade = false;
+    std::vector<std::uint8_t> luma;
 };
 
 using TurnKey = DrawCache::TurnKey;
@@ -141,6 +146,28 @@ bool allOpaque(PixelBuffer& buf) {
         c.opaque = std::all_of(buf.px.begin(), buf.px.end(), [](std::uint32_t p) { return (p >> 24) == 0xFFu; });
     }
     return c.opaque;
+}
+
+// A mask pixel's luminance, (R + 2G + B) / 4.
+inline std::uint8_t lumaOf(std::uint32_t p) {
+    return static_cast<std::uint8_t>((((p >> 16) & 0xFF) + 2 * ((p >> 8) & 0xFF) + (p & 0xFF)) >> 2);
+}
+
+// The luminance of every pixel of a fixed picture, made on first use;
+// nullptr for other pictures and for those too large to keep it.
+std::shared_ptr<const DrawCache> lumaPlane(PixelBuffer& buf) {
+    constexpr std::size_t largestKept = std::size_t{1} << 23;  // pixels
+    if (buf.px.size() > largestKept) return nullptr;
+    std::lock_guard<std::mutex> g(cacheLock);
+    if (!buf.fixedPixels) return nullptr;
+    if (!buf.drawCache) buf.drawCache = std::make_shared<DrawCache>();
+    DrawCache& c = *buf.drawCache;
+    if (!c.lumaMade) {
+        c.lumaMade = true;
+        c.luma.resize(buf.px.size());
+        std::transform(buf.px.begin(), buf.px.end(), c.luma.begin(), lumaOf);
+    }
+    return buf.drawCache;
 }
 
 // The source sampled at (fx, fy), 16.16 with 0 at the centre of pixel 0;
@@ -528,26 +555,87 @@ int DrawImage(int x, int y, int image, int transparent) {
 
 namespace {
 
+// Where pixel r (from 0) of a stretch to n pixels samples a source side of
+// `side` pixels: 16.16 with 0 at the centre of pixel 0 when smooth, else a
+// pixel; false when that lies outside the view's [lo, hi). Positions grow
+// with r, so the pixels drawn along a side are one stretch.
+bool stretchedAxis(std::int64_t r, int side, int n, int lo, int hi, bool smooth, std::int64_t* at) {
+    if (smooth) {
+        const std::int64_t f = ((2 * r + 1) * side * 65536) / (2 * n) - 32768;
+        *at = f;
+        return f >= (static_cast<std::int64_t>(lo) << 16) - 32768 && f < (static_cast<std::int64_t>(hi) << 16) - 32768;
+    }
+    const std::int64_t f = ((2 * r + 1) * side) / (2 * n);
+    *at = f;
+    return f >= lo && f < hi;
+}
+
 // The source pixel that lands on (rx, ry) of a dw x dh stretch; false where
 // the pixel is left alone.
 bool stretchedPixel(const SourceView& v, int dw, int dh, bool smooth, std::int64_t rx, std::int64_t ry,
                     std::uint32_t* out) {
-    // Centre of the destination pixel in source pixels, 16.16, 0 = centre of pixel 0.
-    if (smooth) {
-        const std::int64_t fy = ((2 * ry + 1) * v.h * 65536) / (2 * dh) - 32768;
-        const std::int64_t fx = ((2 * rx + 1) * v.w * 65536) / (2 * dw) - 32768;
-        if (fy < (static_cast<std::int64_t>(v.vy0) << 16) - 32768 || fy >= (static_cast<std::int64_t>(v.vy1) << 16) - 32768)
-            return false;
-        if (fx < (static_cast<std::int64_t>(v.vx0) << 16) - 32768 || fx >= (static_cast<std::int64_t>(v.vx1) << 16) - 32768)
-            return false;
-        *out = bilinear(v, fx, fy);
-        return true;
-    }
-    const int ny = static_cast<int>(((2 * ry + 1) * v.h) / (2 * dh));
-    const int nx = static_cast<int>(((2 * rx + 1) * v.w) / (2 * dw));
-    if (ny < v.vy0 || ny >= v.vy1 || nx < v.vx0 || nx >= v.vx1) return false;
-    *out = v.at(nx, ny);
+    std::int64_t fx, fy;
+    if (!stretchedAxis(ry, v.h, dh, v.vy0, v.vy1, smooth, &fy) || !stretchedAxis(rx, v.w, dw, v.vx0, v.vx1, smooth, &fx))
+        return false;
+    *out = smooth ? bilinear(v, fx, fy) : v.at(static_cast<int>(fx), static_cast<int>(fy));
     return true;
+}
+
+// A stretch of a picture that is not the target onto target rows [dy0, dy1)
+// and columns [dx0, dx1): the columns' sample positions are made once, each
+// row's samples are taken and then written as a row.
+void drawStretchedRows(const Surface& s, const SourceView& v, int x1, int y1, int dw, int dh, bool smooth, bool trans,
+                       int dx0, int dy0, int dx1, int dy1) {
+    if (dx1 <= dx0 || dy1 <= dy0) return;
+    thread_local std::vector<std::int64_t> columns;
+    thread_local std::vector<std::uint32_t> samples;
+    columns.resize(static_cast<std::size_t>(dx1 - dx0));
+    int a = dx1, b = dx0;  // the columns drawn
+    for (int dx = dx0; dx < dx1; ++dx) {
+        if (!stretchedAxis(dx - x1, v.w, dw, v.vx0, v.vx1, smooth, &columns[static_cast<std::size_t>(dx - dx0)])) continue;
+        a = std::min(a, dx);
+        b = dx + 1;
+    }
+    if (a >= b) return;
+    const int n = b - a;
+    const std::int64_t* at = columns.data() + (a - dx0);
+    samples.resize(static_cast<std::size_t>(n));
+    std::uint32_t* out = samples.data();
+    // Smooth samples whose four neighbours lie in the view go through the row
+    // sampler when the columns lie an even step apart, as at scale 1.
+    int in0 = n, in1 = 0;
+    for (int i = 0; i < n; ++i) {
+        const std::int64_t ix = at[i] >> 16;
+        if (ix < v.vx0 || ix + 1 >= v.vx1) continue;
+        in0 = std::min(in0, i);
+        in1 = i + 1;
+    }
+    const std::int64_t step = in1 - in0 >= 2 ? at[in0 + 1] - at[in0] : 0;
+    bool even = smooth && step > 0;
+    for (int i = in0 + 1; even && i < in1; ++i) even = at[i] - at[i - 1] == step;
+    for (int dy = dy0; dy < dy1; ++dy) {
+        std::int64_t fy;
+        if (!stretchedAxis(dy - y1, v.h, dh, v.vy0, v.vy1, smooth, &fy)) continue;
+        const std::int64_t iy = fy >> 16;
+        if (even && iy >= v.vy0 && iy + 1 < v.vy1) {
+            for (int i = 0; i < in0; ++i) out[i] = bilinear(v, at[i], fy);
+            sampleBilinearRow(out + in0, SampleLine{v.base, v.stride, v.ox, v.oy, at[in0], fy, step, 0}, in1 - in0);
+            for (int i = in1; i < n; ++i) out[i] = bilinear(v, at[i], fy);
+        } else if (smooth) {
+            for (int i = 0; i < n; ++i) out[i] = bilinear(v, at[i], fy);
+        } else {
+            for (int i = 0; i < n; ++i) out[i] = v.at(static_cast<int>(at[i]), static_cast<int>(fy));
+        }
+        std::uint32_t* row = s.px + static_cast<std::size_t>(dy) * s.stride + a;
+        if (trans && !s.alpha) {
+            blendRowOpaque(row, out, n);
+        } else if (!trans) {
+            const std::uint32_t opaque = s.alpha ? 0u : 0xFF000000u;
+            for (int i = 0; i < n; ++i) row[i] = out[i] | opaque;
+        } else {
+            for (int i = 0; i < n; ++i) putPixel(row + i, out[i], out[i] >> 24, true);
+        }
+    }
 }
 
 constexpr std::size_t stretchedPixelsKept = 1 << 21;  // of all stretches of one picture
@@ -624,6 +712,11 @@ int DrawImageStretched(int x1, int y1, int x2, int y2, int image, int transparen
             return 0;
         }
     }
+    if (v.holder != s.holder) {
+        drawStretchedRows(s, v, x1, y1, dw, dh, smooth, trans, dx0, dy0, dx1, dy1);
+        return 0;
+    }
+    // A target stretched onto itself: pixel by pixel, in order.
     for (int dy = dy0; dy < dy1; ++dy) {
         std::uint32_t* row = s.px + static_cast<std::size_t>(dy) * s.stride;
         for (int dx = dx0; dx < dx1; ++dx) {
@@ -697,6 +790,64 @@ int DrawImageRotated(int cx, int cy, double scale, double angle, int image, int 
     return 0;
 }
 
+namespace {
+
+// How a dissolve turns a mask luminance into an alpha: the table of the
+// rule, and for the full border range (the game's) the same as a saturating
+// subtraction of t.
+struct MaskLevels {
+    int range = 255;
+    int t = 0;
+    std::uint8_t level[256];
+};
+
+MaskLevels maskLevels(int border, int range) {
+    MaskLevels l;
+    l.range = std::clamp(range, 1, 255);
+    l.t = border * (255 + l.range) / 255 - l.range;
+    for (int k = 0; k < 256; ++k)
+        l.level[k] = static_cast<std::uint8_t>(std::clamp((k - l.t) * 255 / l.range, 0, 255));
+    return l;
+}
+
+// A masked draw of view rows [sy0, sy1) and columns [sx0, sx1) at (x, y) on
+// an opaque target that is neither the picture nor the mask: each row's mask
+// levels are made once, the mask repeating across it, and blended as a row.
+void drawMaskedRows(const Surface& s, const SourceView& v, const SourceView& m, const MaskLevels& l, bool trans, int x,
+                    int y, int sx0, int sy0, int sx1, int sy1) {
+    const int mw = m.vx1 - m.vx0, mh = m.vy1 - m.vy0;
+    const int n = sx1 - sx0;
+    const std::shared_ptr<const DrawCache> kept = lumaPlane(*m.holder);
+    const bool sourceAlpha = trans && !allOpaque(*v.holder);
+    thread_local std::vector<std::uint8_t> lumaRow, levels;
+    levels.resize(static_cast<std::size_t>(n));
+    if (!kept) lumaRow.resize(static_cast<std::size_t>(mw));
+    for (int sy = sy0; sy < sy1; ++sy) {
+        const int my = m.vy0 + sy % mh;
+        const std::uint8_t* luma;
+        if (kept) {
+            luma = kept->luma.data() + static_cast<std::size_t>(m.oy + my) * m.stride + (m.ox + m.vx0);
+        } else {
+            for (int c = 0; c < mw; ++c) lumaRow[static_cast<std::size_t>(c)] = lumaOf(m.at(m.vx0 + c, my));
+            luma = lumaRow.data();
+        }
+        for (int i = 0, c = sx0 % mw; i < n; c = 0) {
+            const int len = std::min(mw - c, n - i);
+            if (l.range == 255) {
+                shiftLevelRow(levels.data() + i, luma + c, l.t, len);
+            } else {
+                for (int j = 0; j < len; ++j) levels[static_cast<std::size_t>(i + j)] = l.level[luma[c + j]];
+            }
+            i += len;
+        }
+        blendLevelRow(s.px + static_cast<std::size_t>(y + sy) * s.stride + (x + sx0),
+                      v.base + static_cast<std::size_t>(v.oy + sy) * v.stride + (v.ox + sx0), levels.data(),
+                      sourceAlpha, n);
+    }
+}
+
+}  // namespace
+
 int DrawImageThroughMask(int x, int y, int image, int transparent, int mask, int border, int range) {
     SourceView v, m;
     Surface s;
@@ -704,22 +855,24 @@ int DrawImageThroughMask(int x, int y, int image, int transparent, int mask, int
     if (border <= 0) return DrawImage(x, y, image, transparent);
     if (border >= 256) return 0;
     if (m.vx1 <= m.vx0 || m.vy1 <= m.vy0) return -1;
-    const int r = std::clamp(range, 1, 255);
-    const int t = border * (255 + r) / 255 - r;
-    std::uint8_t level[256];
-    for (int k = 0; k < 256; ++k) level[k] = static_cast<std::uint8_t>(std::clamp((k - t) * 255 / r, 0, 255));
+    const MaskLevels l = maskLevels(border, range);
     const int mw = m.vx1 - m.vx0, mh = m.vy1 - m.vy0;
     const int sx0 = std::max(v.vx0, -x), sy0 = std::max(v.vy0, -y);
     const int sx1 = std::min(v.vx1, s.w - x), sy1 = std::min(v.vy1, s.h - y);
+    if (sx1 <= sx0 || sy1 <= sy0) return 0;
     const bool trans = transparent != 0;
+    if (!s.alpha && v.holder != s.holder && m.holder != s.holder) {
+        drawMaskedRows(s, v, m, l, trans, x, y, sx0, sy0, sx1, sy1);
+        return 0;
+    }
+    // A target that keeps alpha, or one read while it is drawn: pixel by
+    // pixel, in order.
     for (int sy = sy0; sy < sy1; ++sy) {
         std::uint32_t* row = s.px + static_cast<std::size_t>(y + sy) * s.stride;
         const int my = m.vy0 + sy % mh;
         for (int sx = sx0; sx < sx1; ++sx) {
-            const std::uint32_t mp = m.at(m.vx0 + sx % mw, my);
-            const std::uint32_t mv = (((mp >> 16) & 0xFF) + 2 * ((mp >> 8) & 0xFF) + (mp & 0xFF)) >> 2;
             const std::uint32_t p = v.at(sx, sy);
-            const std::uint32_t a = div255(alphaOf(p, trans) * level[mv]);
+            const std::uint32_t a = div255(alphaOf(p, trans) * l.level[lumaOf(m.at(m.vx0 + sx % mw, my))]);
             putPixel(row + (x + sx), p, a, s.alpha);
         }
     }

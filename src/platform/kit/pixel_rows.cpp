@@ -27,6 +27,17 @@ void coverageRowPlain(std::uint32_t* d, std::uint32_t colour, const std::uint8_t
     for (int i = 0; i < n; ++i) putPixel(d + i, colour, cov[i], false);
 }
 
+void shiftLevelsPlain(std::uint8_t* out, const std::uint8_t* luma, int t, int n) {
+    for (int i = 0; i < n; ++i) out[i] = static_cast<std::uint8_t>(std::clamp(static_cast<int>(luma[i]) - t, 0, 255));
+}
+
+void levelRowPlain(std::uint32_t* d, const std::uint32_t* s, const std::uint8_t* level, bool sourceAlpha, int n) {
+    for (int i = 0; i < n; ++i) {
+        const std::uint32_t a = sourceAlpha ? div255((s[i] >> 24) * level[i]) : level[i];
+        putPixel(d + i, s[i], a, false);
+    }
+}
+
 // One sample of a line, `k` steps along it.
 inline std::uint32_t sampleAt(const SampleLine& l, int k) {
     const std::int64_t fx = l.fx + k * l.dfx, fy = l.fy + k * l.dfy;
@@ -135,6 +146,49 @@ void coverageRowSse2(std::uint32_t* d, std::uint32_t colour, const std::uint8_t*
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), blendFour(col, dst, a32));
     }
     coverageRowPlain(d + i, colour, cov + i, n - i);
+}
+
+// Saturating byte arithmetic is the clamp of the plain rule.
+void shiftLevelsSse2(std::uint8_t* out, const std::uint8_t* luma, int t, int n) {
+    const __m128i by = _mm_set1_epi8(static_cast<char>(t >= 0 ? t : -t));
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(luma + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), t >= 0 ? _mm_subs_epu8(l, by) : _mm_adds_epu8(l, by));
+    }
+    shiftLevelsPlain(out + i, luma + i, t, n - i);
+}
+
+// The alphas of four pixels, one per 32-bit lane: the levels, or
+// div255(source alpha * level) as (v + 128) * 257 >> 16 on the low 16 bits.
+inline __m128i levelAlphas(__m128i src, std::uint32_t levels, bool sourceAlpha) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i a32 = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(levels)), zero), zero);
+    if (!sourceAlpha) return a32;
+    const __m128i v = _mm_add_epi16(_mm_mullo_epi16(_mm_srli_epi32(src, 24), a32), _mm_set1_epi32(128));
+    return _mm_mulhi_epu16(v, _mm_set1_epi32(257));
+}
+
+void levelRowSse2(std::uint32_t* d, const std::uint32_t* s, const std::uint8_t* level, bool sourceAlpha, int n) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i full = _mm_set1_epi32(255);
+    const __m128i alphaBits = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        std::uint32_t c;
+        std::memcpy(&c, level + i, 4);
+        if (c == 0) continue;
+        const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        const __m128i a32 = levelAlphas(src, c, sourceAlpha);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(a32, zero)) == 0xFFFF) continue;
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(a32, full)) == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_or_si128(src, alphaBits));
+            continue;
+        }
+        const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), blendFour(src, dst, a32));
+    }
+    levelRowPlain(d + i, s + i, level + i, sourceAlpha, n - i);
 }
 
 // One sample with all four channels in 16-bit lanes, as the plain mix().
@@ -300,6 +354,67 @@ __attribute__((target("avx2"))) void coverageRowAvx2(std::uint32_t* d, std::uint
     }
 }
 
+__attribute__((target("avx2"))) void shiftLevelsAvx2(std::uint8_t* out, const std::uint8_t* luma, int t, int n) {
+    const __m256i by = _mm256_set1_epi8(static_cast<char>(t >= 0 ? t : -t));
+    int i = 0;
+    for (; i + 32 <= n; i += 32) {
+        const __m256i l = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(luma + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
+                            t >= 0 ? _mm256_subs_epu8(l, by) : _mm256_adds_epu8(l, by));
+    }
+    shiftLevelsSse2(out + i, luma + i, t, n - i);
+}
+
+// The alphas of eight pixels, one per 32-bit lane, as levelAlphas.
+__attribute__((target("avx2"))) inline __m256i levelAlphasAvx2(__m256i src, std::uint64_t levels, bool sourceAlpha) {
+    const __m256i a32 = _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(levels)));
+    if (!sourceAlpha) return a32;
+    const __m256i v = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi32(src, 24), a32), _mm256_set1_epi32(128));
+    return _mm256_mulhi_epu16(v, _mm256_set1_epi32(257));
+}
+
+// Groups of eight whose levels are all 0 or all 255 with opaque sources are
+// told from the levels alone; with the sources' alphas, from the alphas.
+template <bool sourceAlpha>
+__attribute__((target("avx2"))) void levelRowAvx2With(std::uint32_t* d, const std::uint32_t* s,
+                                                      const std::uint8_t* level, int n) {
+    const BlendConstants k = blendConstants();
+    const __m256i full = _mm256_set1_epi32(255);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t c;
+        std::memcpy(&c, level + i, 8);
+        if (c == 0) continue;
+        const __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+        const __m256i a32 = levelAlphasAvx2(src, c, sourceAlpha);
+        const bool opaque = sourceAlpha ? _mm256_movemask_epi8(_mm256_cmpeq_epi32(a32, full)) == -1 : c == ~std::uint64_t{0};
+        if (sourceAlpha && _mm256_testz_si256(a32, a32)) continue;
+        if (opaque) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_or_si256(src, k.alphaBits));
+            continue;
+        }
+        const __m256i dst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), blendEight(src, dst, _mm256_slli_epi32(a32, 24), k));
+    }
+    if (i < n) {
+        std::uint64_t c = 0;
+        for (int j = n - i - 1; j >= 0; --j) c = (c << 8) | level[i + j];
+        const __m256i mask = tailMask(n - i);
+        const __m256i src = _mm256_maskload_epi32(reinterpret_cast<const int*>(s + i), mask);
+        const __m256i dst = _mm256_maskload_epi32(reinterpret_cast<const int*>(d + i), mask);
+        const __m256i a32 = levelAlphasAvx2(src, c, sourceAlpha);
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(d + i), mask, blendEight(src, dst, _mm256_slli_epi32(a32, 24), k));
+    }
+}
+
+__attribute__((target("avx2"))) void levelRowAvx2(std::uint32_t* d, const std::uint32_t* s, const std::uint8_t* level,
+                                                  bool sourceAlpha, int n) {
+    if (sourceAlpha)
+        levelRowAvx2With<true>(d, s, level, n);
+    else
+        levelRowAvx2With<false>(d, s, level, n);
+}
+
 // (p * iw + q * w + 128) >> 8 per 16-bit lane.
 __attribute__((target("avx2"))) inline __m256i mixLanes(__m256i p, __m256i q, __m256i w) {
     const __m256i iw = _mm256_sub_epi16(_mm256_set1_epi16(256), w);
@@ -362,13 +477,17 @@ struct RowOps {
     void (*runs)(const RunTarget&, const PixelRun*, std::size_t);
     void (*coverage)(std::uint32_t*, std::uint32_t, const std::uint8_t*, int);
     void (*sample)(std::uint32_t*, const SampleLine&, int);
+    void (*levels)(std::uint8_t*, const std::uint8_t*, int, int);
+    void (*levelBlend)(std::uint32_t*, const std::uint32_t*, const std::uint8_t*, bool, int);
 };
 
-constexpr RowOps plainOps{PixelRowPath::plain, blendRowPlain, runsWith<blendRowPlain>, coverageRowPlain,
-                          sampleRowPlain};
+constexpr RowOps plainOps{PixelRowPath::plain, blendRowPlain,   runsWith<blendRowPlain>, coverageRowPlain,
+                          sampleRowPlain,      shiftLevelsPlain, levelRowPlain};
 #ifdef KH_X86_ROWS
-constexpr RowOps sse2Ops{PixelRowPath::sse2, blendRowSse2, runsWith<blendRowSse2>, coverageRowSse2, sampleRowSse2};
-constexpr RowOps avx2Ops{PixelRowPath::avx2, blendRowAvx2, runsAvx2, coverageRowAvx2, sampleRowAvx2};
+constexpr RowOps sse2Ops{PixelRowPath::sse2, blendRowSse2,    runsWith<blendRowSse2>, coverageRowSse2,
+                         sampleRowSse2,      shiftLevelsSse2, levelRowSse2};
+constexpr RowOps avx2Ops{PixelRowPath::avx2, blendRowAvx2,    runsAvx2,    coverageRowAvx2,
+                         sampleRowAvx2,      shiftLevelsAvx2, levelRowAvx2};
 #endif
 
 bool processorHas(PixelRowPath path) {
@@ -429,6 +548,12 @@ void drawPixelRuns(const RunTarget& t, const PixelRun* runs, std::size_t n) { op
 
 void blendCoverageRow(std::uint32_t* d, std::uint32_t colour, const std::uint8_t* coverage, int n) {
     ops().coverage(d, colour, coverage, n);
+}
+
+void shiftLevelRow(std::uint8_t* out, const std::uint8_t* luma, int t, int n) { ops().levels(out, luma, t, n); }
+
+void blendLevelRow(std::uint32_t* d, const std::uint32_t* s, const std::uint8_t* level, bool sourceAlpha, int n) {
+    ops().levelBlend(d, s, level, sourceAlpha, n);
 }
 
 bool sampleRowFits(const SampleLine& l, int n) {

@@ -22,6 +22,14 @@ void blendRowOpaque(std::uint32_t* d, const std::uint32_t* s, int n);
 // alpha.
 void blendCoverageRow(std::uint32_t* d, std::uint32_t colour, const std::uint8_t* coverage, int n);
 
+// The alphas of a dissolve whose border range is full: out[i] =
+// clamp(luma[i] - t, 0, 255), for t in -255..255.
+void shiftLevelRow(std::uint8_t* out, const std::uint8_t* luma, int t, int n);
+// Blends n source pixels over an opaque destination with the alphas
+// level[i], or with level[i] times the source pixel's own alpha (rounded as
+// div255) when sourceAlpha; alpha 0 leaves the destination pixel as it is.
+void blendLevelRow(std::uint32_t* d, const std::uint32_t* s, const std::uint8_t* level, bool sourceAlpha, int n);
+
 // A run of pixels of one kind on a row of a picture: row y, columns
 // [x0, x1); opaque runs are copied, the others blended.
 struct PixelRun {

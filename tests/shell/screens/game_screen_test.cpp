@@ -24,12 +24,19 @@ struct Point {
     int x, y;
 };
 
+// The pixels of a picture (alpha kept), *w x *h; empty for a bad handle.
+std::vector<unsigned> picturePixels(int image, int* w, int* h) {
+    if (GetImageSize(image, w, h) != 0) return {};
+    std::vector<unsigned> p(static_cast<std::size_t>(*w) * *h);
+    if (readImagePixels(image, p.data(), *w, *h) != 0) return {};
+    return p;
+}
+
 // A pixel of a picture (alpha kept), or 0 outside it.
 std::uint32_t picturePixel(int image, int x, int y) {
     int w = 0, h = 0;
-    if (GetImageSize(image, &w, &h) != 0 || x < 0 || y < 0 || x >= w || y >= h) return 0;
-    std::vector<unsigned> p(static_cast<std::size_t>(w) * h);
-    if (readImagePixels(image, p.data(), w, h) != 0) return 0;
+    const std::vector<unsigned> p = picturePixels(image, &w, &h);
+    if (p.empty() || x < 0 || y < 0 || x >= w || y >= h) return 0;
     return p[static_cast<std::size_t>(y) * w + x];
 }
 
@@ -249,11 +256,19 @@ TEST_F(GameTest, EveningBackgroundCrossFades) {
         EXPECT_EQ(background.current, after);
         EXPECT_EQ(background.previous, before);
         // Along a row, the dissolve shows pixels of both pictures.
+        int w = 0, h = 0;
+        const std::vector<unsigned> beforePx = picturePixels(before, &w, &h);
+        const std::vector<unsigned> afterPx = picturePixels(after, &w, &h);
+        if (w < 1920 || h <= 140 || beforePx.size() != afterPx.size()) {
+            ADD_FAILURE() << "the background pictures are " << w << " x " << h;
+            return false;
+        }
         int ofBefore = 0, ofAfter = 0;
         for (int x = 0; x < 1920; x += 4) {
             const std::uint32_t s = pixel(x, 140);
-            if (s == (picturePixel(before, x, 140) & 0xFFFFFFu)) ++ofBefore;
-            if (s == (picturePixel(after, x, 140) & 0xFFFFFFu)) ++ofAfter;
+            const std::size_t at = static_cast<std::size_t>(140) * w + x;
+            if (s == (beforePx[at] & 0xFFFFFFu)) ++ofBefore;
+            if (s == (afterPx[at] & 0xFFFFFFu)) ++ofAfter;
         }
         EXPECT_LT(ofBefore, 480);
         EXPECT_LT(ofAfter, 480);

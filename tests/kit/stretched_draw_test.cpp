@@ -1,0 +1,185 @@
+// Stretched draws that are not kept (opaque draws, pictures whose pixels
+// change, targets that keep alpha) give the bytes of the per-pixel rule on
+// every row path: nearest and bilinear, at scale 1 and others, clipped at the
+// edges, from cuts and onto targets with alpha.
+#include "kit_fixture.h"
+
+#include "platform/kit/draw_core.h"
+#include "platform/kit/image.h"
+#include "platform/kit/window.h"
+
+#include <algorithm>
+#include <cstring>
+#include <random>
+#include <vector>
+
+namespace {
+
+using Pixels = std::vector<std::uint32_t>;
+
+const PixelRowPath allPaths[] = {PixelRowPath::plain, PixelRowPath::sse2, PixelRowPath::avx2};
+
+const char* nameOf(PixelRowPath p) {
+    return p == PixelRowPath::plain ? "plain" : p == PixelRowPath::sse2 ? "sse2" : "avx2";
+}
+
+class StretchedDrawTest : public KitTest {
+protected:
+    void TearDown() override {
+        selectPixelRowPath(bestPixelRowPath());
+        KitTest::TearDown();
+    }
+};
+
+// A w x h source: pixel (x, y) of the view is px[y * w + x].
+struct Source {
+    const Pixels& px;
+    int w, h;
+    std::uint32_t at(int x, int y) const {
+        return px[static_cast<std::size_t>(std::clamp(y, 0, h - 1)) * w + std::clamp(x, 0, w - 1)];
+    }
+};
+
+// The rule: each target pixel samples the source at its centre, nearest or
+// bilinear with the edge pixels repeated; pixels whose centre falls outside
+// the source are left alone.
+void stretchByRule(Pixels* target, int tw, int th, bool keepAlpha, const Source& src, int x1, int y1, int x2, int y2,
+                   bool smooth, bool trans) {
+    const int dw = x2 - x1, dh = y2 - y1;
+    for (int ty = std::max(y1, 0); ty < std::min(y2, th); ++ty)
+        for (int tx = std::max(x1, 0); tx < std::min(x2, tw); ++tx) {
+            const std::int64_t rx = tx - x1, ry = ty - y1;
+            std::uint32_t p;
+            if (smooth) {
+                const std::int64_t fy = ((2 * ry + 1) * src.h * 65536) / (2 * dh) - 32768;
+                const std::int64_t fx = ((2 * rx + 1) * src.w * 65536) / (2 * dw) - 32768;
+                if (fy < -32768 || fy >= (static_cast<std::int64_t>(src.h) << 16) - 32768) continue;
+                if (fx < -32768 || fx >= (static_cast<std::int64_t>(src.w) << 16) - 32768) continue;
+                const int ix = static_cast<int>(fx >> 16), iy = static_cast<int>(fy >> 16);
+                const std::uint32_t wx = static_cast<std::uint32_t>((fx >> 8) & 0xFF);
+                const std::uint32_t wy = static_cast<std::uint32_t>((fy >> 8) & 0xFF);
+                p = mix(src.at(ix, iy), src.at(ix + 1, iy), wx);
+                if (wy != 0) p = mix(p, mix(src.at(ix, iy + 1), src.at(ix + 1, iy + 1), wx), wy);
+            } else {
+                const std::int64_t nx = ((2 * rx + 1) * src.w) / (2 * dw), ny = ((2 * ry + 1) * src.h) / (2 * dh);
+                if (nx >= src.w || ny >= src.h) continue;
+                p = src.at(static_cast<int>(nx), static_cast<int>(ny));
+            }
+            std::uint32_t& d = (*target)[static_cast<std::size_t>(ty) * tw + tx];
+            if (!trans)
+                d = keepAlpha ? p : p | 0xFF000000u;
+            else
+                putPixel(&d, p, p >> 24, keepAlpha);
+        }
+}
+
+Pixels randomPixels(std::mt19937& rng, std::size_t n) {
+    Pixels px(n);
+    for (std::uint32_t& p : px) {
+        const std::uint32_t kind = rng() % 3;
+        const std::uint32_t a = kind == 0 ? 0u : kind == 1 ? 255u : static_cast<std::uint32_t>(rng() % 256);
+        p = (a << 24) | (rng() & 0xFFFFFFu);
+    }
+    return px;
+}
+
+// Copies and comparisons of the screen through memcpy and memcmp: the
+// address sanitizer's memmove goes byte by byte.
+Pixels screenNow() {
+    Pixels px(static_cast<std::size_t>(kitScreenWidth) * kitScreenHeight);
+    std::memcpy(px.data(), screenPixels(), px.size() * sizeof(std::uint32_t));
+    return px;
+}
+
+bool screenIs(const Pixels& want) {
+    return want.size() == static_cast<std::size_t>(kitScreenWidth) * kitScreenHeight &&
+           std::memcmp(screenPixels(), want.data(), want.size() * sizeof(std::uint32_t)) == 0;
+}
+
+Pixels imagePixels(int image, int w, int h) {
+    Pixels px(static_cast<std::size_t>(w) * h);
+    readImagePixels(image, px.data(), w, h);
+    return px;
+}
+
+struct Box {
+    int x1, y1, x2, y2;
+};
+
+// Scale 1 (the movie of the ending), larger, smaller and uneven, clipped at
+// every edge of the screen.
+const Box boxes[] = {{100, 50, 161, 93},  {-20, -9, 41, 34},     {1900, 1000, 1961, 1043}, {300, 200, 460, 300},
+                     {7, 900, 30, 917},   {-500, 990, 1700, 1100}, {1000, -3, 1001, 60}};
+
+TEST_F(StretchedDrawTest, DrawsEqualThePerPixelRuleOnEveryPath) {
+    std::mt19937 rng(23);
+    const int w = 61, h = 43;
+    const Pixels px = randomPixels(rng, static_cast<std::size_t>(w) * h);
+    const Pixels backdrop = randomPixels(rng, static_cast<std::size_t>(kitScreenWidth) * kitScreenHeight);
+    const int backdropImage = picture(backdrop, kitScreenWidth, kitScreenHeight);
+    // The same pixels as a fixed picture and as a target, whose transparent
+    // stretches are not kept.
+    const int fixedPicture = picture(px, w, h);
+    const int target = CreateRenderTargetImage(w, h, 1);
+    SetDrawTarget(target);
+    DrawImage(0, 0, fixedPicture, 0);
+    SetDrawTarget(drawTargetBackBuffer);
+    ASSERT_EQ(imagePixels(target, w, h), px);
+    const Source src{px, w, h};
+    for (PixelRowPath path : allPaths) {
+        if (!selectPixelRowPath(path)) continue;
+        for (const Box& b : boxes)
+            for (int filter : {0, 1})
+                for (int trans : {0, 1}) {
+                    SetTextureFilter(filter);
+                    DrawImage(0, 0, backdropImage, 0);
+                    Pixels want = screenNow();
+                    stretchByRule(&want, kitScreenWidth, kitScreenHeight, false, src, b.x1, b.y1, b.x2, b.y2,
+                                  filter == 1, trans == 1);
+                    for (int image : {fixedPicture, target}) {
+                        DrawImage(0, 0, backdropImage, 0);
+                        ASSERT_EQ(DrawImageStretched(b.x1, b.y1, b.x2, b.y2, image, trans), 0);
+                        EXPECT_TRUE(screenIs(want))
+                            << nameOf(path) << " box " << b.x1 << "," << b.y1 << "-" << b.x2 << "," << b.y2
+                            << " filter " << filter << " transparent " << trans
+                            << (image == target ? " from a target" : " from a picture");
+                    }
+                }
+    }
+}
+
+TEST_F(StretchedDrawTest, CutsAndAlphaTargetsEqualThePerPixelRule) {
+    std::mt19937 rng(29);
+    const int w = 40, h = 30;
+    const Pixels px = randomPixels(rng, static_cast<std::size_t>(w) * h);
+    const int whole = picture(px, w, h);
+    const int cut = DeriveImage(9, 4, 25, 20, whole);
+    Pixels cutPx(25 * 20);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 25; ++x) cutPx[static_cast<std::size_t>(y) * 25 + x] = px[static_cast<std::size_t>(y + 4) * w + x + 9];
+    const Source cutSrc{cutPx, 25, 20};
+    const int tw = 90, th = 70;
+    const Pixels start = randomPixels(rng, static_cast<std::size_t>(tw) * th);
+    const int startImage = picture(start, tw, th);
+    const int alphaTarget = CreateRenderTargetImage(tw, th, 1);
+    const Box onTarget[] = {{0, 0, 25, 20}, {-7, 3, 60, 50}, {50, 40, 120, 95}, {10, 10, 22, 17}};
+    for (PixelRowPath path : allPaths) {
+        if (!selectPixelRowPath(path)) continue;
+        for (const Box& b : onTarget)
+            for (int filter : {0, 1})
+                for (int trans : {0, 1}) {
+                    SetTextureFilter(filter);
+                    SetDrawTarget(alphaTarget);
+                    DrawImage(0, 0, startImage, 0);
+                    Pixels want = start;
+                    stretchByRule(&want, tw, th, true, cutSrc, b.x1, b.y1, b.x2, b.y2, filter == 1, trans == 1);
+                    ASSERT_EQ(DrawImageStretched(b.x1, b.y1, b.x2, b.y2, cut, trans), 0);
+                    EXPECT_EQ(imagePixels(alphaTarget, tw, th), want)
+                        << nameOf(path) << " box " << b.x1 << "," << b.y1 << "-" << b.x2 << "," << b.y2 << " filter "
+                        << filter << " transparent " << trans;
+                    SetDrawTarget(drawTargetBackBuffer);
+                }
+    }
+}
+
+}  // namespace
