@@ -310,7 +310,13 @@ int saveOperationLogTo(int slot) {
     gL.XopCnt = gD.opLogCount;
     char title[windowTitleBytes];
     formatWindowTitle(title, sizeof title, false);
-    if (saveOperationLog(name, title) == 0) noticeTimer = 1;
+    // A failed log save shows the failure line, as a failed slot save does.
+    if (saveOperationLog(name, title) == 0) {
+        noticeTimer = 1;
+        pauseMenu.saveFailed = 0;
+    } else {
+        pauseMenu.saveFailed = 1;
+    }
     logListLoaded = 0;
     pauseMenu.menuPage = pausePageMain;
     return 0;
