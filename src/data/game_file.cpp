@@ -250,6 +250,9 @@ int saveGameFile(const char* slot, const char* title, bool replaying) {
     }
     char bmpName[64], fileName[64];
     formatText(bmpName, sizeof bmpName, "SaveData\\%ssU%s.bmp", filePrefix, slot);
+    // The thumbnail goes first: a save cut short leaves the old file with a
+    // new picture at worst, never a new file with the old picture.
+    if (writeThumbnail(bmpName) != 0) logFormatted(true, "%sファイル：%s が作成できません。", saveLabel, bmpName);
     formatText(fileName, sizeof fileName, "SaveData\\%ssU%s.bin", filePrefix, slot);
 
     SaveSource src;
@@ -267,7 +270,6 @@ int saveGameFile(const char* slot, const char* title, bool replaying) {
         logFormatted(true, "%sファイル：%s が作成できません。", saveLabel, fileName);
         return -1;
     }
-    if (writeThumbnail(bmpName) != 0) logFormatted(true, "%sファイル：%s が作成できません。", saveLabel, bmpName);
     logFormatted(false, "%sファイル：%sを作成しました。", saveLabel, fileName);
     return 0;
 }
