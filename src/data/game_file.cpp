@@ -5,6 +5,7 @@
 #include "data/log.h"
 #include "tables/names.h"
 #include "data/settings_file.h"
+#include "data/staging_block.h"
 #include "tables/settings_record.h"
 #include "data/start_data.h"
 #include "platform/kit/image.h"
@@ -303,7 +304,7 @@ struct GameFileStage {
     int aCount = 0;
     i32 bIndex[tsBSlots] = {};
     Buffer tsB;  // enciphered, as read
-    std::unique_ptr<GlobalData> gd;
+    StagingGlobalData gd;
     bool hasGC = false;
     SettingsRecord gc{};
     bool used[trainTableSlots] = {};  // slots that hold a record in use after the load
@@ -374,7 +375,7 @@ struct Reader {
 
     int readGD(GameFileStage* st) {
         SectionHeader h{};
-        st->gd.reset(new (std::nothrow) GlobalData);
+        st->gd = takeStagingGlobalData();
         if (!st->gd || readSectionInto(f, tagGameGD, &h, st->gd.get(), gdBytes) != 0) return refuse(3, h);
         const char* failed = nullptr;
         if (checkGlobalData(*st->gd, &failed) != 0) {
