@@ -2,6 +2,7 @@
 // cipher layers are fuzzed by fuzz_cipher), the deferred merge of their tsB
 // block and the save list's header scan: raw files, and well-formed files
 // whose slot indexes and blocks come from the input.
+#include "../common/scratch_file.h"
 #include "../common/scratch_folder.h"
 #include "data/block_io.h"
 #include "data/data_worker.h"
@@ -34,13 +35,6 @@ bool setUp() {
     return true;
 }
 
-// Replaces the file by a new one: rewriting it in place would make the file
-// system flush it on every close.
-void writeFile(const char* name, const std::uint8_t* data, std::size_t size) {
-    removeFile(name);
-    FileHandle f(openFile(name, "wb"));
-    if (f && size > 0) std::fwrite(data, 1, size, f.get());
-}
 
 // Takes input bytes in turn; zeros once it runs out.
 struct Input {
@@ -85,22 +79,26 @@ void wellFormedSave(Input& in, bool preset) {
     GameFileHeader h{};
     h.tag = preset ? tagStartPreset : tagSaveFile;
     h.length = ca.size;
-    FileImage image;
-    image.bytes.reserve(sizeof(GlobalData) + 16384);
-    image.appendMagic();
-    image.append(&h, sizeof h);
-    image.append(aIndex, sizeof aIndex);
-    image.append(ca.data(), static_cast<std::size_t>(ca.size));
-    image.appendHeader(tagTsB, cb.size);
-    image.append(bIndex, sizeof bIndex);
-    image.append(cb.data(), static_cast<std::size_t>(cb.size));
+    // Everything before gD, and everything after it: gD itself (177 KB) is
+    // written from where it was built, never copied into the image.
+    static FileImage head, tail;
+    head.bytes.clear();
+    tail.bytes.clear();
+    head.appendMagic();
+    head.append(&h, sizeof h);
+    head.append(aIndex, sizeof aIndex);
+    head.append(ca.data(), static_cast<std::size_t>(ca.size));
+    head.appendHeader(tagTsB, cb.size);
+    head.append(bIndex, sizeof bIndex);
+    head.append(cb.data(), static_cast<std::size_t>(cb.size));
     // The blocks are plain (the cipher layers are off): gD goes in as it is.
-    image.appendHeader(tagGameGD, sizeof(GlobalData));
-    image.append(gd.get(), sizeof(GlobalData));
-    if (!preset) image.appendSection(tagGC, &gc, sizeof gc);
-    image.appendEndHeader();
-    writeFile(preset ? "user/Re2022UserU1.bin" : "SaveData/Re2022UsersU01.bin", image.bytes.data(),
-              image.bytes.size());
+    head.appendHeader(tagGameGD, sizeof(GlobalData));
+    if (!preset) tail.appendSection(tagGC, &gc, sizeof gc);
+    tail.appendEndHeader();
+    writeScratchFile(preset ? "user/Re2022UserU1.bin" : "SaveData/Re2022UsersU01.bin",
+                     {{head.bytes.data(), head.bytes.size()},
+                      {gd.get(), sizeof(GlobalData)},
+                      {tail.bytes.data(), tail.bytes.size()}});
 }
 
 }  // namespace
@@ -116,13 +114,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     gC.logLevel = 0;
     const bool preset = mode % 2 == 1;
     if (mode == 4) {
-        writeFile("SaveData/Re2022UsersU01.bin", in.data, in.size);
+        writeScratchFile("SaveData/Re2022UsersU01.bin", {{in.data, in.size}});
         saveListLoaded = 0;
         scanSaveFiles();
         return 0;
     }
     if (mode < 2)
-        writeFile(preset ? "user/Re2022UserU1.bin" : "SaveData/Re2022UsersU01.bin", in.data, in.size);
+        writeScratchFile(preset ? "user/Re2022UserU1.bin" : "SaveData/Re2022UsersU01.bin", {{in.data, in.size}});
     else
         wellFormedSave(in, preset);
     resetDeferredData();

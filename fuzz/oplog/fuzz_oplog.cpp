@@ -2,6 +2,7 @@
 // are fuzzed by fuzz_cipher) with its content check, and the operation-log
 // list's header scan: raw files, and well-formed files whose header and
 // entries come from the input.
+#include "../common/scratch_file.h"
 #include "../common/scratch_folder.h"
 #include "data/block_io.h"
 #include "tables/names.h"
@@ -27,13 +28,6 @@ bool setUp() {
     return true;
 }
 
-// Replaces the file by a new one: rewriting it in place would make the file
-// system flush it on every close.
-void writeFile(const char* name, const std::uint8_t* data, std::size_t size) {
-    removeFile(name);
-    FileHandle f(openFile(name, "wb"));
-    if (f && size > 0) std::fwrite(data, 1, size, f.get());
-}
 
 OperationLogEntry entries[opLogSlots];
 
@@ -51,13 +45,18 @@ void wellFormedLog(const std::uint8_t* data, std::size_t size) {
     GameFileHeader gh{};
     gh.tag = tagOpLogFile;
     gh.length = c.size;
-    FileImage image;
-    image.appendMagic();
-    image.append(&gh, sizeof gh);
-    image.append(c.data(), static_cast<std::size_t>(c.size));
-    image.appendSection(tagOpLog, entries, sizeof entries);
-    image.appendEndHeader();
-    writeFile("SaveData/Re2022UserLU01.bin", image.bytes.data(), image.bytes.size());
+    // The entries (24 KB) are written from where they were built.
+    static FileImage head, tail;
+    head.bytes.clear();
+    tail.bytes.clear();
+    head.appendMagic();
+    head.append(&gh, sizeof gh);
+    head.append(c.data(), static_cast<std::size_t>(c.size));
+    // The blocks are plain (the cipher layers are off): the entries go in as they are.
+    head.appendHeader(tagOpLog, sizeof entries);
+    tail.appendEndHeader();
+    writeScratchFile("SaveData/Re2022UserLU01.bin",
+                     {{head.bytes.data(), head.bytes.size()}, {entries, sizeof entries}, {tail.bytes.data(), tail.bytes.size()}});
 }
 
 }  // namespace
@@ -72,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (mode == 1)
         wellFormedLog(data + 1, size - 1);
     else
-        writeFile("SaveData/Re2022UserLU01.bin", data + 1, size - 1);
+        writeScratchFile("SaveData/Re2022UserLU01.bin", {{data + 1, size - 1}});
     if (mode == 2) {
         logListLoaded = 0;
         scanOperationLogs();

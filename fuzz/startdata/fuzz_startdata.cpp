@@ -3,6 +3,7 @@
 // well-formed files whose blocks come from the input, so the checks of the
 // records and the game-data block and the record operations see arbitrary
 // contents.
+#include "../common/scratch_file.h"
 #include "../common/scratch_folder.h"
 #include "data/block_io.h"
 #include "data/settings_file.h"
@@ -32,13 +33,6 @@ bool setUp() {
     return true;
 }
 
-// Replaces the file by a new one: rewriting it in place would make the file
-// system flush it on every close.
-void writeFile(const char* name, const std::uint8_t* data, std::size_t size) {
-    removeFile(name);
-    FileHandle f(std::fopen(name, "wb"));
-    if (f && size > 0) std::fwrite(data, 1, size, f.get());
-}
 
 // Runs the table operations over every loaded record.
 void exerciseTrains() {
@@ -73,16 +67,20 @@ void wellFormedStartData(const std::uint8_t* data, std::size_t size) {
     take(plainA.data(), nA * recordBytes);
     take(plainB.data(), nB * recordBytes);
     take(gd.data() + gdOffset, sizeof(GlobalData) - gdOffset);
-    FileImage image;
-    image.bytes.reserve(sizeof(GlobalData) + 8192);
-    image.appendMagic();
-    image.appendSection(tagTdA, plainA.data(), static_cast<int>(nA * recordBytes));
-    image.appendSection(tagTdB, plainB.data(), static_cast<int>(nB * recordBytes));
+    // gD itself (177 KB) is written from where it was built, never copied
+    // into the image of the blocks around it.
+    static FileImage head, tail;
+    head.bytes.clear();
+    tail.bytes.clear();
+    head.appendMagic();
+    head.appendSection(tagTdA, plainA.data(), static_cast<int>(nA * recordBytes));
+    head.appendSection(tagTdB, plainB.data(), static_cast<int>(nB * recordBytes));
     // The blocks are plain (the cipher layers are off): gD goes in as it is.
-    image.appendHeader(tagStartGD, sizeof(GlobalData));
-    image.append(gd.data(), sizeof(GlobalData));
-    image.appendEndHeader();
-    writeFile("Re2022b-u.bin", image.bytes.data(), image.bytes.size());
+    head.appendHeader(tagStartGD, sizeof(GlobalData));
+    tail.appendEndHeader();
+    writeScratchFile("Re2022b-u.bin", {{head.bytes.data(), head.bytes.size()},
+                                       {gd.data(), sizeof(GlobalData)},
+                                       {tail.bytes.data(), tail.bytes.size()}});
 }
 
 void wellFormedSettings(const std::uint8_t* data, std::size_t size) {
@@ -92,7 +90,7 @@ void wellFormedSettings(const std::uint8_t* data, std::size_t size) {
     image.appendMagic();
     image.appendSection(tagGC, plain, static_cast<int>(size < sizeof plain ? size : sizeof plain));
     image.appendEndHeader();
-    writeFile("Re2022z.bin", image.bytes.data(), image.bytes.size());
+    writeScratchFile("Re2022z.bin", {{image.bytes.data(), image.bytes.size()}});
 }
 
 }  // namespace
@@ -108,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     switch (mode) {
         case 0:
         case 2:
-            if (mode == 0) writeFile("Re2022b-u.bin", data, size);
+            if (mode == 0) writeScratchFile("Re2022b-u.bin", {{data, size}});
             else wellFormedStartData(data, size);
             // A refused file leaves the table as it was, so it is reset
             // only after a load that placed records.
@@ -121,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             pendingTdB = Buffer();
             break;
         default:
-            if (mode == 1) writeFile("Re2022z.bin", data, size);
+            if (mode == 1) writeScratchFile("Re2022z.bin", {{data, size}});
             else wellFormedSettings(data, size);
             loadEnvironment();
             break;

@@ -302,7 +302,7 @@ KitFileHandle openLocked(const char16_t* path, bool* tooMany, bool* noMemory) {
             resolvePath(systemPath, resolved, sizeof resolved) != 0 || ::stat(resolved, &st) != 0 ||
             !S_ISREG(st.st_mode))
             return 0;
-        slot->looseFile = FileHandle(std::fopen(resolved, "rb"));
+        slot->looseFile = FileHandle(openFile(resolved, "rb"));
         if (!slot->looseFile) return 0;
     }
     slots[i] = std::move(slot);

@@ -87,13 +87,15 @@ void buildHuffmanTree(const std::uint16_t weights[256], HuffmanNode nodes[huffma
         nodes[first].parent = n;
         nodes[second].parent = n;
     }
-    for (int i = 0; i < huffmanRoot; ++i) {
-        int length = 0;
-        for (int k = i; nodes[k].parent != -1; k = nodes[k].parent) ++length;
-        nodes[i].codeLength = length;
-        int bit = length - 1;
-        for (int k = i; nodes[k].parent != -1; k = nodes[k].parent, --bit)
-            if (nodes[k].branchBit) nodes[i].codeBits[bit / 8] |= static_cast<std::uint8_t>(1u << (bit % 8));
+    // Codes from the root down (a parent always has the higher index): a
+    // node's code is its parent's with its own branch bit behind it. Walking
+    // up from every leaf instead costs the depth of the tree, up to 255 steps.
+    for (int i = huffmanRoot - 1; i >= 0; --i) {
+        const HuffmanNode& parent = nodes[nodes[i].parent];
+        const int bit = parent.codeLength;
+        nodes[i].codeLength = bit + 1;
+        std::memcpy(nodes[i].codeBits, parent.codeBits, sizeof nodes[i].codeBits);
+        if (nodes[i].branchBit) nodes[i].codeBits[bit / 8] |= static_cast<std::uint8_t>(1u << (bit % 8));
     }
 }
 

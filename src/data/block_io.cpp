@@ -16,6 +16,20 @@ Buffer plainCopy(const unsigned char* data, int length) {
     return b;
 }
 
+// readSectionInto without the layers: the block is the plain block, read
+// straight into `out` when its length is `size` (a staging area, as every
+// caller's is), with no buffer of its own.
+int readPlainSectionInto(std::FILE* f, i32 tag, SectionHeader* h, void* out, int size) {
+    *h = SectionHeader{};
+    if (readSectionHeader(f, h) != 0) {
+        *h = SectionHeader{};
+        return -2;
+    }
+    if (h->tag != tag || !lengthWithinLimit(h->length, blockLimit(tag)) || h->length != size) return -2;
+    if (std::fread(out, 1, static_cast<std::size_t>(size), f) != static_cast<std::size_t>(size)) return -2;
+    return 0;
+}
+
 }  // namespace
 
 void setBlockCiphers(bool on) { blockCiphersOn = on; }
@@ -85,6 +99,7 @@ int readSection(std::FILE* f, i32 tag, SectionHeader* h, Buffer* cipher) {
 }
 
 int readSectionInto(std::FILE* f, i32 tag, SectionHeader* h, void* out, int size) {
+    if (!blockCiphersOn) return readPlainSectionInto(f, tag, h, out, size);
     Buffer cipher, plain;
     int r = readSection(f, tag, h, &cipher);
     if (r != 0) return r;

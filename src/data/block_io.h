@@ -40,7 +40,9 @@ int readSection(std::FILE* f, i32 tag, SectionHeader* h, Buffer* cipher);
 // which must be exactly `size`, to `out`. Returns 0; -2 for a bad header, a
 // block cut short or a plain block of another size; -3 when the block does
 // not decipher with the keys in force (wrong keys or a damaged last cipher
-// block); -1 when a buffer cannot be had. The header is left in `h`.
+// block); -1 when a buffer cannot be had. The header is left in `h`. With
+// the layers off the block is read straight into `out`, which may then hold
+// part of it after a failure: `out` is always a staging area.
 int readSectionInto(std::FILE* f, i32 tag, SectionHeader* h, void* out, int size);
 
 // Deciphers a block in reading order into a new buffer (the input stays as it

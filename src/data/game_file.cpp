@@ -5,6 +5,7 @@
 #include "data/log.h"
 #include "tables/names.h"
 #include "data/settings_file.h"
+#include "data/staging_block.h"
 #include "tables/settings_record.h"
 #include "data/start_data.h"
 #include "platform/kit/image.h"
@@ -250,6 +251,9 @@ int saveGameFile(const char* slot, const char* title, bool replaying) {
     }
     char bmpName[64], fileName[64];
     formatText(bmpName, sizeof bmpName, "SaveData\\%ssU%s.bmp", filePrefix, slot);
+    // The thumbnail goes first: a save cut short leaves the old file with a
+    // new picture at worst, never a new file with the old picture.
+    if (writeThumbnail(bmpName) != 0) logFormatted(true, "%sファイル：%s が作成できません。", saveLabel, bmpName);
     formatText(fileName, sizeof fileName, "SaveData\\%ssU%s.bin", filePrefix, slot);
 
     SaveSource src;
@@ -267,7 +271,6 @@ int saveGameFile(const char* slot, const char* title, bool replaying) {
         logFormatted(true, "%sファイル：%s が作成できません。", saveLabel, fileName);
         return -1;
     }
-    if (writeThumbnail(bmpName) != 0) logFormatted(true, "%sファイル：%s が作成できません。", saveLabel, bmpName);
     logFormatted(false, "%sファイル：%sを作成しました。", saveLabel, fileName);
     return 0;
 }
@@ -301,7 +304,7 @@ struct GameFileStage {
     int aCount = 0;
     i32 bIndex[tsBSlots] = {};
     Buffer tsB;  // enciphered, as read
-    std::unique_ptr<GlobalData> gd;
+    StagingGlobalData gd;
     bool hasGC = false;
     SettingsRecord gc{};
     bool used[trainTableSlots] = {};  // slots that hold a record in use after the load
@@ -372,7 +375,7 @@ struct Reader {
 
     int readGD(GameFileStage* st) {
         SectionHeader h{};
-        st->gd.reset(new (std::nothrow) GlobalData);
+        st->gd = takeStagingGlobalData();
         if (!st->gd || readSectionInto(f, tagGameGD, &h, st->gd.get(), gdBytes) != 0) return refuse(3, h);
         const char* failed = nullptr;
         if (checkGlobalData(*st->gd, &failed) != 0) {

@@ -123,17 +123,20 @@ int loadKeyFile(const char* path, KeyTexts* out, char* error, std::size_t errorS
     }
     FileHandle f(openFile(path, "rb"));
     if (!f) {
-        formatText(error, errorSize, "キーファイル：%sがありません。", path);
+        // A file that is there but cannot be opened (no permission, not a
+        // regular file) is not missing.
+        formatText(error, errorSize, entryExists(path) ? "キーファイル：%sが読めません。" : "キーファイル：%sがありません。",
+                   path);
         return -1;
     }
     constexpr std::size_t maxSize = 16384;
     std::vector<char> buf(maxSize + 1);
     const std::size_t n = std::fread(buf.data(), 1, buf.size(), f.get());
-    if (n > maxSize) {
-        formatText(error, errorSize, "キーファイル：%sが大きすぎます。", path);
-        return -1;
-    }
-    const int r = parseKeyText(buf.data(), n, out, error, errorSize);
+    int r = -1;
+    if (std::ferror(f.get())) formatText(error, errorSize, "キーファイル：%sが読めません。", path);
+    else if (n > maxSize) formatText(error, errorSize, "キーファイル：%sが大きすぎます。", path);
+    else r = parseKeyText(buf.data(), n, out, error, errorSize);
+    // Whatever was read of the keys does not outlive the call.
     volatile char* p = buf.data();
     for (std::size_t i = 0; i < n; ++i) p[i] = 0;
     return r;

@@ -54,11 +54,20 @@ int appendLogLine(const char* message) {
 
     // One append of the whole line, so lines of two threads never mix.
     std::lock_guard<std::mutex> guard(logWriteMutex);
-    const int fd = ::open(resolved, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (fd < 0) return -1;
-    const bool written = ::write(fd, line, len) == static_cast<ssize_t>(len);
-    const int closed = ::close(fd);
-    return written ? closed : -1;
+    const int fd = openRegularFile(resolved, O_WRONLY | O_CREAT | O_APPEND);
+    bool written = false;
+    if (fd >= 0) {
+        written = ::write(fd, line, len) == static_cast<ssize_t>(len);
+        if (::close(fd) != 0) written = false;
+    }
+    if (written) return 0;
+    // The log cannot take it (read-only or full folder, not a file): the line
+    // goes to the terminal, so that no failure passes unheard.
+    line[len >= 2 ? len - 2 : 0] = '\0';
+    char lead[sizeof name + 2];
+    formatText(lead, sizeof lead, "%s: ", name);
+    writeCp932Line(stderr, lead, line);
+    return -1;
 }
 
 int logAlways(const char* message) {

@@ -30,6 +30,8 @@ void fileNames(const char* slot, char* bin, char* bmp, std::size_t size) {
 int saveOperationLog(const char* slot, const char* title) {
     char fileName[64], bmpName[64];
     fileNames(slot, fileName, bmpName, sizeof fileName);
+    // The thumbnail first, so that a file written never has an older picture.
+    if (writeThumbnail(bmpName) != 0) logFormatted(true, "%sファイル：%sが作成できません。", opLogLabel, bmpName);
     BlockLayers layers{};
     blockLayers(tagOpLogFile, &layers);
     const Buffer header = encipherBlock(layers, reinterpret_cast<const unsigned char*>(&gL), sizeof gL);
@@ -51,7 +53,6 @@ int saveOperationLog(const char* slot, const char* title) {
         logFormatted(true, "%sファイル：%sが作成できません。", opLogLabel, fileName);
         return -1;
     }
-    if (writeThumbnail(bmpName) != 0) logFormatted(true, "%sファイル：%sが作成できません。", opLogLabel, bmpName);
     logFormatted(false, "%sファイル：%sを作成しました。", opLogLabel, fileName);
     return 0;
 }

@@ -19,6 +19,19 @@ void keepWithin(T* field, int lo, int hi, T fallback) {
     if (*field < lo || *field > hi) *field = fallback;
 }
 
+// Set when the settings file exists but could not be read (no permission,
+// not a regular file): the player's settings are still there, and a save of
+// the defaults must not replace them.
+bool settingsUnreadable = false;
+
+int refuseUnreadable(const char* name) {
+    settingsUnreadable = true;
+    char message[256];
+    formatText(message, sizeof message, "環境ファイル：%sが読めないので、初期値で起動します。", name);
+    logAlways(message);
+    return -1;
+}
+
 }  // namespace
 
 void applySettingDefaults(SettingsRecord* s) {
@@ -56,7 +69,9 @@ int loadEnvironment() {
     char name[64];
     settingsFileName(name, sizeof name);
     char message[256];
+    settingsUnreadable = false;
     FileHandle f(openFile(name, "rb"));
+    if (!f && entryExists(name)) return refuseUnreadable(name);
     if (!f) {
         formatText(message, sizeof message, "環境ファイル：%sがないので、初期値で起動します。", name);
         logAlways(message);
@@ -64,6 +79,7 @@ int loadEnvironment() {
     }
     char magic[fileMagicBytes] = {};
     const std::size_t got = std::fread(magic, 1, sizeof magic, f.get());
+    if (std::ferror(f.get())) return refuseUnreadable(name);
     if (got != sizeof magic || std::memcmp(magic, fileMagic, sizeof magic) != 0) {
         f.close();
         formatText(message, sizeof message, "環境ファイル：%sが不正なので、初期値で起動します(ID)。%d", name,
@@ -109,6 +125,11 @@ int saveEnvironment() {
     image.appendSection(tagGC, &gC, sizeof gC);
     image.appendEndHeader();
     char message[256];
+    if (settingsUnreadable) {
+        formatText(message, sizeof message, "環境ファイル：%sが読めなかったので、上書きしません。", name);
+        logAlways(message);
+        return -1;
+    }
     if (image.write(name) != 0) {
         formatText(message, sizeof message, "環境ファイル：%sが作成できません。", name);
         logAlways(message);

@@ -3,11 +3,14 @@
 #pragma once
 
 // Reads the settings file into gC. Returns 0 when read, -1 when the file is
-// missing or lacks the magic, -2 when its block is bad (gC unchanged). Fields
+// missing, cannot be read or lacks the magic, -2 when its block is bad (gC
+// unchanged). Fields
 // out of their ranges keep the value gC held before (the defaults).
 int loadEnvironment();
 
-// Writes gC to the settings file. Returns 0, or -1 when it cannot be written.
+// Writes gC to the settings file. Returns 0, or -1 when it cannot be written
+// or when the last load found the file there but could not read it (it is
+// left as it is).
 int saveEnvironment();
 
 // The player's settings before a settings file is read: manual run, speed

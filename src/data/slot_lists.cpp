@@ -1,6 +1,7 @@
 #include "data/slot_lists.h"
 
 #include "data/block_io.h"
+#include "data/game_file.h"
 #include "data/log.h"
 #include "tables/names.h"
 #include "platform/kit/files.h"
@@ -65,27 +66,28 @@ const char* runModeWord(int runFlg) {
 }
 
 // Reads the magic and the header of one file. Returns 0, or -1 when it is
-// left out of the list (logged at levels 2 and 3).
+// left out of the list (logged at every level: a file that vanishes from its
+// list must leave a trace).
 int readListHeader(const ListKind& kind, const char* path, GameFileHeader* h) {
     char line[512];
     FileHandle f(openFile(path, "rb"));
     if (!f) {
         formatText(line, sizeof line, "%s：%sがオープンできません。", kind.label, path);
-        logInfo(line);
+        logAlways(line);
         return -1;
     }
     char magic[fileMagicBytes] = {};
     const std::size_t got = std::fread(magic, 1, sizeof magic, f.get());
     if (got != sizeof magic || std::memcmp(magic, fileMagic, sizeof magic) != 0) {
         formatText(line, sizeof line, "%s：%sが不正です(ID)。%d", kind.label, path, static_cast<int>(got));
-        logInfo(line);
+        logAlways(line);
         return -1;
     }
     *h = GameFileHeader{};
     const bool whole = std::fread(h, 1, sizeof *h, f.get()) == sizeof *h;
     if (!whole || h->tag != kind.tag || !lengthWithinLimit(h->length, recordBlockLimit)) {
         formatText(line, sizeof line, "%s：%sが不正です　1-(%d)。%d", kind.label, path, h->tag, h->length);
-        logInfo(line);
+        logAlways(line);
         return -1;
     }
     return 0;
@@ -104,7 +106,8 @@ void fillRow(const ListKind& kind, const KitFindData& found) {
     char bmp[512];
     formatText(bmp, sizeof bmp, "SaveData\\%s.bmp", stem);
     if (kind.thumbnails[slot] != -1) DeleteImage(kind.thumbnails[slot]);
-    kind.thumbnails[slot] = LoadImageFile(bmp, 0);
+    // Only a thumbnail as the game writes it; anything else shows the placeholder.
+    kind.thumbnails[slot] = LoadThumbnailBmp(bmp, thumbnailWidth, thumbnailHeight);
 
     i16* row = kind.info[slot].v;
     row[0] = 1;

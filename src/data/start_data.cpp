@@ -114,7 +114,7 @@ int readStartData(const char* path, StartData* out, char* message, std::size_t m
     if (r != 0) return refuse(2, h, r);
     logCount("初期設定ファイル(tdB)を入力しました : %d", h.length);
 
-    out->gd.reset(new (std::nothrow) GlobalData);
+    out->gd = takeStagingGlobalData();
     if (!out->gd) return refuse(3, h, -1);
     r = readSectionInto(f.get(), tagStartGD, &h, out->gd.get(), gdBytes);
     if (r != 0) return refuse(3, h, r);

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "data/cipher.h"
+#include "data/staging_block.h"
 #include "tables/global_data.h"
 
 // The tdB block as read, still enciphered; size 0 when none is pending.
@@ -16,7 +17,7 @@ struct StartData {
     Buffer tdA;   // plain records for slots 0..tdACount-1
     int tdACount = 0;
     Buffer tdB;   // enciphered
-    std::unique_ptr<GlobalData> gd;
+    StagingGlobalData gd;
     int gdPlainSize = 0;
 };
 

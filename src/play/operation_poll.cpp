@@ -77,8 +77,13 @@ int pollOperation() {
         }
         const int fed = feedReplay();
         if (fed != opNone) {
+            // The pass carries the replayed operation; what the player kept
+            // (Esc, speed, volumes) waits for the next full pass instead of
+            // being lost, and a key still held fires when it is released.
+            const int own = key != opNone ? key : mouse;
+            if (own != opNone) queuedOperation = own;
             key = fed;
-            heldKeyOperation = opNone;
+            mouse = opNone;
         }
     } else if (replayState == 2) {
         if (droppedAfterReplay(mouse)) mouse = opNone;

@@ -3,6 +3,7 @@
 #include "data/leftover_files.h"
 #include "data/log.h"
 #include "tables/names.h"
+#include "platform/sys/instance_lock.h"
 #include "platform/sys/message_box.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
@@ -13,6 +14,10 @@
 #include <cstring>
 
 namespace {
+
+// Held for the program's life: the game folder belongs to this game.
+constexpr const char* instanceLockName = "Temp\\instance.lock";
+InstanceLock instanceLock;
 
 // Letters that would make the prefix name another folder or hide a name
 // part; they become "_" (the names of ordinary executables have none).
@@ -86,8 +91,19 @@ int WinMain(int argc, char** argv) {
         if (exeBaseName(argv[0], found, sizeof found) == 0) copyText(baseName, sizeof baseName, found);
     }
     deriveExecutableNames(baseName, filePrefix, filePrefixSize, &editionYear);
+    // One game per folder: a second one would truncate the first one's log and
+    // take its half-written saves for leftovers.
+    const int lock = instanceLock.acquire(instanceLockName);
+    if (lock == InstanceLock::heldElsewhere) {
+        MessageBoxA(nullptr, "このフォルダでは、すでにゲームが実行中です。", filePrefix, MB_ICONERROR);
+        return -1;
+    }
     truncateLog();
-    removeLeftoverTempFiles();
+    if (lock == InstanceLock::acquired) {
+        removeLeftoverTempFiles();
+    } else {
+        logFormatted(true, "ロックファイル：%sが作成できません。", instanceLockName);
+    }
     passCount = 0;
 
     if (editionYear < 1994) {

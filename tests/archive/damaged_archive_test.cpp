@@ -133,6 +133,12 @@ TEST_F(DamagedArchiveTest, DamagedArchivesFailToOpenCleanly) {
         EXPECT_EQ(ctx.headBlock, nullptr);
         EXPECT_FALSE(ctx.archiveFile);
     }
+    // Not a regular file (a FIFO): refused at once, never waited on.
+    closeArchive(&ctx);
+    dir.makeFifo("a.bin");
+    EXPECT_EQ(openArchiveFile(&ctx, "a.bin", testArchiveKey), -1);
+    EXPECT_FALSE(ctx.isOpen);
+    EXPECT_FALSE(ctx.archiveFile);
 }
 
 TEST_F(DamagedArchiveTest, DamagedEntriesFailToOpenAndLeaveTheArchiveUsable) {

@@ -61,6 +61,17 @@ TEST(DebugConfig, MissingFileChangesNothing) {
     EXPECT_FALSE(dir.exists("Re2022Userx.log"));
 }
 
+TEST(DebugConfig, NotARegularFileIsRefusedAtOnce) {
+    TempDir dir;
+    std::strcpy(filePrefix, "Re2022User");
+    dir.makeFifo("Re2022d.cnf");
+    gC.logLevel = 2;
+    EXPECT_EQ(loadDebugConfig(), -1);
+    EXPECT_EQ(gC.logLevel, 2);
+    EXPECT_NE(dir.read("Re2022Userx.log").find(cp932(u8"環境ファイル：Re2022d.cnfがオープンできません。")),
+              std::string::npos);
+}
+
 TEST(DebugConfig, LoggedLinesFollowTheLevelAsItStands) {
     TempDir dir;
     std::strcpy(filePrefix, "Re2022User");

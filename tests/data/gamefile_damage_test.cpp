@@ -58,7 +58,17 @@ struct Damage {
     const char* name;
     int expected;
     std::function<std::string(const std::string&)> damage;
+    bool fifo = false;  // a FIFO in the file's place instead
 };
+
+// A FIFO in the place of a file: refused at once, as a file that cannot be
+// opened, never waited on.
+const Damage notARegularFile{"not a regular file (FIFO)", -1, nullptr, true};
+
+void place(const TempDir& dir, const std::string& name, const Damage& c, const std::string& good) {
+    if (c.fifo) dir.makeFifo(name);
+    else dir.write(name, c.damage(good));
+}
 
 class DamagedGameFileTest : public GameFileTest {
 protected:
@@ -183,15 +193,20 @@ TEST_F(DamagedGameFileTest, EachDamagedSaveIsRefusedAndChangesNothing) {
              return withSection(f, o.gCHeader, o.gCHeader + 16, o.end, tagGC, std::string(209, '\0'));
          }},
         {"gC damaged", -2, [&](std::string f) { f[o.end - 1] ^= 0x55; return f; }},
+        notARegularFile,
     };
     for (const Damage& c : cases) {
         SCOPED_TRACE(c.name);
-        dir->write("SaveData/Re2022UsersU04.bin", c.damage(good));
+        place(*dir, "SaveData/Re2022UsersU04.bin", c, good);
         const std::string before = fullState();
         EXPECT_EQ(loadGameFile("04"), c.expected);
         EXPECT_TRUE(fullState() == before);
     }
     EXPECT_EQ(loadGameFile("05"), -1);  // missing
+    dir->makeFifo("user/Re2022UserU3.bin");  // a start preset that is not a file
+    const std::string beforePreset = fullState();
+    EXPECT_EQ(loadGameFile("U3"), -1);
+    EXPECT_TRUE(fullState() == beforePreset);
     // The log names the block, the slot and the field.
     dir->write("SaveData/Re2022UsersU04.bin", withTsA(good, recordsWith(3, 0, [](TrainRecord& t) { t.trViaP = 99; })));
     EXPECT_EQ(loadGameFile("04"), -2);
@@ -277,10 +292,11 @@ TEST_F(DamagedGameFileTest, EachDamagedOperationLogIsRefusedAndChangesNothing) {
         {"tick 61", -5, [&](const std::string& f) { return withEntries(f, 10, 3, {100, 61, 1}); }},
         {"code 257", -6, [&](const std::string& f) { return withEntries(f, 10, 3, {100, 0, 257}); }},
         {"bad minute and code", -6, [&](const std::string& f) { return withEntries(f, 10, 3, {2000, 0, -2}); }},
+        notARegularFile,
     };
     for (const Damage& c : cases) {
         SCOPED_TRACE(c.name);
-        dir->write("SaveData/Re2022UserLU04.bin", c.damage(goodLog));
+        place(*dir, "SaveData/Re2022UserLU04.bin", c, goodLog);
         const std::string before = fullState();
         EXPECT_EQ(loadOperationLog("04"), c.expected);
         EXPECT_TRUE(fullState() == before);

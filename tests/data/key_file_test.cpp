@@ -104,6 +104,17 @@ TEST(KeyFile, FolderIsNotAFile) {
     EXPECT_NE(std::string(error).find(cp932(u8"キーファイル：Re2022k.cnfはファイルではありません。")), std::string::npos);
 }
 
+// A key file that is there but cannot be opened is not reported missing;
+// a FIFO in its place is refused at once.
+TEST(KeyFile, NotARegularFileCannotBeRead) {
+    TempDir dir;
+    dir.makeFifo("Re2022k.cnf");
+    KeyTexts out{};
+    char error[256] = "";
+    EXPECT_EQ(loadKeyFile("Re2022k.cnf", &out, error, sizeof error), -1);
+    EXPECT_NE(std::string(error).find(cp932(u8"キーファイル：Re2022k.cnfが読めません。")), std::string::npos);
+}
+
 TEST(KeyFile, ClearKeyTexts) {
     KeyTexts keys = makeTestKeys(3);
     clearKeyTexts(&keys);

@@ -2,12 +2,15 @@
 #include "data/game_file.h"
 #include "tables/names.h"
 #include "data/slot_lists.h"
+#include "tables/settings_record.h"
 #include "platform/kit/image.h"
 #include "platform/sys/paths.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -111,6 +114,86 @@ TEST_F(SlotListTest, SaveListRowsAndTexts) {
     EXPECT_EQ(saveSlotInfo[0].v[0], 1);
     EXPECT_EQ(saveSlotInfo[0].v[1], 5);
     for (int slot : {2, 3, 4, 5, 6}) EXPECT_EQ(saveSlotInfo[slot].v[0], 0) << slot;
+}
+
+// A 24-bit BMP of w x h as the game writes its thumbnails (all black), or
+// only its headers.
+std::string bmpFile(int w, int h, bool pixels = true) {
+    const std::size_t row = ((static_cast<std::size_t>(w) * 3 + 3) / 4) * 4;
+    std::string b(54 + (pixels ? row * static_cast<std::size_t>(h) : 0), '\0');
+    auto put32 = [&](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) b[at + i] = static_cast<char>(v >> (8 * i));
+    };
+    b[0] = 'B';
+    b[1] = 'M';
+    put32(2, static_cast<std::uint32_t>(b.size()));
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, static_cast<std::uint32_t>(w));
+    put32(22, static_cast<std::uint32_t>(h));
+    b[26] = 1;
+    b[28] = 24;
+    return b;
+}
+
+// Only a BMP of the thumbnail's size is taken for a thumbnail; every other
+// picture, however it declares itself, leaves the slot without one (-1).
+TEST_F(SlotListTest, OnlyTheGamesOwnThumbnailFormIsLoaded) {
+    const std::string png = std::string("\x89PNG\r\n\x1a\n") + std::string("\0\0\0\x0dIHDR\0\0\x40\0\0\0\x10\0\x08\x06\0\0\0", 21) +
+                            std::string(4, '\0') + std::string(261 * 1024, 'p');
+    const struct Case {
+        const char* what;
+        std::string bytes;
+        bool loads;
+        bool fifo = false;
+    } cases[] = {
+        {"the game's own BMP", bmpFile(thumbnailWidth, thumbnailHeight), true},
+        {"a PNG declaring 16384 x 4096", png, false},
+        {"a BMP declaring 16384 x 4096", bmpFile(16384, 4096, false) + std::string(261 * 1024, 'b'), false},
+        {"a BMP one column wider", bmpFile(thumbnailWidth + 1, thumbnailHeight), false},
+        {"a BMP of half the size", bmpFile(thumbnailWidth / 2, thumbnailHeight / 2), false},
+        {"the right BMP with a megabyte behind it", bmpFile(thumbnailWidth, thumbnailHeight) + std::string(1 << 20, 'x'),
+         false},
+        {"a FIFO", "", false, true},
+    };
+    int slot = 1;
+    for (const Case& c : cases) {
+        char name[64];
+        std::snprintf(name, sizeof name, "Re2022UsersU%02d", slot++);
+        write(std::string(name) + ".bin", header(tagSaveFile, 48, 100, 0, ""));
+        if (c.fifo) dir->makeFifo(std::string("SaveData/") + name + ".bmp");
+        else write(std::string(name) + ".bmp", c.bytes);
+    }
+    EXPECT_EQ(scanSaveFiles(), 0);
+    slot = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int handle = saveSlotThumbnails[slot];
+        EXPECT_EQ(saveSlotInfo[slot++].v[0], 1);  // the row is there either way
+        int w = 0, h = 0;
+        if (c.loads) {
+            ASSERT_EQ(GetImageSize(handle, &w, &h), 0);
+            EXPECT_EQ(w, thumbnailWidth);
+            EXPECT_EQ(h, thumbnailHeight);
+        } else {
+            EXPECT_EQ(handle, -1);
+        }
+    }
+}
+
+// A slot file left out of its list leaves a line at every log level.
+TEST_F(SlotListTest, RefusedFilesAreLoggedAtEveryLevel) {
+    gC.logLevel = 0;
+    write("Re2022UsersU02.bin", "XD" + header(tagSaveFile, 48, 2, 0, "").substr(2));
+    write("Re2022UsersU03.bin", header(tagOpLogFile, 48, 3, 0, ""));
+    dir->makeFifo("SaveData/Re2022UsersU04.bin");
+    EXPECT_EQ(scanSaveFiles(), 0);
+    for (int slot : {2, 3, 4}) EXPECT_EQ(saveSlotInfo[slot].v[0], 0) << slot;
+    const std::string log = dir->read("Re2022Userx.log");
+    EXPECT_NE(log.find(cp932(u8"セーブファイル：SaveData\\Re2022UsersU02.binが不正です(ID)。2")), std::string::npos) << log;
+    EXPECT_NE(log.find(cp932(u8"セーブファイル：SaveData\\Re2022UsersU03.binが不正です　1-(98)。48")), std::string::npos);
+    EXPECT_NE(log.find(cp932(u8"セーブファイル：SaveData\\Re2022UsersU04.binがオープンできません。")), std::string::npos);
+    EXPECT_EQ(log.find(cp932(u8"セーブファイル情報の取得を開始しました。")), std::string::npos);  // still level 2 and 3
 }
 
 TEST_F(SlotListTest, OperationLogListAndEmptyFolder) {

@@ -130,15 +130,28 @@ TEST_F(LogTest, LongMessagesAreCutAtTheLimits) {
     EXPECT_EQ(lines[1].size(), 999u);
 }
 
-TEST_F(LogTest, MissingFileIsCreatedAndUnopenableFileIsSilent) {
+TEST_F(LogTest, MissingFileIsCreatedAndAnUnwritableLogGoesToStandardError) {
     EXPECT_FALSE(dir.exists("TestUserx.log"));
     EXPECT_EQ(appendLogLine("first"), 0);
     EXPECT_TRUE(dir.exists("TestUserx.log"));
     std::strcpy(filePrefix, "nofolder/TestUser");
+    testing::internal::CaptureStderr();
     EXPECT_NE(appendLogLine("lost"), 0);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("nofolder/TestUserx.log: "), std::string::npos) << err;
+    EXPECT_NE(err.find(" lost\n"), std::string::npos) << err;
     std::strcpy(filePrefix, "TestUser");
     truncateLog();
     EXPECT_EQ(dir.read("TestUserx.log"), "");
+    // A FIFO in the log's place is neither waited on nor written.
+    dir.makeFifo("FifoUserx.log");
+    std::strcpy(filePrefix, "FifoUser");
+    truncateLog();
+    testing::internal::CaptureStderr();
+    EXPECT_NE(appendLogLine(cp932(u8"セーブファイルが作成できません。").c_str()), 0);
+    err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(utf8(u8"セーブファイルが作成できません。")), std::string::npos) << err;
+    std::strcpy(filePrefix, "TestUser");
 }
 
 TEST_F(LogTest, TwoThreadsNeverMixWithinALine) {

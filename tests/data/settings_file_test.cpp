@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -142,8 +144,10 @@ TEST_F(SettingsFileTest, BadFilesLeaveTheDefaults) {
         std::string bytes;
         int result;
         const char8_t* message;
+        bool fifo = false;
     } cases[] = {
         {"missing", false, "", -1, u8"環境ファイル：Re2022z.binがないので、初期値で起動します。"},
+        {"not a regular file (FIFO)", true, "", -1, u8"環境ファイル：Re2022z.binが読めないので、初期値で起動します。", true},
         {"empty", true, "", -1, u8"環境ファイル：Re2022z.binが不正なので、初期値で起動します(ID)。0"},
         {"wrong magic", true, "TX" + good.substr(2), -1, u8"環境ファイル：Re2022z.binが不正なので、初期値で起動します(ID)。2"},
         {"wrong tag", true, wrongTag, -2, u8"環境ファイル：Re2022z.binが不正なので、初期値で起動します　1-(86)。224"},
@@ -155,13 +159,34 @@ TEST_F(SettingsFileTest, BadFilesLeaveTheDefaults) {
     };
     for (const Case& c : cases) {
         TempDir dir;
-        if (c.present) dir.write("Re2022z.bin", c.bytes);
+        if (c.fifo) dir.makeFifo("Re2022z.bin");
+        else if (c.present) dir.write("Re2022z.bin", c.bytes);
         gC = defaults();
         EXPECT_EQ(loadEnvironment(), c.result) << c.what;
         const SettingsRecord d = defaults();
         EXPECT_EQ(std::memcmp(&gC, &d, sizeof gC), 0) << c.what;
         EXPECT_NE(dir.read("Re2022Userx.log").find(cp932(c.message)), std::string::npos) << c.what;
     }
+}
+
+// A settings file that is there but cannot be read keeps the player's
+// settings: the defaults the game starts with are not saved over it.
+TEST_F(SettingsFileTest, AnUnreadableFileIsNotOverwritten) {
+    TempDir dir;
+    dir.makeFifo("Re2022z.bin");
+    gC = defaults();
+    EXPECT_EQ(loadEnvironment(), -1);
+    EXPECT_EQ(saveEnvironment(), -1);
+    struct stat st {};
+    ASSERT_EQ(::lstat("Re2022z.bin", &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_NE(dir.read("Re2022Userx.log").find(cp932(u8"環境ファイル：Re2022z.binが読めなかったので、上書きしません。")),
+              std::string::npos);
+    // Once the name is free again, the next load and save go as usual.
+    std::filesystem::remove("Re2022z.bin");
+    EXPECT_EQ(loadEnvironment(), -1);
+    EXPECT_EQ(saveEnvironment(), 0);
+    EXPECT_EQ(loadEnvironment(), 0);
 }
 
 TEST_F(SettingsFileTest, FailedSaveIsReportedAndLeavesNoTemporaryFile) {

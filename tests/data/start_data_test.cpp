@@ -139,8 +139,10 @@ TEST_F(StartDataTest, DamagedFiles) {
         std::string bytes;
         int result;
         std::string message;  // UTF-8
+        bool fifo = false;    // a FIFO in the file's place
     } cases[] = {
         {"missing", false, "", -1, utf8(u8"必須ファイル：Re2022b.binがオープンできません。")},
+        {"not a regular file (FIFO)", true, "", -1, utf8(u8"必須ファイル：Re2022b.binがオープンできません。"), true},
         {"empty", true, "", -1, utf8(u8"必須ファイル：Re2022b.binが不正です(ID)。0")},
         {"one byte", true, "T", -1, utf8(u8"必須ファイル：Re2022b.binが不正です(ID)。1")},
         {"wrong magic", true, "XD" + good.substr(2), -1, utf8(u8"必須ファイル：Re2022b.binが不正です(ID)。2")},
@@ -200,7 +202,8 @@ TEST_F(StartDataTest, DamagedFiles) {
     };
     for (const Case& c : cases) {
         TempDir dir;
-        if (c.present) dir.write("Re2022b-u.bin", c.bytes);
+        if (c.fifo) dir.makeFifo("Re2022b-u.bin");
+        else if (c.present) dir.write("Re2022b-u.bin", c.bytes);
         markTables();
         std::vector<unsigned char> trainsBefore(recordSize * trainTableSlots);
         std::memcpy(trainsBefore.data(), TrainDB, trainsBefore.size());

@@ -2,6 +2,7 @@
 // recording into gD.opLog with its limits, undo, and the replay feed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "data/operation_log_file.h"
@@ -244,6 +245,34 @@ TEST_F(ReplayTest, ThePlayerKeepsOnlySpeedVolumeMuteAndEsc) {
     EXPECT_EQ(strokeKey(59), 0);
     EXPECT_EQ(strokeKey(88), 0);
     EXPECT_EQ(strokeKey(21), opYes);
+}
+
+// A key the player strokes in the pass of a replayed operation is not lost:
+// it fires in the next full pass, whether it was released in the fed pass or
+// still held there.
+TEST_F(ReplayTest, ThePlayersKeyAtAReplayedPassFiresInTheNext) {
+    struct Case {
+        const char* what;
+        int pressTick, releaseTick, escapeTick;
+    } cases[] = {{"released in the fed pass", 0, 1, 2}, {"held over the fed pass", 1, 2, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gD.gameClock = 600;
+        gD.subTick = 0;
+        queuedOperation = 0;
+        heldKeyOperation = -1;
+        loadLog({{600, 1, opToggleManual}, {620, 0, opToggleManual}});
+        std::vector<int> codes;
+        for (int tick = 0; tick < 5; ++tick) {
+            if (tick == c.pressTick) kitKeyEvent(1, 1);  // Esc
+            if (tick == c.releaseTick) kitKeyEvent(1, 0);
+            codes.push_back(fullPass());
+        }
+        EXPECT_EQ(codes[1], opToggleManual);
+        EXPECT_EQ(std::count(codes.begin(), codes.end(), opEscape), 1);
+        EXPECT_EQ(std::find(codes.begin(), codes.end(), opEscape) - codes.begin(), c.escapeTick);
+        replayState = 0;
+    }
 }
 
 TEST_F(ReplayTest, BadLogsAreRefusedWithTheirCode) {

@@ -2,6 +2,8 @@
 
 #include "tables/names.h"
 #include "tables/settings_record.h"
+#include "platform/sys/instance_lock.h"
+#include "platform/sys/paths.h"
 #include "shell/pass_state.h"
 #include "tables/global_data.h"
 #include "start_data_fixture.h"
@@ -10,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -132,6 +135,31 @@ TEST(GameProgram, MissingStartDataEndsWith255) {
     EXPECT_NE(dir.read("Re2022Userx.log").find(cp932(u8"必須ファイル：Re2022b.binがオープンできません。")),
               std::string::npos);
     EXPECT_NE(dir.read("stderr.txt").find(message), std::string::npos);  // the error box
+}
+
+// A second game in a folder where one already runs is refused before it
+// touches anything: the first game's half-written save and its log stay.
+TEST(GameProgram, ASecondGameInTheSameFolderIsRefused) {
+    TempDir dir;
+    dir.write("Re2022k.cnf", keyFileText(makeTestKeys(11)));
+    const std::string save = "the first game's save, half written";
+    const std::string log = "the first game's log\r\n";
+    dir.write("SaveData/Re2022UsersU02.bin.Ab12Cd", save);
+    dir.write("Re2022Userx.log", log);
+    ASSERT_EQ(makeFolder("Temp"), 0);
+    InstanceLock first;  // the running game
+    ASSERT_EQ(first.acquire("Temp\\instance.lock"), InstanceLock::acquired);
+    EXPECT_EQ(runGameAs("Re2022"), 255);
+    EXPECT_EQ(dir.read("SaveData/Re2022UsersU02.bin.Ab12Cd"), save);
+    EXPECT_EQ(dir.read("Re2022Userx.log"), log);
+    EXPECT_NE(dir.read("stderr.txt").find(utf8(u8"このフォルダでは、すでにゲームが実行中です。")), std::string::npos);
+    // Once the first game has ended, a game starts there and clears what it left.
+    first.release();
+    std::filesystem::remove("Re2022");
+    EXPECT_EQ(runGameAs("Re2022"), 255);  // no start data here
+    EXPECT_FALSE(dir.exists("SaveData/Re2022UsersU02.bin.Ab12Cd"));
+    EXPECT_NE(dir.read("Re2022Userx.log").find(cp932(u8"必須ファイル：Re2022b.binがオープンできません。")),
+              std::string::npos);
 }
 
 TEST(GameProgram, StartDataWithOtherKeysEndsWith255) {

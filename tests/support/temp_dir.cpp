@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <unistd.h>
 
 TempDir::TempDir() {
@@ -29,7 +30,17 @@ TempDir::~TempDir() {
 void TempDir::write(const std::string& name, const std::string& bytes) const {
     std::filesystem::path p = std::filesystem::path(path_) / name;
     std::filesystem::create_directories(p.parent_path());
+    std::error_code ec;
+    std::filesystem::remove(p, ec);  // a FIFO left there would block the write
     std::ofstream(p, std::ios::binary) << bytes;
+}
+
+void TempDir::makeFifo(const std::string& name) const {
+    std::filesystem::path p = std::filesystem::path(path_) / name;
+    std::filesystem::create_directories(p.parent_path());
+    std::error_code ec;
+    std::filesystem::remove(p, ec);
+    if (mkfifo(p.c_str(), 0644) != 0) throw std::runtime_error("mkfifo");
 }
 
 std::string TempDir::read(const std::string& name) const {

@@ -10,8 +10,11 @@ public:
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
     const std::string& path() const { return path_; }
-    // Writes a file (path relative to the folder).
+    // Writes a file (path relative to the folder), replacing whatever was there.
     void write(const std::string& name, const std::string& bytes) const;
+    // Puts a FIFO in the place of a file: opening it for reading or writing
+    // would wait for ever.
+    void makeFifo(const std::string& name) const;
     std::string read(const std::string& name) const;
     bool exists(const std::string& name) const;
 

@@ -16,6 +16,9 @@ unsigned int MakeColor(int r, int g, int b);
 int LoadImageFile(const char* path, int reserved = 0);
 // Loads a picture whose brightness is used as a blend mask.
 int LoadBlendMaskImage(const char* path);
+// A picture only when the file is a BMP of exactly w x h pixels (a thumbnail
+// as the game writes it); anything else, whatever its size, gives -1 unread.
+int LoadThumbnailBmp(const char* path, int w, int h);
 // A picture sharing the pixels of `source` from (x, y) with size w x h. The
 // parts outside the source's own area are empty. -1 when source is invalid or
 // the size is not positive.

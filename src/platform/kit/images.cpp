@@ -92,6 +92,19 @@ int LoadImageFile(const char* path, int) {
     return addWhole(buf, ImageKind::picture);
 }
 
+int LoadThumbnailBmp(const char* path, int w, int h) {
+    if (!path || !*path || w <= 0 || h <= 0 || w > maxImageSide || h > maxImageSide) return -1;
+    // Headers with a full palette and 32-bit rows are the most a BMP of w x h needs.
+    const std::size_t maxBytes = 14 + 124 + 4 * 256 + std::size_t{4} * static_cast<std::size_t>(w) * h;
+    std::vector<std::uint8_t> bytes;
+    if (readKitFile(path, &bytes, maxBytes) != 0 || !looksLikeBmp(bytes.data(), bytes.size())) return -1;
+    const PictureLimits exact{std::max(w, h), static_cast<std::size_t>(w) * static_cast<std::size_t>(h)};
+    auto buf = decodeBmp(bytes.data(), bytes.size(), exact);
+    if (!buf || buf->w != w || buf->h != h) return -1;
+    pixelsFixed(*buf);
+    return addWhole(buf, ImageKind::picture);
+}
+
 int LoadBlendMaskImage(const char* path) {
     if (!path || !*path) return -1;
     auto buf = loadPicture(path);

@@ -128,15 +128,57 @@ int resolvePath(const char* path, char* out, std::size_t outSize) {
     return 0;
 }
 
+int openRegularFile(const char* resolved, int flags) {
+    // Non-blocking, so that a FIFO without a writer (or reader) cannot hold the
+    // open; anything but a regular file is refused before it is read or written.
+    const int fd = ::open(resolved, flags | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0) return -1;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    const int fl = ::fcntl(fd, F_GETFL);
+    if (fl < 0 || ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 std::FILE* openFile(const char* path, const char* mode) {
     char resolved[sysPathMax];
     if (resolvePath(path, resolved, sizeof resolved) != 0) return nullptr;
     char m[8];
     std::size_t k = 0;
-    for (const char* p = mode; *p && k + 1 < sizeof m; ++p)
+    bool update = false;
+    for (const char* p = mode; *p && k + 1 < sizeof m; ++p) {
+        if (*p == '+') update = true;
         if (*p != 't') m[k++] = *p;
+    }
     m[k] = '\0';
-    return std::fopen(resolved, m);
+    int flags;
+    switch (m[0]) {
+    case 'r': flags = update ? O_RDWR : O_RDONLY; break;
+    case 'w': flags = (update ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC; break;
+    case 'a': flags = (update ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND; break;
+    default: return nullptr;
+    }
+    if (flags & O_TRUNC) {
+        // Never truncate through a name that is not a regular file.
+        struct stat st;
+        if (::stat(resolved, &st) == 0 && !S_ISREG(st.st_mode)) return nullptr;
+    }
+    const int fd = openRegularFile(resolved, flags);
+    if (fd < 0) return nullptr;
+    std::FILE* f = ::fdopen(fd, m);
+    if (!f) ::close(fd);
+    return f;
+}
+
+bool entryExists(const char* path) {
+    char resolved[sysPathMax];
+    return resolvePath(path, resolved, sizeof resolved) == 0 && exists(resolved);
 }
 
 int makeFolder(const char* path) {

@@ -16,7 +16,15 @@ int exeBaseName(const char* argv0, char* out, std::size_t outSize);
 int resolvePath(const char* path, char* out, std::size_t outSize);
 
 // fopen on a resolved path; the mode may carry "t" (ignored: files are binary).
+// Only a regular file is opened: a FIFO, device or folder gives nullptr at once.
 std::FILE* openFile(const char* path, const char* mode);
+
+// open(2) of a resolved path that refuses, without blocking, anything that is
+// not a regular file. Returns the descriptor (blocking mode, close-on-exec) or -1.
+int openRegularFile(const char* resolved, int flags);
+
+// True when anything (file, folder, FIFO, link) exists under the name.
+bool entryExists(const char* path);
 
 int makeFolder(const char* path);           // 0, or -1 (also when it exists)
 int removeFile(const char* path);           // 0, or -1

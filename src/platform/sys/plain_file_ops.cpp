@@ -69,7 +69,7 @@ KitFileHandle plainOpen(const char16_t* path, int, int, int) {
     if (resolvePath(p, resolved, sizeof resolved) != 0) return 0;
     struct stat st{};
     if (::stat(resolved, &st) != 0 || !S_ISREG(st.st_mode)) return 0;
-    std::FILE* f = std::fopen(resolved, "rb");
+    std::FILE* f = openFile(resolved, "rb");  // refuses a name swapped for a FIFO since the stat
     if (!f) return 0;
     std::lock_guard<std::mutex> g(tableLock);
     for (std::size_t i = 0; i < maxOpenFiles; ++i) {

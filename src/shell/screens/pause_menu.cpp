@@ -307,7 +307,13 @@ int saveOperationLogTo(int slot) {
     char name[8];
     formatText(name, sizeof name, "%02d", slot);
     gL.XopCnt = gD.opLogCount;
-    if (saveOperationLog(name, optionSummary) == 0) noticeTimer = 1;
+    // A failed log save shows the failure line, as a failed slot save does.
+    if (saveOperationLog(name, optionSummary) == 0) {
+        noticeTimer = 1;
+        pauseMenu.saveFailed = 0;
+    } else {
+        pauseMenu.saveFailed = 1;
+    }
     logListLoaded = 0;
     pauseMenu.menuPage = pausePageMain;
     return 0;

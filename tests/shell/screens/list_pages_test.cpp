@@ -92,6 +92,10 @@ TEST_F(ListPages, TheSaveListShowsItsUsedSlotsAndTabVisitsThem) {
     const MenuItemBox& b = menuItemBoxes[itemFirstSave + 1];
     EXPECT_EQ(pixel(listPageX + b.hitX + 40, listPageY + b.hitY + 40), thumbnailColour);
     EXPECT_EQ(pixel(listPageX + b.hitX + 1, listPageY + b.hitY + 1), 0xF0F0F0u);  // the card
+    // Slot 11 has no thumbnail (its handle is -1): the dark placeholder, not a white card.
+    const MenuItemBox& b11 = menuItemBoxes[itemFirstSave + 10];
+    EXPECT_EQ(saveSlotThumbnails[11], -1);
+    EXPECT_EQ(pixel(listPageX + b11.hitX + 40, listPageY + b11.hitY + 40), 0x404040u);
     stroke(scan::esc);
     EXPECT_EQ(titleMenu.menuPage, pageMain);
     EXPECT_EQ(titleMenu.startChosen, 0);

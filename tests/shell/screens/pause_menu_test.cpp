@@ -279,4 +279,34 @@ TEST_F(PauseMenu, AFailedSaveStaysInTheMenuWithItsErrorLine) {
     EXPECT_EQ(click(backX, buttonY), pauseBackToGame);
 }
 
+// A failed operation-log save (F12) shows the failure line, as a failed slot
+// save does, instead of the hint that asks for F12 again.
+TEST_F(PauseMenu, AFailedOperationLogSaveShowsTheErrorLine) {
+    recordOperations();
+    setGameFileWriter(failingWriter);
+    open();
+    EXPECT_EQ(stroke(f12), pauseGoesOn);
+    ASSERT_EQ(pauseMenu.menuPage, pausePageLog);
+    EXPECT_EQ(click(cellX(1), cellY(1)), pauseGoesOn);
+    setGameFileWriter(nullptr);
+    EXPECT_EQ(pauseMenu.menuPage, pausePageMain);
+    EXPECT_EQ(noticeTimer, 0);
+    EXPECT_FALSE(fileExists("SaveData/Re2022UserLU01.bin"));
+    frames(1);
+    dumpScreen("pause_log_save_failed");
+    bool errorLine = false, hint = false;
+    for (int y = 560; y < 590; ++y)
+        for (int x = 1300; x < 1640; ++x) {
+            if (pixel(x, y) == 0xC02020u) errorLine = true;
+            if (pixel(x, y) == 0x202020u) hint = true;
+        }
+    EXPECT_TRUE(errorLine);
+    EXPECT_FALSE(hint);
+    // A save that then succeeds shows its notice, not the old failure.
+    EXPECT_EQ(stroke(f12), pauseGoesOn);
+    EXPECT_EQ(click(cellX(1), cellY(1)), pauseGoesOn);
+    EXPECT_EQ(noticeTimer, 1);
+    EXPECT_EQ(pauseMenu.saveFailed, 0);
+}
+
 }  // namespace
