@@ -2,6 +2,8 @@
 // click, into pointer events at the points of the game folder's layout.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -36,6 +38,16 @@ void compileDemo(const TempDir& dir, const std::string& folder, const std::strin
     ASSERT_EQ(run.status, 0) << run.out;
 }
 
+// The build's demo game folder copied to `folder` (playscript writes its log there).
+void copyGameFolder(const TempDir& dir, const std::string& folder) {
+    const char* bin = std::getenv("KH_BIN_DIR");
+    ASSERT_NE(bin, nullptr);
+    std::error_code e;
+    std::filesystem::copy(std::string(bin) + "/../gamedata", dir.path() + "/" + folder,
+                          std::filesystem::copy_options::recursive, e);
+    ASSERT_FALSE(e) << e.message();
+}
+
 // The point a single click expands to, checked for the three events.
 struct Point {
     int x = -1, y = -1;
@@ -68,7 +80,7 @@ protected:
 };
 
 TEST_F(PlayscriptTest, ClicksMoveWithTheLayout) {
-    ASSERT_NO_FATAL_FAILURE(compileDemo(dir, "game", station));
+    ASSERT_NO_FATAL_FAILURE(copyGameFolder(dir, "game"));
     std::string moved = station;
     ASSERT_TRUE(replaceOnce(&moved, R"("11": {"x": 1155, "y": 615)", R"("11": {"x": 1165, "y": 617)"));
     ASSERT_TRUE(replaceOnce(&moved, R"("22": {"x": 24, "y": 214, "plateX": 402, "plateY": 226)",
@@ -94,7 +106,7 @@ TEST_F(PlayscriptTest, ClicksMoveWithTheLayout) {
 
 // Each named target lands in the box the game decodes it from.
 TEST_F(PlayscriptTest, TargetsLieInTheirBoxes) {
-    ASSERT_NO_FATAL_FAILURE(compileDemo(dir, "game", station));
+    ASSERT_NO_FATAL_FAILURE(copyGameFolder(dir, "game"));
     struct Case {
         const char* target;
         int x1, y1, x2, y2;  // the box, both edges included
@@ -120,7 +132,7 @@ TEST_F(PlayscriptTest, TargetsLieInTheirBoxes) {
 }
 
 TEST_F(PlayscriptTest, KeysPassAndCommentsGo) {
-    ASSERT_NO_FATAL_FAILURE(compileDemo(dir, "game", station));
+    ASSERT_NO_FATAL_FAILURE(copyGameFolder(dir, "game"));
     dir.write("s.txt", "# a comment\n\n100 key 1 1\r\n200 click board 1\n300 dump 5\n400 close\n");
     const ToolRun run = runTool("playscript", "game s.txt");
     ASSERT_EQ(run.status, 0) << run.out;
@@ -137,7 +149,7 @@ TEST_F(PlayscriptTest, KeysPassAndCommentsGo) {
 // A target the layout does not have, or a raw point, stops the expansion
 // naming the line.
 TEST_F(PlayscriptTest, RefusesWhatItCannotPlace) {
-    ASSERT_NO_FATAL_FAILURE(compileDemo(dir, "game", station));
+    ASSERT_NO_FATAL_FAILURE(copyGameFolder(dir, "game"));
     const char* lines[] = {
         "click board 12",     "click board 0",      "click panel 5",     "click panel 20",
         "click panel 30",     "click menu item 25", "click menu item 90", "click menu nonsense",
