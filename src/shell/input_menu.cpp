@@ -9,19 +9,6 @@ int menuRestriction;
 
 namespace {
 
-struct MenuPage {
-    int page;
-    int firstRow, lastRow;
-    int offsetX, offsetY;
-};
-
-constexpr MenuPage menuPages[] = {
-    {0, 0, 71, 0, 0},
-    {2, 84, 97, 640, 192},
-    {3, 98, 99, 336, 32},
-    {4, 100, 113, 640, 192},
-};
-
 const MenuPage* findPage(int page) {
     for (const MenuPage& p : menuPages)
         if (p.page == page) return &p;
@@ -45,19 +32,18 @@ int clickOrHover(int clicked, int hovered) {
     return opNone;
 }
 
+bool onButton(const ButtonBox& b, int x, int y) { return insideBox(x, y, b.x, b.y, b.w, b.h); }
+
 int choiceAt(int x, int y) {
-    if (y < 484 || y > 540) return opNone;
-    if (x >= 690 && x <= 1110) return 1;
-    if (x >= 1160 && x <= 1580) return 2;
-    if (x >= 1630 && x <= 1870) return 3;
+    for (int k = 0; k < choiceBoxCount; ++k)
+        if (onButton(choiceBoxes[k], x, y)) return k + 1;
     return opNone;
 }
 
 int resultButtonAt(int x, int y) {
-    if (x < 1496 || x > 1880) return opNone;
-    if (y >= 726 && y <= 806) return replayState == 0 ? opSaveResultLog : opNone;
-    if (y >= 826 && y <= 906) return opEscape;
-    if (y >= 926 && y <= 1006) return opQuit;
+    if (onButton(resultButtonBoxes[resultSaveLogRow], x, y)) return replayState == 0 ? opSaveResultLog : opNone;
+    if (onButton(resultButtonBoxes[resultBackRow], x, y)) return opEscape;
+    if (onButton(resultButtonBoxes[resultQuitRow], x, y)) return opQuit;
     return opNone;
 }
 

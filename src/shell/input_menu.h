@@ -3,17 +3,7 @@
 // the clicked element, else the hovered one + 1000, else -1. They read one
 // left-button event per call, so both halves of a quick click are reported.
 #pragma once
-#include "tables/train_record.h"
-
-// One item of the title menu and its list pages: where its mark sits and the
-// box the pointer must be in (hit x -1: not clickable).
-struct MenuItemBox {
-    i16 markX, markY, markW, markH;
-    i16 hitX, hitY, hitW, hitH;
-    i16 id;
-};
-constexpr int menuItemRows = 114;
-extern const MenuItemBox menuItemBoxes[menuItemRows];
+#include "tables/menu_boxes.h"
 
 // 2 while a delay-recovery run is chosen (items 5 and 6 are then out of
 // reach), else 0. Set by the title menu.

@@ -58,18 +58,17 @@ cp -r "$data" "$folder/headless" && cp -r "$data" "$folder/window" || fail "cann
 # moves by a pixel), so one frame in five is kept, from the end of its opening
 # dissolve; of the game screen every frame is, from its second frame (the first
 # is presented before the game pumps input again) to the close.
-cat >"$folder/script.txt" <<'SCRIPT'
+cat >"$folder/named-script.txt" <<'SCRIPT'
 100 dump 5
 2500 dump 0
-2600 move 1261 300
-2600 press 1 1261 300
-2700 release 1 1261 300
-3200 move 366 642
-3200 press 1 366 642
-3300 release 1 366 642
+2600 click menu 08:00
+3200 click menu start
 3700 dump 1
 11000 close
 SCRIPT
+# The clicks become points of the layout; the window's driver reads the same.
+"$bin/playscript" "$folder/headless" "$folder/named-script.txt" >"$folder/script.txt" ||
+    fail "the script cannot be expanded"
 (cd "$folder/headless" && KH_BACKEND=headless KH_HEADLESS_SCRIPT="$folder/script.txt" KH_FRAME_DUMP="$folder/frames" \
     timeout 300 "$bin/Re2022" >stdout.txt 2>stderr.txt)
 status=$?

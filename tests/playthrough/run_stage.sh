@@ -2,6 +2,8 @@
 # Plays one stage of the play-through: runs the game program headless with a
 # script in a game folder, then checks its exit status, the files it wrote,
 # the lines it added to the log (code page 932) and that no sanitizer spoke.
+# The script's clicks name their targets; playscript turns them into points
+# of the folder's layout first, so that a layout change moves them.
 # Usage: run_stage.sh STAGE BIN_DIR GAMEDATA_DIR FOLDER SCRIPT EXIT_CODE CHECKS
 #   FOLDER is made from GAMEDATA_DIR when it does not exist (a later stage
 #   goes on in the folder an earlier one left).
@@ -19,19 +21,25 @@ fail() {
 }
 
 [ -x "$bin/Re2022" ] || fail "no game program at $bin/Re2022"
+[ -x "$bin/playscript" ] || fail "no script expander at $bin/playscript"
 [ -f "$checks" ] || fail "no checks file $checks"
 if [ ! -d "$folder" ]; then
     [ -f "$data/Re2022a-u.bin" ] || fail "no game data at $data"
     mkdir -p "$(dirname "$folder")" && cp -r "$data" "$folder" || fail "cannot make the game folder"
 fi
+script=$(cd "$(dirname "$script")" && pwd)/$(basename "$script") || fail "no script $script"
 cd "$folder" || fail "no game folder"
+"$bin/playscript" . "$script" >"script-$stage.txt" 2>"playscript-$stage.txt" || {
+    head -40 "playscript-$stage.txt"
+    fail "the script cannot be expanded (playscript-$stage.txt)"
+}
 # The program empties its log when it starts; a log that still begins with the
 # old one's bytes was appended to instead, and only its new bytes are the stage's.
 rm -f "log-before-$stage.txt"
 [ -f Re2022Userx.log ] && cp Re2022Userx.log "log-before-$stage.txt"
 
 # A stage that never ends (a click that missed leaves a menu open) is stopped.
-KH_BACKEND=headless KH_HEADLESS_SCRIPT="$script" timeout "${KH_STAGE_SECONDS:-1200}" "$bin/Re2022" >"stdout-$stage.txt" 2>"stderr-$stage.txt"
+KH_BACKEND=headless KH_HEADLESS_SCRIPT="$PWD/script-$stage.txt" timeout "${KH_STAGE_SECONDS:-1200}" "$bin/Re2022" >"stdout-$stage.txt" 2>"stderr-$stage.txt"
 status=$?
 if grep -qE "ERROR: (Address|Leak)Sanitizer|runtime error:|SUMMARY: " "stderr-$stage.txt"; then
     head -40 "stderr-$stage.txt"

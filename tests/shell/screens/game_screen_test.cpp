@@ -24,21 +24,28 @@ struct Point {
     int x, y;
 };
 
-// The pixels of a picture (alpha kept), *w x *h; empty for a bad handle.
-std::vector<unsigned> picturePixels(int image, int* w, int* h) {
-    if (GetImageSize(image, w, h) != 0) return {};
-    std::vector<unsigned> p(static_cast<std::size_t>(*w) * *h);
-    if (readImagePixels(image, p.data(), *w, *h) != 0) return {};
-    return p;
-}
-
-// A pixel of a picture (alpha kept), or 0 outside it.
-std::uint32_t picturePixel(int image, int x, int y) {
+// A picture's pixels (alpha kept), read once: a read copies the whole picture.
+struct Picture {
     int w = 0, h = 0;
-    const std::vector<unsigned> p = picturePixels(image, &w, &h);
-    if (p.empty() || x < 0 || y < 0 || x >= w || y >= h) return 0;
-    return p[static_cast<std::size_t>(y) * w + x];
-}
+    std::vector<unsigned> px;
+    explicit Picture(int image) {
+        if (GetImageSize(image, &w, &h) != 0 || w <= 0 || h <= 0) {
+            w = h = 0;
+            return;
+        }
+        px.resize(static_cast<std::size_t>(w) * h);
+        if (readImagePixels(image, px.data(), w, h) != 0) {
+            w = h = 0;
+            px.clear();
+        }
+    }
+    // The pixel at (x, y), or 0 outside the picture.
+    std::uint32_t at(int x, int y) const {
+        return x < 0 || y < 0 || x >= w || y >= h ? 0 : px[static_cast<std::size_t>(y) * w + x];
+    }
+};
+
+std::uint32_t picturePixel(int image, int x, int y) { return Picture(image).at(x, y); }
 
 bool near(std::uint32_t a, std::uint32_t b, int tolerance) {
     for (int shift = 0; shift <= 16; shift += 8) {
@@ -155,10 +162,11 @@ TEST_F(GameTest, BusyMorningBoardsTrainsAndPrompt) {
             const int x = gD.zahyo.cellX[c], y = gD.zahyo.cellY[c];
             const std::uint32_t screen = pixel(x, y);
             EXPECT_NE(screen, picturePixel(background.current, x, y) & 0xFFFFFFu);
+            const Picture carPicture(car);
             bool matched = false;
             for (int sy = 0; sy < h && !matched; ++sy)
                 for (int sx = 0; sx < w && !matched; ++sx) {
-                    const std::uint32_t p = picturePixel(car, sx, sy);
+                    const std::uint32_t p = carPicture.at(sx, sy);
                     if ((p >> 24) == 0xFF && near(screen, p & 0xFFFFFFu, 8)) matched = true;
                 }
             EXPECT_TRUE(matched) << "car sprite on cell " << c;
@@ -243,36 +251,34 @@ TEST_F(GameTest, MorningFramesAreTheSameWithDrawingLeftOut) {
 }
 
 TEST_F(GameTest, EveningBackgroundCrossFades) {
-    ASSERT_EQ(daysim("--preset U4 --mode 1 --save-at 17:38 --save-slot 09"), 0);
+    // A minute before the evening picture comes at 17:40: the loop starts on
+    // the afternoon one and dissolves into the evening one.
+    ASSERT_EQ(daysim("--preset U4 --mode 1 --save-at 17:39 --save-slot 09"), 0);
     chosenSaveSlot = 9;
     ASSERT_EQ(start(), gameSetUpDone);
-    EXPECT_EQ(gD.gameClock, 1058);
+    EXPECT_EQ(gD.gameClock, 1059);
     const int before = backgroundImage(2), after = backgroundImage(3);
+    const Picture beforePicture(before), afterPicture(after);
+    EXPECT_EQ(background.current, before);
     int passes = 0;
     bool fading = false;
     run([&] {
-        if (gD.gameClock < 1070) return ++passes < 33 * 20;
-        fading = background.fading;
+        // Some way into the dissolve, so that both pictures show.
+        if (!background.fading || background.fadeLevel < 32) return ++passes < 33 * 20;
+        fading = true;
+        EXPECT_GE(gD.gameClock, 1060);
         EXPECT_EQ(background.current, after);
         EXPECT_EQ(background.previous, before);
         // Along a row, the dissolve shows pixels of both pictures.
-        int w = 0, h = 0;
-        const std::vector<unsigned> beforePx = picturePixels(before, &w, &h);
-        const std::vector<unsigned> afterPx = picturePixels(after, &w, &h);
-        if (w < 1920 || h <= 140 || beforePx.size() != afterPx.size()) {
-            ADD_FAILURE() << "the background pictures are " << w << " x " << h;
-            return false;
-        }
         int ofBefore = 0, ofAfter = 0;
         for (int x = 0; x < 1920; x += 4) {
             const std::uint32_t s = pixel(x, 140);
-            const std::size_t at = static_cast<std::size_t>(140) * w + x;
-            if (s == (beforePx[at] & 0xFFFFFFu)) ++ofBefore;
-            if (s == (afterPx[at] & 0xFFFFFFu)) ++ofAfter;
+            if (s == (beforePicture.at(x, 140) & 0xFFFFFFu)) ++ofBefore;
+            if (s == (afterPicture.at(x, 140) & 0xFFFFFFu)) ++ofAfter;
         }
         EXPECT_LT(ofBefore, 480);
         EXPECT_LT(ofAfter, 480);
-        keepFrame("fade-1750");
+        keepFrame("fade-1740");
         return false;
     });
     EXPECT_TRUE(fading);

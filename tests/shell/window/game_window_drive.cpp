@@ -19,6 +19,8 @@
 //      swapped, moved, scaled, a block changed) pass for none of the frames,
 //      so the comparison can tell;
 //   5. the window is closed the way a window manager's close box does it.
+// The clicks are those of the headless run's script, OUT_DIR/script.txt (its
+// "move" lines in order), so both runs click the same points of the layout.
 // Exit status 0 when every stage passed. The captures are kept in OUT_DIR.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -408,6 +410,21 @@ bool watchFrames(Display* d, Window* win, const std::vector<Frame>& frames, cons
     return false;
 }
 
+// The points the headless script moves the pointer to, in order.
+std::vector<std::pair<int, int>> scriptClicks(const std::string& path) {
+    std::vector<std::pair<int, int>> points;
+    std::FILE* f = std::fopen(path.c_str(), "r");
+    if (!f) return points;
+    char line[256];
+    while (std::fgets(line, sizeof line, f)) {
+        long long at = 0;
+        int x = 0, y = 0;
+        if (std::sscanf(line, "%lld move %d %d", &at, &x, &y) == 3) points.emplace_back(x, y);
+    }
+    std::fclose(f);
+    return points;
+}
+
 // A left click at a point of the logical screen, pressed and released in
 // different frames of the title menu, as a player's click is. The window
 // point is the first whose logical point (window point times the scale,
@@ -512,6 +529,12 @@ int main(int argc, char** argv) {
     std::vector<Frame> titleFrames = loadFrames(argv[1]);
     std::vector<Frame> gameFrames = loadFrames(argv[2]);
     const std::string outDir = argv[3];
+    const std::vector<std::pair<int, int>> clicks = scriptClicks(outDir + "/script.txt");
+    if (clicks.size() != 2) {
+        std::printf("headless script: FAILED: %zu clicks in %s/script.txt, not 08:00 and start\n", clicks.size(),
+                    outDir.c_str());
+        return 1;
+    }
     if (titleFrames.empty() || gameFrames.empty()) {
         std::printf("headless frames: FAILED: no frames in %s or %s\n", argv[1], argv[2]);
         return 1;
@@ -555,8 +578,7 @@ int main(int argc, char** argv) {
 
     std::vector<Capture> titles, games;
     if (!watchFrames(d, &win, titleFrames, "title-menu", 2, 40, outDir, &titles)) return 1;
-    click(d, win, 1261, 300);  // the start radio's 08:00
-    click(d, win, 366, 642);   // the start button
+    for (const auto& [x, y] : clicks) click(d, win, x, y);
     std::printf("clicks: 08:00 and start\n");
     if (!watchFrames(d, &win, gameFrames, "game-screen", 3, 40, outDir, &games)) return 1;
     const bool refused = checkWrongPictures(titles.front(), games.back(), titleFrames, gameFrames);

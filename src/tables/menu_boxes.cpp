@@ -1,6 +1,7 @@
-// The title menu's items: mark box, hit box and id. Rows 0..71 are on the
-// screen; the list pages' rows (84..113) are relative to their page origin.
-#include "shell/input_menu.h"
+// The boxes of the menu screens: the title menu's items (rows 0..71 on the
+// screen, the list pages' rows 84..113 relative to their page origin), the
+// pages' origins, the pause menu's three buttons and the results' buttons.
+#include "tables/menu_boxes.h"
 
 const MenuItemBox menuItemBoxes[menuItemRows] = {
 // clang-format off
@@ -119,4 +120,23 @@ const MenuItemBox menuItemBoxes[menuItemRows] = {
     {-1, -1, -1, -1, -1, -1, -1, -1, 112},
     {-1, -1, -1, -1, -1, -1, -1, -1, 113},
 // clang-format on
+};
+
+const MenuPage menuPages[menuPageCount] = {
+    {0, 0, 71, 0, 0},
+    {2, 84, 97, 640, 192},
+    {3, 98, 99, 336, 32},
+    {4, 100, 113, 640, 192},
+};
+
+const ButtonBox choiceBoxes[choiceBoxCount] = {
+    {690, 484, 420, 56},
+    {1160, 484, 420, 56},
+    {1630, 484, 240, 56},
+};
+
+const ButtonBox resultButtonBoxes[resultButtonCount] = {
+    {1496, 726, 384, 80},
+    {1496, 826, 384, 80},
+    {1496, 926, 384, 80},
 };
