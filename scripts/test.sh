@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds with AddressSanitizer and UndefinedBehaviorSanitizer and runs every
 # test; then the threaded tests under ThreadSanitizer and each fuzz target
-# for a short while over its seeds.
+# for a short while over its seeds. Every build treats warnings as errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -14,17 +14,17 @@ echo "== Include directions"
 bash scripts/check-includes.sh
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
-cmake -S . -B build/asan -DKH_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
+cmake -S . -B build/asan -DKH_SANITIZE=ON -DKH_WERROR=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build build/asan -j"$jobs"
 ctest --test-dir build/asan --output-on-failure -j"$jobs"
 
 echo "== ThreadSanitizer (threaded tests)"
-cmake -S . -B build/tsan -DKH_TSAN=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
+cmake -S . -B build/tsan -DKH_TSAN=ON -DKH_WERROR=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build build/tsan -j"$jobs" --target thread_tests
 # Some kernels map memory where TSan cannot run with full address randomisation.
 setarch "$(uname -m)" -R ctest --test-dir build/tsan -L threads --output-on-failure -j"$jobs"
 
 echo "== Fuzz targets"
-CC=clang CXX=clang++ cmake -S . -B build/fuzz -DKH_FUZZ=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
+CC=clang CXX=clang++ cmake -S . -B build/fuzz -DKH_FUZZ=ON -DKH_WERROR=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build build/fuzz -j"$jobs" --target fuzzers
 bash scripts/fuzz-smoke.sh build/fuzz/fuzz 10

@@ -2,6 +2,7 @@
 // runs: the merge lands on the same tick as with the worker run inline, so
 // every minute's state is the same. Restored games run the same way with
 // their tsB block.
+#include "data_worker_day.h"
 #include "step_day_station.h"
 #include "data/data_worker.h"
 #include "data/game_file.h"
@@ -53,29 +54,11 @@ protected:
         makeFolder("SaveData");
         setClockHooks(ClockHooks{nullptr, [](int) {}});
         resetTrainTable();
-        buildDayStation(DayStationPlan{4, 1});
-        addDayTimetable(48, 20, 4);
-        gD.gameClock = 200;
-        std::vector<TrainRecord> placed(TrainDB, TrainDB + gD.trainCount);
-        addThroughTrain(true, 2, 1200, 5, 900);
-        addThroughTrain(false, 3, 1250, 5, 902);
-        std::vector<TrainRecord> deferred(TrainDB + gD.trainCount - 2, TrainDB + gD.trainCount);
-        gD.trainCount = static_cast<i16>(placed.size());
-        const KeyTexts keys = makeTestKeys(11);
-        keyTexts = keys;
-        writeStartDataFiles(makeStartDataFile(recordBytes(placed), recordBytes(deferred), globalDataBytes(gD), keys),
-                            keys);
-        DataWorkerHooks hooks;
-        hooks.start = startDataWorker;
-        hooks.exitCode = dataWorkerExitCode;
-        hooks.finish = finishDataWorker;
-        setDataWorkerHooks(hooks);
+        writeWorkerDayStartData(WorkerDayPlan{48, 20, 2, 11});
+        installDataWorker();
     }
     void TearDown() override {
-        setDataWorkerHooks(DataWorkerHooks{});
-        setDataWorkerInline(false);
-        resetDeferredData();
-        pendingTdB = Buffer();
+        removeDataWorker();
         setClockHooks(ClockHooks{nullptr, nullptr});
         gC = SettingsRecord{};
     }
@@ -83,24 +66,9 @@ protected:
     Minutes runDayFrom(bool inlineWorker, bool restore, int saveAt = -1) {
         Minutes m;
         m.saveAt = saveAt;
-        for (int& s : arrivalTickStamp) s = 0;
-        resetDeferredData();
-        resetTrainTable();
-        gD.trainCount = 0;
-        EXPECT_EQ(loadStartData("test"), 0);
-        if (restore) {
-            EXPECT_EQ(loadGameFile("04"), 0);
-        }
+        loadWorkerDay(restore);
         setDataWorkerInline(inlineWorker);
-        ClockLoopState loop;
-        loop.dataWorkerMinute = static_cast<i16>(restore ? gD.gameClock + 55 : 230);
-        gD.subTick = 0;
-        DayOptions options;
-        options.context = &m;
-        options.onMinute = collect;
-        DaySummary summary;
-        EXPECT_EQ(runDay(loop, options, &summary), 0);
-        stopDataWorker();
+        runWorkerDay(restore ? gD.gameClock + 55 : 230, &m, collect);
         EXPECT_EQ(dataWorkerDone.load(), 1);
         EXPECT_EQ(pendingTdB.size, 0);
         EXPECT_EQ(pendingTsB.size, 0);

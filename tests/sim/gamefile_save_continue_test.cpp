@@ -7,6 +7,7 @@
 #include <map>
 #include <vector>
 
+#include "data_worker_day.h"
 #include "data/data_worker.h"
 #include "data/game_file.h"
 #include "data/start_data.h"
@@ -59,56 +60,23 @@ protected:
     void SetUp() override {
         StepTest::SetUp();
         makeFolder("SaveData");
-        buildDayStation(DayStationPlan{4, 1});
-        addDayTimetable(60, 15, 4);  // 30 a line end: the later ones go to tsB
-        gD.gameClock = 200;
-        std::vector<TrainRecord> placed(TrainDB, TrainDB + gD.trainCount);
-        addThroughTrain(true, 2, 1200, 5, 900);
-        std::vector<TrainRecord> deferred(TrainDB + gD.trainCount - 1, TrainDB + gD.trainCount);
-        gD.trainCount = static_cast<i16>(placed.size());
-        keys = makeTestKeys(7);
-        keyTexts = keys;
-        writeStartDataFiles(makeStartDataFile(recordBytes(placed), recordBytes(deferred), globalDataBytes(gD), keys),
-                            keys);
+        writeWorkerDayStartData(WorkerDayPlan{60, 15, 1, 7});  // 30 a line end: the later ones go to tsB
         setDataWorkerInline(true);
-        DataWorkerHooks hooks;
-        hooks.start = startDataWorker;
-        hooks.exitCode = dataWorkerExitCode;
-        hooks.finish = finishDataWorker;
-        setDataWorkerHooks(hooks);
+        installDataWorker();
     }
     void TearDown() override {
-        setDataWorkerHooks(DataWorkerHooks{});
-        setDataWorkerInline(false);
-        resetDeferredData();
-        pendingTdB = Buffer();
+        removeDataWorker();
         StepTest::TearDown();
     }
     // One day from the start data, or from slot "04" when `restore`.
     DayRun runDayFrom(bool restore, int saveAt) {
         DayRun run;
         run.saveAt = saveAt;
-        resetDeferredData();
-        resetTrainTable();
-        gD.trainCount = 0;
-        for (int& s : arrivalTickStamp) s = 0;
-        EXPECT_EQ(loadStartData("test"), 0);
-        if (restore) {
-            EXPECT_EQ(loadGameFile("04"), 0);
-        }
-        ClockLoopState loop;
-        loop.dataWorkerMinute = 230;
-        if (deferredBlockState.load() != 0) loop.dataWorkerMinute = static_cast<i16>(gD.gameClock + 55);
-        gD.subTick = 0;
-        DayOptions options;
-        options.context = &run;
-        options.onMinute = onMinute;
-        DaySummary summary;
-        EXPECT_EQ(runDay(loop, options, &summary), 0);
-        stopDataWorker();
+        loadWorkerDay(restore);
+        const int workerMinute = deferredBlockState.load() != 0 ? gD.gameClock + 55 : 230;
+        runWorkerDay(workerMinute, &run, onMinute);
         return run;
     }
-    KeyTexts keys;
 };
 
 // The restored game gets its tsB records from its own worker 55 minutes after

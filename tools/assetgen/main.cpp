@@ -6,6 +6,7 @@
 // folder (product code + name), and the blend mask "BlendGraphT.bmp".
 #include "movie.h"
 #include "names.h"
+#include "ogg_vorbis_writer.h"
 #include "pictures.h"
 #include "sounds.h"
 
@@ -56,7 +57,7 @@ int generate(const std::string& dir, const std::map<int, Canvas>& cutPictures) {
     for (const NamedPicture& p : makeScreenPictures()) check(p.canvas.savePng(stem + p.fileName) == 0, stem + p.fileName);
     check(writeBmp(dir + "/BlendGraphT.bmp", makeBlendMask()), dir + "/BlendGraphT.bmp");
     int serial = 0x4B480100;  // fixed stream serial numbers, one per file
-    for (const NamedSound& s : makeSounds()) check(writeOgg(stem + s.fileName, s.samples, s.rate, serial++) == 0, stem + s.fileName);
+    for (const NamedSound& s : makeSounds()) check(writeOggVorbis(stem + s.fileName, s.samples, 1, s.rate, 0.2f, serial++) == 0, stem + s.fileName);
     check(writeEndingMovie(stem + "u.mp4") == 0, stem + "u.mp4");
     return failures == 0 ? 0 : 1;
 }

@@ -13,5 +13,3 @@ struct NamedSound {
 // The title tune, the ending tune, the six period tunes and the effects of
 // sound slots 2..32.
 std::vector<NamedSound> makeSounds();
-// Encodes mono samples; 0, or -1.
-int writeOgg(const std::string& path, const std::vector<float>& samples, int rate, int serial);

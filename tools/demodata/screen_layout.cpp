@@ -85,8 +85,10 @@ void addPanel(std::vector<Item>& items, int l, const TrackPanelBox& b) {
         add(items, owner, "destination plate", g::sideTrackDestination(x, y));
         add(items, owner, "next-stop plate", g::sideTrackNextStop(x, y));
     }
-    if (b.plateX != 0)
-        add(items, owner, "label", {b.plateX, b.plateY, tall ? g::tallLabelW : g::shortLabelW, tall ? g::tallLabelH : g::shortLabelH});
+    // By table, not by ?:, as the two widths are the same today.
+    constexpr int labelW[2] = {g::shortLabelW, g::tallLabelW};
+    constexpr int labelH[2] = {g::shortLabelH, g::tallLabelH};
+    if (b.plateX != 0) add(items, owner, "label", {b.plateX, b.plateY, labelW[tall], labelH[tall]});
 }
 
 // The instruction panel's buttons as the game will set them up from the

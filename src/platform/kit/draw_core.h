@@ -77,7 +77,9 @@ inline std::uint32_t blendOver(std::uint32_t d, std::uint32_t s, std::uint32_t a
 inline void putPixel(std::uint32_t* dp, std::uint32_t s, std::uint32_t a, bool keepAlpha) {
     if (a == 0) return;
     if (a == 255) {
-        *dp = keepAlpha ? (s | 0xFF000000u) : (s | 0xFF000000u);
+        // A fully covering pixel leaves an opaque result on every target:
+        // the blend's alpha is a + d * (255 - a) / 255 = 255.
+        *dp = s | 0xFF000000u;
         return;
     }
     *dp = blendOver(*dp, s, a, keepAlpha);

@@ -3,43 +3,18 @@
 #include "platform/sys/file_ops.h"
 
 #include "platform/sys/file_search.h"
+#include "platform/sys/iconv_converter.h"
 #include "platform/sys/paths.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <iconv.h>
 #include <memory>
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-// Owns one iconv descriptor.
-class Converter {
-public:
-    Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
-    ~Converter() {
-        if (ok()) iconv_close(cd_);
-    }
-    Converter(const Converter&) = delete;
-    Converter& operator=(const Converter&) = delete;
-    bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
-    // Converts `inBytes` bytes; returns the bytes written, or -1.
-    long run(const char* in, std::size_t inBytes, char* out, std::size_t outBytes) {
-        if (!ok()) return -1;
-        char* ip = const_cast<char*>(in);
-        char* op = out;
-        std::size_t il = inBytes, ol = outBytes;
-        if (iconv(cd_, &ip, &il, &op, &ol) == static_cast<std::size_t>(-1)) return -1;
-        if (iconv(cd_, nullptr, nullptr, &op, &ol) == static_cast<std::size_t>(-1)) return -1;
-        return static_cast<long>(outBytes - ol);
-    }
-
-private:
-    iconv_t cd_;
-};
 
 constexpr std::size_t maxOpenFiles = 4096;
 constexpr std::size_t maxSearches = 256;
@@ -222,7 +197,7 @@ const KitFileOps plainTable = {
 long cp932ToUtf16(const char* src, char16_t* dst, std::size_t dstSize) {
     if (!src || !dst || dstSize == 0) return -1;
     dst[0] = u'\0';
-    Converter c("UTF-16LE", "CP932");
+    IconvConverter c("UTF-16LE", "CP932");
     const long n = c.run(src, std::strlen(src), reinterpret_cast<char*>(dst),
                          (dstSize - 1) * sizeof(char16_t));
     if (n < 0) {
@@ -238,7 +213,7 @@ long utf16ToCp932(const char16_t* src, char* dst, std::size_t dstSize) {
     dst[0] = '\0';
     std::size_t len = 0;
     while (src[len]) ++len;
-    Converter c("CP932", "UTF-16LE");
+    IconvConverter c("CP932", "UTF-16LE");
     const long n = c.run(reinterpret_cast<const char*>(src), len * sizeof(char16_t), dst, dstSize - 1);
     if (n < 0) {
         dst[0] = '\0';

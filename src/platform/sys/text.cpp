@@ -1,9 +1,10 @@
 #include "platform/sys/text.h"
 
+#include "platform/sys/iconv_converter.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <iconv.h>
 
 std::size_t cp932PrefixLength(const char* text, std::size_t limit) {
     std::size_t i = 0;
@@ -62,29 +63,9 @@ std::size_t formatText(char* dst, std::size_t dstSize, const char* format, ...) 
     return n;
 }
 
-namespace {
-
-// Owns one iconv descriptor.
-class Converter {
-public:
-    Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
-    ~Converter() {
-        if (ok()) iconv_close(cd_);
-    }
-    Converter(const Converter&) = delete;
-    Converter& operator=(const Converter&) = delete;
-    bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
-    iconv_t get() const { return cd_; }
-
-private:
-    iconv_t cd_;
-};
-
-}  // namespace
-
 std::size_t cp932ToUtf8(const char* src, char* dst, std::size_t dstSize) {
     if (dstSize == 0) return 0;
-    Converter conv("UTF-8", "CP932");
+    IconvConverter conv("UTF-8", "CP932");
     std::size_t inLeft = std::strlen(src);
     char* in = const_cast<char*>(src);
     char* out = dst;
@@ -127,16 +108,12 @@ int writeCp932Line(std::FILE* out, const char* lead, const char* text) {
 
 long utf8ToCp932(const char* src, char* dst, std::size_t dstSize) {
     if (dstSize == 0) return -1;
-    Converter conv("CP932", "UTF-8");
-    if (!conv.ok()) return -1;
-    std::size_t inLeft = std::strlen(src);
-    char* in = const_cast<char*>(src);
-    char* out = dst;
-    std::size_t outLeft = dstSize - 1;
-    if (iconv(conv.get(), &in, &inLeft, &out, &outLeft) == static_cast<std::size_t>(-1)) {
+    IconvConverter conv("CP932", "UTF-8");
+    const long n = conv.run(src, std::strlen(src), dst, dstSize - 1);
+    if (n < 0) {
         dst[0] = '\0';
         return -1;
     }
-    *out = '\0';
-    return static_cast<long>(out - dst);
+    dst[n] = '\0';
+    return n;
 }

@@ -3,6 +3,7 @@
 // the audio device fed by the kit's mixer, monitors with their work areas,
 // and message boxes.
 #include "platform/backend/sdl/sdl_backend.h"
+#include "platform/backend/sdl/box_flags.h"
 #include "platform/backend/sdl/scancode_map.h"
 
 #include "platform/kit/backend.h"
@@ -74,9 +75,7 @@ bool ensureVideo() {
 
 void showBox(const char* text, const char* caption, unsigned type) {
     if (!videoReady || headlessDriver()) return;
-    const Uint32 flags = (type & 0x10) ? SDL_MESSAGEBOX_ERROR
-                                       : (type & 0x40) ? SDL_MESSAGEBOX_INFORMATION : SDL_MESSAGEBOX_INFORMATION;
-    SDL_ShowSimpleMessageBox(flags, caption, text, window);
+    SDL_ShowSimpleMessageBox(messageBoxFlags(type), caption, text, window);
 }
 
 void audioCallback(void*, Uint8* stream, int len) {
