@@ -66,7 +66,11 @@ int hitAt(int px, int py) {
 
 }  // namespace
 
-LeftClick drainLeftClick() {
+namespace {
+
+// Reads left-button events from the queue: all of them (the last one wins),
+// or only the oldest, leaving the rest for later frames.
+LeftClick readLeftClicks(bool oldestOnly) {
     LeftClick click;
     int button = 0, x = 0, y = 0, kind = 0;
     while (PopMouseEvent(&button, &x, &y, &kind) == 0) {
@@ -74,22 +78,16 @@ LeftClick drainLeftClick() {
         click.seen = true;
         click.x = x;
         click.y = y;
+        if (oldestOnly) break;
     }
     return click;
 }
 
-LeftClick takeLeftClick() {
-    LeftClick click;
-    int button = 0, x = 0, y = 0, kind = 0;
-    while (PopMouseEvent(&button, &x, &y, &kind) == 0) {
-        if ((button & mouseButtonLeft) == 0) continue;
-        click.seen = true;
-        click.x = x;
-        click.y = y;
-        break;
-    }
-    return click;
-}
+}  // namespace
+
+LeftClick drainLeftClick() { return readLeftClicks(false); }
+
+LeftClick takeLeftClick() { return readLeftClicks(true); }
 
 int decodeGameMouse(int px, int py, const LeftClick& click) {
     setHover(px, py);
