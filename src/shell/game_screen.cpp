@@ -52,9 +52,12 @@ void clearAndDrawBackground() {
         ++b.index;
     }
     if (!skipHiddenDrawing || !backgroundCoversScreen(b.current)) ClearScreen();
-    DrawImage(0, 0, b.current, 0);
-    if (!b.fading) return;
-    DrawImageThroughMask(0, 0, b.previous, 0, blendMask, b.fadeLevel, 255);
+    if (!b.fading) {
+        DrawImage(0, 0, b.current, 0);
+        return;
+    }
+    // The new picture with the old one dissolving over it, in one pass.
+    drawCrossFade(0, 0, b.current, b.previous, blendMask, b.fadeLevel, 255);
     if (gD.subTick % 3 == 0) ++b.fadeLevel;
     if (b.fadeLevel > fadeEnd) b.fading = false;
 }

@@ -132,6 +132,16 @@ TEST_F(MaskedDrawTest, RowLoopsEqualThePerPixelRuleOnEveryPath) {
                 blendLevelRow(got.data() + start, src.data(), levels.data(), sourceAlpha, n);
                 ASSERT_EQ(got, want) << nameOf(path) << " trial " << trial << " source alpha " << sourceAlpha;
             }
+            // The cross-fade row: a lower row copied, the opaque draw over it.
+            const Pixels under = randomPixels(rng, static_cast<std::size_t>(n), true);
+            Pixels want = dst, got = dst;
+            for (int i = 0; i < n; ++i) {
+                std::uint32_t& w = want[static_cast<std::size_t>(start + i)];
+                w = under[static_cast<std::size_t>(i)];
+                putPixel(&w, src[static_cast<std::size_t>(i)], levels[static_cast<std::size_t>(i)], false);
+            }
+            blendFadeRow(got.data() + start, under.data(), src.data(), levels.data(), n);
+            ASSERT_EQ(got, want) << nameOf(path) << " trial " << trial << " cross-fade row";
         }
     }
 }
@@ -205,6 +215,69 @@ TEST_F(MaskedDrawTest, FullScreenCrossFadeEqualsTheRule) {
             EXPECT_TRUE(screenIs(want)) << nameOf(path) << " border " << border;
         }
     }
+}
+
+// A cross-fade in one pass gives the bytes of the opaque draw and the
+// masked draw in turn: pictures at the screen's edges, of different sizes,
+// with alpha, borders at and past both ends, and a target with alpha.
+TEST_F(MaskedDrawTest, CrossFadeEqualsTheTwoDrawsInTurn) {
+    std::mt19937 rng(41);
+    const Pixels backdrop = randomPixels(rng, static_cast<std::size_t>(kitScreenWidth) * kitScreenHeight, true);
+    const int backdropImage = picture(backdrop, kitScreenWidth, kitScreenHeight);
+    const Pixels mask = randomMask(rng, 70, 50);
+    const int maskImage = picture(mask, 70, 50);
+    struct Case {
+        int uw, uh, ow, oh;
+        int x, y;
+        bool opaqueUnder;
+        int border, range;
+    } cases[] = {
+        {300, 200, 300, 200, 40, 30, true, 128, 255},      // the game's kind, inside the screen
+        {300, 200, 300, 200, -50, -20, true, 3, 255},      // clipped at the top left
+        {300, 200, 300, 200, 1800, 950, true, 250, 255},   // clipped at the bottom right
+        {300, 200, 300, 200, 10, 10, true, 90, 40},        // a narrow range
+        {300, 200, 300, 200, 10, 10, false, 128, 255},     // the new picture has alpha
+        {300, 200, 200, 300, 10, 10, true, 128, 255},      // sizes differ
+        {300, 200, 300, 200, 10, 10, true, 0, 255},        // the old picture whole
+        {300, 200, 300, 200, 10, 10, true, 256, 255},      // the old picture gone
+    };
+    for (PixelRowPath path : allPaths) {
+        if (!selectPixelRowPath(path)) continue;
+        for (const Case& c : cases) {
+            const int under = picture(randomPixels(rng, static_cast<std::size_t>(c.uw) * c.uh, c.opaqueUnder), c.uw, c.uh);
+            const int over = picture(randomPixels(rng, static_cast<std::size_t>(c.ow) * c.oh, true), c.ow, c.oh, false);
+            DrawImage(0, 0, backdropImage, 0);
+            DrawImage(c.x, c.y, under, 0);
+            DrawImageThroughMask(c.x, c.y, over, 0, maskImage, c.border, c.range);
+            const Pixels want = screenNow();
+            DrawImage(0, 0, backdropImage, 0);
+            ASSERT_EQ(drawCrossFade(c.x, c.y, under, over, maskImage, c.border, c.range), 0);
+            EXPECT_TRUE(screenIs(want)) << nameOf(path) << " " << c.uw << "x" << c.uh << " under " << c.ow << "x"
+                                             << c.oh << " at " << c.x << "," << c.y << " border " << c.border;
+            DeleteImage(under);
+            DeleteImage(over);
+        }
+    }
+    // A target that keeps alpha, and handles that name nothing.
+    const int under = picture(randomPixels(rng, 64 * 48, true), 64, 48);
+    const int over = picture(randomPixels(rng, 64 * 48, true), 64, 48);
+    const int target = CreateRenderTargetImage(64, 48, 1);
+    SetDrawTarget(target);
+    ClearScreen();
+    DrawImage(-2, 3, under, 0);
+    DrawImageThroughMask(-2, 3, over, 0, maskImage, 100, 255);
+    const Pixels want = imagePixels(target, 64, 48);
+    ClearScreen();
+    ASSERT_EQ(drawCrossFade(-2, 3, under, over, maskImage, 100, 255), 0);
+    EXPECT_EQ(imagePixels(target, 64, 48), want) << "target with alpha";
+    SetDrawTarget(drawTargetBackBuffer);
+    EXPECT_EQ(drawCrossFade(0, 0, -1, over, maskImage, 100, 255), -1);
+    EXPECT_EQ(drawCrossFade(0, 0, under, over, -1, 100, 255), -1);
+    DeleteImage(under);
+    DeleteImage(over);
+    DeleteImage(target);
+    DeleteImage(maskImage);
+    DeleteImage(backdropImage);
 }
 
 // Cuts of a picture and of a mask draw their own windows; a mask that is a

@@ -813,8 +813,10 @@ MaskLevels maskLevels(int border, int range) {
 // A masked draw of view rows [sy0, sy1) and columns [sx0, sx1) at (x, y) on
 // an opaque target that is neither the picture nor the mask: each row's mask
 // levels are made once, the mask repeating across it, and blended as a row.
+// With `under`, an opaque picture of the same view drawn opaque, each target
+// row is that picture's row with the dissolve blended over it, written once.
 void drawMaskedRows(const Surface& s, const SourceView& v, const SourceView& m, const MaskLevels& l, bool trans, int x,
-                    int y, int sx0, int sy0, int sx1, int sy1) {
+                    int y, int sx0, int sy0, int sx1, int sy1, const SourceView* under = nullptr) {
     const int mw = m.vx1 - m.vx0, mh = m.vy1 - m.vy0;
     const int n = sx1 - sx0;
     const std::shared_ptr<const DrawCache> kept = lumaPlane(*m.holder);
@@ -840,9 +842,13 @@ void drawMaskedRows(const Surface& s, const SourceView& v, const SourceView& m, 
             }
             i += len;
         }
-        blendLevelRow(s.px + static_cast<std::size_t>(y + sy) * s.stride + (x + sx0),
-                      v.base + static_cast<std::size_t>(v.oy + sy) * v.stride + (v.ox + sx0), levels.data(),
-                      sourceAlpha, n);
+        std::uint32_t* row = s.px + static_cast<std::size_t>(y + sy) * s.stride + (x + sx0);
+        const std::uint32_t* src = v.base + static_cast<std::size_t>(v.oy + sy) * v.stride + (v.ox + sx0);
+        if (under)
+            blendFadeRow(row, under->base + static_cast<std::size_t>(under->oy + sy) * under->stride + (under->ox + sx0),
+                         src, levels.data(), n);
+        else
+            blendLevelRow(row, src, levels.data(), sourceAlpha, n);
     }
 }
 
@@ -876,6 +882,24 @@ int DrawImageThroughMask(int x, int y, int image, int transparent, int mask, int
             putPixel(row + (x + sx), p, a, s.alpha);
         }
     }
+    return 0;
+}
+
+int drawCrossFade(int x, int y, int under, int over, int mask, int border, int range) {
+    SourceView u, v, m;
+    Surface s;
+    if (!imageView(under, &u) || !imageView(over, &v) || !imageView(mask, &m) || !currentSurface(&s)) return -1;
+    const bool sameView = u.vx0 == v.vx0 && u.vy0 == v.vy0 && u.vx1 == v.vx1 && u.vy1 == v.vy1;
+    const bool apart = u.holder != s.holder && v.holder != s.holder && m.holder != s.holder;
+    if (border <= 0 || border >= 256 || m.vx1 <= m.vx0 || m.vy1 <= m.vy0 || s.alpha || !apart || !sameView ||
+        !allOpaque(*u.holder)) {
+        const int drawn = DrawImage(x, y, under, 0);
+        return DrawImageThroughMask(x, y, over, 0, mask, border, range) < 0 || drawn < 0 ? -1 : 0;
+    }
+    const int sx0 = std::max(v.vx0, -x), sy0 = std::max(v.vy0, -y);
+    const int sx1 = std::min(v.vx1, s.w - x), sy1 = std::min(v.vy1, s.h - y);
+    if (sx1 <= sx0 || sy1 <= sy0) return 0;
+    drawMaskedRows(s, v, m, maskLevels(border, range), false, x, y, sx0, sy0, sx1, sy1, &u);
     return 0;
 }
 

@@ -52,6 +52,10 @@ int DrawImageRotated(int cx, int cy, double scale, double angle, int image, int 
 // Draws through a blend mask: border 0 shows the image whole, 256 and above
 // hides it; `range` (1..255) is the width of the soft edge in mask levels.
 int DrawImageThroughMask(int x, int y, int image, int transparent, int mask, int border, int range);
+// A cross-fade: draws `under` opaque and then `over` opaque through the mask
+// at (x, y), with the bytes of DrawImage and DrawImageThroughMask in turn,
+// but a row at a time so that the target is passed over once.
+int drawCrossFade(int x, int y, int under, int over, int mask, int border, int range);
 // A rectangle (x1, y1)-(x2, y2), right and bottom edges exclusive.
 int DrawRect(int x1, int y1, int x2, int y2, unsigned int colour, int filled);
 // 1 bilinear, 0 nearest for scaled drawing.

@@ -3,6 +3,7 @@
 #include "platform/kit/handle_table.h"
 #include "platform/kit/image.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <mutex>
 
@@ -53,7 +54,7 @@ std::shared_ptr<PixelBuffer> screenBuffer() {
     return screen;
 }
 
-std::shared_ptr<PixelBuffer> newPixelBuffer(int w, int h, bool alpha, std::uint32_t fill) {
+std::shared_ptr<PixelBuffer> newUnfilledPixelBuffer(int w, int h, bool alpha) {
     if (w <= 0 || h <= 0 || w > maxImageSide || h > maxImageSide) return nullptr;
     auto b = std::make_shared<PixelBuffer>();
     b->w = w;
@@ -62,6 +63,12 @@ std::shared_ptr<PixelBuffer> newPixelBuffer(int w, int h, bool alpha, std::uint3
     const std::size_t n = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
     b->px.reserve(n);
     askForLargePages(b->px.data(), n * sizeof(std::uint32_t));
-    b->px.assign(n, fill);
+    b->px.resize(n);
+    return b;
+}
+
+std::shared_ptr<PixelBuffer> newPixelBuffer(int w, int h, bool alpha, std::uint32_t fill) {
+    auto b = newUnfilledPixelBuffer(w, h, alpha);
+    if (b) std::fill(b->px.begin(), b->px.end(), fill);
     return b;
 }

@@ -4,16 +4,41 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 // What drawing keeps about a picture's pixels to draw it faster (draw.cpp).
 struct DrawCache;
 
+// An allocator whose resize leaves new pixels as they are, for buffers that a
+// decoder writes whole: filling 130 MB of pictures first only to overwrite
+// them cost a tenth of the start.
+template <class T>
+struct PixelAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = PixelAllocator<U>;
+    };
+    PixelAllocator() = default;
+    template <class U>
+    PixelAllocator(const PixelAllocator<U>&) noexcept {}
+    template <class U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
+using PixelVector = std::vector<std::uint32_t, PixelAllocator<std::uint32_t>>;
+
 struct PixelBuffer {
     int w = 0;
     int h = 0;
     bool alpha = false;  // the alpha channel means something
-    std::vector<std::uint32_t> px;
+    PixelVector px;
     // Set for pictures made from files or pixel arrays, whose pixels stay as
     // they are unless copied over (see pixelsChanged); only these get a
     // drawCache. Both are guarded by the drawing's cache lock.
@@ -57,5 +82,8 @@ std::shared_ptr<PixelBuffer> screenBuffer();
 // A new buffer of w x h pixels filled with `fill`; nullptr when the size is
 // not positive or beyond the kit's limit.
 std::shared_ptr<PixelBuffer> newPixelBuffer(int w, int h, bool alpha, std::uint32_t fill);
+// The same with the pixels left unset, for a decoder that writes every one
+// before the buffer is used (and drops it when it fails).
+std::shared_ptr<PixelBuffer> newUnfilledPixelBuffer(int w, int h, bool alpha);
 
 constexpr int maxImageSide = 16384;

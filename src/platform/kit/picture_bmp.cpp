@@ -53,7 +53,7 @@ std::shared_ptr<PixelBuffer> decodeBmp(const std::uint8_t* data, std::size_t siz
     }
     const std::size_t rowBytes = ((static_cast<std::size_t>(width) * bits + 31) / 32) * 4;
     if (pixelOffset > size || rowBytes * static_cast<std::size_t>(height) > size - pixelOffset) return nullptr;
-    auto buf = newPixelBuffer(width, static_cast<int>(height), false, 0xFF000000u);
+    auto buf = newUnfilledPixelBuffer(width, static_cast<int>(height), false);
     if (!buf) return nullptr;
     for (std::int64_t y = 0; y < height; ++y) {
         const std::int64_t fileRow = topDown ? y : height - 1 - y;

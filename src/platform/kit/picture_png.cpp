@@ -22,7 +22,7 @@ std::shared_ptr<PixelBuffer> decodePng(const std::uint8_t* data, std::size_t siz
         return nullptr;
     }
     img.format = PNG_FORMAT_BGRA;  // bytes B, G, R, A: 0xAARRGGBB in memory order
-    auto buf = newPixelBuffer(static_cast<int>(img.width), static_cast<int>(img.height), hasAlpha, 0);
+    auto buf = newUnfilledPixelBuffer(static_cast<int>(img.width), static_cast<int>(img.height), hasAlpha);
     if (!buf) {
         png_image_free(&img);
         return nullptr;

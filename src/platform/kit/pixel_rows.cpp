@@ -38,6 +38,14 @@ void levelRowPlain(std::uint32_t* d, const std::uint32_t* s, const std::uint8_t*
     }
 }
 
+// The cross-fade row as the copy of the lower row and the dissolve over it.
+void fadeRowPlain(std::uint32_t* d, const std::uint32_t* under, const std::uint32_t* s, const std::uint8_t* level,
+                  int n) {
+    if (n <= 0) return;
+    std::memcpy(d, under, static_cast<std::size_t>(n) * sizeof(std::uint32_t));
+    levelRowPlain(d, s, level, false, n);
+}
+
 // One sample of a line, `k` steps along it.
 inline std::uint32_t sampleAt(const SampleLine& l, int k) {
     const std::int64_t fx = l.fx + k * l.dfx, fy = l.fy + k * l.dfy;
@@ -189,6 +197,13 @@ void levelRowSse2(std::uint32_t* d, const std::uint32_t* s, const std::uint8_t* 
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), blendFour(src, dst, a32));
     }
     levelRowPlain(d + i, s + i, level + i, sourceAlpha, n - i);
+}
+
+void fadeRowSse2(std::uint32_t* d, const std::uint32_t* under, const std::uint32_t* s, const std::uint8_t* level,
+                 int n) {
+    if (n <= 0) return;
+    std::memcpy(d, under, static_cast<std::size_t>(n) * sizeof(std::uint32_t));
+    levelRowSse2(d, s, level, false, n);
 }
 
 // One sample with all four channels in 16-bit lanes, as the plain mix().
@@ -415,6 +430,34 @@ __attribute__((target("avx2"))) void levelRowAvx2(std::uint32_t* d, const std::u
         levelRowAvx2With<false>(d, s, level, n);
 }
 
+// The lower row read and the upper one blended over it in registers, each
+// target pixel written once: the bytes of the copy and levelRowAvx2 in turn.
+__attribute__((target("avx2"))) void fadeRowAvx2(std::uint32_t* d, const std::uint32_t* under, const std::uint32_t* s,
+                                                 const std::uint8_t* level, int n) {
+    const BlendConstants k = blendConstants();
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t c;
+        std::memcpy(&c, level + i, 8);
+        const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(under + i));
+        if (c == 0) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), low);
+            continue;
+        }
+        const __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+        if (c == ~std::uint64_t{0}) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_or_si256(src, k.alphaBits));
+            continue;
+        }
+        const __m256i a32 = levelAlphasAvx2(src, c, false);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), blendEight(src, low, _mm256_slli_epi32(a32, 24), k));
+    }
+    if (i < n) {
+        std::memcpy(d + i, under + i, static_cast<std::size_t>(n - i) * sizeof(std::uint32_t));
+        levelRowAvx2With<false>(d + i, s + i, level + i, n - i);
+    }
+}
+
 // (p * iw + q * w + 128) >> 8 per 16-bit lane.
 __attribute__((target("avx2"))) inline __m256i mixLanes(__m256i p, __m256i q, __m256i w) {
     const __m256i iw = _mm256_sub_epi16(_mm256_set1_epi16(256), w);
@@ -479,15 +522,16 @@ struct RowOps {
     void (*sample)(std::uint32_t*, const SampleLine&, int);
     void (*levels)(std::uint8_t*, const std::uint8_t*, int, int);
     void (*levelBlend)(std::uint32_t*, const std::uint32_t*, const std::uint8_t*, bool, int);
+    void (*fade)(std::uint32_t*, const std::uint32_t*, const std::uint32_t*, const std::uint8_t*, int);
 };
 
 constexpr RowOps plainOps{PixelRowPath::plain, blendRowPlain,   runsWith<blendRowPlain>, coverageRowPlain,
-                          sampleRowPlain,      shiftLevelsPlain, levelRowPlain};
+                          sampleRowPlain,      shiftLevelsPlain, levelRowPlain, fadeRowPlain};
 #ifdef KH_X86_ROWS
 constexpr RowOps sse2Ops{PixelRowPath::sse2, blendRowSse2,    runsWith<blendRowSse2>, coverageRowSse2,
-                         sampleRowSse2,      shiftLevelsSse2, levelRowSse2};
+                         sampleRowSse2,      shiftLevelsSse2, levelRowSse2, fadeRowSse2};
 constexpr RowOps avx2Ops{PixelRowPath::avx2, blendRowAvx2,    runsAvx2,    coverageRowAvx2,
-                         sampleRowAvx2,      shiftLevelsAvx2, levelRowAvx2};
+                         sampleRowAvx2,      shiftLevelsAvx2, levelRowAvx2, fadeRowAvx2};
 #endif
 
 bool processorHas(PixelRowPath path) {
@@ -554,6 +598,11 @@ void shiftLevelRow(std::uint8_t* out, const std::uint8_t* luma, int t, int n) { 
 
 void blendLevelRow(std::uint32_t* d, const std::uint32_t* s, const std::uint8_t* level, bool sourceAlpha, int n) {
     ops().levelBlend(d, s, level, sourceAlpha, n);
+}
+
+void blendFadeRow(std::uint32_t* d, const std::uint32_t* under, const std::uint32_t* s, const std::uint8_t* level,
+                  int n) {
+    ops().fade(d, under, s, level, n);
 }
 
 bool sampleRowFits(const SampleLine& l, int n) {

@@ -29,6 +29,11 @@ void shiftLevelRow(std::uint8_t* out, const std::uint8_t* luma, int t, int n);
 // level[i], or with level[i] times the source pixel's own alpha (rounded as
 // div255) when sourceAlpha; alpha 0 leaves the destination pixel as it is.
 void blendLevelRow(std::uint32_t* d, const std::uint32_t* s, const std::uint8_t* level, bool sourceAlpha, int n);
+// A cross-fade row: the opaque row `under` copied to d and n opaque-drawn
+// source pixels blended over it with the alphas level[i], in one pass;
+// d must not overlap the sources.
+void blendFadeRow(std::uint32_t* d, const std::uint32_t* under, const std::uint32_t* s, const std::uint8_t* level,
+                  int n);
 
 // A run of pixels of one kind on a row of a picture: row y, columns
 // [x0, x1); opaque runs are copied, the others blended.
