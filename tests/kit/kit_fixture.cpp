@@ -6,6 +6,7 @@
 #include "platform/kit/window.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 // Every test of the kit may start it on the headless backend and open movies.
@@ -33,3 +34,20 @@ int KitTest::picture(const std::vector<std::uint32_t>& argb, int w, int h, bool 
 }
 
 void KitTest::fillScreen(std::uint32_t rgb) { DrawRect(0, 0, kitScreenWidth, kitScreenHeight, rgb, 1); }
+
+std::vector<std::uint32_t> KitTest::screenNow() {
+    std::vector<std::uint32_t> px(static_cast<std::size_t>(kitScreenWidth) * kitScreenHeight);
+    std::memcpy(px.data(), screenPixels(), px.size() * sizeof(std::uint32_t));
+    return px;
+}
+
+bool KitTest::screenIs(const std::vector<std::uint32_t>& want) {
+    return want.size() == static_cast<std::size_t>(kitScreenWidth) * kitScreenHeight &&
+           std::memcmp(screenPixels(), want.data(), want.size() * sizeof(std::uint32_t)) == 0;
+}
+
+std::vector<std::uint32_t> KitTest::pixelsOf(int image, int w, int h) {
+    std::vector<std::uint32_t> px(static_cast<std::size_t>(w) * h);
+    EXPECT_EQ(readImagePixels(image, px.data(), w, h), 0);
+    return px;
+}

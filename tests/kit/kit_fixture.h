@@ -17,4 +17,11 @@ protected:
     static int picture(const std::vector<std::uint32_t>& argb, int w, int h, bool alpha = true);
     // Fills the back buffer with one colour.
     static void fillScreen(std::uint32_t rgb);
+    // The whole back buffer, alpha kept, and whether it equals `want`
+    // (copied and compared with memcpy and memcmp: the address sanitizer's
+    // memmove goes byte by byte).
+    static std::vector<std::uint32_t> screenNow();
+    static bool screenIs(const std::vector<std::uint32_t>& want);
+    // The w x h pixels of a picture, alpha kept.
+    static std::vector<std::uint32_t> pixelsOf(int image, int w, int h);
 };

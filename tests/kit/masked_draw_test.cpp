@@ -83,25 +83,6 @@ void maskedByRule(Pixels* target, int tw, int th, bool keepAlpha, const Pixels& 
         }
 }
 
-// Copies and comparisons of the screen through memcpy and memcmp: the
-// address sanitizer's memmove goes byte by byte.
-Pixels screenNow() {
-    Pixels px(static_cast<std::size_t>(kitScreenWidth) * kitScreenHeight);
-    std::memcpy(px.data(), screenPixels(), px.size() * sizeof(std::uint32_t));
-    return px;
-}
-
-bool screenIs(const Pixels& want) {
-    return want.size() == static_cast<std::size_t>(kitScreenWidth) * kitScreenHeight &&
-           std::memcmp(screenPixels(), want.data(), want.size() * sizeof(std::uint32_t)) == 0;
-}
-
-Pixels imagePixels(int image, int w, int h) {
-    Pixels px(static_cast<std::size_t>(w) * h);
-    readImagePixels(image, px.data(), w, h);
-    return px;
-}
-
 TEST_F(MaskedDrawTest, RowLoopsEqualThePerPixelRuleOnEveryPath) {
     std::mt19937 rng(31);
     for (PixelRowPath path : allPaths) {
@@ -266,10 +247,10 @@ TEST_F(MaskedDrawTest, CrossFadeEqualsTheTwoDrawsInTurn) {
     ClearScreen();
     DrawImage(-2, 3, under, 0);
     DrawImageThroughMask(-2, 3, over, 0, maskImage, 100, 255);
-    const Pixels want = imagePixels(target, 64, 48);
+    const Pixels want = pixelsOf(target, 64, 48);
     ClearScreen();
     ASSERT_EQ(drawCrossFade(-2, 3, under, over, maskImage, 100, 255), 0);
-    EXPECT_EQ(imagePixels(target, 64, 48), want) << "target with alpha";
+    EXPECT_EQ(pixelsOf(target, 64, 48), want) << "target with alpha";
     SetDrawTarget(drawTargetBackBuffer);
     EXPECT_EQ(drawCrossFade(0, 0, -1, over, maskImage, 100, 255), -1);
     EXPECT_EQ(drawCrossFade(0, 0, under, over, -1, 100, 255), -1);
@@ -339,11 +320,11 @@ TEST_F(MaskedDrawTest, AlphaTargetsAndSelfDrawsEqualTheRule) {
         if (!selectPixelRowPath(path)) continue;
         SetDrawTarget(target);
         DrawImage(0, 0, startImage, 0);  // copied as it is, alpha and all
-        Pixels want = imagePixels(target, tw, th);
+        Pixels want = pixelsOf(target, tw, th);
         ASSERT_EQ(want, start);
         maskedByRule(&want, tw, th, true, pic, 40, 30, mask, 16, 16, 30, -5, true, 120, 200);
         ASSERT_EQ(DrawImageThroughMask(30, -5, picImage, 1, maskImage, 120, 200), 0);
-        EXPECT_EQ(imagePixels(target, tw, th), want) << nameOf(path) << " target with alpha";
+        EXPECT_EQ(pixelsOf(target, tw, th), want) << nameOf(path) << " target with alpha";
         SetDrawTarget(drawTargetBackBuffer);
 
         // An opaque target through itself, shifted by a few pixels: each
@@ -351,7 +332,7 @@ TEST_F(MaskedDrawTest, AlphaTargetsAndSelfDrawsEqualTheRule) {
         const int opaqueTarget = CreateRenderTargetImage(tw, th, 0);
         SetDrawTarget(opaqueTarget);
         DrawImage(0, 0, startImage, 0);
-        Pixels self = imagePixels(opaqueTarget, tw, th);
+        Pixels self = pixelsOf(opaqueTarget, tw, th);
         for (int y = 0; y < th; ++y)
             for (int x = 0; x < tw; ++x) {
                 const int tx = x + 3, ty = y + 1;
@@ -364,7 +345,7 @@ TEST_F(MaskedDrawTest, AlphaTargetsAndSelfDrawsEqualTheRule) {
                 putPixel(&self[static_cast<std::size_t>(ty) * tw + tx], p, div255((p >> 24) * level), false);
             }
         ASSERT_EQ(DrawImageThroughMask(3, 1, opaqueTarget, 1, maskImage, 100, 255), 0);
-        EXPECT_EQ(imagePixels(opaqueTarget, tw, th), self) << nameOf(path) << " target through itself";
+        EXPECT_EQ(pixelsOf(opaqueTarget, tw, th), self) << nameOf(path) << " target through itself";
         SetDrawTarget(drawTargetBackBuffer);
         DeleteImage(opaqueTarget);
     }

@@ -18,12 +18,6 @@ protected:
     TempDir dir;
 };
 
-std::vector<unsigned> pixelsOf(int img, int w, int h) {
-    std::vector<unsigned> out(static_cast<std::size_t>(w) * h);
-    EXPECT_EQ(readImagePixels(img, out.data(), w, h), 0);
-    return out;
-}
-
 TEST_F(PictureTest, ThumbnailBmpRoundTripsExactly) {
     // A 240 x 128 pattern on the screen, shrunk into a soft image as the game does.
     for (int y = 0; y < 128; ++y)

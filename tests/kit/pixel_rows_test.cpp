@@ -109,10 +109,6 @@ TEST_F(PixelRowsTest, RowSamplesEqualTheBilinearRuleOnEveryPath) {
     }
 }
 
-std::vector<unsigned> screenNow() {
-    return std::vector<unsigned>(screenPixels(), screenPixels() + kitScreenWidth * kitScreenHeight);
-}
-
 // What a transparent draw of the w x h pixels at (x, y) gives over `screen`,
 // blending every pixel by the rules.
 void blendByRules(std::vector<unsigned>* screen, const std::vector<std::uint32_t>& px, int w, int h, int x, int y) {

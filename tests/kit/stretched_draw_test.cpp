@@ -83,25 +83,6 @@ Pixels randomPixels(std::mt19937& rng, std::size_t n) {
     return px;
 }
 
-// Copies and comparisons of the screen through memcpy and memcmp: the
-// address sanitizer's memmove goes byte by byte.
-Pixels screenNow() {
-    Pixels px(static_cast<std::size_t>(kitScreenWidth) * kitScreenHeight);
-    std::memcpy(px.data(), screenPixels(), px.size() * sizeof(std::uint32_t));
-    return px;
-}
-
-bool screenIs(const Pixels& want) {
-    return want.size() == static_cast<std::size_t>(kitScreenWidth) * kitScreenHeight &&
-           std::memcmp(screenPixels(), want.data(), want.size() * sizeof(std::uint32_t)) == 0;
-}
-
-Pixels imagePixels(int image, int w, int h) {
-    Pixels px(static_cast<std::size_t>(w) * h);
-    readImagePixels(image, px.data(), w, h);
-    return px;
-}
-
 struct Box {
     int x1, y1, x2, y2;
 };
@@ -124,7 +105,7 @@ TEST_F(StretchedDrawTest, DrawsEqualThePerPixelRuleOnEveryPath) {
     SetDrawTarget(target);
     DrawImage(0, 0, fixedPicture, 0);
     SetDrawTarget(drawTargetBackBuffer);
-    ASSERT_EQ(imagePixels(target, w, h), px);
+    ASSERT_EQ(pixelsOf(target, w, h), px);
     const Source src{px, w, h};
     for (PixelRowPath path : allPaths) {
         if (!selectPixelRowPath(path)) continue;
@@ -174,7 +155,7 @@ TEST_F(StretchedDrawTest, CutsAndAlphaTargetsEqualThePerPixelRule) {
                     Pixels want = start;
                     stretchByRule(&want, tw, th, true, cutSrc, b.x1, b.y1, b.x2, b.y2, filter == 1, trans == 1);
                     ASSERT_EQ(DrawImageStretched(b.x1, b.y1, b.x2, b.y2, cut, trans), 0);
-                    EXPECT_EQ(imagePixels(alphaTarget, tw, th), want)
+                    EXPECT_EQ(pixelsOf(alphaTarget, tw, th), want)
                         << nameOf(path) << " box " << b.x1 << "," << b.y1 << "-" << b.x2 << "," << b.y2 << " filter "
                         << filter << " transparent " << trans;
                     SetDrawTarget(drawTargetBackBuffer);
