@@ -1,9 +1,11 @@
 // assetgen: makes the game's placeholder pictures, sounds and ending movie
 // into a folder that archpack turns into the asset archive.
-//   assetgen --names NAMES.json --out DIR [--sheet SHEET.png]
-//   assetgen --names NAMES.json --sheet SHEET.png
-// DIR receives the files under the names the game loads from its archive
+//   assetgen --source DEMO --out DIR [--sheet SHEET.png]
+//   assetgen --source DEMO --sheet SHEET.png
+// DEMO is the demo's source folder (station.json, names.json, timetable.csv):
+// the pictures draw its station and name its tracks. DIR receives the files under the names the game loads from its archive
 // folder (product code + name), and the blend mask "BlendGraphT.bmp".
+#include "demo_sources.h"
 #include "movie.h"
 #include "names.h"
 #include "ogg_vorbis_writer.h"
@@ -27,8 +29,8 @@ namespace {
 
 void usage() {
     std::fprintf(stderr,
-                 "usage: assetgen --names NAMES.json --out DIR [--sheet SHEET.png]\n"
-                 "       assetgen --names NAMES.json --sheet SHEET.png\n");
+                 "usage: assetgen --source DEMO --out DIR [--sheet SHEET.png]\n"
+                 "       assetgen --source DEMO --sheet SHEET.png\n");
 }
 
 bool writeBmp(const std::string& path, const Canvas& c) {
@@ -62,16 +64,31 @@ int generate(const std::string& dir, const std::map<int, Canvas>& cutPictures) {
     return failures == 0 ? 0 : 1;
 }
 
+bool loadStation(const std::string& sourceDir) {
+    Messages messages;
+    std::string station, names;
+    int faults = 0;
+    if (readTextFile(sourceDir + "/station.json", &station, messages) &&
+        readTextFile(sourceDir + "/names.json", &names, messages))
+        faults = buildStation(station, messages) + loadNames(names, messages);
+    else
+        faults = 1;
+    for (const std::string& m : messages) std::fprintf(stderr, "assetgen: %s\n", m.c_str());
+    if (faults == 0) return true;
+    std::fprintf(stderr, "assetgen: the demo sources in %s have %d faults\n", sourceDir.c_str(), faults);
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    const char* namesPath = nullptr;
+    const char* sourceDir = nullptr;
     const char* outDir = nullptr;
     const char* sheetPath = nullptr;
     for (int i = 1; i < argc; ++i) {
         const bool hasValue = i + 1 < argc;
-        if (std::strcmp(argv[i], "--names") == 0 && hasValue) {
-            namesPath = argv[++i];
+        if (std::strcmp(argv[i], "--source") == 0 && hasValue) {
+            sourceDir = argv[++i];
         } else if (std::strcmp(argv[i], "--out") == 0 && hasValue) {
             outDir = argv[++i];
         } else if (std::strcmp(argv[i], "--sheet") == 0 && hasValue) {
@@ -81,12 +98,15 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (!namesPath || (!outDir && !sheetPath)) {
+    if (!sourceDir || (!outDir && !sheetPath)) {
         usage();
         return 2;
     }
     StationNames names;
-    if (loadStationNames(namesPath, &names) != 0) return 1;
+    if (loadStationNames((std::string(sourceDir) + "/names.json").c_str(), &names) != 0) return 1;
+    // The station's cells, tracks and boxes into gD, for the pictures drawn
+    // after them (diagram, board places, plates).
+    if (!loadStation(sourceDir)) return 1;
     if (outDir && !folderExists(outDir) && makeFolder(outDir) != 0) {
         std::fprintf(stderr, "assetgen: cannot make %s\n", outDir);
         return 1;
