@@ -367,6 +367,11 @@ Argb kindColour(int kind) {
     return kind >= 0 && kind < 16 ? colours[kind] : colours[0];
 }
 
+Argb categoryColour(int category) {
+    static const Argb colours[4] = {rgb(200, 30, 40), rgb(230, 110, 20), rgb(40, 120, 60), rgb(110, 110, 110)};
+    return category >= 0 && category < 4 ? colours[category] : colours[3];
+}
+
 void ledDigit(Canvas& c, int x, int y, int w, int h, int digit, Argb lit) {
     c.fill(x, y, w, h, boardBlack);
     if (digit == 10) {

@@ -31,5 +31,9 @@ Canvas makeContactSheet(const std::map<int, Canvas>& pictures);
 // Helpers shared by the picture makers.
 void forEachCut(int picture, int table, const std::function<void(const SpriteCut&)>& draw);
 Argb kindColour(int kind);
+// One colour for each statistics category of the kinds (0 limited and
+// express, 1 rapid, 2 local, 3 out of service): cars, headings and strips
+// use the same four, so a colour reads the same everywhere.
+Argb categoryColour(int category);
 // A seven-segment digit (0..9; 10 a colon, 11 blank) in the box.
 void ledDigit(Canvas& c, int x, int y, int w, int h, int digit, Argb lit);
