@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Makes the README's pictures from the frames the headless game program
-# presents: the title menu, the game screen at 08:00 and the pause menu,
-# written to docs/ as PNG. Each picture is the last frame of a short scripted
-# run in a fresh copy of the game data.
+# presents: the title menu, the game screen at 08:00, a picked train with its
+# platforms offered, and the ending, written to docs/ as PNG. Each picture is
+# the last frame of a short scripted run in a fresh copy of the game data; the
+# scripts name what they click and playscript turns the names into points of
+# the game folder's layout.
 # Usage: bash scripts/make-readme-pictures.sh [BUILD_DIR]   (default build/release)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 build=${1:-build/release}
-if [ ! -x "$build/bin/Re2022" ]; then
+if [ ! -x "$build/bin/Re2022" ] || [ ! -x "$build/bin/playscript" ]; then
     cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DKH_TESTS=OFF >/dev/null
     cmake --build "$build" -j"$(nproc)"
 fi
@@ -16,13 +18,15 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p docs
 
-# picture NAME SCRIPT-LINES: runs the script and keeps its last frame.
+# picture NAME SCRIPT-LINES: runs the script and keeps its last frame. The
+# script dumps no frame before its own "dump" line.
 picture() {
     local name=$1 lines=$2
     rm -rf "$work/folder" "$work/frames"
     cp -r "$build/gamedata" "$work/folder"
     mkdir "$work/frames"
-    printf '%b' "$lines" >"$work/script.txt"
+    printf '%b' "$lines" >"$work/named.txt"
+    "$root/$build/bin/playscript" "$work/folder" "$work/named.txt" >"$work/script.txt"
     (cd "$work/folder" && KH_BACKEND=headless KH_HEADLESS_SCRIPT="$work/script.txt" KH_FRAME_DUMP="$work/frames" \
         "$root/$build/bin/Re2022" >/dev/null 2>&1) || true
     local last
@@ -32,7 +36,12 @@ picture() {
     echo "docs/$name.png"
 }
 
-start='2000 press 1 1261 300\n2100 release 1 1261 300\n3000 press 1 366 642\n3100 release 1 366 642\n'
-picture title-menu '3000 close\n'
-picture game-screen "${start}6000 close\n"
-picture pause-menu "${start}6000 key 1 1\n6200 key 1 0\n8000 close\n"
+morning='2000 click menu 08:00\n3000 click menu start\n'
+picture title-menu '2900 dump 1\n3000 close\n'
+picture game-screen "${morning}5900 dump 1\n6000 close\n"
+picture picked-train "${morning}6000 click panel 22\n6900 dump 1\n7000 close\n"
+# The evening in automatic mode runs to the end of the day; the ending then
+# shows the results beside the movie (about half a minute into it; KH_ENDING_MS
+# moves the moment).
+evening='2000 click menu 20:00\n2500 click menu automatic-1\n3000 click menu start\n'
+picture ending "${evening}${KH_ENDING_MS:-1050000} dump 1\n$(( ${KH_ENDING_MS:-1050000} + 100 )) close\n"
