@@ -39,7 +39,7 @@ picture() {
 morning='2000 click menu 08:00\n3000 click menu start\n'
 picture title-menu '2900 dump 1\n3000 close\n'
 picture game-screen "${morning}5900 dump 1\n6000 close\n"
-picture picked-train "${morning}6000 click panel 22\n6900 dump 1\n7000 close\n"
+picture picked-train "${morning}10000 click panel 22\n10900 dump 1\n11000 close\n"
 # The evening in automatic mode runs to the end of the day; the ending then
 # shows the results beside the movie (about half a minute into it; KH_ENDING_MS
 # moves the moment).
