@@ -231,6 +231,13 @@ const char* const commentTexts[commentEntries] = {
     "運転記録",                                    // 27
 };
 
+// The heading of the total column, beside the category headings that the
+// game draws 120 pixels into the board and table pictures.
+void totalHeading(Canvas& c, const SpriteCut& k) {
+    c.roundRect(k.x + 120 + 136 * 4, k.y + 1, 132, 23, 4, rgb(70, 80, 100));
+    c.textInBox(k.x + 122 + 136 * 4, k.y, 128, 25, "合計", {Face::gothic, 21, white, true});
+}
+
 void resultsSheets(std::map<int, Canvas>* out) {
     Canvas& e1 = newPicture(out, pictureEnd01);
     const TextStyle label{Face::gothic, 18, rgb(230, 236, 250), false};
@@ -265,6 +272,7 @@ void resultsSheets(std::map<int, Canvas>* out) {
         }
         default: break;
         }
+        if (k.entry != resultsBackdrop) totalHeading(e1, k);
     });
     Canvas& e2 = newPicture(out, pictureEnd02);
     forEachCut(pictureEnd02, tableComment, [&](const SpriteCut& k) {
