@@ -58,13 +58,15 @@ void checkBox(Canvas& c, int x, int y) {
 }
 
 // The list pages' panel: title, slot cells and the room for the back button.
-void listPanel(Canvas& c, int x, int y, const char* title) {
+// The title menu's save list has an eleventh cell, the automatic save, in the
+// last place of the third row.
+void listPanel(Canvas& c, int x, int y, const char* title, bool automaticSave = false) {
     c.roundRect(x + 4, y + 4, 1016, 760, 18, withAlpha(rgb(12, 24, 48), 235));
     c.roundRect(x + 10, y + 10, 1004, 748, 14, withAlpha(rgb(40, 62, 100), 235));
     c.text(x + 30, y + 44, title, {Face::gothic, 36, white, true});
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 4; ++col) {
-            if (row == 2 && col >= 2) continue;
+            if (row == 2 && col >= 2 && !(automaticSave && col == 3)) continue;
             c.roundRect(x + 19 + 246 * col, y + 112 + 212 * row, 240, 206, 8, withAlpha(rgb(0, 0, 0), 90));
         }
     // The back button at rest; its highlight is drawn over it while hovered.
@@ -73,8 +75,27 @@ void listPanel(Canvas& c, int x, int y, const char* title) {
 }
 
 // The bands lie over the lower part of each row of slot cards, where the
-// cards' texts are: a faint sheen only, so that no line crosses a text.
-void band(Canvas& c, const SpriteCut& k) { c.fill(k.x, k.y, k.w, k.h, withAlpha(rgb(200, 220, 255), 10)); }
+// cards' texts are: a faint sheen, so that no line crosses a text, and the
+// number of each slot in the room left of the texts, over empty cells and
+// cards alike. Row `row` holds slots 4 row + 1 ..; `slots` is 11 for the
+// list with the automatic save, else 10.
+void band(Canvas& c, const SpriteCut& k, int row, int slots) {
+    c.fill(k.x, k.y, k.w, k.h, withAlpha(rgb(200, 220, 255), 10));
+    for (int col = 0; col < 4; ++col) {
+        const int x = k.x + 19 + 246 * col + 8, y = k.y + 10;
+        if (row == 2 && col >= 2) {
+            // The third cell of the last row is not used; the fourth is the
+            // automatic save's, which has no number of its own.
+            if (col == 3 && slots == 11) {
+                c.roundRect(x, y, 56, 30, 6, withAlpha(rgb(12, 24, 48), 220));
+                c.textInBox(x + 2, y, 52, 30, "自動", {Face::gothic, 20, white, false});
+            }
+            continue;
+        }
+        c.roundRect(x, y, 48, 30, 6, withAlpha(rgb(12, 24, 48), 220));
+        c.textInBox(x + 2, y, 44, 30, fmt("%d", 4 * row + col + 1), {Face::sans, 22, white, false});
+    }
+}
 
 Canvas& newPicture(std::map<int, Canvas>* out, int picture) {
     const CutPictureInfo& info = cutPictureInfo(picture);
@@ -168,14 +189,15 @@ void menuSheets(std::map<int, Canvas>* out) {
     optionPanel(newPicture(out, pictureMenuData1), false);
     optionPanel(newPicture(out, pictureMenuData3), true);
     Canvas& m4 = newPicture(out, pictureMenuData4);
-    listPanel(m4, 0, 256, "セーブデータ");
+    listPanel(m4, 0, 256, "セーブデータ", true);
+    // Bands 8 and 9 serve the save and the log list alike; 10 only the saves.
     forEachCut(pictureMenuData4, tableMenuParts, [&](const SpriteCut& k) {
-        if (k.entry >= 8 && k.entry <= 10) band(m4, k);
+        if (k.entry >= 8 && k.entry <= 10) band(m4, k, k.entry - 8, 11);
     });
     Canvas& m7 = newPicture(out, pictureMenuData7);
     listPanel(m7, 0, 256, "操作ログ");
     forEachCut(pictureMenuData7, tableMenuParts, [&](const SpriteCut& k) {
-        if (k.entry == 14) band(m7, k);
+        if (k.entry == 14) band(m7, k, 2, 10);
     });
     for (int picture : {pictureMenuData5, pictureMenuData6}) {
         Canvas& m = newPicture(out, picture);
@@ -188,13 +210,13 @@ void menuSheets(std::map<int, Canvas>* out) {
             case pauseEmptyLabel:
                 m.textInBox(k.x, k.y, k.w, k.h, "（空き）", {Face::gothic, 22, rgb(200, 210, 230), false});
                 break;
-            default: band(m, k); break;
+            default: band(m, k, k.entry - pauseBand1, 10); break;
             }
         });
         forEachCut(picture, tableEndingPieces, [&](const SpriteCut& k) {
             if (k.entry == endingEmptyLabel)
                 m.textInBox(k.x, k.y, k.w, k.h, "（空き）", {Face::gothic, 22, rgb(200, 210, 230), false});
-            if (k.entry >= endingBand1) band(m, k);
+            if (k.entry >= endingBand1) band(m, k, k.entry - endingBand1, 10);
         });
     }
 }
