@@ -366,22 +366,7 @@ std::vector<NamedPicture> makeScreenPictures() {
     out.push_back({"B-04.png", background(evening, 4)});
     out.push_back({"B-05.png", background(night, 5)});
 
-    // Layers: mostly transparent.
-    Canvas before(screenW, screenH);
-    for (int i = 0; i < 40; ++i) {
-        before.fill(i, 0, 1, screenH, withAlpha(rgb(0, 0, 0), 60 - i * 3 / 2));
-        before.fill(screenW - 1 - i, 0, 1, screenH, withAlpha(rgb(0, 0, 0), 60 - i * 3 / 2));
-    }
-    out.push_back({"B-Before.png", std::move(before)});
-    Canvas after(screenW, screenH);
-    after.frame(0, 0, screenW, screenH, 4, rgb(40, 44, 40));
-    after.frame(4, 4, screenW - 8, screenH - 8, 1, withAlpha(rgb(200, 200, 180), 120));
-    for (int x : {12, screenW - 13})
-        for (int y : {12, screenH - 13}) after.disc(x, y, 3, rgb(150, 150, 140));
-    out.push_back({"B-After.png", std::move(after)});
-    Canvas last(screenW, screenH);
-    last.fill(0, 0, screenW, 3, withAlpha(rgb(255, 200, 90), 90));
-    out.push_back({"B-LastN.png", std::move(last)});
+    addGameLayers(&out);
 
     auto title = [](Canvas& c, int x, int y, int size) {
         c.text(x, y, "霧浜駅", {Face::mincho, size, white, true});
