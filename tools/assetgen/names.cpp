@@ -105,7 +105,7 @@ int loadStationNames(const char* path, StationNames* out) {
         return -1;
     }
     for (int c = 0; c < 4; ++c)
-        if (!textOf(path, categories[c], "category " + std::to_string(c), &out->category[c])) return -1;
+        if (!textOf(path, categories[c], "categories row " + std::to_string(c), &out->category[c])) return -1;
     if (!rowsOf(path, names, "lines", out->location, 20, 29, true) ||
         !rowsOf(path, names, "tracks", out->location, 12, 19, true))
         return -1;
