@@ -50,8 +50,11 @@ inline Rect turnbackNumber(int x, int y) { return {x + 18, y + 36, 86, 22}; }
 inline Rect turnbackCarCount(int x, int y) { return {x + 106, y + 30, carCountPlateW, carCountPlateH}; }
 
 // Platform panel, one row: the train number right-aligned before x + 60
-// (room for 90 pixels of it), kind icon, destination plate, time and status plate.
-inline Rect platformRow(int x, int y) { return {x - 30, y, 243 + platformPlateW + 30, 26}; }
+// (room for 90 pixels of it), kind icon, destination plate, time, status
+// plate and, drawn in the background, the platform's name after them.
+constexpr int platformLabelW = 50;
+inline Rect platformLabel(int x, int y) { return {x + 243 + platformPlateW + 4, y, platformLabelW, 24}; }
+inline Rect platformRow(int x, int y) { return {x - 30, y, 243 + platformPlateW + 4 + platformLabelW + 30, 26}; }
 
 // Departure board: its coloured boxes, strip, number, time and plate.
 inline Rect board(int x, int y) { return {x - 5, y - 70, 155, 164}; }

@@ -231,14 +231,18 @@ void atlasC(Canvas& c, const StationNames& names) {
         const std::vector<std::string> chars = textChars(names.kind[k.entry]);
         if (!chars.empty()) c.textInBox(k.x, k.y, k.w, k.h, chars[0], {Face::gothic, 18, rgb(255, 255, 255), true});
     });
+    // Column headings of the punctuality boards: the statistics categories
+    // 0..3 in their order, each on the colour of its category, above the
+    // columns of digits (pitch 69 on the live board, 136 on the results).
     forEachCut(pictureAtlasC, tablePanelImage, [&](const SpriteCut& k) {
-        static const char* const heads[4] = {"普通", "快速", "急行", "特急"};
-        const int columns = 4;
         const int pitch = k.entry == panelStrip2 ? 69 : 136;
+        const int columnW = k.entry == panelStrip2 ? 65 : 132;
         c.fill(k.x, k.y, k.w, k.h, withAlpha(rgb(10, 20, 16), 200));
-        for (int i = 0; i < columns; ++i)
-            c.textInBox(k.x + pitch * i, k.y, pitch - 4, k.h, heads[i],
-                        {Face::gothic, k.h - 4, rgb(250, 230, 150), false});
+        for (int i = 0; i < 4; ++i) {
+            const int x = k.x + pitch * i;
+            c.roundRect(x, k.y + 1, columnW, k.h - 2, 4, categoryColour(i));
+            c.textInBox(x + 2, k.y, columnW - 4, k.h, names.category[i], {Face::gothic, k.h - 4, rgb(255, 255, 255), true});
+        }
     });
     forEachCut(pictureAtlasC, tablePauseMenu, [&](const SpriteCut& k) {
         static const char* const texts[4] = {"ゲームを一時停止しています", "セーブして中断する", "セーブせずに終了する",

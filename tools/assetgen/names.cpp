@@ -98,6 +98,14 @@ int loadStationNames(const char* path, StationNames* out) {
             return -1;
         out->service[kindStripFirst + k] = out->kind[k];
     }
+    // The headings of the statistics columns, one per category in order.
+    const json categories = names.value("categories", json());
+    if (!categories.is_array() || categories.size() != 4) {
+        fail(path, "\"categories\" must list the names of the 4 statistics categories");
+        return -1;
+    }
+    for (int c = 0; c < 4; ++c)
+        if (!textOf(path, categories[c], "categories row " + std::to_string(c), &out->category[c])) return -1;
     if (!rowsOf(path, names, "lines", out->location, 20, 29, true) ||
         !rowsOf(path, names, "tracks", out->location, 12, 19, true))
         return -1;

@@ -23,6 +23,9 @@ std::map<int, Canvas> makeCutPictures(const StationNames& names);
 void drawAtlases(std::map<int, Canvas>* out, const StationNames& names);
 // Full-screen pictures, backgrounds, layers, credits and the title backdrop.
 std::vector<NamedPicture> makeScreenPictures();
+// The full-screen layers of the game screen, drawn at the station's boards
+// and panels in gD.
+void addGameLayers(std::vector<NamedPicture>* out);
 // The blend mask: brightness decides when each pixel dissolves.
 Canvas makeBlendMask();
 // A picture of every cut picture with its cut boxes drawn.

@@ -58,13 +58,15 @@ void checkBox(Canvas& c, int x, int y) {
 }
 
 // The list pages' panel: title, slot cells and the room for the back button.
-void listPanel(Canvas& c, int x, int y, const char* title) {
+// The title menu's save list has an eleventh cell, the automatic save, in the
+// last place of the third row.
+void listPanel(Canvas& c, int x, int y, const char* title, bool automaticSave = false) {
     c.roundRect(x + 4, y + 4, 1016, 760, 18, withAlpha(rgb(12, 24, 48), 235));
     c.roundRect(x + 10, y + 10, 1004, 748, 14, withAlpha(rgb(40, 62, 100), 235));
     c.text(x + 30, y + 44, title, {Face::gothic, 36, white, true});
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 4; ++col) {
-            if (row == 2 && col >= 2) continue;
+            if (row == 2 && col >= 2 && !(automaticSave && col == 3)) continue;
             c.roundRect(x + 19 + 246 * col, y + 112 + 212 * row, 240, 206, 8, withAlpha(rgb(0, 0, 0), 90));
         }
     // The back button at rest; its highlight is drawn over it while hovered.
@@ -73,8 +75,27 @@ void listPanel(Canvas& c, int x, int y, const char* title) {
 }
 
 // The bands lie over the lower part of each row of slot cards, where the
-// cards' texts are: a faint sheen only, so that no line crosses a text.
-void band(Canvas& c, const SpriteCut& k) { c.fill(k.x, k.y, k.w, k.h, withAlpha(rgb(200, 220, 255), 10)); }
+// cards' texts are: a faint sheen, so that no line crosses a text, and the
+// number of each slot in the room left of the texts, over empty cells and
+// cards alike. Row `row` holds slots 4 row + 1 ..; `slots` is 11 for the
+// list with the automatic save, else 10.
+void band(Canvas& c, const SpriteCut& k, int row, int slots) {
+    c.fill(k.x, k.y, k.w, k.h, withAlpha(rgb(200, 220, 255), 10));
+    for (int col = 0; col < 4; ++col) {
+        const int x = k.x + 19 + 246 * col + 8, y = k.y + 10;
+        if (row == 2 && col >= 2) {
+            // The third cell of the last row is not used; the fourth is the
+            // automatic save's, which has no number of its own.
+            if (col == 3 && slots == 11) {
+                c.roundRect(x, y, 56, 30, 6, withAlpha(rgb(12, 24, 48), 220));
+                c.textInBox(x + 2, y, 52, 30, "自動", {Face::gothic, 20, white, false});
+            }
+            continue;
+        }
+        c.roundRect(x, y, 48, 30, 6, withAlpha(rgb(12, 24, 48), 220));
+        c.textInBox(x + 2, y, 44, 30, fmt("%d", 4 * row + col + 1), {Face::sans, 22, white, false});
+    }
+}
 
 Canvas& newPicture(std::map<int, Canvas>* out, int picture) {
     const CutPictureInfo& info = cutPictureInfo(picture);
@@ -168,14 +189,15 @@ void menuSheets(std::map<int, Canvas>* out) {
     optionPanel(newPicture(out, pictureMenuData1), false);
     optionPanel(newPicture(out, pictureMenuData3), true);
     Canvas& m4 = newPicture(out, pictureMenuData4);
-    listPanel(m4, 0, 256, "セーブデータ");
+    listPanel(m4, 0, 256, "セーブデータ", true);
+    // Bands 8 and 9 serve the save and the log list alike; 10 only the saves.
     forEachCut(pictureMenuData4, tableMenuParts, [&](const SpriteCut& k) {
-        if (k.entry >= 8 && k.entry <= 10) band(m4, k);
+        if (k.entry >= 8 && k.entry <= 10) band(m4, k, k.entry - 8, 11);
     });
     Canvas& m7 = newPicture(out, pictureMenuData7);
     listPanel(m7, 0, 256, "操作ログ");
     forEachCut(pictureMenuData7, tableMenuParts, [&](const SpriteCut& k) {
-        if (k.entry == 14) band(m7, k);
+        if (k.entry == 14) band(m7, k, 2, 10);
     });
     for (int picture : {pictureMenuData5, pictureMenuData6}) {
         Canvas& m = newPicture(out, picture);
@@ -188,13 +210,13 @@ void menuSheets(std::map<int, Canvas>* out) {
             case pauseEmptyLabel:
                 m.textInBox(k.x, k.y, k.w, k.h, "（空き）", {Face::gothic, 22, rgb(200, 210, 230), false});
                 break;
-            default: band(m, k); break;
+            default: band(m, k, k.entry - pauseBand1, 10); break;
             }
         });
         forEachCut(picture, tableEndingPieces, [&](const SpriteCut& k) {
             if (k.entry == endingEmptyLabel)
                 m.textInBox(k.x, k.y, k.w, k.h, "（空き）", {Face::gothic, 22, rgb(200, 210, 230), false});
-            if (k.entry >= endingBand1) band(m, k);
+            if (k.entry >= endingBand1) band(m, k, k.entry - endingBand1, 10);
         });
     }
 }
@@ -231,6 +253,13 @@ const char* const commentTexts[commentEntries] = {
     "運転記録",                                    // 27
 };
 
+// The heading of the total column, beside the category headings that the
+// game draws 120 pixels into the board and table pictures.
+void totalHeading(Canvas& c, const SpriteCut& k) {
+    c.roundRect(k.x + 120 + 136 * 4, k.y + 1, 132, 23, 4, rgb(70, 80, 100));
+    c.textInBox(k.x + 122 + 136 * 4, k.y, 128, 25, "合計", {Face::gothic, 21, white, true});
+}
+
 void resultsSheets(std::map<int, Canvas>* out) {
     Canvas& e1 = newPicture(out, pictureEnd01);
     const TextStyle label{Face::gothic, 18, rgb(230, 236, 250), false};
@@ -265,6 +294,7 @@ void resultsSheets(std::map<int, Canvas>* out) {
         }
         default: break;
         }
+        if (k.entry != resultsBackdrop) totalHeading(e1, k);
     });
     Canvas& e2 = newPicture(out, pictureEnd02);
     forEachCut(pictureEnd02, tableComment, [&](const SpriteCut& k) {
@@ -336,22 +366,7 @@ std::vector<NamedPicture> makeScreenPictures() {
     out.push_back({"B-04.png", background(evening, 4)});
     out.push_back({"B-05.png", background(night, 5)});
 
-    // Layers: mostly transparent.
-    Canvas before(screenW, screenH);
-    for (int i = 0; i < 40; ++i) {
-        before.fill(i, 0, 1, screenH, withAlpha(rgb(0, 0, 0), 60 - i * 3 / 2));
-        before.fill(screenW - 1 - i, 0, 1, screenH, withAlpha(rgb(0, 0, 0), 60 - i * 3 / 2));
-    }
-    out.push_back({"B-Before.png", std::move(before)});
-    Canvas after(screenW, screenH);
-    after.frame(0, 0, screenW, screenH, 4, rgb(40, 44, 40));
-    after.frame(4, 4, screenW - 8, screenH - 8, 1, withAlpha(rgb(200, 200, 180), 120));
-    for (int x : {12, screenW - 13})
-        for (int y : {12, screenH - 13}) after.disc(x, y, 3, rgb(150, 150, 140));
-    out.push_back({"B-After.png", std::move(after)});
-    Canvas last(screenW, screenH);
-    last.fill(0, 0, screenW, 3, withAlpha(rgb(255, 200, 90), 90));
-    out.push_back({"B-LastN.png", std::move(last)});
+    addGameLayers(&out);
 
     auto title = [](Canvas& c, int x, int y, int size) {
         c.text(x, y, "霧浜駅", {Face::mincho, size, white, true});

@@ -5,9 +5,12 @@
 
 #include "display/sprites.h"
 #include "platform/kit/image.h"
+#include "play/operation_codes.h"
 #include "play/play_state.h"
 #include "shell/game_screen.h"
+#include "platform/backend/headless/headless.h"
 #include "shell/game_setup.h"
+#include "shell/input_mouse.h"
 #include "shell/screens/title_menu.h"
 #include "tables/global_data.h"
 #include "tables/names.h"
@@ -16,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
@@ -182,6 +186,148 @@ TEST_F(GameTest, BusyMorningBoardsTrainsAndPrompt) {
     EXPECT_TRUE(flashSeen);
     EXPECT_TRUE(carSeen);
     EXPECT_TRUE(pickSeen);
+}
+
+// What a probe expects to see at its place of the screen.
+enum class Look {
+    sign,       // the white of a platform sign or a button cap
+    ink,        // dark blue figures somewhere in the box
+    dark,       // a board's housing
+    candidate,  // a board lit as a platform the picked train may take
+};
+
+struct Probe {
+    std::string what;
+    int x, y, w, h;  // the point, or the box for `ink`
+    Look look;
+};
+
+bool shows(const Probe& p) {
+    const std::uint32_t c = GameTest::pixel(p.x, p.y);
+    const int r = c >> 16 & 0xFF, g = c >> 8 & 0xFF, b = c & 0xFF;
+    switch (p.look) {
+    case Look::sign: return r >= 230 && g >= 230 && b >= 230;
+    case Look::dark: return r <= 40 && g <= 40 && b <= 40;
+    case Look::candidate: return c == rgb(96, 190, 96) || c == rgb(160, 220, 155) || c == rgb(192, 190, 96);
+    case Look::ink: {
+        int inked = 0;
+        for (int y = p.y; y < p.y + p.h; ++y)
+            for (int x = p.x; x < p.x + p.w; ++x) {
+                const std::uint32_t q = GameTest::pixel(x, y);
+                const int qr = q >> 16 & 0xFF, qb = q & 0xFF;
+                if (qr < 120 && qb >= qr + 30) ++inked;
+            }
+        return inked >= 12;
+    }
+    }
+    return false;
+}
+
+void expectProbes(const std::vector<Probe>& probes, const char* frame) {
+    for (const Probe& p : probes)
+        EXPECT_TRUE(shows(p)) << frame << ": " << p.what << " at (" << p.x << ", " << p.y << "), colour " << std::hex
+                              << GameTest::pixel(p.x, p.y);
+}
+
+int boardPlatform(int board) { return board == 0 ? 11 : board; }
+
+// Every board shows the sign of its platform at the left of its number row,
+// drawn over whatever lights the board; an idle board shows its housing.
+std::vector<Probe> boardProbes() {
+    std::vector<Probe> probes;
+    for (int b = 0; b <= 10; ++b) {
+        const BoardBox& box = gD.boardBoxes[b];
+        if (box.x == 0) continue;
+        const int p = boardPlatform(b);
+        const std::string name = "board of platform " + std::to_string(p);
+        probes.push_back({name + ", its sign", box.x + 2, box.y - 12, 0, 0, Look::sign});
+        probes.push_back({name + ", its number", box.x, box.y - 14, 45, 30, Look::ink});
+        const int current = gD.departureBoards[b].current;
+        const bool waits = current >= 0 && TrainDB[current].state == 5;
+        if (gD.trackHighlight[p] == 0 && !waits) probes.push_back({name + ", its housing", box.x - 3, box.y + 30, 0, 0, Look::dark});
+    }
+    return probes;
+}
+
+// Every row of the platform list ends in its platform's sign.
+std::vector<Probe> platformRowProbes() {
+    std::vector<Probe> probes;
+    for (int p = 1; p <= 11; ++p) {
+        const TrackPanelBox& box = gD.trackPanelBoxes[p];
+        if (box.x == 0) continue;
+        const int x = box.x + 243 + 76 + 4;  // after the status plate
+        const std::string name = "row of platform " + std::to_string(p);
+        probes.push_back({name + ", its sign", x + 3, box.y + 3, 0, 0, Look::sign});
+        probes.push_back({name + ", its name", x, box.y, 50, 24, Look::ink});
+    }
+    return probes;
+}
+
+// The speed, volume and pause buttons are drawn where they answer a click.
+std::vector<Probe> buttonProbes() {
+    std::vector<Probe> probes;
+    for (const ScreenButton& b : screenButtons) {
+        if (b.code == opMute || b.code == opYes || b.code == opNo) continue;  // the mute mark; the prompt's own
+        const std::string name = "button " + std::to_string(b.code);
+        probes.push_back({name + ", its cap", b.x + 4, b.y + 4, 0, 0, Look::sign});
+        probes.push_back({name + ", its sign", b.x, b.y, b.w, b.h, Look::ink});
+    }
+    return probes;
+}
+
+int waitingPanel() {
+    for (int k = 12; k < locationCount; ++k)
+        if (gD.waitingTrain[k] >= 0 && gD.trackPanelBoxes[k].x != 0) return k;
+    return -1;
+}
+
+bool candidateShown() {
+    for (int p = 1; p <= 11; ++p)
+        if (gD.trackHighlight[p] == 200 && gD.boardBoxes[p == 11 ? 0 : p].x != 0) return true;
+    return false;
+}
+
+// The 08:00 screen names every platform on its board and its list row and
+// labels its buttons; once a waiting train is picked, the lit candidate
+// boards keep their platform's sign.
+TEST_F(GameTest, BoardsRowsAndButtonsNameWhatTheyAre) {
+    menuItemFlags[1] = 1;  // 08:00, manual
+    ASSERT_EQ(start(), gameSetUpDone);
+    bool morning = false, marked = false, picked = false;
+    int passes = 0, panel = -1;
+    run([&] {
+        if (!morning) {
+            morning = true;
+            for (auto* probes : {boardProbes, platformRowProbes, buttonProbes}) expectProbes(probes(), "08:00");
+        }
+        if (panel < 0 && (panel = waitingPanel()) >= 0) {
+            const TrackPanelBox& b = gD.trackPanelBoxes[panel];
+            const int now = headlessNow(), x = b.x + b.w / 2, y = b.y + b.h / 2;
+            headlessMouseMove(now, x, y);
+            headlessMouseButton(now, 1, x, y, 0);
+            headlessMouseButton(now + 40, 1, x, y, 1);
+        }
+        // The marks set in a pass are drawn in the next one.
+        const bool lit = panel >= 0 && gD.selection == panel && candidateShown();
+        if (lit && !marked) {
+            marked = true;
+        } else if (lit) {
+            picked = true;
+            std::vector<Probe> probes = boardProbes();
+            for (int b = 0; b <= 10; ++b) {
+                const BoardBox& box = gD.boardBoxes[b];
+                if (box.x != 0 && gD.trackHighlight[boardPlatform(b)] == 200)
+                    probes.push_back({"lit board of platform " + std::to_string(boardPlatform(b)), box.x - 3, box.y + 30,
+                                      0, 0, Look::candidate});
+            }
+            expectProbes(probes, "picked");
+            keepFrame("picked-train");
+            return false;
+        }
+        return ++passes < 33 * 20;
+    });
+    EXPECT_TRUE(morning);
+    EXPECT_TRUE(picked) << "no train was picked";
 }
 
 // A siding order marks its siding for five passes (highlight 5) and drops

@@ -1,0 +1,63 @@
+// The asset generator draws the statistics headings from the category names
+// of names.json: a names file without four category texts is refused with a
+// message that names the key, and nothing is drawn.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "temp_dir.h"
+#include "tool_run.h"
+
+namespace {
+
+std::string fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The demo's names.json with its "categories" line replaced by `line`.
+std::string namesWith(const std::string& line) {
+    std::string names = fileBytes(std::string(KH_DEMO_DIR) + "/names.json");
+    const std::size_t at = names.find("  \"categories\"");
+    if (at == std::string::npos) return {};
+    const std::size_t end = names.find('\n', at);
+    return names.replace(at, end - at, line);
+}
+
+TEST(AssetgenNames, CategoryNamesMustBeFourTexts) {
+    struct Case {
+        const char* what;
+        std::string line;
+        bool accepted;
+    } cases[] = {
+        {"four texts", "  \"categories\": [\"A\", \"B\", \"C\", \"D\"],", true},
+        {"missing", "", false},
+        {"three texts", "  \"categories\": [\"A\", \"B\", \"C\"],", false},
+        {"five texts", "  \"categories\": [\"A\", \"B\", \"C\", \"D\", \"E\"],", false},
+        {"a number among them", "  \"categories\": [\"A\", 2, \"C\", \"D\"],", false},
+        {"not a list", "  \"categories\": \"A B C D\",", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string names = namesWith(c.line);
+        ASSERT_FALSE(names.empty()) << "the demo's names.json has no categories line";
+        dir.write("source/names.json", names);
+        dir.write("source/station.json", fileBytes(std::string(KH_DEMO_DIR) + "/station.json"));
+        const ToolRun run = runTool("assetgen", "--source source --sheet sheet.png");
+        if (c.accepted) {
+            EXPECT_EQ(run.status, 0) << run.out;
+            EXPECT_TRUE(dir.exists("sheet.png"));
+        } else {
+            EXPECT_NE(run.status, 0) << run.out;
+            EXPECT_NE(run.out.find("categories"), std::string::npos) << run.out;
+            EXPECT_FALSE(dir.exists("sheet.png"));
+        }
+    }
+}
+
+}  // namespace
