@@ -4,6 +4,7 @@
 //   assetgen --names NAMES.json --sheet SHEET.png
 // DIR receives the files under the names the game loads from its archive
 // folder (product code + name), and the blend mask "BlendGraphT.bmp".
+#include "help_text.h"
 #include "movie.h"
 #include "names.h"
 #include "ogg_vorbis_writer.h"
@@ -87,6 +88,8 @@ int main(int argc, char** argv) {
     }
     StationNames names;
     if (loadStationNames(namesPath, &names) != 0) return 1;
+    // The help lists every key the decoders know; a key without words stops the build.
+    if (loadHelpStation(namesPath, names) != 0 || makeHelp().empty()) return 1;
     if (outDir && !folderExists(outDir) && makeFolder(outDir) != 0) {
         std::fprintf(stderr, "assetgen: cannot make %s\n", outDir);
         return 1;
