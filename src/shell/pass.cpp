@@ -10,6 +10,7 @@
 #include "tables/names.h"
 #include "tables/settings_record.h"
 #include "display/display_state.h"
+#include "platform/kit/window.h"
 #include "platform/sys/environment.h"
 #include "platform/sys/named_mutex.h"
 #include "platform/sys/text.h"
@@ -86,6 +87,7 @@ void prepareGlobals() {
     heldKeyOperation = -1;
     saveListLoaded = 0;
     logListLoaded = 0;
+    setSlotScanHook([] { PumpMessages(); });
     gD.onTimeStreak = 0;
     gD.recoveryTime = 0;
     optionSummary[0] = '\0';
