@@ -12,7 +12,7 @@
 #include "display/display_state.h"
 #include "platform/kit/window.h"
 #include "platform/sys/environment.h"
-#include "platform/sys/named_mutex.h"
+#include "tables/table_locks.h"
 #include "platform/sys/text.h"
 #include "shell/archive_install.h"
 #include "shell/game_loop.h"
@@ -100,9 +100,7 @@ void prepareGlobals() {
 }
 
 void createTableMutexes() {
-    CreateMutexA(mutexZahyo);
-    CreateMutexA(mutexZaisen);
-    CreateMutexA(mutexTrainDB);
+    createTableLocks();
     pendingTdB = Buffer();
 }
 
