@@ -1,50 +1,178 @@
 #!/usr/bin/env bash
-# Fails when a file under src/ includes a header of a room above its own.
-# Each room may include itself and the rooms listed for it here.
+# Checks the rooms of design.md, so that every room uses only rooms below it:
+#   1. the includes of src/, room by room and, where the diagram says so,
+#      header by header;
+#   2. the includes of tools/, bench/, fuzz/ and tests/: each folder may use
+#      the rooms that its CMake targets link;
+#   3. the CMake links: no room's library links a room above it, only the
+#      game and the programs that show or make media link the kit's media
+#      parts and the backends, and the headless tools link no window, font,
+#      sound or movie library.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-allowed() {
-    case "$1" in
-        platform/sys)      echo "platform/sys" ;;
-        platform/kit)      echo "platform/kit platform/sys" ;;
-        platform/backend)  echo "platform/backend platform/kit platform/sys" ;;
-        archive)           echo "archive platform/sys" ;;
-        tables)            echo "tables platform/sys" ;;
-        data)              echo "data tables archive platform/kit platform/sys" ;;
-        display)           echo "display data tables archive platform/kit platform/sys" ;;
-        sim)               echo "sim display data tables platform/sys" ;;
-        play)              echo "play sim display data tables archive platform/sys" ;;
-        stationkit)        echo "stationkit sim display data tables platform/sys" ;;
-        shell)             echo "shell play sim display data tables archive platform/kit platform/backend platform/sys" ;;
-        *)                 echo "" ;;
-    esac
+# --- the CMake targets: "def TARGET FOLDER", "link TARGET LIB", "pkg NAME MODULES..."
+cmake_facts() {
+    find src tools bench fuzz tests -name CMakeLists.txt | sort | xargs awk '
+        function flush(   n, t, i, cmd, name, mode, dir) {
+            gsub(/[()]/, " ", stmt)
+            n = split(stmt, t, /[ \t]+/)
+            i = 1; while (i <= n && t[i] == "") i++
+            cmd = t[i]; name = t[i + 1]
+            dir = FILENAME; sub(/\/CMakeLists\.txt$/, "", dir)
+            stmt = ""
+            if (name ~ /^\$/) return
+            if (cmd == "pkg_check_modules") {
+                line = "pkg " name
+                for (i += 2; i <= n; i++) if (t[i] != "" && t[i] !~ /^(REQUIRED|QUIET|IMPORTED_TARGET)$/) line = line " " t[i]
+                print line
+                return
+            }
+            if (cmd != "target_link_libraries") print "def " name " " dir
+            if (cmd == "kh_add_test") print "link " name " kh_testsupport"
+            mode = (cmd == "target_link_libraries") ? "libs" : "sources"
+            for (i += 2; i <= n; i++) {
+                if (t[i] == "") continue
+                if (t[i] == "LIBS") { mode = "libs"; continue }
+                if (t[i] ~ /^(LABELS|GROUPS|STATIC|SHARED)$/) { mode = "other"; continue }
+                if (t[i] ~ /^(PRIVATE|PUBLIC|INTERFACE)$/) continue
+                if (mode == "libs" && cmd != "add_library" && cmd != "add_executable") print "link " name " " t[i]
+            }
+        }
+        { sub(/#.*/, "") }
+        stmt == "" && $0 ~ /^[ \t]*(add_library|add_executable|kh_add_test|kh_add_fuzzer|target_link_libraries|pkg_check_modules)[ \t]*\(/ {
+            stmt = $0; depth = gsub(/\(/, "(", $0) - gsub(/\)/, ")", $0)
+            if (depth <= 0) flush()
+            next
+        }
+        stmt != "" {
+            stmt = stmt " " $0; depth += gsub(/\(/, "(", $0) - gsub(/\)/, ")", $0)
+            if (depth <= 0) flush()
+        }'
 }
 
-room_of() {
-    case "$1" in
-        platform/*) local rest=${1#platform/}; echo "platform/${rest%%/*}" ;;
-        *) echo "${1%%/*}" ;;
-    esac
+# --- every quoted include with a folder: "FILE LINE TARGET"
+includes() {
+    grep -rn --include='*.h' --include='*.cpp' '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]*/' src tools bench fuzz tests |
+        sed 's/^\([^:]*\):\([0-9]*\):[^"]*"\([^"]*\)".*/\1 \2 \3/'
 }
 
-status=0
-while IFS= read -r hit; do
-    file=${hit%%:*}
-    rest=${hit#*:}
-    line=${rest%%:*}
-    target=$(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' <<<"${rest#*:}")
-    [ -n "$target" ] || continue
-    case "$target" in */*) ;; *) continue ;; esac
-    from=$(room_of "${file#src/}")
-    to=$(room_of "$target")
-    ok=0
-    for r in $(allowed "$from"); do [ "$r" = "$to" ] && ok=1; done
-    if [ "$ok" -eq 0 ]; then
-        echo "$file:$line: room $from includes $target (room $to)"
-        status=1
-    fi
-done < <(grep -rn --include='*.h' --include='*.cpp' '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' src)
+cmake_facts > /tmp/kh-rooms-$$.facts
+trap 'rm -f /tmp/kh-rooms-$$.facts' EXIT
 
-[ "$status" -eq 0 ] && echo "includes: every room uses only rooms below it"
-exit "$status"
+includes | awk -v facts=/tmp/kh-rooms-$$.facts '
+    # The room of a path under src/ (or of an include, which is written from src/).
+    function room(p,   a) {
+        split(p, a, "/")
+        if (a[1] == "platform" && a[2] == "backend") return "platform/backend/" a[3]
+        if (a[1] == "platform") return "platform/" a[2]
+        if (a[1] ~ /^(archive|tables|data|display|sim|play|shell|stationkit)$/) return a[1]
+        return ""
+    }
+    function base(p) { sub(/.*\//, "", p); sub(/\.(h|cpp)$/, "", p); return p }
+    # The render halves of display, its sprites, fonts and kit sounds: the only display files that use the kit.
+    function displayRender(p,   b) { b = base(p); return b ~ /_draw$/ || b ~ /^(sprites|display_fonts|kit_sound_sink|sound_loading)$/ }
+    function libRoom(l) {
+        if (l == "kh_sys") return "platform/sys"
+        if (l ~ /^kh_kit/) return "platform/kit"
+        if (l ~ /^kh_backend_/) { sub(/^kh_backend_/, "", l); return "platform/backend/" l }
+        if (l ~ /^kh_(archive|tables|data|display|sim|play|shell|stationkit)$/) { sub(/^kh_/, "", l); return l }
+        return ""
+    }
+    function fail(msg) { print msg; status = 1 }
+    function reach(t, top,   i, n, l) {
+        if ((top SUBSEP t) in seen) return
+        seen[top, t] = 1
+        n = nlinks[t]
+        for (i = 1; i <= n; i++) { l = links[t, i]; closure[top, l] = 1; reach(l, top) }
+    }
+    BEGIN {
+        # Rooms each room may include besides itself.
+        below["platform/sys"] = ""
+        below["platform/kit"] = "platform/sys"
+        below["platform/backend/sdl"] = "platform/kit platform/sys"
+        below["platform/backend/headless"] = "platform/kit platform/sys"
+        below["archive"] = "platform/sys"
+        below["tables"] = "platform/sys"
+        below["data"] = "tables archive platform/kit platform/sys"
+        below["display"] = "data tables archive platform/kit platform/sys"
+        below["sim"] = "display data tables platform/sys"
+        below["play"] = "sim display data tables archive platform/sys"
+        below["stationkit"] = "sim display data tables platform/sys"
+        below["shell"] = "play sim display data tables archive platform/kit platform/backend/sdl platform/backend/headless platform/sys"
+        for (r in below) { n = split(r " " below[r], a, " "); for (i = 1; i <= n; i++) allowed[r, a[i]] = 1 }
+        # Libraries that carry media or a backend, and the programs that may link them.
+        mediaLib["kh_kit_text"] = mediaLib["kh_kit_sound"] = mediaLib["kh_kit_movie"] = 1
+        mediaLib["kh_backend_sdl"] = mediaLib["kh_backend_headless"] = mediaLib["kh_media_writers"] = 1
+        headless["tdfile"] = headless["demodata"] = headless["daysim"] = headless["archpack"] = headless["playscript"] = 1
+
+        while ((getline line < facts) > 0) {
+            n = split(line, f, " ")
+            if (f[1] == "def") { folder[f[2]] = f[3]; targets[f[3]] = targets[f[3]] " " f[2] }
+            if (f[1] == "link") { links[f[2], ++nlinks[f[2]]] = f[3] }
+            if (f[1] == "pkg") for (i = 3; i <= n; i++) if (f[i] ~ /^(sdl2|freetype2|fontconfig|vorbis|vorbisfile|vorbisenc|ogg|libav|libsw)/) mediaLib["PkgConfig::" f[2]] = 1
+        }
+        for (t in folder) reach(t, t)
+
+        # 3. Links.
+        for (t in folder) {
+            dir = folder[t]
+            for (i = 1; i <= nlinks[t]; i++) {
+                l = links[t, i]
+                if (dir ~ /^src\//) {
+                    from = room(substr(dir, 5)); to = libRoom(l)
+                    if (from != "" && to != "" && !((from, to) in allowed))
+                        fail(dir "/CMakeLists.txt: " t " (room " from ") links " l " (room " to ")")
+                    if (from !~ /^platform/ && t != "Re2022" && (l in mediaLib))
+                        fail(dir "/CMakeLists.txt: " t " links " l ": the media parts and backends are for the programs")
+                }
+            }
+            if (t in headless)
+                for (k in closure) {
+                    split(k, p, SUBSEP)
+                    if (p[1] == t && ((p[2] in mediaLib) || p[2] == "kh_shell"))
+                        fail(dir "/CMakeLists.txt: headless tool " t " links " p[2])
+                }
+        }
+        # What the targets of each folder outside src/ link, as rooms.
+        for (k in closure) {
+            split(k, p, SUBSEP)
+            r = libRoom(p[2])
+            if (r != "" && folder[p[1]] !~ /^src\//) links_room[folder[p[1]], r] = 1
+        }
+        for (t in folder) { r = libRoom(t); if (r != "") links_room[folder[t], r] = 1 }
+    }
+
+    # 1 and 2. Includes.
+    {
+        file = $1; line = $2; target = $3
+        to = room(target)
+        if (to == "") next
+        where = file ":" line ": "
+        if (file ~ /^src\//) {
+            path = substr(file, 5); from = room(path)
+            if (!((from, to) in allowed)) { fail(where "room " from " includes " target " (room " to ")"); next }
+            if (from == "data" && to == "platform/kit" && target !~ /^platform\/kit\/(image|files)\.h$/)
+                fail(where "data uses only the kit\047s images and file search, not " target)
+            if (from == "display" && to == "platform/kit" && !displayRender(path))
+                fail(where "a model half of display includes the kit (" target ")")
+            else if (from == "display" && to == "platform/kit" && target !~ /^platform\/kit\/(image|text_draw|sound)\.h$/)
+                fail(where "display draws and sounds through the kit but opens no window: " target)
+            if (from == "sim" && to == "data" && target != "data/log.h")
+                fail(where "sim uses only the log of data, not " target)
+            if (from != "display" && from != "shell" && to == "display" && displayRender(target))
+                fail(where "room " from " includes display\047s drawing " target)
+            next
+        }
+        # Outside src/: the nearest folder with targets decides.
+        dir = file; sub(/\/[^\/]*$/, "", dir)
+        while (dir != "" && !(dir in targets)) { if (dir !~ /\//) { dir = ""; break } sub(/\/[^\/]*$/, "", dir) }
+        if (dir == "") next
+        # Shared fixtures serve many programs; the programs that include them are checked.
+        if (dir == "tests/support" && file ~ /\.h$/) next
+        if (!((dir, to) in links_room)) fail(where "includes " target " but no target of " dir " links room " to)
+    }
+    END {
+        if (status == 0) print "includes: every room uses only rooms below it; links and headless tools hold"
+        exit status
+    }'

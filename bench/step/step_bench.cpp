@@ -13,7 +13,7 @@
 #include "tables/names.h"
 #include "tables/settings_record.h"
 #include "platform/sys/clock.h"
-#include "platform/sys/named_mutex.h"
+#include "tables/table_locks.h"
 #include "play/model_pass.h"
 #include "sim/game_clock.h"
 #include "tables/global_data.h"
@@ -103,9 +103,7 @@ int main(int argc, char** argv) {
     std::strcpy(filePrefix, "Bench");
     extraTicksPerMinute = 3;
     platformCount = 11;
-    CreateMutexA(mutexTrainDB);
-    CreateMutexA(mutexZahyo);
-    CreateMutexA(mutexZaisen);
+    createTableLocks();
     for (int level : {0, 2}) print(level, runBusy(level, passes));
     std::remove("Benchx.log");
     if (chdir("/") == 0) rmdir(folder);

@@ -10,7 +10,7 @@
 #include "tables/names.h"
 #include "tables/settings_record.h"
 #include "data/slot_lists.h"
-#include "platform/sys/named_mutex.h"
+#include "tables/table_locks.h"
 #include "platform/sys/paths.h"
 #include "tables/global_data.h"
 

@@ -9,7 +9,7 @@
 #include "data/settings_file.h"
 #include "tables/settings_record.h"
 #include "data/start_data.h"
-#include "platform/sys/named_mutex.h"
+#include "tables/table_locks.h"
 #include "platform/sys/paths.h"
 #include "tables/global_data.h"
 #include "sim/train_table.h"

@@ -5,7 +5,7 @@
 #include "data/log.h"
 #include "tables/settings_record.h"
 #include "data/start_data.h"
-#include "platform/sys/named_mutex.h"
+#include "tables/table_locks.h"
 #include "platform/sys/text.h"
 #include "platform/sys/thread.h"
 #include "tables/global_data.h"

@@ -6,7 +6,6 @@
 #include "tables/names.h"
 #include "platform/kit/files.h"
 #include "platform/kit/image.h"
-#include "platform/kit/window.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
 
@@ -23,6 +22,8 @@ char logSlotTexts[slotListRows][slotTextBytes];
 i32 logListLoaded;
 
 namespace {
+
+void (*eachFileHook)() = nullptr;
 
 struct ListKind {
     const char* pattern;  // with the file prefix
@@ -98,7 +99,7 @@ void fillRow(const ListKind& kind, const KitFindData& found) {
     formatText(path, sizeof path, "SaveData\\%s", found.name);
     GameFileHeader h;
     if (readListHeader(kind, path, &h) != 0) return;
-    PumpMessages();
+    if (eachFileHook) eachFileHook();
     char stem[260];
     const int slot = slotFromFileName(found.name, stem, sizeof stem);
     if (slot < 0) return;
@@ -186,6 +187,8 @@ void slotTextsFromTitle(const char* title, std::size_t titleSize, int runFlg, ch
     if (platforms >= 0) line2[platforms] = '\0';
     appendText(line2, slotLineBytes, runModeWord(runFlg));
 }
+
+void setSlotScanHook(void (*eachFile)()) { eachFileHook = eachFile; }
 
 int scanSaveFiles() { return scan(saveKind); }
 int scanOperationLogs() { return scan(logKind); }

@@ -28,6 +28,11 @@ extern i32 logSlotThumbnails[slotListRows];
 extern char logSlotTexts[slotListRows][slotTextBytes];
 extern i32 logListLoaded;
 
+// Called during a scan after each slot file's header is read, so that a long
+// scan can keep a window answering (the shell passes one that pumps its
+// messages); nullptr calls nothing.
+void setSlotScanHook(void (*eachFile)());
+
 // Scans "SaveData\%ssU??.bin" / "SaveData\%sLU??.bin" (file prefix) and fills
 // the rows of the slot files found; other rows stay as they were. Sets the
 // loaded flag. Returns 0.

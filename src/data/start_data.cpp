@@ -5,7 +5,7 @@
 #include "tables/names.h"
 #include "tables/settings_record.h"
 #include "platform/sys/message_box.h"
-#include "platform/sys/named_mutex.h"
+#include "tables/table_locks.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
 #include "tables/global_data_check.h"

@@ -9,7 +9,7 @@
 #include "data/operation_log_file.h"
 #include "data/settings_file.h"
 #include "data/start_data.h"
-#include "platform/sys/named_mutex.h"
+#include "tables/table_locks.h"
 #include "platform/sys/text.h"
 #include "play/data_conversions.h"
 #include "play/operation_poll.h"
@@ -236,9 +236,7 @@ int openGameFolder(const char* caption, int logLevel, char* error, std::size_t e
     gC = SettingsRecord{};
     applySettingDefaults(&gC);
     gC.chienTime = 900;
-    CreateMutexA(mutexTrainDB);
-    CreateMutexA(mutexZahyo);
-    CreateMutexA(mutexZaisen);
+    createTableLocks();
     char name[64];
     formatText(name, sizeof name, "%sk.cnf", productCode);
     if (loadKeyFile(name, &keyTexts, error, errorSize) != 0) return -1;

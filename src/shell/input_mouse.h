@@ -1,32 +1,8 @@
-// Mouse decoding of the game screen: departure boards, track panels, the
-// screen buttons and the prompt's instruction buttons, with the hover flags
-// the displays read.
+// The mouse as the screens read it: the kit's pointer and button-event
+// queue, and the game screen's decoder on them.
 #pragma once
-#include "tables/global_data.h"
+#include "play/input_mouse.h"
 
-// A fixed button of the game screen (top-left corner, size, code).
-struct ScreenButton {
-    i16 x, y, w, h;
-    i16 code;
-};
-constexpr int screenButtonRows = 10;
-extern const ScreenButton screenButtons[screenButtonRows];
-
-// 1 while the pointer is over the board or panel of a track / an instruction button row.
-extern int trackHover[locationCount];
-extern int instructionButtonHover[10];
-
-// Both edges belong to the box.
-inline bool insideBox(int px, int py, int x, int y, int w, int h) {
-    return px >= x && px <= x + w && py >= y && py <= y + h;
-}
-
-// A left-button event taken from the kit's queue.
-struct LeftClick {
-    bool seen = false;
-    int x = 0;
-    int y = 0;
-};
 // Empties the kit's button-event queue; the last event with the left button
 // (press or release) counts, every other event is ignored.
 LeftClick drainLeftClick();
@@ -34,12 +10,6 @@ LeftClick drainLeftClick();
 // leaves the rest queued, so that a press and a release that came within one
 // frame are reported in two frames and pair up as a click.
 LeftClick takeLeftClick();
-
-// Sets the hover flags for the pointer (px, py) and decodes the click, when
-// there is one: the platform of a board (board 0 is 11), a track panel, a
-// screen button's code, 205/206 for the yes and no rows, else the siding of
-// an instruction row. -1 without a click or a hit.
-int decodeGameMouse(int px, int py, const LeftClick& click);
 
 // decodeGameMouse on GetMousePosition and the drained queue.
 int getMouseOperation();

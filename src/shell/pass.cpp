@@ -10,8 +10,9 @@
 #include "tables/names.h"
 #include "tables/settings_record.h"
 #include "display/display_state.h"
+#include "platform/kit/window.h"
 #include "platform/sys/environment.h"
-#include "platform/sys/named_mutex.h"
+#include "tables/table_locks.h"
 #include "platform/sys/text.h"
 #include "shell/archive_install.h"
 #include "shell/game_loop.h"
@@ -86,6 +87,7 @@ void prepareGlobals() {
     heldKeyOperation = -1;
     saveListLoaded = 0;
     logListLoaded = 0;
+    setSlotScanHook([] { PumpMessages(); });
     gD.onTimeStreak = 0;
     gD.recoveryTime = 0;
     optionSummary[0] = '\0';
@@ -98,9 +100,7 @@ void prepareGlobals() {
 }
 
 void createTableMutexes() {
-    CreateMutexA(mutexZahyo);
-    CreateMutexA(mutexZaisen);
-    CreateMutexA(mutexTrainDB);
+    createTableLocks();
     pendingTdB = Buffer();
 }
 

@@ -1,7 +1,7 @@
 #include "sim/cells.h"
 
 #include "tables/settings_record.h"
-#include "platform/sys/named_mutex.h"
+#include "tables/table_locks.h"
 #include "tables/global_data.h"
 #include "sim/track_rules.h"
 

@@ -4,7 +4,7 @@
 #include "display/approach_queue.h"
 #include "display/departure_board.h"
 #include "display/platform_panel.h"
-#include "platform/sys/named_mutex.h"
+#include "tables/table_locks.h"
 #include "platform/sys/text.h"
 #include "sim/cells.h"
 #include "tables/global_data.h"

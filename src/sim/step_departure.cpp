@@ -7,7 +7,7 @@
 #include "display/ticker.h"
 #include "display/train_sounds.h"
 #include "platform/sys/clock.h"
-#include "platform/sys/named_mutex.h"
+#include "tables/table_locks.h"
 #include "platform/sys/text.h"
 #include "sim/cells.h"
 #include "tables/global_data.h"

@@ -3,6 +3,7 @@
 // of deadhead movements.
 #pragma once
 #include "tables/train_record.h"
+#include "tables/table_locks.h"
 
 // Allocation limits of the train table.
 constexpr int trainCountFillLimit = trainTableSlots - 4;  // 1020: below it new records append

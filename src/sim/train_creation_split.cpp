@@ -1,7 +1,7 @@
 // Splitting: a front or rear part of a train becomes a train of its own.
 #include "data/log.h"
 #include "display/platform_panel.h"
-#include "platform/sys/named_mutex.h"
+#include "tables/table_locks.h"
 #include "platform/sys/text.h"
 #include "sim/delete_train.h"
 #include "tables/global_data.h"

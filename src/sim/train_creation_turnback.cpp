@@ -2,7 +2,7 @@
 // to the siding, and a new record takes over the service that continues from
 // it.
 #include "data/log.h"
-#include "platform/sys/named_mutex.h"
+#include "tables/table_locks.h"
 #include "platform/sys/text.h"
 #include "tables/global_data.h"
 #include "sim/train_creation.h"

@@ -4,7 +4,7 @@
 #include "data/log.h"
 #include "tables/settings_record.h"
 #include "display/platform_panel.h"
-#include "platform/sys/named_mutex.h"
+#include "tables/table_locks.h"
 #include "platform/sys/text.h"
 #include "tables/global_data.h"
 #include "sim/track_rules.h"

@@ -5,7 +5,7 @@
 #include "tables/names.h"
 #include "tables/settings_record.h"
 #include "data/start_data.h"
-#include "platform/sys/named_mutex.h"
+#include "tables/table_locks.h"
 #include "platform/sys/paths.h"
 #include "sim/train_table.h"
 #include "start_data_fixture.h"

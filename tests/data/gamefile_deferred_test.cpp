@@ -6,7 +6,7 @@
 #include "tables/settings_record.h"
 #include "data/start_data.h"
 #include "game_file_fixture.h"
-#include "platform/sys/named_mutex.h"
+#include "tables/table_locks.h"
 #include "start_data_fixture.h"
 
 #include <gtest/gtest.h>

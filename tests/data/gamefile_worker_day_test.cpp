@@ -11,7 +11,7 @@
 #include "tables/settings_record.h"
 #include "data/start_data.h"
 #include "platform/sys/clock.h"
-#include "platform/sys/named_mutex.h"
+#include "tables/table_locks.h"
 #include "platform/sys/paths.h"
 #include "sim/game_clock.h"
 #include "sim/step.h"
@@ -48,9 +48,7 @@ protected:
         platformCount = 11;
         closedPlatformCount = 0;
         extraTicksPerMinute = 3;
-        CreateMutexA(mutexTrainDB);
-        CreateMutexA(mutexZahyo);
-        CreateMutexA(mutexZaisen);
+        createTableLocks();
         makeFolder("SaveData");
         setClockHooks(ClockHooks{nullptr, [](int) {}});
         resetTrainTable();

@@ -261,4 +261,20 @@ TEST_F(SlotListTest, TitlesGiveTheirLines) {
     EXPECT_LT(std::strlen(texts + slotLineBytes), static_cast<std::size_t>(slotLineBytes));
 }
 
+int hookCalls = 0;
+
+TEST_F(SlotListTest, TheScanCallsItsHookAfterEachHeaderItReads) {
+    write("Re2022UsersU01.bin", header(tagSaveFile, 48, 260, 2, ""));
+    write("Re2022UsersU02.bin", header(tagSaveFile, 48, 300, 1, ""));
+    write("Re2022UsersU03.bin", "XD" + header(tagSaveFile, 48, 2, 0, "").substr(2));  // refused: no call
+    hookCalls = 0;
+    setSlotScanHook([] { ++hookCalls; });
+    EXPECT_EQ(scanSaveFiles(), 0);
+    EXPECT_EQ(hookCalls, 2);
+    setSlotScanHook(nullptr);
+    EXPECT_EQ(scanSaveFiles(), 0);
+    EXPECT_EQ(hookCalls, 2);
+    EXPECT_EQ(saveSlotInfo[2].v[1], 300);
+}
+
 }  // namespace

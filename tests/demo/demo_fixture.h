@@ -12,7 +12,7 @@
 #include "tables/settings_record.h"
 #include "demo_compiler.h"
 #include "demo_presets.h"
-#include "platform/sys/named_mutex.h"
+#include "tables/table_locks.h"
 #include "tables/global_data.h"
 #include "sim/train_table.h"
 #include "temp_dir.h"
@@ -70,9 +70,7 @@ protected:
         gC = SettingsRecord{};
         gC.logLevel = 0;
         platformCount = 11;
-        CreateMutexA(mutexTrainDB);
-        CreateMutexA(mutexZahyo);
-        CreateMutexA(mutexZaisen);
+        createTableLocks();
         LoadedDemo& demo = loadedDemo();
         ASSERT_EQ(demo.faults, 0) << joined(demo.messages);
         restoreStation();

@@ -13,7 +13,7 @@
 #include "step_day_station.h"
 #include "tables/names.h"
 #include "tables/settings_record.h"
-#include "platform/sys/named_mutex.h"
+#include "tables/table_locks.h"
 #include "sim/train_table.h"
 #include "start_data_fixture.h"
 #include "temp_dir.h"
@@ -64,9 +64,7 @@ protected:
         std::strcpy(filePrefix, "TestUser");
         gC = SettingsRecord{};
         platformCount = 11;
-        CreateMutexA(mutexTrainDB);
-        CreateMutexA(mutexZahyo);
-        CreateMutexA(mutexZaisen);
+        createTableLocks();
         resetTrainTable();
         gD.trainCount = 0;
         buildDayStation(DayStationPlan{4, 0});

@@ -5,7 +5,7 @@
 #include "data/settings_file.h"
 #include "tables/settings_record.h"
 #include "data/start_data.h"
-#include "platform/sys/named_mutex.h"
+#include "tables/table_locks.h"
 #include "shell/pass_state.h"
 #include "shell/startup.h"
 #include "tables/global_data.h"

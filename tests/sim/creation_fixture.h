@@ -13,7 +13,7 @@
 #include "tables/settings_record.h"
 #include "display/display_state.h"
 #include "display/recording_sound_sink.h"
-#include "platform/sys/named_mutex.h"
+#include "tables/table_locks.h"
 #include "platform/sys/text.h"
 #include "tables/global_data.h"
 #include "sim/train_table.h"
@@ -27,9 +27,7 @@ protected:
         gC.logLevel = 2;
         gC.effectsVolume = 6;
         platformCount = 11;
-        CreateMutexA(mutexTrainDB);
-        CreateMutexA(mutexZahyo);
-        CreateMutexA(mutexZaisen);
+        createTableLocks();
         std::memset(&gD, 0, sizeof gD);
         for (i16& c : gD.zahyo.cellTrain) c = -1;
         for (ZaisenEntry& e : gD.zaisen)

@@ -1,6 +1,7 @@
 // Slots for new records: appended up to 1020, then freed slots 11..199 reused
 // in place, and a full table refused.
 #include "creation_fixture.h"
+#include "tables/table_locks.h"
 #include "sim/train_creation.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "display/departure_board.h"
 #include "display/platform_panel.h"
 #include "display_fixture.h"
-#include "platform/sys/named_mutex.h"
+#include "tables/table_locks.h"
 #include "sim/delete_train.h"
 #include "sim/zaisen.h"
 
@@ -14,7 +14,7 @@ class DeleteTrainTest : public DisplayTest {
 protected:
     void SetUp() override {
         DisplayTest::SetUp();
-        CreateMutexA(mutexZaisen);
+        createTableLocks();
         for (ZaisenEntry& e : gD.zaisen) e = ZaisenEntry{0, 0, {{-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}}};
     }
     static bool names(int t) {

@@ -8,7 +8,7 @@
 
 #include "tables/names.h"
 #include "tables/settings_record.h"
-#include "platform/sys/named_mutex.h"
+#include "tables/table_locks.h"
 #include "tables/global_data.h"
 #include "sim/siding_orders.h"
 #include "sim/train_table.h"
@@ -24,9 +24,7 @@ protected:
         gC.logLevel = 2;
         gC.runFlg = 3;
         platformCount = 11;
-        CreateMutexA(mutexTrainDB);
-        CreateMutexA(mutexZahyo);
-        CreateMutexA(mutexZaisen);
+        createTableLocks();
         std::memset(static_cast<void*>(&gD), 0, sizeof gD);
         resetTrainTable();
         for (int l = 0; l < locationCount; ++l) {

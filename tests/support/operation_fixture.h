@@ -14,7 +14,7 @@
 #include "display/train_sounds.h"
 #include "platform/kit/backend.h"
 #include "platform/kit/input.h"
-#include "platform/sys/named_mutex.h"
+#include "tables/table_locks.h"
 #include "play/operation_poll.h"
 #include "shell/game_input.h"
 #include "shell/pass_state.h"
@@ -35,9 +35,7 @@ protected:
         editionYear = 2022;
         platformCount = 11;
         programPhase = 2;
-        CreateMutexA(mutexTrainDB);
-        CreateMutexA(mutexZahyo);
-        CreateMutexA(mutexZaisen);
+        createTableLocks();
         std::memset(static_cast<void*>(&gD), 0, sizeof gD);
         resetTrainTable();
         gD.selection = -1;

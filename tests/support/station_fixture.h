@@ -9,7 +9,7 @@
 
 #include "tables/names.h"
 #include "tables/settings_record.h"
-#include "platform/sys/named_mutex.h"
+#include "tables/table_locks.h"
 #include "tables/global_data.h"
 #include "stationkit/builder.h"
 #include "temp_dir.h"
@@ -57,9 +57,7 @@ protected:
         gC = SettingsRecord{};
         gC.logLevel = 2;
         platformCount = 11;
-        CreateMutexA(mutexTrainDB);
-        CreateMutexA(mutexZahyo);
-        CreateMutexA(mutexZaisen);
+        createTableLocks();
         station = buildSmallStation();
     }
     // The log so far (CP932, like the narrow literals of the tests).

@@ -6,6 +6,7 @@
 // the pictures draw its station and name its tracks. DIR receives the files under the names the game loads from its archive
 // folder (product code + name), and the blend mask "BlendGraphT.bmp".
 #include "demo_sources.h"
+#include "help_text.h"
 #include "movie.h"
 #include "names.h"
 #include "ogg_vorbis_writer.h"
@@ -102,11 +103,14 @@ int main(int argc, char** argv) {
         usage();
         return 2;
     }
+    const std::string namesPath = std::string(sourceDir) + "/names.json";
     StationNames names;
-    if (loadStationNames((std::string(sourceDir) + "/names.json").c_str(), &names) != 0) return 1;
+    if (loadStationNames(namesPath.c_str(), &names) != 0) return 1;
     // The station's cells, tracks and boxes into gD, for the pictures drawn
     // after them (diagram, board places, plates).
     if (!loadStation(sourceDir)) return 1;
+    // The help lists every key the decoders know; a key without words stops the build.
+    if (loadHelpStation(namesPath.c_str(), names) != 0 || makeHelp().empty()) return 1;
     if (outDir && !folderExists(outDir) && makeFolder(outDir) != 0) {
         std::fprintf(stderr, "assetgen: cannot make %s\n", outDir);
         return 1;

@@ -1,5 +1,6 @@
 // Menu sheets, results sheets, full-screen pictures, backgrounds, layers and
 // the blend mask.
+#include "info_page.h"
 #include "pictures.h"
 
 #include "platform/sys/text.h"
@@ -390,27 +391,7 @@ std::vector<NamedPicture> makeScreenPictures() {
     scenery(backdrop, dawn, 1300, 12);
     out.push_back({"M00b.png", std::move(backdrop)});
 
-    Canvas credits(1248, 960);
-    credits.roundRect(0, 0, 1248, 960, 20, withAlpha(rgb(12, 24, 48), 235));
-    credits.text(40, 40, "霧浜駅について", {Face::gothic, 40, white, true});
-    static const char* const lines[] = {
-        "霧浜駅は海と霧の街にある大きな旅客駅です。",
-        "あなたは信号扱所で一日の列車をさばきます。",
-        "",
-        "接近する列車に到着番線を与え、発車、連結、分割、折返し、",
-        "入換を指示して、ダイヤどおりの運転を目指してください。",
-        "",
-        "この駅、ダイヤ、絵、音楽、効果音、動画は、",
-        "このゲームのために作った作例で、ビルドのたびに生成されます。",
-        "",
-        "操作：クリックで列車と番線を選ぶ　Ｈ／Ｌ 速度　Ｍ 消音　Esc 一時停止",
-    };
-    int y = 140;
-    for (const char* l : lines) {
-        credits.text(60, y, l, {Face::gothic, 26, rgb(230, 236, 250), false});
-        y += 52;
-    }
-    out.push_back({"Credits.png", std::move(credits)});
+    out.push_back({"Credits.png", makeInfoPage()});
 
     Canvas farewell(screenW, screenH);
     scenery(farewell, night, 760, 13);

@@ -22,7 +22,7 @@
 #include "play/operation_replay.h"
 #include "play/play_state.h"
 #include "scripted_player.h"
-#include "shell/game_input.h"
+#include "kit_input.h"
 #include "tables/global_data.h"
 #include "tables/names.h"
 #include "tables/settings_record.h"
@@ -364,7 +364,7 @@ int main(int argc, char** argv) {
     const bool operations = o.player || o.replay;
     if (operations) {
         resetScriptedPlayer();
-        installGameInput();
+        installKitInput();
     }
 
     RunContext run{&o};

@@ -8,44 +8,75 @@
 
 namespace {
 
-constexpr int lockCount = 3;
-constexpr int zaisenIndex = 2;
-const char* const lockNames[lockCount] = {mutexTrainDB, mutexZahyo, mutexZaisen};
-std::recursive_mutex locks[lockCount];
-std::atomic<bool> created[lockCount];
-thread_local int depth[lockCount];
+// Slots are filled in order and never emptied: a name, once published by
+// `used`, does not change, so lookups need no lock.
+struct Slot {
+    char name[namedMutexNameMax + 1];
+    std::atomic<int> rank;
+    std::recursive_mutex lock;
+};
+Slot slots[namedMutexSlots];
+std::atomic<int> used{0};
+std::mutex creating;
+thread_local int depth[namedMutexSlots];
+
+bool validName(const char* name) {
+    if (!name || name[0] == '\0') return false;
+    return std::strlen(name) <= static_cast<std::size_t>(namedMutexNameMax);
+}
 
 int lockIndex(const char* name) {
-    if (!name) return -1;
-    for (int i = 0; i < lockCount; ++i)
-        if (std::strcmp(name, lockNames[i]) == 0) return i;
+    if (!validName(name)) return -1;
+    const int n = used.load(std::memory_order_acquire);
+    for (int i = 0; i < n; ++i)
+        if (std::strcmp(name, slots[i].name) == 0) return i;
     return -1;
 }
 
-}  // namespace
-
-int CreateMutexA(const char* name) {
-    const int i = lockIndex(name);
-    if (i < 0) return -1;
-    created[i].store(true);
+int create(const char* name, int rank, bool setRank) {
+    if (!validName(name)) return -1;
+    std::lock_guard<std::mutex> guard(creating);
+    int i = lockIndex(name);
+    if (i < 0) {
+        i = used.load(std::memory_order_relaxed);
+        if (i >= namedMutexSlots) return -1;
+        std::strcpy(slots[i].name, name);
+        slots[i].rank.store(setRank ? rank : 0);
+        used.store(i + 1, std::memory_order_release);
+        return 0;
+    }
+    if (setRank) slots[i].rank.store(rank);
     return 0;
 }
 
-bool namedMutexExists(const char* name) {
-    const int i = lockIndex(name);
-    return i >= 0 && created[i].load();
+#ifndef NDEBUG
+// A lock newly taken while the thread holds one of a higher rank.
+void checkOrder(int i) {
+    if (depth[i] > 0) return;
+    const int n = used.load(std::memory_order_acquire);
+    for (int h = 0; h < n; ++h) {
+        if (depth[h] == 0 || slots[h].rank.load() <= slots[i].rank.load()) continue;
+        std::fprintf(stderr, "lock order: %s taken while %s is held\n", slots[i].name, slots[h].name);
+        std::abort();
+    }
 }
+#endif
+
+}  // namespace
+
+int CreateMutexA(const char* name) { return create(name, 0, false); }
+
+int createNamedMutex(const char* name, int rank) { return create(name, rank, true); }
+
+bool namedMutexExists(const char* name) { return lockIndex(name) >= 0; }
 
 NamedMutexLock::NamedMutexLock(const char* name) {
     const int i = lockIndex(name);
     if (i < 0) return;
 #ifndef NDEBUG
-    if (i != zaisenIndex && depth[i] == 0 && depth[zaisenIndex] > 0) {
-        std::fprintf(stderr, "lock order: %s taken while %s is held\n", lockNames[i], mutexZaisen);
-        std::abort();
-    }
+    checkOrder(i);
 #endif
-    locks[i].lock();
+    slots[i].lock.lock();
     ++depth[i];
     index_ = i;
 }
@@ -53,7 +84,7 @@ NamedMutexLock::NamedMutexLock(const char* name) {
 NamedMutexLock::~NamedMutexLock() {
     if (index_ < 0) return;
     --depth[index_];
-    locks[index_].unlock();
+    slots[index_].lock.unlock();
 }
 
 int namedMutexDepth(const char* name) {

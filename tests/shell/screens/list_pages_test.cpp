@@ -148,6 +148,16 @@ TEST_F(ListPages, TheInformationPageShowsTheCreditsAndEscReturns) {
     if ((expected >> 24) == 0xFF) {
         EXPECT_EQ(pixel(infoPageX + w / 2, infoPageY + h / 2), expected & 0xFFFFFFu);
     }
+    // The back button (origin + (1220, 16), 256 x 48) sits on the picture's
+    // panel: the panel reaches past it on the left, the right and below.
+    const MenuItemBox& back = menuItemBoxes[itemInfoBack];
+    ASSERT_GE(w, back.hitX + back.hitW + 8);
+    ASSERT_GE(h, back.hitY + back.hitH + 8);
+    const int probes[][2] = {{back.hitX - 6, back.hitY + back.hitH / 2},
+                             {back.hitX + back.hitW + 6, back.hitY + back.hitH / 2},
+                             {back.hitX + back.hitW / 2, back.hitY + back.hitH + 6}};
+    for (const auto& p : probes)
+        EXPECT_GE(credits[static_cast<std::size_t>(p[1]) * w + p[0]] >> 24, 128u) << p[0] << "," << p[1];
     stroke(scan::esc);
     EXPECT_EQ(titleMenu.menuPage, pageMain);
 }

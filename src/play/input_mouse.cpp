@@ -1,0 +1,72 @@
+#include "play/input_mouse.h"
+
+#include "play/operation_codes.h"
+#include "play/play_state.h"
+
+const ScreenButton screenButtons[screenButtonRows] = {
+    {1830, 859, 26, 26, opMute},        {1830, 915, 26, 26, opMusicDown}, {1884, 915, 26, 26, opMusicUp},
+    {1830, 977, 26, 26, opEffectsDown}, {1884, 977, 26, 26, opEffectsUp}, {10, 901, 26, 26, opSpeedDown},
+    {64, 901, 26, 26, opSpeedUp},       {10, 966, 30, 26, opEscape},      {994, 778, 96, 36, opYes},
+    {1100, 778, 96, 36, opNo},
+};
+
+int trackHover[locationCount];
+int instructionButtonHover[10];
+
+namespace {
+
+constexpr int boardsInUse = 11;  // boards 0..10
+
+int boardPlatform(int board) { return board == 0 ? 11 : board; }
+
+bool onBoard(int board, int px, int py) {
+    const BoardBox& b = gD.boardBoxes[board];
+    return b.x != 0 && insideBox(px, py, b.x, b.y + b.top, b.w, b.h - b.top);
+}
+
+bool onPanel(int track, int px, int py) {
+    const TrackPanelBox& p = gD.trackPanelBoxes[track];
+    return p.x != 0 && insideBox(px, py, p.x, p.y, p.w, p.h);
+}
+
+bool onInstruction(int row, int px, int py) {
+    const InstructionButton& b = instructionButtons[row];
+    return b.x >= 0 && insideBox(px, py, b.x, b.y, b.w, b.h);
+}
+
+int firstTrackPanel() { return platformCount >= 0 && platformCount < locationCount ? platformCount + 1 : locationCount; }
+
+void setHover(int px, int py) {
+    for (int& h : trackHover) h = 0;
+    for (int& h : instructionButtonHover) h = 0;
+    for (int k = 0; k < boardsInUse; ++k)
+        if (onBoard(k, px, py)) trackHover[boardPlatform(k)] = 1;
+    for (int t = firstTrackPanel(); t < locationCount; ++t)
+        if (onPanel(t, px, py)) trackHover[t] = 1;
+    for (int r = 0; r < instructionButtonRows; ++r)
+        if (onInstruction(r, px, py)) instructionButtonHover[r] = 1;
+}
+
+int hitAt(int px, int py) {
+    for (int k = 0; k < boardsInUse; ++k)
+        if (onBoard(k, px, py)) return boardPlatform(k);
+    for (int t = firstTrackPanel(); t < locationCount; ++t)
+        if (onPanel(t, px, py)) return t;
+    for (const ScreenButton& b : screenButtons)
+        if (b.x >= 0 && insideBox(px, py, b.x, b.y, b.w, b.h)) return b.code;
+    for (int r = 0; r < instructionButtonRows; ++r) {
+        if (!onInstruction(r, px, py)) continue;
+        if (r == 8) return opYes;
+        if (r == 9) return opNo;
+        return platformCount + 1 + r;
+    }
+    return opNone;
+}
+
+}  // namespace
+
+int decodeGameMouse(int px, int py, const LeftClick& click) {
+    setHover(px, py);
+    if (!click.seen) return opNone;
+    return hitAt(click.x, click.y);
+}

@@ -1,0 +1,35 @@
+// Mouse decoding of the game screen: departure boards, track panels, the
+// screen buttons and the prompt's instruction buttons, with the hover flags
+// the displays read.
+#pragma once
+#include "tables/global_data.h"
+
+// A fixed button of the game screen (top-left corner, size, code).
+struct ScreenButton {
+    i16 x, y, w, h;
+    i16 code;
+};
+constexpr int screenButtonRows = 10;
+extern const ScreenButton screenButtons[screenButtonRows];
+
+// 1 while the pointer is over the board or panel of a track / an instruction button row.
+extern int trackHover[locationCount];
+extern int instructionButtonHover[10];
+
+// Both edges belong to the box.
+inline bool insideBox(int px, int py, int x, int y, int w, int h) {
+    return px >= x && px <= x + w && py >= y && py <= y + h;
+}
+
+// A left-button event taken from the kit's queue.
+struct LeftClick {
+    bool seen = false;
+    int x = 0;
+    int y = 0;
+};
+
+// Sets the hover flags for the pointer (px, py) and decodes the click, when
+// there is one: the platform of a board (board 0 is 11), a track panel, a
+// screen button's code, 205/206 for the yes and no rows, else the siding of
+// an instruction row. -1 without a click or a hit.
+int decodeGameMouse(int px, int py, const LeftClick& click);

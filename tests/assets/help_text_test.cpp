@@ -1,0 +1,95 @@
+// The information page's help: the keys each screen acts on, with their
+// words, come from the decoder's tables and the station's track keys.
+#include <gtest/gtest.h>
+
+#include "help_text.h"
+#include "temp_dir.h"
+
+#include <string>
+
+namespace {
+
+class HelpText : public ::testing::Test {
+protected:
+    void SetUp() override {
+        names.location[12] = "引上１";
+        names.location[22] = "北浦線";
+    }
+    // station.json with the given "tracks" and "lineEnds" entries beside names.json.
+    int load(const std::string& tracks, const std::string& lineEnds) {
+        dir.write("station.json", "{\"tracks\": [" + tracks + "], \"lineEnds\": [" + lineEnds + "]}");
+        return loadHelpStation((dir.path() + "/names.json").c_str(), names);
+    }
+    static const HelpLine* line(const std::vector<HelpSection>& help, std::size_t section, const std::string& keys) {
+        if (section >= help.size()) return nullptr;
+        for (const HelpLine& l : help[section].lines)
+            if (l.keys == keys) return &l;
+        return nullptr;
+    }
+
+    TempDir dir;
+    StationNames names;
+};
+
+constexpr std::size_t game = 0, title = 1, pause = 2, ending = 3;
+
+TEST_F(HelpText, EveryScreenListsItsKeysWithTheirWords) {
+    ASSERT_EQ(load(R"({"location": 12, "key": 44}, {"location": 14, "key": -1})",
+                   R"({"location": 22, "key": 30})"),
+              0);
+    const std::vector<HelpSection> help = makeHelp();
+    ASSERT_EQ(help.size(), 4u);
+    EXPECT_EQ(help[game].heading, "ゲーム画面");
+    EXPECT_EQ(help[ending].heading, "エンディング");
+    struct Case {
+        std::size_t section;
+        const char* keys;
+        const char* words;
+    };
+    const Case cases[] = {
+        {game, "Esc", "一時停止メニュー"}, {game, "F1", "手動と自動"},   {game, "Y", "はい"},
+        {game, "N", "いいえ"},             {game, "F12", "操作記録"},     {game, "1～9", "1～9番線"},
+        {game, "0", "10番線"},             {game, "－", "11番線"},        {game, "L／H", "速度を下げる／上げる"},
+        {game, "Z", "引上１"},             {game, "A", "北浦線"},         {game, "M", "音を消す"},
+        {title, "Esc", "終わる"},          {title, "E", "甘め"},          {title, "Z／A／Q", "臨時列車を少なく／中／多く"},
+        {title, "－", "最多"},             {title, "0", "いつもの時刻"},  {title, "1～6", "08:00～20:00"},
+        {title, "7／8／9", "自動１／自動２／遅延回復"},                   {title, "Tab", "順に"},
+        {pause, "F12", "操作記録"},        {pause, "→／←", "右へ／左へ"}, {pause, "Enter", "押す"},
+        {ending, "Esc", "タイトル"},       {ending, "↓／↑", "音楽を小さく／大きく"},
+    };
+    for (const Case& c : cases) {
+        const HelpLine* l = line(help, c.section, c.keys);
+        ASSERT_NE(l, nullptr) << help[c.section].heading << ": " << c.keys;
+        EXPECT_NE(l->text.find(c.words), std::string::npos) << help[c.section].heading << ": " << c.keys;
+    }
+}
+
+TEST_F(HelpText, KeysThatDoNothingOnAScreenAreLeftOut) {
+    ASSERT_EQ(load(R"({"location": 12, "key": 44})", ""), 0);
+    const std::vector<HelpSection> help = makeHelp();
+    ASSERT_EQ(help.size(), 4u);
+    struct Case {
+        std::size_t section;
+        const char* keys;
+    };
+    const Case cases[] = {
+        {game, "Enter"}, {game, "Tab"}, {game, "A"},  // no track of the station has A
+        {title, "F1"},   {title, "Y"},  {title, "F12"},
+        {pause, "M"},    {pause, "1～9"}, {pause, "Z"},
+        {ending, "F1"},  {ending, "E"},  {ending, "L／H"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(line(help, c.section, c.keys), nullptr) << help[c.section].heading << ": " << c.keys;
+}
+
+TEST_F(HelpText, AKeyTheHelpCannotNameStopsIt) {
+    // A track on a key without a name: the build must not make a help without it.
+    ASSERT_EQ(load("", R"({"location": 22, "key": 84})"), 0);
+    EXPECT_TRUE(makeHelp().empty());
+}
+
+TEST_F(HelpText, AStationFileThatCannotBeReadIsRefused) {
+    dir.write("station.json", "{\"tracks\": [");
+    EXPECT_EQ(loadHelpStation((dir.path() + "/names.json").c_str(), names), -1);
+}
+
+}  // namespace

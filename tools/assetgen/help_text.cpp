@@ -1,0 +1,280 @@
+#include "help_text.h"
+
+#include "play/input_keys.h"
+#include "play/operation_codes.h"
+#include "platform/sys/text.h"
+#include "tables/global_data.h"
+#include "tables/names.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <fstream>
+#include <optional>
+
+using nlohmann::json;
+
+namespace {
+
+StationNames stationNames;
+
+// What a key does on one screen: head + the details of the keys merged on
+// one line + tail. Keys next to each other whose lines share head and tail
+// and have details are merged. All empty: the key does nothing there.
+struct Meaning {
+    std::string head, detail, tail;
+    bool nothing() const { return head.empty() && detail.empty() && tail.empty(); }
+};
+using MeaningOf = std::optional<Meaning> (*)(int code);
+
+Meaning says(const char* text) { return Meaning{text, "", ""}; }
+Meaning part(const char* head, const char* detail, const char* tail = "") { return Meaning{head, detail, tail}; }
+const Meaning nothing{};
+
+bool isTrack(int code) { return code >= firstKeyedTrack && code <= lastTrackCode; }
+
+std::string trackName(int t) {
+    const std::string& n = t >= 0 && t < locationCount ? stationNames.location[t] : std::string();
+    return n.empty() ? std::to_string(t) + "番" : n;
+}
+
+std::optional<Meaning> gameScreen(int code) {
+    switch (code) {
+        case opEscape: return says("一時停止メニューを開く");
+        case opSaveLog: return says("操作記録の保存画面を開く");
+        case opToggleManual: return says("手動と自動を切り替える");
+        case opEnter: case opNextItem: return nothing;
+        case opMute: return says("音を消す／戻す");
+        case opEffectsUp: return part("効果音を", "大きく");
+        case opEffectsDown: return part("効果音を", "小さく");
+        case opNo: return says("いいえ：指示を取り消す");
+        case opYes: return says("はい：発車を止める／許す");
+        case opMusicDown: return part("音楽を", "小さく");
+        case opMusicUp: return part("音楽を", "大きく");
+        case opSpeedDown: return part("速度を", "下げる");
+        case opSpeedUp: return part("速度を", "上げる");
+        case 0: return says("10番線を選ぶ");
+        case 11: return says("11番線を選ぶ");
+        default: break;
+    }
+    if (code >= 1 && code <= 9) return part("", std::to_string(code).c_str(), "番線を選ぶ");
+    if (code >= 20 && isTrack(code)) return Meaning{trackName(code) + "の列車を選ぶ", "", ""};
+    if (isTrack(code)) return Meaning{trackName(code) + "を選ぶ", "", ""};
+    return std::nullopt;
+}
+
+std::optional<Meaning> titleMenu(int code) {
+    static const char* const startTimes[] = {"08:00", "10:00", "12:00", "15:00", "18:00", "20:00"};
+    switch (code) {
+        case opEscape: return says("終わる（曲が鳴っていないとき）");
+        case opEnter: return says("選んだボタンを押す");
+        case opNextItem: return says("ボタンを順に選ぶ");
+        case opMute: return says("音を消す／戻す");
+        case opEffectsUp: return part("効果音を", "大きく");
+        case opEffectsDown: return part("効果音を", "小さく");
+        case opMusicDown: return part("音楽を", "小さく");
+        case opMusicUp: return part("音楽を", "大きく");
+        case opSpeedDown: return part("速度を", "下げる");
+        case opSpeedUp: return part("速度を", "上げる");
+        case opYes: case opNo: case opToggleManual: case opSaveLog: return nothing;
+        case 0: return says("いつもの時刻から始める");
+        case 7: return part("運転方法の入切：", "自動１");
+        case 8: return part("運転方法の入切：", "自動２");
+        case 9: return part("運転方法の入切：", "遅延回復");
+        case 10: return part("臨時列車を", "最多");
+        case 21: return part("臨時列車を", "多く");
+        case 11: return part("臨時列車を", "中");
+        case 12: return part("臨時列車を", "少なく");
+        case 23: return says("遅れを甘めに数える（入／切）");
+        default: break;
+    }
+    if (code >= 1 && code <= 6) return part("", startTimes[code - 1], "から始める");
+    return std::nullopt;
+}
+
+std::optional<Meaning> pauseMenu(int code) {
+    switch (code) {
+        case opEscape: return says("ゲームに戻る（一覧では前の画面）");
+        case opSaveLog: return says("操作記録の保存画面を開く");
+        case opEnter: return says("選んだボタンを押す");
+        case opNextItem: return says("ボタンや枠を順に選ぶ");
+        case opEffectsDown: return part("ボタンを", "左へ");
+        case opEffectsUp: return part("ボタンを", "右へ");
+        case opToggleManual: case opMute: case opNo: case opYes: case opMusicDown: case opMusicUp:
+        case opSpeedDown: case opSpeedUp:
+            return nothing;
+        default: break;
+    }
+    if (code >= 0 && code <= lastTrackCode) return nothing;
+    return std::nullopt;
+}
+
+std::optional<Meaning> ending(int code) {
+    switch (code) {
+        case opEscape: return says("タイトルへ戻る（音楽と動画の後）");
+        case opEnter: return says("選んだボタンを押す");
+        case opNextItem: return says("ボタンや枠を順に選ぶ");
+        case opMute: return says("音を消す／戻す");
+        case opEffectsUp: return part("効果音を", "大きく");
+        case opEffectsDown: return part("効果音を", "小さく");
+        case opMusicDown: return part("音楽を", "小さく");
+        case opMusicUp: return part("音楽を", "大きく");
+        case opToggleManual: case opSaveLog: case opNo: case opYes: case opSpeedDown: case opSpeedUp:
+            return nothing;
+        default: break;
+    }
+    if (code >= 0 && code <= 23) return nothing;  // digits, "-" and the menu letters
+    return std::nullopt;
+}
+
+// Names of the keys by scan code; keypad keys are marked, the help names
+// them once in a note.
+struct KeyName {
+    int scan;
+    const char* name;
+    bool keypad;
+};
+constexpr KeyName keyNames[] = {
+    {1, "Esc", false},  {2, "1", false},   {3, "2", false},   {4, "3", false},   {5, "4", false},
+    {6, "5", false},    {7, "6", false},   {8, "7", false},   {9, "8", false},   {10, "9", false},
+    {11, "0", false},   {12, "－", false}, {15, "Tab", false}, {16, "Q", false},  {17, "W", false},
+    {18, "E", false},   {19, "R", false},  {20, "T", false},  {21, "Y", false},  {22, "U", false},
+    {23, "I", false},   {24, "O", false},  {25, "P", false},  {28, "Enter", false}, {30, "A", false},
+    {31, "S", false},   {32, "D", false},  {33, "F", false},  {34, "G", false},  {35, "H", false},
+    {36, "J", false},   {37, "K", false},  {38, "L", false},  {44, "Z", false},  {45, "X", false},
+    {46, "C", false},   {47, "V", false},  {48, "B", false},  {49, "N", false},  {50, "M", false},
+    {59, "F1", false},  {60, "F2", false}, {61, "F3", false}, {62, "F4", false}, {63, "F5", false},
+    {64, "F6", false},  {65, "F7", false}, {66, "F8", false}, {67, "F9", false}, {68, "F10", false},
+    {87, "F11", false}, {88, "F12", false}, {71, "7", true},  {72, "8", true},   {73, "9", true},
+    {74, "－", true},   {75, "4", true},   {76, "5", true},   {77, "6", true},   {79, "1", true},
+    {80, "2", true},    {81, "3", true},   {82, "0", true},   {156, "Enter", true}, {200, "↑", false},
+    {203, "←", false},  {205, "→", false}, {208, "↓", false},
+};
+
+const KeyName* keyName(int scan) {
+    for (const KeyName& k : keyNames)
+        if (k.scan == scan) return &k;
+    return nullptr;
+}
+
+// The scan codes in the order the help lists them: Esc and the command keys
+// as the decoder ranks them, the digits 1..9 and 0, "-", then the station's
+// track keys in the game or the letters of the menus; every other scan code
+// after them.
+std::vector<int> helpOrder(int mode) {
+    std::vector<int> order{scanEsc};
+    for (const KeyCode& k : commandKeys) order.push_back(k.scan);
+    for (int d = 1; d <= 10; ++d) {
+        order.push_back(mainDigitScan[d % 10]);
+        order.push_back(padDigitScan[d % 10]);
+    }
+    order.push_back(scanMinus);
+    order.push_back(scanPadMinus);
+    if (mode == keyModeGame) {
+        for (int t = firstKeyedTrack; t < locationCount; ++t)
+            if (gD.loc.trackKeyCode[t] > 0 && gD.loc.trackKeyCode[t] < 256) order.push_back(gD.loc.trackKeyCode[t]);
+    }
+    for (const KeyCode& k : menuLetters) order.push_back(k.scan);
+    for (int scan = 1; scan < 256; ++scan) order.push_back(scan);
+    return order;
+}
+
+struct Screen {
+    const char* heading;
+    int mode;
+    int phase;
+    MeaningOf meaning;
+};
+
+std::string joined(const std::vector<std::string>& parts, bool range) {
+    if (range && parts.size() > 3) return parts.front() + "～" + parts.back();
+    std::string s;
+    for (const std::string& p : parts) s += (s.empty() ? "" : "／") + p;
+    return s;
+}
+
+// The lines of one screen: each key the decoder reports there, asked of the
+// decoder itself one key at a time.
+bool sectionOf(const Screen& screen, HelpSection* out) {
+    out->heading = screen.heading;
+    std::vector<bool> listed(256, false);
+    struct Pending {
+        Meaning meaning;
+        std::vector<std::string> keys, details;
+    };
+    std::optional<Pending> open;
+    auto close = [&]() {
+        if (!open) return;
+        const Meaning& m = open->meaning;
+        out->lines.push_back({joined(open->keys, true), m.head + joined(open->details, true) + m.tail});
+        open.reset();
+    };
+    for (int scan : helpOrder(screen.mode)) {
+        if (listed[scan]) continue;
+        listed[scan] = true;
+        char keys[256] = {};
+        keys[scan] = 1;
+        const int code = decodeKeys(keys, screen.mode, screen.phase, editionYearDefault);
+        if (code == opNone) continue;
+        const KeyName* name = keyName(scan);
+        const std::optional<Meaning> m = screen.meaning(code);
+        if (!name || !m) {
+            std::fprintf(stderr, "assetgen: the help does not know key %d (code %d) on the %s\n", scan, code,
+                         screen.heading);
+            return false;
+        }
+        if (m->nothing() || name->keypad) continue;
+        const bool merges = open && !m->detail.empty() && open->meaning.head == m->head &&
+                            open->meaning.tail == m->tail && !open->meaning.detail.empty();
+        if (!merges) {
+            close();
+            open = Pending{*m, {}, {}};
+        }
+        open->keys.push_back(name->name);
+        open->details.push_back(m->detail);
+    }
+    close();
+    return true;
+}
+
+}  // namespace
+
+int loadHelpStation(const char* namesPath, const StationNames& names) {
+    stationNames = names;
+    std::string path = namesPath;
+    const std::size_t slash = path.find_last_of('/');
+    path = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + "station.json";
+    std::ifstream in(path);
+    const json station = json::parse(in, nullptr, false);
+    if (station.is_discarded() || !station.is_object()) {
+        std::fprintf(stderr, "assetgen: cannot read the track keys of %s\n", path.c_str());
+        return -1;
+    }
+    for (i16& k : gD.loc.trackKeyCode) k = -1;
+    for (const char* list : {"tracks", "lineEnds"}) {
+        for (const json& item : station.value(list, json::array())) {
+            const json location = item.value("location", json());
+            const json key = item.value("key", json(-1));
+            if (!location.is_number_integer() || !key.is_number_integer()) continue;
+            const int l = location.get<int>(), k = key.get<int>();
+            if (l >= firstKeyedTrack && l < locationCount && k > 0 && k < 256) gD.loc.trackKeyCode[l] = static_cast<i16>(k);
+        }
+    }
+    return 0;
+}
+
+std::vector<HelpSection> makeHelp() {
+    static const Screen screens[] = {
+        {"ゲーム画面", keyModeGame, phaseGame, gameScreen},
+        {"タイトルメニュー", keyModeTitle, phaseMenu, titleMenu},
+        {"一時停止メニュー", keyModeGame, phaseGame, pauseMenu},
+        {"エンディング", keyModeEnding, phaseEnding, ending},
+    };
+    std::vector<HelpSection> help;
+    for (const Screen& s : screens) {
+        HelpSection section;
+        if (!sectionOf(s, &section)) return {};
+        help.push_back(std::move(section));
+    }
+    return help;
+}
