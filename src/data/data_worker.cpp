@@ -3,6 +3,7 @@
 #include "data/block_io.h"
 #include "data/game_file.h"
 #include "data/log.h"
+#include "tables/run_mode.h"
 #include "tables/settings_record.h"
 #include "data/start_data.h"
 #include "platform/sys/named_mutex.h"
@@ -191,7 +192,7 @@ int applyTsB(const Buffer& plain, const i32* slotIndex) {
         for (int i = 0; i < count; ++i) {
             TrainRecord& t = TrainDB[i];
             if (t.extraClass == 3 || t.extraClass == 10003) t.state = stateFree;
-            if ((gC.runFlg == 2 || gC.runFlg == 4) && t.extraClass == 9) t.state = stateFree;
+            if (recoveryRun() && t.extraClass == 9) t.state = stateFree;
             char* dest = t.arrivalService.destName;
             if (oldTerminatingText(dest)) {
                 copyText(dest, sizeof t.arrivalService.destName, "当駅止まり");

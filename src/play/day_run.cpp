@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "play/model_pass.h"
+#include "tables/run_mode.h"
 #include "tables/settings_record.h"
 #include "tables/global_data.h"
 #include "sim/train_table.h"
@@ -63,8 +64,6 @@ void account(DaySummary& s) {
     if (hour >= 0 && hour < 30 && inArea > s.peakInAreaByHour[hour]) s.peakInAreaByHour[hour] = inArea;
 }
 
-bool automaticRun() { return gC.runFlg >= 0 && gC.runFlg <= 2; }
-
 // At the end of the day: trains left waiting or standing still.
 void countStuck(DaySummary& s) {
     const int n = usedSlots();
@@ -84,8 +83,7 @@ void countStuck(DaySummary& s) {
 }
 
 DayEnd endReason() {
-    const bool recovery = gC.runFlg == 2 || gC.runFlg == 4;
-    if (recovery && gD.recoveryTime != 0 && gD.recoveryTime < gD.gameClock - 5) return DayEnd::recoveryGoal;
+    if (recoveryRun() && gD.recoveryTime != 0 && gD.recoveryTime < gD.gameClock - 5) return DayEnd::recoveryGoal;
     if (gD.gameClock > lastMinuteOfDay) return DayEnd::pastLastMinute;
     return DayEnd::noTrainLeft;
 }

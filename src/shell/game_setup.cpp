@@ -27,6 +27,7 @@
 #include "shell/window_title.h"
 #include "tables/global_data.h"
 #include "tables/names.h"
+#include "tables/run_mode.h"
 #include "tables/settings_record.h"
 
 #include <cstring>
@@ -43,7 +44,6 @@ constexpr StartChoice startChoices[] = {
 };
 
 bool item(int n) { return menuItemFlags[n] == 1; }
-bool recoveryRun() { return gC.runFlg == 2 || gC.runFlg == 4; }
 
 int runFlgFromMenu() {
     int r = item(7) ? 0 : 3;
@@ -66,7 +66,7 @@ DayChoice choiceFromMenu() {
         if (item(n)) c.rinjiOpt = n - 10;
     c.chienTime = gC.chienTime;
     c.preset = 0;
-    const bool recovery = c.runFlg == 2 || c.runFlg == 4;
+    const bool recovery = recoveryRun(c.runFlg);
     for (const StartChoice& s : startChoices) {
         if (!item(s.item)) continue;
         if (!recovery) c.preset = s.item;

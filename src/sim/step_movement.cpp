@@ -1,6 +1,7 @@
 // The movement pass of the step: one cell per moving train, progress over the
 // route, early release, exits, home signals and arrivals with their counters.
 #include "data/log.h"
+#include "tables/run_mode.h"
 #include "tables/settings_record.h"
 #include "display/approach_queue.h"
 #include "display/departure_board.h"
@@ -252,7 +253,6 @@ void countTrack(int location, int direction, int c, unsigned number) {
     gD.trackStats[location][direction][4][x] += 1;
 }
 
-bool recoveryRun() { return gC.runFlg == 2 || gC.runFlg == 4; }
 
 void logRecovery(const char* tag) {
     char line[128];

@@ -2,6 +2,7 @@
 // state and departure time, and the coupling, splitting, reversing, night
 // stabling and turnback that its action code asks for.
 #include "data/log.h"
+#include "tables/run_mode.h"
 #include "tables/settings_record.h"
 #include "display/platform_panel.h"
 #include "display/train_sounds.h"
@@ -46,9 +47,9 @@ void continueItinerary(i16 t, bool reprocess) {
     r.plannedTrack = r.destination = r.viaTrackArea[p];
     const bool platformTarget = r.destination >= 0 && r.destination <= platformCount;
     const i16 following = p + 1 < TrainRecord::viaTrackCount ? r.viaTrackArea[p + 1] : i16{-1};
-    if ((gC.runFlg == 1 || gC.runFlg == 2) && platformTarget && following >= 0 && !destinationFixed(r))
+    if (automatic2Run() && platformTarget && following >= 0 && !destinationFixed(r))
         r.destination = r.plannedTrack = anyFreePlatform;
-    if (isManualRun() && platformTarget && !destinationFixed(r)) r.destination = r.plannedTrack = notYetGiven;
+    if (manualRun() && platformTarget && !destinationFixed(r)) r.destination = r.plannedTrack = notYetGiven;
     r.nextAction = r.viaActionArea[p];
     if (!reprocess) {
         r.state = stateAwaitingShunt;

@@ -18,6 +18,7 @@
 #include "shell/screens/menu_resources.h"
 #include "shell/screens/title_menu_draw.h"
 #include "tables/global_data.h"
+#include "tables/run_mode.h"
 #include "tables/settings_record.h"
 
 #include <algorithm>
@@ -56,11 +57,11 @@ void setRadio(int first, int last, int on) {
 
 void fillItemsFromSettings() {
     switch (gC.runFlg) {
-        case 0: setItem(0, 1), setItem(itemAutomatic1, 1); break;
-        case 1: setItem(0, 1), setItem(itemAutomatic2, 1); break;
-        case 2: setItem(1, 1), setItem(itemAutomatic2, 1), setItem(itemDelayRecovery, 1); break;
-        case 3: setItem(0, 1); break;
-        case 4: setItem(1, 1), setItem(itemDelayRecovery, 1); break;
+        case runAutomatic1: setItem(0, 1), setItem(itemAutomatic1, 1); break;
+        case runAutomatic2: setItem(0, 1), setItem(itemAutomatic2, 1); break;
+        case runAutomatic2Recovery: setItem(1, 1), setItem(itemAutomatic2, 1), setItem(itemDelayRecovery, 1); break;
+        case runManual: setItem(0, 1); break;
+        case runManualRecovery: setItem(1, 1), setItem(itemDelayRecovery, 1); break;
         default: break;
     }
     if (gC.amaiFlg != 0) setItem(itemLenient, 1);
