@@ -28,8 +28,6 @@ int usedSlots() {
     return n < 0 ? 0 : (n > trainCountMax ? trainCountMax : n);
 }
 
-bool isMovingState(int s) { return s == stateRunning || s == stateShunting || s == stateEntering || s == 9; }
-
 void watchAll() {
     for (int t = 0; t < trainTableSlots; ++t) {
         const TrainRecord& r = TrainDB[t];

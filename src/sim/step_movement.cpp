@@ -27,10 +27,6 @@ constexpr i16 everyPlace = 99;
 // Trains held at the last cell of their path, so that the hold is logged once.
 bool heldAtPathEnd[trainTableSlots];
 
-bool isMoving(i16 state) {
-    return state == stateRunning || state == stateShunting || state == stateEntering || state == 9;
-}
-
 // Moves the train one cell along its path; never past the path's last cell.
 void stepCell(i16 t) {
     TrainRecord& r = TrainDB[t];
@@ -183,9 +179,9 @@ bool moveTrain(i16 t) {
         gD.trainHandled[t] = 0;
     }
     if (gD.trainHandled[t] == 1) return true;
-    if (isMoving(r.state)) stepCell(t);
+    if (isMovingState(r.state)) stepCell(t);
     trackProgress(t);
-    if (!isMoving(r.state) && !reprocess) return true;
+    if (!isMovingState(r.state) && !reprocess) return true;
     gD.trainHandled[t] = 1;
     advanceRelease(t);
     int code = reprocess ? 0 : endCode(t);

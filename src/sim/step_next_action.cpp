@@ -18,10 +18,6 @@ namespace step {
 
 namespace {
 
-bool isMoving(i16 state) {
-    return state == stateRunning || state == stateShunting || state == stateEntering || state == 9;
-}
-
 // nextTime no earlier than the coming minute.
 void notInThePast(TrainRecord& r) {
     if (r.nextTime < gD.gameClock) r.nextTime = static_cast<i16>(gD.gameClock + (gD.subTick < 5 ? 1 : 2));
@@ -131,13 +127,13 @@ void nextAction(i16 t, bool reprocess, bool metFlag, i16 met) {
     if (P == 0 || P == 1 || P == 3 || (P >= 11 && P <= 29)) advanceItinerary(t, reprocess);
     applyNextActionShape(t, code, metFlag);
     // An action that leaves the train moving with nowhere to go is a plain stop.
-    if (r.state != stateFree && isMoving(r.state)) {
+    if (r.state != stateFree && isMovingState(r.state)) {
         char line[128];
         formatText(line, sizeof line, "■■■ 列車 %d(%d) 次動作 %d で停止のみ ■■■", t, static_cast<int>(r.trainNo),
                    P);
         logAlways(line);
         advanceItinerary(t, false);
-        if (isMoving(r.state)) r.state = stateAwaitingShunt;
+        if (isMovingState(r.state)) r.state = stateAwaitingShunt;
         setPlatformPanel(t, r.location);
     }
 }
