@@ -185,7 +185,7 @@ int applyTsB(const Buffer& plain, const i32* slotIndex) {
         for (TrainRecord& t : TrainDB) {
             if (t.state < -1 || t.state > 256) {
                 t.state = stateFree;
-                t.nextTime = 14400;
+                t.nextTime = nextTimeNever;
             }
         }
         const int count = gD.trainCount < trainTableSlots ? gD.trainCount : trainTableSlots;

@@ -182,7 +182,7 @@ int applyTdB(const Buffer& plain) {
             logAlways(line);
             for (int k = count - m; k < count; ++k) {
                 TrainDB[k].state = stateFree;
-                TrainDB[k].nextTime = 14400;
+                TrainDB[k].nextTime = nextTimeNever;
             }
             return -1;
         }

@@ -92,7 +92,7 @@ void clearMarkOrUndo(int marked) {
 }
 
 void holdOrRelease(TrainRecord& t, int marked) {
-    if (t.nextTime == heldDeparture) {
+    if (t.nextTime == nextTimeHeld) {
         t.nextTime = t.schedDeparture > gD.gameClock ? t.schedDeparture : static_cast<i16>(gD.gameClock + 1);
         if (marked >= 0) {
             boardOf(marked).flash = 0;
@@ -103,7 +103,7 @@ void holdOrRelease(TrainRecord& t, int marked) {
             boardOf(marked).flash = -1;
             gD.trackHighlight[marked] = 0;
         }
-        t.nextTime = heldDeparture;
+        t.nextTime = nextTimeHeld;
         t.progress = 0;
     }
 }

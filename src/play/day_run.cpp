@@ -76,7 +76,7 @@ void countStuck(DaySummary& s) {
         }
         const bool still = gD.gameClock - watches[t].sinceMinute >= stillMinutes;
         const bool wanted = isMovingState(r.state) || r.nextTime <= gD.gameClock - stillMinutes;
-        if (still && wanted && r.nextTime != 7200) ++s.stuckStill;
+        if (still && wanted && r.nextTime != nextTimeHeld) ++s.stuckStill;
     }
 }
 

@@ -22,7 +22,6 @@ namespace step {
 
 namespace {
 
-constexpr i16 heldByPlayer = 7200;
 const char* const resetBanner = "setPath ＊＊＊＊＊＊＊＊＊＊ 出発先と稼動時刻を未定にリセット";
 const char* const resetBannerShunt = "setPath ＊＊＊＊＊＊＊＊＊＊ 出発先と稼動時刻を未定にリセット（入）";
 const char* const stars = " ＊＊＊＊＊＊＊＊＊＊";
@@ -211,7 +210,7 @@ void departed(i16 t) {
             b.flash = 2;
         } else {
             b.flash = 0;
-            if (validTrain(b.current) && TrainDB[b.current].nextTime == heldByPlayer) b.flash = -1;
+            if (validTrain(b.current) && TrainDB[b.current].nextTime == nextTimeHeld) b.flash = -1;
         }
     }
     zaisenRegister(r.location, t, zaisenLeaving);

@@ -73,6 +73,10 @@ constexpr bool isMovingState(int state) {
     return state == stateRunning || state == stateShunting || state == stateEntering || state == stateMovingUnlisted;
 }
 
+// nextTime values that are no minute of the day.
+constexpr int nextTimeHeld = 7200;    // the player holds the train's departure
+constexpr int nextTimeNever = 14400;  // the record never acts again
+
 struct TrainRecord {
     i16 state;
     i16 location;
