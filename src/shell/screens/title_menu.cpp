@@ -30,13 +30,9 @@ TitleMenuState titleMenu;
 
 namespace {
 
-constexpr int itemAutomatic1 = 7;
-constexpr int itemAutomatic2 = 8;
 constexpr int firstSpeedItem = 25;   // item 25 + speedSetting
 constexpr int firstMusicItem = 35;
 constexpr int firstEffectsItem = 45;
-constexpr int firstExtraItem = 10;   // 10..13: rinjiOpt 0..3
-constexpr int firstPlatformItem = 14;
 
 void setItem(int id, int on) {
     if (id >= 0 && id < menuItemCount) menuItemFlags[id] = on;

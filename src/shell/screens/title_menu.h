@@ -11,7 +11,11 @@ extern int chosenSaveSlot;
 extern int chosenLogSlot;
 
 // Main-page items that have a name of their own.
+constexpr int itemAutomatic1 = 7;
+constexpr int itemAutomatic2 = 8;
 constexpr int itemDelayRecovery = 9;
+constexpr int firstExtraItem = 10;     // 10..13: rinjiOpt 0..3
+constexpr int firstPlatformItem = 14;  // 14 + p: platform p (1..10) closed; 14: platform 11
 constexpr int itemMute = 55;
 constexpr int itemChimesOff = 56;
 constexpr int itemStart = 58;
