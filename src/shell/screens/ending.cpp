@@ -93,7 +93,7 @@ bool moviePlays() { return GetImageMovieState(ending.movie) == 1; }
 
 // A draw-target picture holding `below` with `over` drawn on it.
 int composite(int below, int over, bool movieBox) {
-    const int c = CreateRenderTargetImage(1920, 1024, 0);
+    const int c = CreateRenderTargetImage(kitScreenWidth, kitScreenHeight, 0);
     SetDrawTarget(c);
     DrawImage(0, 0, below, 0);
     DrawImage(0, 0, over, 1);
@@ -130,7 +130,7 @@ void musicFade() {
     const int period = soundHandle[periodMusic.slot];
     for (int i = 29; i >= 0; --i) {
         SetSoundVolume(gC.muted != 0 ? 0 : gC.musicVolume * i * 255 / 300, period);
-        DrawRect(0, 0, 1920, 1080, MakeColor(0, 0, 0), 1);
+        DrawRect(0, 0, kitScreenWidth, kitScreenHeight, MakeColor(0, 0, 0), 1);
         DrawImage(0, 0, pictures.slides[0], 0);
         DrawImageThroughMask(0, 0, pictures.grab, 0, blendMask, 8 * (29 - i), 255);
         FlipScreen();
@@ -167,7 +167,7 @@ void drawSlides() {
         e.dissolving = 1;
         e.dissolveStep = 0;
     }
-    DrawRect(0, 0, 1920, 1080, MakeColor(0, 0, 0), 1);
+    DrawRect(0, 0, kitScreenWidth, kitScreenHeight, MakeColor(0, 0, 0), 1);
     DrawImage(0, 0, e.currentSlide, 0);
     const bool movie = moviePlays();
     if (e.slideIndex == 1 && movie) drawMovie();
@@ -233,7 +233,7 @@ void drawLogSlot(int slot, bool hovered) {
 void drawLogPage() {
     EndingState& e = ending;
     if (logListLoaded == 0) scanOperationLogs();
-    DrawImageStretched(0, 0, 1920, 1024, pictures.pieces[endingDimmer], 1);
+    DrawImageStretched(0, 0, kitScreenWidth, kitScreenHeight, pictures.pieces[endingDimmer], 1);
     DrawImage(listPageX, listPageY, pictures.pieces[endingLogPanel], 1);
     if (userSavePicture2 > 0) DrawImage(listPageX, listPageY, userSavePicture2, 1);
     for (int slot = 1; slot <= logSlots; ++slot)
@@ -351,8 +351,8 @@ void pairClick(int report) {
 
 int closeEnding() {
     EndingState& e = ending;
-    const int copy = CreateBlankImage(1920, 1024);
-    CopyScreenToImage(0, 0, 1920, 1024, copy);
+    const int copy = CreateBlankImage(kitScreenWidth, kitScreenHeight);
+    CopyScreenToImage(0, 0, kitScreenWidth, kitScreenHeight, copy);
     const int fade = loadArchived("M97.png");
     closingFade(copy, fade, musicHandle());
     StopSoundHandle(musicHandle());
@@ -384,8 +384,8 @@ void closeDay() {
     logAlways("ゲーム本体の実行を終了しました。");
     programPhase = phaseEnding;
     deleteHandle(&pictures.grab);
-    pictures.grab = CreateBlankImage(1920, 1024);
-    CopyScreenToImage(0, 0, 1920, 1024, pictures.grab);
+    pictures.grab = CreateBlankImage(kitScreenWidth, kitScreenHeight);
+    CopyScreenToImage(0, 0, kitScreenWidth, kitScreenHeight, pictures.grab);
 }
 
 void openEndingScreen() {
@@ -397,7 +397,7 @@ void openEndingScreen() {
     EndingState& e = ending;
     e = EndingState{};
     e.startTime = GetMillisecondCount();
-    DrawRect(0, 0, 1920, 1080, MakeColor(0, 0, 0), 1);
+    DrawRect(0, 0, kitScreenWidth, kitScreenHeight, MakeColor(0, 0, 0), 1);
     DrawImage(0, 0, pictures.slides[0], 0);
     FlipScreen();
     prepareResults();

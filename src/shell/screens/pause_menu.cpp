@@ -191,7 +191,7 @@ void drawSlot(const SlotPage& p, int slot, bool hovered) {
 void drawSlotPage(const SlotPage& p) {
     PauseMenuState& m = pauseMenu;
     if (*p.loaded == 0) p.scan();
-    DrawImageStretched(0, 0, 1920, 1024, pictures.pieces[pauseDimmer], 1);
+    DrawImageStretched(0, 0, kitScreenWidth, kitScreenHeight, pictures.pieces[pauseDimmer], 1);
     DrawImage(listPageX, listPageY, pictures.pieces[p.panel], 1);
     if (userSavePicture2 > 0) DrawImage(listPageX, listPageY, userSavePicture2, 1);
     for (int slot = 1; slot <= slotsShown; ++slot)
@@ -333,8 +333,8 @@ int leaveGame(int slot) {
         saveListLoaded = 0;
         return pauseGoesOn;
     }
-    const int copy = CreateBlankImage(1920, 1024);
-    CopyScreenToImage(0, 0, 1920, 1024, copy);
+    const int copy = CreateBlankImage(kitScreenWidth, kitScreenHeight);
+    CopyScreenToImage(0, 0, kitScreenWidth, kitScreenHeight, copy);
     saveEnvironment();
     logAlways(slot > 0 ? "ゲーム中断(保存して終了)が選択されたので、プログラムを終了しました。"
                        : "ゲーム終了(破棄して終了)が選択されたので、プログラムを終了しました。");
@@ -371,7 +371,7 @@ void refreshThumbnail() {
 
 void openPauseMenu(ClockLoopState* loop) {
     dayLoop = loop;
-    CopyScreenToImage(0, 0, 1920, 1024, screenGrabImage);
+    CopyScreenToImage(0, 0, kitScreenWidth, kitScreenHeight, screenGrabImage);
     refreshThumbnail();
     pictures.load();
     pauseMenu = PauseMenuState{pausePageMain, -1, 0, -1, -1, -1, 0};

@@ -241,8 +241,8 @@ void quitMenu() {
     saveEnvironment();
     DeleteImage(splashImage);
     splashImage = -1;
-    const int copy = CreateBlankImage(1920, 1024);
-    CopyScreenToImage(0, 0, 1920, 1024, copy);
+    const int copy = CreateBlankImage(kitScreenWidth, kitScreenHeight);
+    CopyScreenToImage(0, 0, kitScreenWidth, kitScreenHeight, copy);
     DrawImage(0, 0, copy, 0);
     DeleteImage(titlePicture);
     titlePicture = -1;
@@ -302,7 +302,7 @@ int titleMenuFrame() {
         startSoundWorker(&soundWorker);
     }
     ++m.frame;
-    if (m.frame % 5 == 0) m.backdropScroll = std::max(m.backdropScroll - 1, -1920);
+    if (m.frame % 5 == 0) m.backdropScroll = std::max(m.backdropScroll - 1, -kitScreenWidth);
     FlipScreen();
     paceFrame(started);
     if (PumpMessages() != 0) {

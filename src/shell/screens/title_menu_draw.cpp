@@ -100,8 +100,8 @@ void drawCachedBackground(int scroll) {
         drawStages(&shown, backgroundStages);
     }
     DrawImage(0, 0, shown.image, 0);
-    // One stage of the next position (the backdrop stops at -1920).
-    const int coming = std::max(scroll - 1, -1920);
+    // One stage of the next position (the backdrop stops at -kitScreenWidth).
+    const int coming = std::max(scroll - 1, -kitScreenWidth);
     if (coming == scroll) return;
     if (next.scroll != coming) {
         next.scroll = coming;
