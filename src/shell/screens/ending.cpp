@@ -190,22 +190,12 @@ void drawButtons() {
         DrawTextFormat(1510, 704, MakeColor(240, 128, 64), panelFont, "%s", "操作データをセーブしました");
 }
 
-void applyFocusRule() {
-    EndingState& e = ending;
-    if (e.focusShown == 0) {
-        e.focus = -1;
-        return;
-    }
-    if (e.hovered == -1) e.hovered = e.focus + hoverOffset;
-    else if (e.hovered != e.focus + hoverOffset) e.focusShown = 0;
-}
-
 void buttonHighlight() {
     EndingState& e = ending;
     for (const ButtonPlace& b : buttons)
-        if (e.hovered == b.item + hoverOffset) {
+        if (e.hoveredItem == b.item + hoverOffset) {
             DrawImage(1496, b.y, pictures.pieces[b.piece], 1);
-            e.focus = b.item;
+            e.menuFocus = b.item;
         }
 }
 
@@ -238,25 +228,17 @@ void drawLogPage() {
     if (userSavePicture2 > 0) DrawImage(listPageX, listPageY, userSavePicture2, 1);
     for (int slot = 1; slot <= logSlots; ++slot)
         if (logSlotInfo[slot].v[0] != 0) drawLogSlot(slot, false);
-    const int item = e.hovered - hoverOffset;
+    const int item = e.hoveredItem - hoverOffset;
     if (item == backItem) {
         DrawImage(1388, 242, pictures.pieces[endingBackHighlight], 1);
-        e.focus = item;
+        e.menuFocus = item;
     } else if (item >= firstLogItem && item < firstLogItem + logSlots) {
         drawLogSlot(item - backItem, true);
-        e.focus = item;
+        e.menuFocus = item;
     }
     DrawImage(640, 450, pictures.pieces[endingBand1], 1);
     DrawImage(640, 662, pictures.pieces[endingBand2], 1);
     DrawImage(640, 874, pictures.pieces[endingBand3], 1);
-}
-
-int actingKey(int code) {
-    EndingState& e = ending;
-    if (code == e.heldKey) return -1;
-    const int acting = e.heldKey;
-    e.heldKey = code;
-    return acting;
 }
 
 void leaveWith(int result) {
@@ -295,9 +277,9 @@ void resultsKey(int code) {
             break;
         case opNextItem:
             e.focusShown = 1;
-            if (e.focus == opEscape) e.focus = opQuit;
-            else if (e.focus == opQuit) e.focus = live() ? opSaveResultLog : opEscape;
-            else e.focus = opEscape;
+            if (e.menuFocus == opEscape) e.menuFocus = opQuit;
+            else if (e.menuFocus == opQuit) e.menuFocus = live() ? opSaveResultLog : opEscape;
+            else e.menuFocus = opEscape;
             break;
         case opMusicUp: gC.musicVolume = std::min(gC.musicVolume + 1, 9); setMusicVolume(); break;
         case opMusicDown: gC.musicVolume = std::max(gC.musicVolume - 1, 1); setMusicVolume(); break;
@@ -313,8 +295,8 @@ void logPageKey(int code) {
     if (code == opEscape) e.menuPage = endingPageResults;
     if (code == opNextItem) {
         e.focusShown = 1;
-        if (e.focus == -1 || e.focus >= backItem + logSlots || e.focus < backItem) e.focus = backItem;
-        else ++e.focus;
+        if (e.menuFocus == -1 || e.menuFocus >= backItem + logSlots || e.menuFocus < backItem) e.menuFocus = backItem;
+        else ++e.menuFocus;
     }
 }
 
@@ -323,9 +305,9 @@ bool actOnKey(int code) {
     EndingState& e = ending;
     if (code == -1) return false;
     if (code == opEnter) {
-        if (e.focus == -1) return false;
+        if (e.menuFocus == -1) return false;
         e.focusShown = 0;
-        actOnItem(e.focus);
+        actOnItem(e.menuFocus);
         return true;
     }
     if (e.menuPage == endingPageResults) resultsKey(code);
@@ -334,19 +316,8 @@ bool actOnKey(int code) {
 }
 
 void pairClick(int report) {
-    EndingState& e = ending;
-    e.hovered = report;
-    if (report >= hoverOffset) {
-        if (e.pending != report - hoverOffset) e.pending = -1;
-        return;
-    }
-    if (report < 0) return;
-    if (e.pending != report) {
-        e.pending = report;
-        return;
-    }
-    e.pending = -1;
-    actOnItem(report);
+    const int clicked = pairMenuReport(&ending, report);
+    if (clicked >= 0) actOnItem(clicked);
 }
 
 int closeEnding() {
@@ -370,7 +341,7 @@ int closeEnding() {
 
 }  // namespace
 
-int endingFrameWait(int elapsed) { return std::max(0, 18 - elapsed); }
+int endingFrameWait(int elapsed) { return menuFrameWait(endingFramePeriod, elapsed); }
 
 void closeDay() {
     saveEnvironment();
@@ -406,7 +377,7 @@ void openEndingScreen() {
     noticeTimer = 0;
     e.currentSlide = pictures.slides[0];
     resetResultPointer();
-    e.frameStart = GetMillisecondCount();
+    e.pacer.mark = GetMillisecondCount();
 }
 
 int endingFrame() {
@@ -415,18 +386,12 @@ int endingFrame() {
     drawSlides();
     drawResults();
     drawButtons();
-    applyFocusRule();
+    applyMenuFocus(&e);
     if (e.menuPage == endingPageResults) buttonHighlight();
     else drawLogPage();
-    const bool entered = actOnKey(actingKey(getKeyOperation(keyModeEnding)));
+    const bool entered = actOnKey(keyActsOnChange(&e, getKeyOperation(keyModeEnding)));
     if (!entered) pairClick(e.menuPage == endingPageResults ? getResultButton() : getMenuSelection(4));
-    FlipScreen();
-    WaitMilliseconds(1);
-    const int now = GetMillisecondCount();
-    const int elapsed = now - e.frameStart;
-    e.frameStart = now;
-    WaitMilliseconds(endingFrameWait(elapsed));
-    if (PumpMessages() == -1) {
+    if (presentMenuFrame(&e.pacer)) {
         deleteHandle(&e.movie);
         pictures.release();
         releaseResults();

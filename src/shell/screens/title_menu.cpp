@@ -157,7 +157,11 @@ void openTitleMenu() {
     clampMenuSettings();
     fillItemsFromSettings();
     menuRestriction = item(itemDelayRecovery) ? 2 : 0;
-    titleMenu = TitleMenuState{pageMain, itemStart, 1, -1, -1, -1, 10, 0, 0, 0, 0};
+    titleMenu = TitleMenuState{};
+    titleMenu.menuPage = pageMain;
+    titleMenu.menuFocus = itemStart;
+    titleMenu.focusShown = 1;
+    titleMenu.titleMusicDelay = 10;
 }
 
 void actOnItem(int id) {
@@ -193,18 +197,6 @@ void actOnItem(int id) {
     }
 }
 
-int takeActingKey(int code) {
-    TitleMenuState& m = titleMenu;
-    if (m.menuHeldKey == -1) {
-        if (code != -1) m.menuHeldKey = code;
-        return -1;
-    }
-    if (code == m.menuHeldKey) return -1;
-    const int acting = m.menuHeldKey;
-    m.menuHeldKey = -1;
-    return acting;
-}
-
 int actOnKey(int code) {
     TitleMenuState& m = titleMenu;
     if (code == -1) return 0;
@@ -222,17 +214,8 @@ int actOnKey(int code) {
 void pairMenuClick(int r) {
     TitleMenuState& m = titleMenu;
     if (m.menuPage == pageMain && menuRestriction == 2 && (r == 0 || r == 5 || r == 6 || r == itemChimesOff)) r = -1;
-    m.hoveredItem = r;
-    if (r >= hoverOffset) {
-        if (m.menuPendingItem != r - hoverOffset) m.menuPendingItem = -1;
-    } else if (r != -1) {
-        if (m.menuPendingItem == r) {
-            m.menuPendingItem = -1;
-            actOnItem(r);
-        } else {
-            m.menuPendingItem = r;
-        }
-    }
+    const int clicked = pairMenuReport(&m, r);
+    if (clicked >= 0) actOnItem(clicked);
 }
 
 namespace {
@@ -272,18 +255,14 @@ void windowClosed() {
     logAlways("プログラムを強制終了しました。");
 }
 
-// Waits out the rest of the frame: 1 ms, then up to 14 ms less the frame's work.
-void paceFrame(int started) {
-    const int elapsed = GetMillisecondCount() - started;
-    WaitMilliseconds(1);
-    WaitMilliseconds(14 - elapsed);
-}
+// About 15 ms a frame: 1 ms, then 14 ms less the frame's work.
+FramePacer pacer = {MenuPacing::sinceFrameStart, 14, 0};
 
 }  // namespace
 
 int titleMenuFrame() {
     TitleMenuState& m = titleMenu;
-    const int started = GetMillisecondCount();
+    beginMenuFrame(&pacer);
     if (m.titleMusicDelay >= 0 && --m.titleMusicDelay == 0) {
         PlaySoundHandle(soundHandle[titleMusicSlot], playTypeBack, 1);
         m.titleMusicDelay = -1;
@@ -291,7 +270,7 @@ int titleMenuFrame() {
     if (noticeTimer > 0) --noticeTimer;
     drawMainPage();
     if (m.menuPage != pageMain) drawListPage();
-    const int entered = actOnKey(takeActingKey(getKeyOperation(keyModeTitle)));
+    const int entered = actOnKey(keyActsAfterRelease(&m, getKeyOperation(keyModeTitle)));
     if (!entered && !m.quitChosen) pairMenuClick(getMenuSelection(m.menuPage));
     if (m.quitChosen) {
         quitMenu();
@@ -303,9 +282,7 @@ int titleMenuFrame() {
     }
     ++m.frame;
     if (m.frame % 5 == 0) m.backdropScroll = std::max(m.backdropScroll - 1, -kitScreenWidth);
-    FlipScreen();
-    paceFrame(started);
-    if (PumpMessages() != 0) {
+    if (presentMenuFrame(&pacer)) {
         windowClosed();
         return menuClosed;
     }

@@ -117,16 +117,7 @@ bool hoverFillable(int id) {
     return !(menuRestriction == 2 && (id == 0 || id == 5 || id == 6));
 }
 
-void drawFocus() {
-    TitleMenuState& m = titleMenu;
-    if (m.focusShown == 0) {
-        m.menuFocus = -1;
-    } else if (m.hoveredItem == -1) {
-        m.hoveredItem = m.menuFocus + hoverOffset;
-    } else if (m.hoveredItem != m.menuFocus + hoverOffset) {
-        m.focusShown = 0;
-    }
-}
+void drawFocus() { applyMenuFocus(&titleMenu); }
 
 void drawHover() {
     TitleMenuState& m = titleMenu;
