@@ -3,6 +3,7 @@
 #include "data/block_io.h"
 #include "data/game_file.h"
 #include "data/log.h"
+#include "tables/run_mode.h"
 #include "tables/settings_record.h"
 #include "data/start_data.h"
 #include "tables/table_locks.h"
@@ -184,14 +185,14 @@ int applyTsB(const Buffer& plain, const i32* slotIndex) {
         for (TrainRecord& t : TrainDB) {
             if (t.state < -1 || t.state > 256) {
                 t.state = stateFree;
-                t.nextTime = 14400;
+                t.nextTime = nextTimeNever;
             }
         }
         const int count = gD.trainCount < trainTableSlots ? gD.trainCount : trainTableSlots;
         for (int i = 0; i < count; ++i) {
             TrainRecord& t = TrainDB[i];
             if (t.extraClass == 3 || t.extraClass == 10003) t.state = stateFree;
-            if ((gC.runFlg == 2 || gC.runFlg == 4) && t.extraClass == 9) t.state = stateFree;
+            if (recoveryRun() && t.extraClass == 9) t.state = stateFree;
             char* dest = t.arrivalService.destName;
             if (oldTerminatingText(dest)) {
                 copyText(dest, sizeof t.arrivalService.destName, "当駅止まり");

@@ -32,6 +32,9 @@ namespace {
 constexpr int recordBytes = sizeof(TrainRecord);
 constexpr int gdBytes = sizeof(GlobalData);
 constexpr int scheduledPerLineEnd = 20;
+// A scheduled record whose nextTime lies above this is held or never acts:
+// the save keeps it with the trains under way, not with the timetable.
+constexpr int scheduledNextTimeLimit = 19000;
 const char saveLabel[] = "セーブ(U)";
 const char presetLabel[] = "ユーザゲーム";
 
@@ -46,12 +49,12 @@ enum class FirstPass { none, underWay, stabled };
 
 FirstPass firstPassKind(const TrainRecord& t) {
     if (t.state > 0 && t.state != stateStabled && t.state != stateNightStabled) return FirstPass::underWay;
-    if (t.state > 0 || (t.state == 0 && t.nextTime > 19000)) return FirstPass::stabled;
+    if (t.state > 0 || (t.state == stateScheduled && t.nextTime > scheduledNextTimeLimit)) return FirstPass::stabled;
     return FirstPass::none;
 }
 
 bool actsSoon(const TrainRecord& t, int gameClock) {
-    return t.nextTime <= gameClock + 1440 || t.nextTime >= 7200 || t.state == stateNightStabled;
+    return t.nextTime <= gameClock + 1440 || t.nextTime >= nextTimeHeld || t.state == stateNightStabled;
 }
 
 struct Split {
@@ -107,7 +110,7 @@ void splitTrainTable(const TrainRecord* table, int count, int gameClock, const G
     int perLineEnd[locationCount] = {};
     for (int i = 0; i < count; ++i) {
         const TrainRecord& t = table[i];
-        if (t.state != 0 || t.nextTime > 19000) continue;
+        if (t.state != stateScheduled || t.nextTime > scheduledNextTimeLimit) continue;
         const int entry = t.entryLocation;
         if (named[i]) {
             s.toA(i);
@@ -167,7 +170,7 @@ void mergeTdBInto(TrainRecord* table, GlobalData* g, const Buffer& plain) {
         if (table[i].state < -1 || table[i].state > 256) {
             for (int k = start; k < count; ++k) {
                 table[k].state = stateFree;
-                table[k].nextTime = 14400;
+                table[k].nextTime = nextTimeNever;
             }
             return;
         }
@@ -416,7 +419,7 @@ void commitStage(GameFileStage& st, const char* label) {
     for (TrainRecord& t : TrainDB) {
         if (t.state < -1 || t.state > 256) {
             t.state = stateFree;
-            t.nextTime = 14400;
+            t.nextTime = nextTimeNever;
             ++damaged;
         }
     }

@@ -4,6 +4,7 @@
 #include "data/game_file.h"
 #include "data/log.h"
 #include "tables/names.h"
+#include "tables/run_mode.h"
 #include "tables/settings_record.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
@@ -64,7 +65,7 @@ int checkOperationLogHeader(const OperationLogHeader& header, const char** faile
     };
     require(header.sdataFlg == 0 || (header.sdataFlg >= 10 && header.sdataFlg <= 16), "sdataFlg");
     require(header.chienTime >= 0 && header.chienTime <= 1800, "chienTime");
-    require(header.runFlg >= 0 && header.runFlg <= 4, "runFlg");
+    require(validRunMode(header.runFlg), "runFlg");
     for (i16 closed : header.platformClosed) require(closed == 0 || closed == 1, "platformClosed");
     require(header.rinjiOpt >= 0 && header.rinjiOpt <= 3, "rinjiOpt");
     require(header.XopCnt >= 0 && header.XopCnt <= opLogMax, "XopCnt");

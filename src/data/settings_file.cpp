@@ -3,6 +3,7 @@
 #include "data/block_io.h"
 #include "data/log.h"
 #include "tables/names.h"
+#include "tables/run_mode.h"
 #include "tables/settings_record.h"
 #include "platform/sys/file_search.h"
 #include "platform/sys/paths.h"
@@ -35,7 +36,7 @@ int refuseUnreadable(const char* name) {
 }  // namespace
 
 void applySettingDefaults(SettingsRecord* s) {
-    s->runFlg = 3;
+    s->runFlg = runManual;
     s->amaiFlg = 0;
     s->speedSetting = 5;
     s->musicVolume = 7;
@@ -54,14 +55,14 @@ void clampSettings(SettingsRecord* s, const SettingsRecord& d) {
     std::memset(s->reserved, 0, sizeof s->reserved);
     keepWithin(&s->speedSetting, 1, 9, d.speedSetting);
     keepWithin(&s->logLevel, 0, 3, d.logLevel);
-    keepWithin(&s->runFlg, 0, 4, d.runFlg);
+    keepWithin(&s->runFlg, runModeFirst, runModeLast, d.runFlg);
     keepWithin(&s->amaiFlg, 0, 1, d.amaiFlg);
     for (int i = 0; i < 12; ++i) keepWithin(&s->platformClosed[i], 0, 1, d.platformClosed[i]);
     keepWithin(&s->rinjiOpt, 0, 3, d.rinjiOpt);
     s->summaryCopy[sizeof s->summaryCopy - 1] = '\0';
     if (s->sdataFlg != 0 && (s->sdataFlg < 10 || s->sdataFlg > 16)) s->sdataFlg = d.sdataFlg;
     keepWithin(&s->chienTime, 0, 1740, d.chienTime);
-    keepWithin(&s->runFlgCopy, 0, 4, d.runFlgCopy);
+    keepWithin(&s->runFlgCopy, runModeFirst, runModeLast, d.runFlgCopy);
     s->spare = 0;
 }
 

@@ -3,6 +3,7 @@
 #include "data/block_io.h"
 #include "data/log.h"
 #include "tables/names.h"
+#include "tables/run_mode.h"
 #include "tables/settings_record.h"
 #include "platform/sys/message_box.h"
 #include "tables/table_locks.h"
@@ -181,7 +182,7 @@ int applyTdB(const Buffer& plain) {
             logAlways(line);
             for (int k = count - m; k < count; ++k) {
                 TrainDB[k].state = stateFree;
-                TrainDB[k].nextTime = 14400;
+                TrainDB[k].nextTime = nextTimeNever;
             }
             return -1;
         }
@@ -189,7 +190,7 @@ int applyTdB(const Buffer& plain) {
     for (int i = 0; i < count; ++i) {
         TrainRecord& t = TrainDB[i];
         if (t.extraClass == 3 || t.extraClass == 10003) t.state = stateFree;
-        if ((gC.runFlg == 2 || gC.runFlg == 4) && t.extraClass == 9) t.state = stateFree;
+        if (recoveryRun() && t.extraClass == 9) t.state = stateFree;
     }
     formatText(line, sizeof line, "初期設定ファイル(tdB)の入力が正常終了しました : %d", m);
     logInfo(line);

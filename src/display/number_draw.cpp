@@ -3,6 +3,7 @@
 #include "display/sprites.h"
 #include "platform/kit/image.h"
 #include "tables/global_data.h"
+#include "tables/run_mode.h"
 #include "tables/settings_record.h"
 
 namespace {
@@ -69,7 +70,7 @@ void drawNumber3(int x, int y, int value, int style) {
 
 int drawScoreBoard() {
     const auto& s = gD.delayStats;
-    const bool recovery = gC.runFlg == 2 || gC.runFlg == 4;
+    const bool recovery = recoveryRun();
     for (int c = 0; c < 5; ++c) {
         const int x = 113 + 69 * c + (c == 4 ? 2 : 0);
         drawNumber(x, 725, s[0][c], 0);

@@ -2,11 +2,11 @@
 
 #include "display/number_draw.h"
 #include "tables/global_data.h"
+#include "tables/run_mode.h"
 #include "tables/settings_record.h"
 
 namespace {
 
-bool recoveryRun() { return gC.runFlg == 2 || gC.runFlg == 4; }
 
 void normalBoard(int y) {
     for (int c = 0; c < 5; ++c) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "data/log.h"
+#include "tables/run_mode.h"
 #include "tables/settings_record.h"
 #include "display/display_state.h"
 #include "display/name_tables.h"
@@ -126,7 +127,7 @@ void buildParts(LineParts& p, const ServiceIdentity& s) {
     copyField(p.destName, sizeof p.destName, s.destName, sizeof s.destName);
 }
 
-bool recoveryCountsNow() { return (gC.runFlg == 2 || gC.runFlg == 4) && gD.recoveryTime == 0; }
+bool recoveryCountsNow() { return recoveryRun() && gD.recoveryTime == 0; }
 
 // An early arrival at a platform is shown, and kept, at the scheduled time.
 void applyEarlyArrival(TrainRecord& t) {

@@ -1,6 +1,7 @@
 #include "play/commands.h"
 
 #include "data/log.h"
+#include "tables/run_mode.h"
 #include "tables/settings_record.h"
 #include "display/sound_sink.h"
 #include "display/train_sounds.h"
@@ -24,11 +25,11 @@ struct RunModeSwitch {
 };
 
 constexpr RunModeSwitch runModeSwitches[] = {
-    {0, 3, "※※※※※ 【手動】に切り替えました。（通常実行） ※※※※※"},
-    {1, 3, "※※※※※ 【手動】に切り替えました。（通常実行） ※※※※※"},
-    {2, 4, "※※※※※ 【手動】に切り替えました。（遅延回復） ※※※※※"},
-    {3, 1, "※※※※※ 【自動２】に切り替えました。（通常実行） ※※※※※"},
-    {4, 2, "※※※※※ 【自動２】に切り替えました。（遅延回復） ※※※※※"},
+    {runAutomatic1, runManual, "※※※※※ 【手動】に切り替えました。（通常実行） ※※※※※"},
+    {runAutomatic2, runManual, "※※※※※ 【手動】に切り替えました。（通常実行） ※※※※※"},
+    {runAutomatic2Recovery, runManualRecovery, "※※※※※ 【手動】に切り替えました。（遅延回復） ※※※※※"},
+    {runManual, runAutomatic2, "※※※※※ 【自動２】に切り替えました。（通常実行） ※※※※※"},
+    {runManualRecovery, runAutomatic2Recovery, "※※※※※ 【自動２】に切り替えました。（遅延回復） ※※※※※"},
 };
 
 void toggleManual() {
@@ -91,7 +92,7 @@ void clearMarkOrUndo(int marked) {
 }
 
 void holdOrRelease(TrainRecord& t, int marked) {
-    if (t.nextTime == heldDeparture) {
+    if (t.nextTime == nextTimeHeld) {
         t.nextTime = t.schedDeparture > gD.gameClock ? t.schedDeparture : static_cast<i16>(gD.gameClock + 1);
         if (marked >= 0) {
             boardOf(marked).flash = 0;
@@ -102,7 +103,7 @@ void holdOrRelease(TrainRecord& t, int marked) {
             boardOf(marked).flash = -1;
             gD.trackHighlight[marked] = 0;
         }
-        t.nextTime = heldDeparture;
+        t.nextTime = nextTimeHeld;
         t.progress = 0;
     }
 }
@@ -156,7 +157,7 @@ void dispatchCommand(int code) {
     if (code == 0) return;
     if (code == opToggleManual) toggleManual();
     changeSettings(code);
-    if (isManualRun() && gD.selection <= -100) {
+    if (manualRun() && gD.selection <= -100) {
         instructTrain(code);
         return;
     }

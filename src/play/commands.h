@@ -3,8 +3,6 @@
 // cancel, send to a siding).
 #pragma once
 
-constexpr int heldDeparture = 7200;  // nextTime of a train the player holds
-
 // Acts on the code pollOperation gave this pass (0: nothing). Esc (255) is
 // left to the game loop.
 void dispatchCommand(int code);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "play/model_pass.h"
+#include "tables/run_mode.h"
 #include "tables/settings_record.h"
 #include "tables/global_data.h"
 #include "sim/train_table.h"
@@ -26,8 +27,6 @@ int usedSlots() {
     const int n = gD.trainCount;
     return n < 0 ? 0 : (n > trainCountMax ? trainCountMax : n);
 }
-
-bool isMovingState(int s) { return s == stateRunning || s == stateShunting || s == stateEntering || s == 9; }
 
 void watchAll() {
     for (int t = 0; t < trainTableSlots; ++t) {
@@ -63,8 +62,6 @@ void account(DaySummary& s) {
     if (hour >= 0 && hour < 30 && inArea > s.peakInAreaByHour[hour]) s.peakInAreaByHour[hour] = inArea;
 }
 
-bool automaticRun() { return gC.runFlg >= 0 && gC.runFlg <= 2; }
-
 // At the end of the day: trains left waiting or standing still.
 void countStuck(DaySummary& s) {
     const int n = usedSlots();
@@ -79,13 +76,12 @@ void countStuck(DaySummary& s) {
         }
         const bool still = gD.gameClock - watches[t].sinceMinute >= stillMinutes;
         const bool wanted = isMovingState(r.state) || r.nextTime <= gD.gameClock - stillMinutes;
-        if (still && wanted && r.nextTime != 7200) ++s.stuckStill;
+        if (still && wanted && r.nextTime != nextTimeHeld) ++s.stuckStill;
     }
 }
 
 DayEnd endReason() {
-    const bool recovery = gC.runFlg == 2 || gC.runFlg == 4;
-    if (recovery && gD.recoveryTime != 0 && gD.recoveryTime < gD.gameClock - 5) return DayEnd::recoveryGoal;
+    if (recoveryRun() && gD.recoveryTime != 0 && gD.recoveryTime < gD.gameClock - 5) return DayEnd::recoveryGoal;
     if (gD.gameClock > lastMinuteOfDay) return DayEnd::pastLastMinute;
     return DayEnd::noTrainLeft;
 }

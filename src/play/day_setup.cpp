@@ -19,6 +19,7 @@
 #include "sim/train_table.h"
 #include "tables/global_data.h"
 #include "tables/names.h"
+#include "tables/run_mode.h"
 #include "tables/settings_record.h"
 
 namespace {
@@ -27,7 +28,6 @@ constexpr int startMinute = 180;
 constexpr int firstWorkerMinute = 230;
 constexpr int presetSdataFlg = 10;  // sdataFlg of start preset U0; U1..U6 follow
 
-bool recoveryRun() { return gC.runFlg == 2 || gC.runFlg == 4; }
 
 bool platformExists(int p) { return gD.loc.maxLength[p] > 0; }
 

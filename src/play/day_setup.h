@@ -7,9 +7,10 @@
 #include <cstddef>
 
 #include "sim/game_clock.h"
+#include "tables/run_mode.h"
 
 struct DayChoice {
-    int runFlg = 3;           // 0 自動１, 1 自動２, 2 自動２ with the delay-recovery goal, 3 手動, 4 手動 with the goal
+    int runFlg = runManual;   // run mode, tables/run_mode.h
     int rinjiOpt = 1;         // extra-train level 0..3 (-1: every extra train runs)
     int amaiFlg = 0;          // lenient delay counting
     bool closed[12] = {};     // closed platforms 1..11 (a platform that does not exist is never closed)

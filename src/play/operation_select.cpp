@@ -1,5 +1,6 @@
 #include "play/operation_select.h"
 
+#include "tables/run_mode.h"
 #include "tables/settings_record.h"
 #include "display/sound_sink.h"
 #include "display/train_sounds.h"
@@ -46,7 +47,7 @@ void pickWaitingTrack(int c) {
 
 // No waiting track selected: a platform click picks its standing train (manual runs).
 void pickStandingTrain(int c) {
-    if (!isManualRun() || gD.trackHighlight[c] != 0 || platformClosed(c)) {
+    if (!manualRun() || gD.trackHighlight[c] != 0 || platformClosed(c)) {
         refuseQuietly();
         return;
     }
@@ -116,7 +117,7 @@ int routeTrackCode(int c) {
         return 0;
     }
     const int sel = gD.selection;
-    if (isManualRun() && sel <= -100 && isSidingCode(c)) return c;
+    if (manualRun() && sel <= -100 && isSidingCode(c)) return c;
     // A selection that names no waiting track counts as none.
     const int k = sel >= 0 && sel < locationCount ? sel : -1;
     if (!isPlatform(c)) {

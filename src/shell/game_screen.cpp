@@ -15,6 +15,7 @@
 #include "shell/screens/menu_resources.h"
 #include "sim/cells.h"
 #include "tables/global_data.h"
+#include "tables/run_mode.h"
 #include "tables/settings_record.h"
 
 #include <algorithm>
@@ -104,7 +105,6 @@ void drawTrains() {
     }
 }
 
-bool recoveryRun() { return gC.runFlg == 2 || gC.runFlg == 4; }
 
 void drawStatisticsFrame() {
     const int px = gD.layout.promptPos[0], py = gD.layout.promptPos[1];

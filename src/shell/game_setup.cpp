@@ -27,6 +27,7 @@
 #include "shell/window_title.h"
 #include "tables/global_data.h"
 #include "tables/names.h"
+#include "tables/run_mode.h"
 #include "tables/settings_record.h"
 
 #include <cstring>
@@ -43,12 +44,11 @@ constexpr StartChoice startChoices[] = {
 };
 
 bool item(int n) { return menuItemFlags[n] == 1; }
-bool recoveryRun() { return gC.runFlg == 2 || gC.runFlg == 4; }
 
 int runFlgFromMenu() {
-    int r = item(7) ? 0 : 3;
-    if (item(8)) r = item(9) ? 2 : 1;
-    else if (item(9)) r = 4;
+    int r = item(itemAutomatic1) ? runAutomatic1 : runManual;
+    if (item(itemAutomatic2)) r = item(itemDelayRecovery) ? runAutomatic2Recovery : runAutomatic2;
+    else if (item(itemDelayRecovery)) r = runManualRecovery;
     return r;
 }
 
@@ -59,14 +59,14 @@ DayChoice choiceFromMenu() {
     c.amaiFlg = item(itemLenient) ? 1 : 0;
     gC.muted = item(itemMute) ? 1 : 0;
     gC.chimeOff = 1;
-    for (int p = 1; p <= 10; ++p) c.closed[p] = item(14 + p);
-    c.closed[11] = item(14);
+    for (int p = 1; p <= 10; ++p) c.closed[p] = item(firstPlatformItem + p);
+    c.closed[11] = item(firstPlatformItem);
     c.rinjiOpt = gC.rinjiOpt;
-    for (int n = 10; n <= 13; ++n)
-        if (item(n)) c.rinjiOpt = n - 10;
+    for (int n = firstExtraItem; n <= firstExtraItem + 3; ++n)
+        if (item(n)) c.rinjiOpt = n - firstExtraItem;
     c.chienTime = gC.chienTime;
     c.preset = 0;
-    const bool recovery = c.runFlg == 2 || c.runFlg == 4;
+    const bool recovery = recoveryRun(c.runFlg);
     for (const StartChoice& s : startChoices) {
         if (!item(s.item)) continue;
         if (!recovery) c.preset = s.item;

@@ -4,7 +4,6 @@
 #include "display/sprites.h"
 #include "platform/kit/image.h"
 #include "platform/kit/text_draw.h"
-#include "play/commands.h"
 #include "play/play_state.h"
 #include "shell/input_mouse.h"
 #include "tables/global_data.h"
@@ -54,7 +53,7 @@ void drawInstructionPanel(int px, int py) {
             if (b.x != -1 && b.enabled == 1) DrawImage(b.x, b.y, buttonPicture(row, row), 1);
         }
     if (train.state != stateWaitingForPlatform)
-        DrawImage(px + 245, py + 25, buttonPicture(train.nextTime == heldDeparture ? 10 : 9, yesRow), 1);
+        DrawImage(px + 245, py + 25, buttonPicture(train.nextTime == nextTimeHeld ? 10 : 9, yesRow), 1);
     DrawImage(px + 351, py + 25, buttonPicture(8, noRow), 1);
 }
 

@@ -4,6 +4,7 @@
 #include "data/key_file.h"
 #include "data/log.h"
 #include "platform/kit/files.h"
+#include "platform/kit/image.h"
 #include "platform/kit/window.h"
 #include "platform/sys/message_box.h"
 #include "platform/sys/text.h"
@@ -20,7 +21,8 @@ WindowFit windowFit;
 
 namespace {
 
-constexpr double fitWidth = 1920.0;
+// The window fits the screen's width and a little more than its height.
+constexpr double fitWidth = kitScreenWidth;
 constexpr double fitHeight = 1050.0;
 constexpr int programIcon = 107;
 
@@ -69,7 +71,7 @@ int monitorEnumProc(HMONITOR monitor, HDC, RECT* rect, long long) {
 }
 
 void chooseRunMonitor() {
-    RECT work{0, 0, 1920, 1050};
+    RECT work{0, 0, kitScreenWidth, static_cast<int>(fitHeight)};
     bool primary = winflg == 1;
     if (!primary) {
         monitorCounter = 0;
@@ -105,13 +107,13 @@ void configureKit() {
     SetKitLogEnabled(gC.logLevel != 0 ? 1 : 0);
     SetRunInBackground(1);
     SetWindowIcon(programIcon);
-    SetScreenMode(1920, 1024, 32, 60);
+    SetScreenMode(kitScreenWidth, kitScreenHeight, 32, 60);
     SetWindowResizable(1, 1);
     ChangeWindowMode(1);
     SetWindowScale(windowFit.scale, -1.0);
     char caption[250];
     formatText(caption, sizeof caption, "%s for Windows - %s - %f %f %f", windowCaption, versionText, windowFit.scale,
-               height(work) / 1024.0, width(work) / 1920.0);
+               height(work) / static_cast<double>(kitScreenHeight), width(work) / fitWidth);
     SetWindowCaption(caption);
     SetThreadSafeDevice(1);
     SetArchiveExtension("bin");

@@ -1,5 +1,6 @@
 #include "shell/window_title.h"
 
+#include "tables/run_mode.h"
 #include "tables/settings_record.h"
 #include "platform/kit/window.h"
 #include "platform/sys/text.h"
@@ -8,8 +9,8 @@
 namespace {
 
 const char* runModeMark(int runFlg) {
-    if (runFlg == 0) return "自動１";
-    if (runFlg == 1 || runFlg == 2) return "自動２";
+    if (automatic1Run(runFlg)) return "自動１";
+    if (automatic2Run(runFlg)) return "自動２";
     return "手動";
 }
 

@@ -1,6 +1,7 @@
 #include "sim/admission.h"
 
 #include "platform/sys/text.h"
+#include "tables/run_mode.h"
 #include "tables/global_data.h"
 #include "sim/track_rules.h"
 
@@ -63,7 +64,7 @@ int canEnterTrack(i16 train, i16 track) {
     const LocationTable& loc = gD.loc;
     if (loc.maxLength[track] < n) return -1;
 
-    const bool manual = isManualRun();
+    const bool manual = manualRun();
     if (location > 20 && track < 20 && loc.platformLength[track] < n) {
         const bool excused =
             skipsPlatformLength(t) || (manual && loc.platformLength[track] <= 0 && unnamedDeadhead(t));

@@ -4,6 +4,7 @@
 
 #include "data/log.h"
 #include "tables/names.h"
+#include "tables/run_mode.h"
 #include "tables/settings_record.h"
 #include "display/platform_panel.h"
 #include "platform/sys/text.h"
@@ -18,7 +19,6 @@ namespace {
 
 DataWorkerHooks workerHooks;
 
-bool recoveryRun() { return gC.runFlg == 2 || gC.runFlg == 4; }
 
 void logRecovery(const char* tag) {
     char line[128];

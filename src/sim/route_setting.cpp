@@ -7,6 +7,7 @@
 #include "tables/table_locks.h"
 #include "platform/sys/text.h"
 #include "sim/cells.h"
+#include "tables/run_mode.h"
 #include "tables/global_data.h"
 #include "sim/track_rules.h"
 #include "sim/train_table.h"
@@ -68,7 +69,7 @@ i16 stopCellFor(int location, int direction, int entry) {
 // Any free platform: the first candidate track of the location that qualifies.
 int chooseFreeTrack(Request& q) {
     const TrainRecord& t = q.train;
-    const bool manual = isManualRun();
+    const bool manual = manualRun();
     for (int k = 0; k < candidateSlots; ++k) {
         const int c = gD.candidateTracks[q.L][k];
         if (c == -1) break;
@@ -125,7 +126,7 @@ int checkReachAndLength(Request& q) {
     if (q.D <= platformCount && q.L > 20 && !platformLengthExcused(t)) {
         const i16 length = gD.loc.platformLength[q.D];
         const bool fits = length >= q.n ||
-                          (isManualRun() && prefixIs(t.arrivalService, prefixDeadhead) && length <= 0);
+                          (manualRun() && prefixIs(t.arrivalService, prefixDeadhead) && length <= 0);
         if (!fits) return refuseRestoring(q, pathTooLong);
     }
     return pathSet;
@@ -139,7 +140,7 @@ bool refusePlatformlessDeparture(Request& q) {
     if (!validLocation(t.state) || gD.loc.platformLength[t.state] >= 1) return false;
     const ServiceIdentity& d = t.departureService;
     if (lightFreightOrTrial(d) || prefixIs(d, prefixDeadhead) || prefixIs(d, prefixAttached)) return false;
-    logLine(q, isManualRun() ? "■■■ ホーム長０線発の進路構成不能（Ｍ） ■■■" : "■■■ ホーム長０線発の進路構成不能（Ａ） ■■■");
+    logLine(q, manualRun() ? "■■■ ホーム長０線発の進路構成不能（Ｍ） ■■■" : "■■■ ホーム長０線発の進路構成不能（Ａ） ■■■");
     if (t.shuntPermit() != shuntAllowed) {
         t.shuntPermit() = shuntAllowed;
         logLine(q, "■■■ 当該列車の入換禁止設定を強制解除 ■■■");

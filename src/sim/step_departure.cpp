@@ -2,6 +2,7 @@
 // platforms (kind 3 first, then kind 2, then all), then shunting moves, with
 // at most one route set per step; refusals are counted and reset.
 #include "data/log.h"
+#include "tables/run_mode.h"
 #include "tables/settings_record.h"
 #include "display/departure_board.h"
 #include "display/ticker.h"
@@ -21,7 +22,6 @@ namespace step {
 
 namespace {
 
-constexpr i16 heldByPlayer = 7200;
 const char* const resetBanner = "setPath ＊＊＊＊＊＊＊＊＊＊ 出発先と稼動時刻を未定にリセット";
 const char* const resetBannerShunt = "setPath ＊＊＊＊＊＊＊＊＊＊ 出発先と稼動時刻を未定にリセット（入）";
 const char* const stars = " ＊＊＊＊＊＊＊＊＊＊";
@@ -66,7 +66,7 @@ void refused(i16 t, bool shunting) {
     const bool toPlatform = r.destination <= platformCount;
     const bool fixed = destinationFixed(r);
     const bool closedDays = closedPlatformCount > 0;
-    if (isManualRun() && r.waitTicks > 25 && !fixed) {
+    if (manualRun() && r.waitTicks > 25 && !fixed) {
         if (toPlatform) {
             resetTarget(t, notYetGiven, true);
             resetLine(t, shunting, "");
@@ -75,7 +75,7 @@ void refused(i16 t, bool shunting) {
             resetLine(t, shunting, "");
         }
     }
-    if (closedDays && gC.runFlg == 0 && r.waitTicks > 25 && !destinationFixed(r)) {
+    if (closedDays && automatic1Run() && r.waitTicks > 25 && !destinationFixed(r)) {
         if (r.destination <= platformCount) {
             resetTarget(t, anyFreePlatform, false);
             resetLine(t, shunting, " 特1");
@@ -84,7 +84,7 @@ void refused(i16 t, bool shunting) {
             resetLine(t, shunting, " 特1");
         }
     }
-    const bool special2Mode = shunting ? gC.runFlg == 1 : (gC.runFlg == 1 || gC.runFlg == 2);
+    const bool special2Mode = shunting ? automatic2Run() && !recoveryRun() : automatic2Run();
     if (closedDays && special2Mode && (r.location == 12 || r.location == 13) && r.waitTicks > 40 &&
         !destinationFixed(r)) {
         if (r.destination <= platformCount) {
@@ -95,7 +95,7 @@ void refused(i16 t, bool shunting) {
             resetLine(t, shunting, " 特2");
         }
     }
-    if (closedDays && isManualRun() && (r.location == 12 || r.location == 13) && isPlatform(r.destination) &&
+    if (closedDays && manualRun() && (r.location == 12 || r.location == 13) && isPlatform(r.destination) &&
         r.destination < 12 && gC.platformClosed[r.destination] && r.waitTicks > 5) {
         resetTarget(t, notYetGiven, true);
         resetLine(t, shunting, " 特3");
@@ -128,7 +128,7 @@ void codeLine(i16 t, int rc, bool shunting) {
     case pathTooLong: text = "setPath 編成長異常"; break;
     case pathNoClearRoute:
         text = "setPath 空きパスなし";
-        if (!shunting && r.destination <= 10 && !destinationFixed(r) && (gC.runFlg == 1 || gC.runFlg == 2))
+        if (!shunting && r.destination <= 10 && !destinationFixed(r) && automatic2Run())
             r.destination = r.plannedTrack = anyFreePlatform;
         break;
     case pathTrainAhead: text = "setPath 前に他列車あり"; break;
@@ -136,7 +136,7 @@ void codeLine(i16 t, int rc, bool shunting) {
     case pathStabledTrainThere:
         if (!shunting) break;
         text = "setPath 番線使用不能(再考)";
-        if (isManualRun()) {
+        if (manualRun()) {
             r.destination = r.plannedTrack = notYetGiven;
             r.state = stateAwaitingChoice;
         } else {
@@ -210,7 +210,7 @@ void departed(i16 t) {
             b.flash = 2;
         } else {
             b.flash = 0;
-            if (validTrain(b.current) && TrainDB[b.current].nextTime == heldByPlayer) b.flash = -1;
+            if (validTrain(b.current) && TrainDB[b.current].nextTime == nextTimeHeld) b.flash = -1;
         }
     }
     zaisenRegister(r.location, t, zaisenLeaving);

@@ -1,6 +1,7 @@
 // The movement pass of the step: one cell per moving train, progress over the
 // route, early release, exits, home signals and arrivals with their counters.
 #include "data/log.h"
+#include "tables/run_mode.h"
 #include "tables/settings_record.h"
 #include "display/approach_queue.h"
 #include "display/departure_board.h"
@@ -25,10 +26,6 @@ constexpr i16 everyPlace = 99;
 
 // Trains held at the last cell of their path, so that the hold is logged once.
 bool heldAtPathEnd[trainTableSlots];
-
-bool isMoving(i16 state) {
-    return state == stateRunning || state == stateShunting || state == stateEntering || state == 9;
-}
 
 // Moves the train one cell along its path; never past the path's last cell.
 void stepCell(i16 t) {
@@ -182,9 +179,9 @@ bool moveTrain(i16 t) {
         gD.trainHandled[t] = 0;
     }
     if (gD.trainHandled[t] == 1) return true;
-    if (isMoving(r.state)) stepCell(t);
+    if (isMovingState(r.state)) stepCell(t);
     trackProgress(t);
-    if (!isMoving(r.state) && !reprocess) return true;
+    if (!isMovingState(r.state) && !reprocess) return true;
     gD.trainHandled[t] = 1;
     advanceRelease(t);
     int code = reprocess ? 0 : endCode(t);
@@ -252,7 +249,6 @@ void countTrack(int location, int direction, int c, unsigned number) {
     gD.trackStats[location][direction][4][x] += 1;
 }
 
-bool recoveryRun() { return gC.runFlg == 2 || gC.runFlg == 4; }
 
 void logRecovery(const char* tag) {
     char line[128];

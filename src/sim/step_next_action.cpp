@@ -2,6 +2,7 @@
 // state and departure time, and the coupling, splitting, reversing, night
 // stabling and turnback that its action code asks for.
 #include "data/log.h"
+#include "tables/run_mode.h"
 #include "tables/settings_record.h"
 #include "display/platform_panel.h"
 #include "display/train_sounds.h"
@@ -16,10 +17,6 @@
 namespace step {
 
 namespace {
-
-bool isMoving(i16 state) {
-    return state == stateRunning || state == stateShunting || state == stateEntering || state == 9;
-}
 
 // nextTime no earlier than the coming minute.
 void notInThePast(TrainRecord& r) {
@@ -46,9 +43,9 @@ void continueItinerary(i16 t, bool reprocess) {
     r.plannedTrack = r.destination = r.viaTrackArea[p];
     const bool platformTarget = r.destination >= 0 && r.destination <= platformCount;
     const i16 following = p + 1 < TrainRecord::viaTrackCount ? r.viaTrackArea[p + 1] : i16{-1};
-    if ((gC.runFlg == 1 || gC.runFlg == 2) && platformTarget && following >= 0 && !destinationFixed(r))
+    if (automatic2Run() && platformTarget && following >= 0 && !destinationFixed(r))
         r.destination = r.plannedTrack = anyFreePlatform;
-    if (isManualRun() && platformTarget && !destinationFixed(r)) r.destination = r.plannedTrack = notYetGiven;
+    if (manualRun() && platformTarget && !destinationFixed(r)) r.destination = r.plannedTrack = notYetGiven;
     r.nextAction = r.viaActionArea[p];
     if (!reprocess) {
         r.state = stateAwaitingShunt;
@@ -130,13 +127,13 @@ void nextAction(i16 t, bool reprocess, bool metFlag, i16 met) {
     if (P == 0 || P == 1 || P == 3 || (P >= 11 && P <= 29)) advanceItinerary(t, reprocess);
     applyNextActionShape(t, code, metFlag);
     // An action that leaves the train moving with nowhere to go is a plain stop.
-    if (r.state != stateFree && isMoving(r.state)) {
+    if (r.state != stateFree && isMovingState(r.state)) {
         char line[128];
         formatText(line, sizeof line, "■■■ 列車 %d(%d) 次動作 %d で停止のみ ■■■", t, static_cast<int>(r.trainNo),
                    P);
         logAlways(line);
         advanceItinerary(t, false);
-        if (isMoving(r.state)) r.state = stateAwaitingShunt;
+        if (isMovingState(r.state)) r.state = stateAwaitingShunt;
         setPlatformPanel(t, r.location);
     }
 }

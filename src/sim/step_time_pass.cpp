@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "data/log.h"
+#include "tables/run_mode.h"
 #include "tables/settings_record.h"
 #include "display/approach_queue.h"
 #include "display/departure_board.h"
@@ -96,7 +97,7 @@ void appear(i16 t) {
             if (TrainDB[i].extraClass >= 10000 && TrainDB[i].state == stateScheduled) deleteTrain(static_cast<i16>(i));
     }
     grantShuntPermit(r);
-    if (r.shuntPermit() == 51 && isManualRun()) holdItineraryForPlayer(r);
+    if (r.shuntPermit() == 51 && manualRun()) holdItineraryForPlayer(r);
     playSoundPanned(soundSlotEnter, t);
     debugLine(t, "createPath終了");
 }
@@ -237,7 +238,7 @@ int copyEntryRoute(TrainRecord& r, int route) {
 }  // namespace
 
 void leaveRestoredPlatformsOpen() {
-    if (gC.runFlg != 1 && gC.runFlg != 2) return;
+    if (!automatic2Run()) return;
     const int n = gD.trainCount < 0 ? 0 : (gD.trainCount > trainCountMax ? trainCountMax : gD.trainCount);
     for (int t = 0; t < n; ++t) {
         TrainRecord& r = TrainDB[t];
@@ -265,7 +266,7 @@ int createPath(i16 t) {
         logBadIndex("entryLocation", r.entryLocation);
         return -2;
     }
-    if (gC.runFlg == 0 && isPlatform(r.plannedTrack) && r.plannedTrack < 12 && gC.platformClosed[r.plannedTrack])
+    if (automatic1Run() && isPlatform(r.plannedTrack) && r.plannedTrack < 12 && gC.platformClosed[r.plannedTrack])
         r.plannedTrack = r.destination = anyFreePlatform;
     if (zaisenQuery(r.entryLocation) < 0) return -2;
     // The route and the head's place on it are checked before anything changes.
@@ -295,8 +296,8 @@ int createPath(i16 t) {
     r.fixedTrack = -1;
     const int delay = gD.gameClock + 4 - r.schedArrival;
     r.carriedDelay = static_cast<i16>(delay < 0 ? 0 : delay);
-    if (gC.runFlg == 1 || gC.runFlg == 2) leavePlatformsOpen(r, anyFreePlatform);
-    if (isManualRun()) leavePlatformsOpen(r, notYetGiven);
+    if (automatic2Run()) leavePlatformsOpen(r, anyFreePlatform);
+    if (manualRun()) leavePlatformsOpen(r, notYetGiven);
 
     r.pathPos = static_cast<i16>(copyEntryRoute(r, route));
     int cars = 0;

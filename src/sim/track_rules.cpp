@@ -1,12 +1,9 @@
 #include "sim/track_rules.h"
 
 #include "data/log.h"
-#include "tables/settings_record.h"
 #include "platform/sys/text.h"
 
 #include <cstring>
-
-bool isManualRun() { return gC.runFlg == 3 || gC.runFlg == 4; }
 
 bool validLocation(int location) { return location >= 0 && location < locationCount; }
 bool validCell(int cell) { return cell >= 0 && cell < cellMax; }

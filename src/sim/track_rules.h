@@ -1,5 +1,5 @@
-// Small rules shared by route setting and the admission rule: run modes,
-// service prefixes, the itinerary's next stop, candidate lists, and the
+// Small rules shared by route setting and the admission rule: service
+// prefixes, the itinerary's next stop, candidate lists, and the
 // range checks applied to every index read from station or train data.
 #pragma once
 #include "tables/global_data.h"
@@ -11,9 +11,6 @@ inline constexpr const char* prefixFreight = "貨";  // freight
 inline constexpr const char* prefixTrial = "試";    // trial run
 inline constexpr const char* prefixDeadhead = "回"; // empty stock
 inline constexpr const char* prefixAttached = "附"; // attached stock
-
-// Run modes 3 and 4 are the manual ones.
-bool isManualRun();
 
 bool validLocation(int location);
 bool validCell(int cell);

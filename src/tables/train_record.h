@@ -58,12 +58,24 @@ enum TrainState : i16 {
     stateStabled = 6,
     stateAtHomeSignal = 7,
     stateEntering = 8,
+    // Advanced by the movement pass like 1, 2 and 8, but set by no rule and
+    // not a known state of a stored record.
+    stateMovingUnlisted = 9,
     stateAwaitingPartner = 10,
     stateAtPlatform = 11,
     stateAwaitingShunt = 12,
     stateAwaitingShuntFixed = 13,
     stateNightStabled = 21,
 };
+
+// The states in which a train advances one cell per step.
+constexpr bool isMovingState(int state) {
+    return state == stateRunning || state == stateShunting || state == stateEntering || state == stateMovingUnlisted;
+}
+
+// nextTime values that are no minute of the day.
+constexpr int nextTimeHeld = 7200;    // the player holds the train's departure
+constexpr int nextTimeNever = 14400;  // the record never acts again
 
 struct TrainRecord {
     i16 state;

@@ -135,7 +135,7 @@ protected:
 TEST_F(InstructionTest, YesHoldsAndReleases) {
     dispatchCommand(opYes);
     TrainRecord& r = TrainDB[t];
-    EXPECT_EQ(r.nextTime, heldDeparture);
+    EXPECT_EQ(r.nextTime, nextTimeHeld);
     EXPECT_EQ(r.progress, 0);
     EXPECT_EQ(gD.departureBoards[0].flash, -1);  // platform 11 uses board 0
     EXPECT_EQ(gD.trackHighlight[11], 0);
@@ -149,7 +149,7 @@ TEST_F(InstructionTest, YesHoldsAndReleases) {
     // Released for the scheduled minute, or the next minute once it has passed.
     const Case cases[] = {{610, 600, 610}, {610, 610, 611}, {610, 640, 641}};
     for (const Case& c : cases) {
-        r.nextTime = heldDeparture;
+        r.nextTime = nextTimeHeld;
         r.schedDeparture = static_cast<i16>(c.scheduled);
         gD.gameClock = static_cast<i16>(c.clock);
         gD.selection = static_cast<i16>(-100 - t);

@@ -25,6 +25,7 @@
 #include "kit_input.h"
 #include "tables/global_data.h"
 #include "tables/names.h"
+#include "tables/run_mode.h"
 #include "tables/settings_record.h"
 
 namespace {
@@ -214,7 +215,7 @@ bool contradicts(const char* option, int given, int recorded, const char* slot) 
 }
 
 bool optionsContradictLog(const Options& o) {
-    const bool recovery = gL.runFlg == 2 || gL.runFlg == 4;
+    const bool recovery = recoveryRun(gL.runFlg);
     if (o.modeGiven && o.runMode != gL.runFlg) return contradicts("--mode", o.runMode, gL.runFlg, o.replay);
     if (o.extraGiven && o.extraLevel != gL.rinjiOpt)
         return contradicts("--extra", o.extraLevel, gL.rinjiOpt, o.replay);
@@ -357,7 +358,7 @@ int main(int argc, char** argv) {
         std::printf("replay of operation log %s: sdataFlg %d, run mode %d, extra-train level %d, edition %d\n",
                     o.replay, gL.sdataFlg, gL.runFlg, gL.rinjiOpt, editionYear);
 
-    if (o.player && gC.runFlg != 3 && gC.runFlg != 4) {
+    if (o.player && !manualRun()) {
         std::fprintf(stderr, "daysim: --player needs a manual run (mode 3 or 4)\n");
         return 2;
     }

@@ -93,7 +93,7 @@ bool moviePlays() { return GetImageMovieState(ending.movie) == 1; }
 
 // A draw-target picture holding `below` with `over` drawn on it.
 int composite(int below, int over, bool movieBox) {
-    const int c = CreateRenderTargetImage(1920, 1024, 0);
+    const int c = CreateRenderTargetImage(kitScreenWidth, kitScreenHeight, 0);
     SetDrawTarget(c);
     DrawImage(0, 0, below, 0);
     DrawImage(0, 0, over, 1);
@@ -130,7 +130,7 @@ void musicFade() {
     const int period = soundHandle[periodMusic.slot];
     for (int i = 29; i >= 0; --i) {
         SetSoundVolume(gC.muted != 0 ? 0 : gC.musicVolume * i * 255 / 300, period);
-        DrawRect(0, 0, 1920, 1080, MakeColor(0, 0, 0), 1);
+        DrawRect(0, 0, kitScreenWidth, kitScreenHeight, MakeColor(0, 0, 0), 1);
         DrawImage(0, 0, pictures.slides[0], 0);
         DrawImageThroughMask(0, 0, pictures.grab, 0, blendMask, 8 * (29 - i), 255);
         FlipScreen();
@@ -167,7 +167,7 @@ void drawSlides() {
         e.dissolving = 1;
         e.dissolveStep = 0;
     }
-    DrawRect(0, 0, 1920, 1080, MakeColor(0, 0, 0), 1);
+    DrawRect(0, 0, kitScreenWidth, kitScreenHeight, MakeColor(0, 0, 0), 1);
     DrawImage(0, 0, e.currentSlide, 0);
     const bool movie = moviePlays();
     if (e.slideIndex == 1 && movie) drawMovie();
@@ -190,22 +190,12 @@ void drawButtons() {
         DrawTextFormat(1510, 704, MakeColor(240, 128, 64), panelFont, "%s", "操作データをセーブしました");
 }
 
-void applyFocusRule() {
-    EndingState& e = ending;
-    if (e.focusShown == 0) {
-        e.focus = -1;
-        return;
-    }
-    if (e.hovered == -1) e.hovered = e.focus + hoverOffset;
-    else if (e.hovered != e.focus + hoverOffset) e.focusShown = 0;
-}
-
 void buttonHighlight() {
     EndingState& e = ending;
     for (const ButtonPlace& b : buttons)
-        if (e.hovered == b.item + hoverOffset) {
+        if (e.hoveredItem == b.item + hoverOffset) {
             DrawImage(1496, b.y, pictures.pieces[b.piece], 1);
-            e.focus = b.item;
+            e.menuFocus = b.item;
         }
 }
 
@@ -233,30 +223,22 @@ void drawLogSlot(int slot, bool hovered) {
 void drawLogPage() {
     EndingState& e = ending;
     if (logListLoaded == 0) scanOperationLogs();
-    DrawImageStretched(0, 0, 1920, 1024, pictures.pieces[endingDimmer], 1);
+    DrawImageStretched(0, 0, kitScreenWidth, kitScreenHeight, pictures.pieces[endingDimmer], 1);
     DrawImage(listPageX, listPageY, pictures.pieces[endingLogPanel], 1);
     if (userSavePicture2 > 0) DrawImage(listPageX, listPageY, userSavePicture2, 1);
     for (int slot = 1; slot <= logSlots; ++slot)
         if (logSlotInfo[slot].v[0] != 0) drawLogSlot(slot, false);
-    const int item = e.hovered - hoverOffset;
+    const int item = e.hoveredItem - hoverOffset;
     if (item == backItem) {
         DrawImage(1388, 242, pictures.pieces[endingBackHighlight], 1);
-        e.focus = item;
+        e.menuFocus = item;
     } else if (item >= firstLogItem && item < firstLogItem + logSlots) {
         drawLogSlot(item - backItem, true);
-        e.focus = item;
+        e.menuFocus = item;
     }
     DrawImage(640, 450, pictures.pieces[endingBand1], 1);
     DrawImage(640, 662, pictures.pieces[endingBand2], 1);
     DrawImage(640, 874, pictures.pieces[endingBand3], 1);
-}
-
-int actingKey(int code) {
-    EndingState& e = ending;
-    if (code == e.heldKey) return -1;
-    const int acting = e.heldKey;
-    e.heldKey = code;
-    return acting;
 }
 
 void leaveWith(int result) {
@@ -295,9 +277,9 @@ void resultsKey(int code) {
             break;
         case opNextItem:
             e.focusShown = 1;
-            if (e.focus == opEscape) e.focus = opQuit;
-            else if (e.focus == opQuit) e.focus = live() ? opSaveResultLog : opEscape;
-            else e.focus = opEscape;
+            if (e.menuFocus == opEscape) e.menuFocus = opQuit;
+            else if (e.menuFocus == opQuit) e.menuFocus = live() ? opSaveResultLog : opEscape;
+            else e.menuFocus = opEscape;
             break;
         case opMusicUp: gC.musicVolume = std::min(gC.musicVolume + 1, 9); setMusicVolume(); break;
         case opMusicDown: gC.musicVolume = std::max(gC.musicVolume - 1, 1); setMusicVolume(); break;
@@ -313,8 +295,8 @@ void logPageKey(int code) {
     if (code == opEscape) e.menuPage = endingPageResults;
     if (code == opNextItem) {
         e.focusShown = 1;
-        if (e.focus == -1 || e.focus >= backItem + logSlots || e.focus < backItem) e.focus = backItem;
-        else ++e.focus;
+        if (e.menuFocus == -1 || e.menuFocus >= backItem + logSlots || e.menuFocus < backItem) e.menuFocus = backItem;
+        else ++e.menuFocus;
     }
 }
 
@@ -323,9 +305,9 @@ bool actOnKey(int code) {
     EndingState& e = ending;
     if (code == -1) return false;
     if (code == opEnter) {
-        if (e.focus == -1) return false;
+        if (e.menuFocus == -1) return false;
         e.focusShown = 0;
-        actOnItem(e.focus);
+        actOnItem(e.menuFocus);
         return true;
     }
     if (e.menuPage == endingPageResults) resultsKey(code);
@@ -334,25 +316,14 @@ bool actOnKey(int code) {
 }
 
 void pairClick(int report) {
-    EndingState& e = ending;
-    e.hovered = report;
-    if (report >= hoverOffset) {
-        if (e.pending != report - hoverOffset) e.pending = -1;
-        return;
-    }
-    if (report < 0) return;
-    if (e.pending != report) {
-        e.pending = report;
-        return;
-    }
-    e.pending = -1;
-    actOnItem(report);
+    const int clicked = pairMenuReport(&ending, report);
+    if (clicked >= 0) actOnItem(clicked);
 }
 
 int closeEnding() {
     EndingState& e = ending;
-    const int copy = CreateBlankImage(1920, 1024);
-    CopyScreenToImage(0, 0, 1920, 1024, copy);
+    const int copy = CreateBlankImage(kitScreenWidth, kitScreenHeight);
+    CopyScreenToImage(0, 0, kitScreenWidth, kitScreenHeight, copy);
     const int fade = loadArchived("M97.png");
     closingFade(copy, fade, musicHandle());
     StopSoundHandle(musicHandle());
@@ -370,7 +341,7 @@ int closeEnding() {
 
 }  // namespace
 
-int endingFrameWait(int elapsed) { return std::max(0, 18 - elapsed); }
+int endingFrameWait(int elapsed) { return menuFrameWait(endingFramePeriod, elapsed); }
 
 void closeDay() {
     saveEnvironment();
@@ -384,8 +355,8 @@ void closeDay() {
     logAlways("ゲーム本体の実行を終了しました。");
     programPhase = phaseEnding;
     deleteHandle(&pictures.grab);
-    pictures.grab = CreateBlankImage(1920, 1024);
-    CopyScreenToImage(0, 0, 1920, 1024, pictures.grab);
+    pictures.grab = CreateBlankImage(kitScreenWidth, kitScreenHeight);
+    CopyScreenToImage(0, 0, kitScreenWidth, kitScreenHeight, pictures.grab);
 }
 
 void openEndingScreen() {
@@ -397,7 +368,7 @@ void openEndingScreen() {
     EndingState& e = ending;
     e = EndingState{};
     e.startTime = GetMillisecondCount();
-    DrawRect(0, 0, 1920, 1080, MakeColor(0, 0, 0), 1);
+    DrawRect(0, 0, kitScreenWidth, kitScreenHeight, MakeColor(0, 0, 0), 1);
     DrawImage(0, 0, pictures.slides[0], 0);
     FlipScreen();
     prepareResults();
@@ -406,7 +377,7 @@ void openEndingScreen() {
     noticeTimer = 0;
     e.currentSlide = pictures.slides[0];
     resetResultPointer();
-    e.frameStart = GetMillisecondCount();
+    e.pacer.mark = GetMillisecondCount();
 }
 
 int endingFrame() {
@@ -415,18 +386,12 @@ int endingFrame() {
     drawSlides();
     drawResults();
     drawButtons();
-    applyFocusRule();
+    applyMenuFocus(&e);
     if (e.menuPage == endingPageResults) buttonHighlight();
     else drawLogPage();
-    const bool entered = actOnKey(actingKey(getKeyOperation(keyModeEnding)));
+    const bool entered = actOnKey(keyActsOnChange(&e, getKeyOperation(keyModeEnding)));
     if (!entered) pairClick(e.menuPage == endingPageResults ? getResultButton() : getMenuSelection(4));
-    FlipScreen();
-    WaitMilliseconds(1);
-    const int now = GetMillisecondCount();
-    const int elapsed = now - e.frameStart;
-    e.frameStart = now;
-    WaitMilliseconds(endingFrameWait(elapsed));
-    if (PumpMessages() == -1) {
+    if (presentMenuFrame(&e.pacer)) {
         deleteHandle(&e.movie);
         pictures.release();
         releaseResults();

@@ -6,6 +6,7 @@
 // reports the day over; the game pass returns that result (1 a new pass with
 // the title menu, 0 quit, -1 window closed).
 #pragma once
+#include "shell/menu_loop.h"
 
 // Results of the ending (the pass returns them).
 constexpr int endingQuit = 0;
@@ -21,8 +22,12 @@ constexpr int endingPageLog = 2;
 constexpr int endingSlideTimes[9] = {0, 0, 116, 122, 124, 130, 139, 9999, 9999};
 constexpr int endingSlideCount = 7;
 constexpr int endingMusicSlot = 2;
+// A frame waits 1 ms, then this less the time since the previous present.
+constexpr int endingFramePeriod = 18;
 
-struct EndingState {
+// The ending's page, slides and movie, with its focus, hover, pending click
+// and held key.
+struct EndingState : MenuInput {
     int menuPage = 0;
     int slideIndex = 0;
     int currentSlide = -1;
@@ -33,12 +38,7 @@ struct EndingState {
     int movie = -1;
     int leave = 0;
     int result = endingBackToTitle;
-    int focus = -1;
-    int focusShown = 0;
-    int hovered = -1;
-    int pending = -1;
-    int heldKey = -1;
-    int frameStart = 0;
+    FramePacer pacer = {MenuPacing::sincePresent, endingFramePeriod, 0};
 };
 extern EndingState ending;
 

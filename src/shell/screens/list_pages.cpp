@@ -9,6 +9,7 @@
 #include "shell/screens/menu_resources.h"
 #include "shell/screens/title_menu.h"
 #include "shell/screens/title_menu_draw.h"
+#include "tables/run_mode.h"
 
 namespace {
 
@@ -48,9 +49,9 @@ bool slotUsed(const ListKind& k, int slot) { return slot >= 1 && slot <= k.slots
 
 unsigned runModeColour(int runFlg) {
     switch (runFlg) {
-        case 2: return MakeColor(192, 16, 16);
-        case 3: return MakeColor(16, 128, 128);
-        case 4: return MakeColor(128, 16, 128);
+        case runAutomatic2Recovery: return MakeColor(192, 16, 16);
+        case runManual: return MakeColor(16, 128, 128);
+        case runManualRecovery: return MakeColor(128, 16, 128);
         default: return MakeColor(16, 16, 192);
     }
 }
@@ -69,7 +70,7 @@ void slotBox(const ListKind& k, int slot, int* x, int* y, int* w, int* h) {
 
 void drawList(const ListKind& k) {
     if (*k.loaded == 0) k.scan();
-    DrawImageStretched(0, 0, 1920, 1024, menuParts[shadePart], 1);
+    DrawImageStretched(0, 0, kitScreenWidth, kitScreenHeight, menuParts[shadePart], 1);
     DrawImage(listPageX, listPageY, menuParts[k.panelPart], 1);
     if (*k.userPicture != 0) DrawImage(listPageX, listPageY, *k.userPicture, 1);
     int x, y, w, h;
@@ -99,7 +100,7 @@ void drawList(const ListKind& k) {
 }
 
 void drawInformation() {
-    DrawImageStretched(0, 0, 1920, 1024, menuParts[shadePart], 1);
+    DrawImageStretched(0, 0, kitScreenWidth, kitScreenHeight, menuParts[shadePart], 1);
     DrawImage(infoPageX, infoPageY, infoPicture, 1);
     DrawImage(infoPageX + 1220, infoPageY + 16, menuParts[backPart], 1);
     TitleMenuState& m = titleMenu;

@@ -118,7 +118,7 @@ int loadMenuResources() {
     }
     DrawImage(0, 0, splashImage, 0);
     FlipScreen();
-    screenGrabImage = CreateBlankImage(1920, 1024);
+    screenGrabImage = CreateBlankImage(kitScreenWidth, kitScreenHeight);
     thumbnailImage = CreateArgbSoftImage(240, 128);
     thumbnailTarget = CreateRenderTargetImage(240, 128, 1);
     SetCursorVisible(1);

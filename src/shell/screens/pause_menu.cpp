@@ -13,8 +13,6 @@
 #include "platform/kit/image.h"
 #include "platform/kit/sound.h"
 #include "platform/kit/text_draw.h"
-#include "platform/kit/window.h"
-#include "platform/sys/clock.h"
 #include "platform/sys/text.h"
 #include "play/operation_codes.h"
 #include "play/play_state.h"
@@ -57,6 +55,8 @@ struct PausePictures {
 
 PausePictures pictures;
 ClockLoopState* dayLoop = nullptr;
+// About 33 ms a frame.
+FramePacer pacer = {MenuPacing::fixed, 33, 0};
 
 void deleteHandle(int* h) {
     if (*h > 0) DeleteImage(*h);
@@ -125,22 +125,12 @@ void drawMainLayer() {
     drawButton(3, buttonColour);
 }
 
-void applyFocusRule() {
-    PauseMenuState& m = pauseMenu;
-    if (m.focusShown == 0) {
-        m.focus = -1;
-        return;
-    }
-    if (m.hovered == -1) m.hovered = m.focus + hoverOffset;
-    else if (m.hovered != m.focus + hoverOffset) m.focusShown = 0;
-}
-
 void mainHighlight() {
     PauseMenuState& m = pauseMenu;
-    const int i = m.hovered - hoverOffset;
+    const int i = m.hoveredItem - hoverOffset;
     if (i < 1 || i > 3 || (i == 1 && !live())) return;
     drawButton(i, hoverColour);
-    m.focus = i;
+    m.menuFocus = i;
 }
 
 // A list page: the save slots (page 2) or the operation logs (page 3).
@@ -191,31 +181,22 @@ void drawSlot(const SlotPage& p, int slot, bool hovered) {
 void drawSlotPage(const SlotPage& p) {
     PauseMenuState& m = pauseMenu;
     if (*p.loaded == 0) p.scan();
-    DrawImageStretched(0, 0, 1920, 1024, pictures.pieces[pauseDimmer], 1);
+    DrawImageStretched(0, 0, kitScreenWidth, kitScreenHeight, pictures.pieces[pauseDimmer], 1);
     DrawImage(listPageX, listPageY, pictures.pieces[p.panel], 1);
     if (userSavePicture2 > 0) DrawImage(listPageX, listPageY, userSavePicture2, 1);
     for (int slot = 1; slot <= slotsShown; ++slot)
         if (p.info[slot].v[0] != 0) drawSlot(p, slot, false);
-    const int item = m.hovered - hoverOffset;
+    const int item = m.hoveredItem - hoverOffset;
     if (item == p.backItem) {
         DrawImage(listPageX + 748, listPageY + 50, pictures.pieces[pauseBackHighlight], 1);
-        m.focus = item;
+        m.menuFocus = item;
     } else if (item >= p.firstItem && item < p.firstItem + slotsShown) {
         drawSlot(p, item - p.backItem, true);
-        m.focus = item;
+        m.menuFocus = item;
     }
     DrawImage(listPageX, listPageY + 258, pictures.pieces[pauseBand1], 1);
     DrawImage(listPageX, listPageY + 470, pictures.pieces[pauseBand2], 1);
     DrawImage(listPageX, listPageY + 682, pictures.pieces[pauseBand3], 1);
-}
-
-// A key code acts once, when it changes or the key is released.
-int actingKey(int code) {
-    PauseMenuState& m = pauseMenu;
-    if (code == m.heldKey) return -1;
-    const int acting = m.heldKey;
-    m.heldKey = code;
-    return acting;
 }
 
 void cycleMain(int code) {
@@ -223,15 +204,15 @@ void cycleMain(int code) {
     m.focusShown = 1;
     static const int right[4] = {3, 2, 3, 1};  // from none, 1, 2, 3
     static const int left[4] = {3, 3, 1, 2};
-    const int from = m.focus >= 1 && m.focus <= 3 ? m.focus : 0;
-    m.focus = code == opEffectsDown ? left[from] : right[from];
+    const int from = m.menuFocus >= 1 && m.menuFocus <= 3 ? m.menuFocus : 0;
+    m.menuFocus = code == opEffectsDown ? left[from] : right[from];
 }
 
 void cycleList(int backItem) {
     PauseMenuState& m = pauseMenu;
     m.focusShown = 1;
-    if (m.focus == -1 || m.focus >= backItem + slotsShown) m.focus = backItem;
-    else m.focus = m.focus + 1;
+    if (m.menuFocus == -1 || m.menuFocus >= backItem + slotsShown) m.menuFocus = backItem;
+    else m.menuFocus = m.menuFocus + 1;
 }
 
 int leaveGame(int slot);
@@ -244,10 +225,10 @@ int actOnKey(int code, bool* entered) {
     *entered = false;
     if (code == -1) return pauseGoesOn;
     if (code == opEnter) {
-        if (m.focus == -1) return pauseGoesOn;
+        if (m.menuFocus == -1) return pauseGoesOn;
         *entered = true;
         m.focusShown = 0;
-        return actOnItem(m.focus);
+        return actOnItem(m.menuFocus);
     }
     if (m.menuPage == pausePageMain) {
         if (code == opEscape) m.menuPage = pausePageGame;
@@ -279,19 +260,8 @@ int actOnItem(int item) {
 }
 
 int pairClick(int report) {
-    PauseMenuState& m = pauseMenu;
-    m.hovered = report;
-    if (report >= hoverOffset) {
-        if (m.pending != report - hoverOffset) m.pending = -1;
-        return pauseGoesOn;
-    }
-    if (report < 0) return pauseGoesOn;
-    if (m.pending != report) {
-        m.pending = report;
-        return pauseGoesOn;
-    }
-    m.pending = -1;
-    return actOnItem(report);
+    const int clicked = pairMenuReport(&pauseMenu, report);
+    return clicked < 0 ? pauseGoesOn : actOnItem(clicked);
 }
 
 int selection() {
@@ -333,8 +303,8 @@ int leaveGame(int slot) {
         saveListLoaded = 0;
         return pauseGoesOn;
     }
-    const int copy = CreateBlankImage(1920, 1024);
-    CopyScreenToImage(0, 0, 1920, 1024, copy);
+    const int copy = CreateBlankImage(kitScreenWidth, kitScreenHeight);
+    CopyScreenToImage(0, 0, kitScreenWidth, kitScreenHeight, copy);
     saveEnvironment();
     logAlways(slot > 0 ? "ゲーム中断(保存して終了)が選択されたので、プログラムを終了しました。"
                        : "ゲーム終了(破棄して終了)が選択されたので、プログラムを終了しました。");
@@ -371,25 +341,23 @@ void refreshThumbnail() {
 
 void openPauseMenu(ClockLoopState* loop) {
     dayLoop = loop;
-    CopyScreenToImage(0, 0, 1920, 1024, screenGrabImage);
+    CopyScreenToImage(0, 0, kitScreenWidth, kitScreenHeight, screenGrabImage);
     refreshThumbnail();
     pictures.load();
-    pauseMenu = PauseMenuState{pausePageMain, -1, 0, -1, -1, -1, 0};
+    pauseMenu = PauseMenuState{};
 }
 
 int pauseMenuFrame() {
     PauseMenuState& m = pauseMenu;
     drawMainLayer();
-    applyFocusRule();
+    applyMenuFocus(&m);
     if (m.menuPage == pausePageMain) mainHighlight();
     if (const SlotPage* p = currentPage()) drawSlotPage(*p);
     bool entered = false;
-    int outcome = actOnKey(actingKey(getKeyOperation(keyModeGame)), &entered);
+    int outcome = actOnKey(keyActsOnChange(&m, getKeyOperation(keyModeGame)), &entered);
     if (outcome == pauseGoesOn && !entered && m.menuPage != pausePageGame) outcome = pairClick(selection());
     if (outcome != pauseGoesOn) return outcome;
-    FlipScreen();
-    WaitMilliseconds(33);
-    if (PumpMessages() == -1) {
+    if (presentMenuFrame(&pacer)) {
         pictures.release();
         return gameScreenClosed(dayLoop);
     }

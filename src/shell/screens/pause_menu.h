@@ -7,6 +7,7 @@
 //   if (r == pauseBackToGame) passStart = GetMillisecondCount();  // the rest of the pass, then a full pass
 //   else return r;  // the game pass returns 1 (left to the title menu) or -1 (window closed)
 #pragma once
+#include "shell/menu_loop.h"
 #include "sim/game_clock.h"
 
 // Outcomes of runPauseMenu and pauseMenuFrame.
@@ -21,14 +22,10 @@ constexpr int pausePageMain = 1;
 constexpr int pausePageSave = 2;
 constexpr int pausePageLog = 3;
 
-struct PauseMenuState {
-    int menuPage;
-    int focus;        // item, or -1
-    int focusShown;   // 1 while the focus was last moved by keys
-    int hovered;      // the selection read in the frame before
-    int pending;      // the item of the first half of a click, or -1
-    int heldKey;      // key code waiting for its release, or -1
-    int saveFailed;   // 1 after a save that could not be written
+// The menu's page, with its focus, hover, pending click and held key.
+struct PauseMenuState : MenuInput {
+    int menuPage = pausePageMain;
+    int saveFailed = 0;  // 1 after a save that could not be written
 };
 extern PauseMenuState pauseMenu;
 

@@ -8,6 +8,7 @@
 #include "display/sprites.h"
 #include "platform/kit/image.h"
 #include "platform/sys/text.h"
+#include "tables/run_mode.h"
 #include "tables/global_data.h"
 #include "tables/settings_record.h"
 
@@ -23,8 +24,6 @@ int end02 = -1;
 int resultPieces[resultsCount] = {-1, -1, -1, -1};
 int comments[commentEntries];
 bool commentsCut = false;
-
-bool recoveryRun(int runFlg) { return runFlg == 2 || runFlg == 4; }
 
 int rowSum(const CommentFigures& f, int row) {
     return f.delayStats[row][0] + f.delayStats[row][1] + f.delayStats[row][2] + f.delayStats[row][3];

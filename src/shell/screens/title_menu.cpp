@@ -18,6 +18,7 @@
 #include "shell/screens/menu_resources.h"
 #include "shell/screens/title_menu_draw.h"
 #include "tables/global_data.h"
+#include "tables/run_mode.h"
 #include "tables/settings_record.h"
 
 #include <algorithm>
@@ -29,13 +30,9 @@ TitleMenuState titleMenu;
 
 namespace {
 
-constexpr int itemAutomatic1 = 7;
-constexpr int itemAutomatic2 = 8;
 constexpr int firstSpeedItem = 25;   // item 25 + speedSetting
 constexpr int firstMusicItem = 35;
 constexpr int firstEffectsItem = 45;
-constexpr int firstExtraItem = 10;   // 10..13: rinjiOpt 0..3
-constexpr int firstPlatformItem = 14;
 
 void setItem(int id, int on) {
     if (id >= 0 && id < menuItemCount) menuItemFlags[id] = on;
@@ -56,11 +53,11 @@ void setRadio(int first, int last, int on) {
 
 void fillItemsFromSettings() {
     switch (gC.runFlg) {
-        case 0: setItem(0, 1), setItem(itemAutomatic1, 1); break;
-        case 1: setItem(0, 1), setItem(itemAutomatic2, 1); break;
-        case 2: setItem(1, 1), setItem(itemAutomatic2, 1), setItem(itemDelayRecovery, 1); break;
-        case 3: setItem(0, 1); break;
-        case 4: setItem(1, 1), setItem(itemDelayRecovery, 1); break;
+        case runAutomatic1: setItem(0, 1), setItem(itemAutomatic1, 1); break;
+        case runAutomatic2: setItem(0, 1), setItem(itemAutomatic2, 1); break;
+        case runAutomatic2Recovery: setItem(1, 1), setItem(itemAutomatic2, 1), setItem(itemDelayRecovery, 1); break;
+        case runManual: setItem(0, 1); break;
+        case runManualRecovery: setItem(1, 1), setItem(itemDelayRecovery, 1); break;
         default: break;
     }
     if (gC.amaiFlg != 0) setItem(itemLenient, 1);
@@ -160,7 +157,11 @@ void openTitleMenu() {
     clampMenuSettings();
     fillItemsFromSettings();
     menuRestriction = item(itemDelayRecovery) ? 2 : 0;
-    titleMenu = TitleMenuState{pageMain, itemStart, 1, -1, -1, -1, 10, 0, 0, 0, 0};
+    titleMenu = TitleMenuState{};
+    titleMenu.menuPage = pageMain;
+    titleMenu.menuFocus = itemStart;
+    titleMenu.focusShown = 1;
+    titleMenu.titleMusicDelay = 10;
 }
 
 void actOnItem(int id) {
@@ -196,18 +197,6 @@ void actOnItem(int id) {
     }
 }
 
-int takeActingKey(int code) {
-    TitleMenuState& m = titleMenu;
-    if (m.menuHeldKey == -1) {
-        if (code != -1) m.menuHeldKey = code;
-        return -1;
-    }
-    if (code == m.menuHeldKey) return -1;
-    const int acting = m.menuHeldKey;
-    m.menuHeldKey = -1;
-    return acting;
-}
-
 int actOnKey(int code) {
     TitleMenuState& m = titleMenu;
     if (code == -1) return 0;
@@ -225,17 +214,8 @@ int actOnKey(int code) {
 void pairMenuClick(int r) {
     TitleMenuState& m = titleMenu;
     if (m.menuPage == pageMain && menuRestriction == 2 && (r == 0 || r == 5 || r == 6 || r == itemChimesOff)) r = -1;
-    m.hoveredItem = r;
-    if (r >= hoverOffset) {
-        if (m.menuPendingItem != r - hoverOffset) m.menuPendingItem = -1;
-    } else if (r != -1) {
-        if (m.menuPendingItem == r) {
-            m.menuPendingItem = -1;
-            actOnItem(r);
-        } else {
-            m.menuPendingItem = r;
-        }
-    }
+    const int clicked = pairMenuReport(&m, r);
+    if (clicked >= 0) actOnItem(clicked);
 }
 
 namespace {
@@ -244,8 +224,8 @@ void quitMenu() {
     saveEnvironment();
     DeleteImage(splashImage);
     splashImage = -1;
-    const int copy = CreateBlankImage(1920, 1024);
-    CopyScreenToImage(0, 0, 1920, 1024, copy);
+    const int copy = CreateBlankImage(kitScreenWidth, kitScreenHeight);
+    CopyScreenToImage(0, 0, kitScreenWidth, kitScreenHeight, copy);
     DrawImage(0, 0, copy, 0);
     DeleteImage(titlePicture);
     titlePicture = -1;
@@ -275,18 +255,14 @@ void windowClosed() {
     logAlways("プログラムを強制終了しました。");
 }
 
-// Waits out the rest of the frame: 1 ms, then up to 14 ms less the frame's work.
-void paceFrame(int started) {
-    const int elapsed = GetMillisecondCount() - started;
-    WaitMilliseconds(1);
-    WaitMilliseconds(14 - elapsed);
-}
+// About 15 ms a frame: 1 ms, then 14 ms less the frame's work.
+FramePacer pacer = {MenuPacing::sinceFrameStart, 14, 0};
 
 }  // namespace
 
 int titleMenuFrame() {
     TitleMenuState& m = titleMenu;
-    const int started = GetMillisecondCount();
+    beginMenuFrame(&pacer);
     if (m.titleMusicDelay >= 0 && --m.titleMusicDelay == 0) {
         PlaySoundHandle(soundHandle[titleMusicSlot], playTypeBack, 1);
         m.titleMusicDelay = -1;
@@ -294,7 +270,7 @@ int titleMenuFrame() {
     if (noticeTimer > 0) --noticeTimer;
     drawMainPage();
     if (m.menuPage != pageMain) drawListPage();
-    const int entered = actOnKey(takeActingKey(getKeyOperation(keyModeTitle)));
+    const int entered = actOnKey(keyActsAfterRelease(&m, getKeyOperation(keyModeTitle)));
     if (!entered && !m.quitChosen) pairMenuClick(getMenuSelection(m.menuPage));
     if (m.quitChosen) {
         quitMenu();
@@ -305,10 +281,8 @@ int titleMenuFrame() {
         startSoundWorker(&soundWorker);
     }
     ++m.frame;
-    if (m.frame % 5 == 0) m.backdropScroll = std::max(m.backdropScroll - 1, -1920);
-    FlipScreen();
-    paceFrame(started);
-    if (PumpMessages() != 0) {
+    if (m.frame % 5 == 0) m.backdropScroll = std::max(m.backdropScroll - 1, -kitScreenWidth);
+    if (presentMenuFrame(&pacer)) {
         windowClosed();
         return menuClosed;
     }

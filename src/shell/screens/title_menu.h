@@ -1,6 +1,7 @@
-// The title menu: its main page of options and buttons, the frame loop with
-// its key and click model, and the ways out (start, quit, window closed).
+// The title menu: its main page of options and buttons, its frames (on the
+// shared menu loop), and the ways out (start, quit, window closed).
 #pragma once
+#include "shell/menu_loop.h"
 
 constexpr int menuItemCount = 70;
 // 1 = item on; read by game set-up after the menu.
@@ -11,7 +12,11 @@ extern int chosenSaveSlot;
 extern int chosenLogSlot;
 
 // Main-page items that have a name of their own.
+constexpr int itemAutomatic1 = 7;
+constexpr int itemAutomatic2 = 8;
 constexpr int itemDelayRecovery = 9;
+constexpr int firstExtraItem = 10;     // 10..13: rinjiOpt 0..3
+constexpr int firstPlatformItem = 14;  // 14 + p: platform p (1..10) closed; 14: platform 11
 constexpr int itemMute = 55;
 constexpr int itemChimesOff = 56;
 constexpr int itemStart = 58;
@@ -27,14 +32,10 @@ constexpr int pageSaveList = 2;
 constexpr int pageInformation = 3;
 constexpr int pageLogList = 4;
 
-// The menu's state for one run of the menu.
-struct TitleMenuState {
+// The menu's state for one run of the menu, with its focus, hover, pending
+// click and held key.
+struct TitleMenuState : MenuInput {
     int menuPage;
-    int menuFocus;        // item id, or -1
-    int focusShown;       // 1: the focus is drawn as if hovered
-    int hoveredItem;      // last report of the mouse decoder
-    int menuPendingItem;  // item whose first click report was seen, or -1
-    int menuHeldKey;      // key code held since an earlier frame, or -1
     int titleMusicDelay;
     int backdropScroll;
     int frame;
@@ -61,8 +62,6 @@ int titleMenuFrame();
 
 // One frame's parts.
 void drawMainPage();
-// The key code of this frame through the held-key rule; the code that acts, or -1.
-int takeActingKey(int code);
 // Acts on a key on the current page. Returns 1 when Enter acted (the mouse is
 // then not read in this frame).
 int actOnKey(int code);

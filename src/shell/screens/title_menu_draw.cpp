@@ -100,8 +100,8 @@ void drawCachedBackground(int scroll) {
         drawStages(&shown, backgroundStages);
     }
     DrawImage(0, 0, shown.image, 0);
-    // One stage of the next position (the backdrop stops at -1920).
-    const int coming = std::max(scroll - 1, -1920);
+    // One stage of the next position (the backdrop stops at -kitScreenWidth).
+    const int coming = std::max(scroll - 1, -kitScreenWidth);
     if (coming == scroll) return;
     if (next.scroll != coming) {
         next.scroll = coming;
@@ -117,16 +117,7 @@ bool hoverFillable(int id) {
     return !(menuRestriction == 2 && (id == 0 || id == 5 || id == 6));
 }
 
-void drawFocus() {
-    TitleMenuState& m = titleMenu;
-    if (m.focusShown == 0) {
-        m.menuFocus = -1;
-    } else if (m.hoveredItem == -1) {
-        m.hoveredItem = m.menuFocus + hoverOffset;
-    } else if (m.hoveredItem != m.menuFocus + hoverOffset) {
-        m.focusShown = 0;
-    }
-}
+void drawFocus() { applyMenuFocus(&titleMenu); }
 
 void drawHover() {
     TitleMenuState& m = titleMenu;

@@ -199,9 +199,9 @@ TEST_F(Ending, WithoutOperationsThereIsNothingToSave) {
     int seen[3] = {};
     for (int i = 0; i < 4; ++i) {
         stroke(scan::tab);
-        if (ending.focus == 255) ++seen[0];
-        if (ending.focus == 254) ++seen[1];
-        if (ending.focus == 253) ++seen[2];
+        if (ending.menuFocus == 255) ++seen[0];
+        if (ending.menuFocus == 254) ++seen[1];
+        if (ending.menuFocus == 253) ++seen[2];
     }
     EXPECT_EQ(seen[0], 2);
     EXPECT_EQ(seen[1], 2);

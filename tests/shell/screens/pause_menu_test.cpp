@@ -184,10 +184,10 @@ TEST_F(PauseMenu, KeyboardFocusCycles) {
     };
     for (const Case& c : cases) {
         open();
-        pauseMenu.focus = c.from;
+        pauseMenu.menuFocus = c.from;
         pauseMenu.focusShown = c.from == -1 ? 0 : 1;
         stroke(c.key);
-        EXPECT_EQ(pauseMenu.focus, c.to) << c.key << " from " << c.from;
+        EXPECT_EQ(pauseMenu.menuFocus, c.to) << c.key << " from " << c.from;
         stroke(scan::esc);
     }
     // Enter on the focused back button returns to the game.

@@ -1,0 +1,45 @@
+#include <gtest/gtest.h>
+
+#include "tables/run_mode.h"
+
+namespace {
+
+// Every rule that asks for a run mode reads one of these predicates, so each
+// mode (and a value no mode has) is checked against all of them.
+struct ModeCase {
+    int runFlg;
+    bool valid, automatic, automatic1, automatic2, manual, recovery;
+};
+
+constexpr ModeCase modeCases[] = {
+    {-1, false, false, false, false, false, false},
+    {runAutomatic1, true, true, true, false, false, false},
+    {runAutomatic2, true, true, false, true, false, false},
+    {runAutomatic2Recovery, true, true, false, true, false, true},
+    {runManual, true, false, false, false, true, false},
+    {runManualRecovery, true, false, false, false, true, true},
+    {5, false, false, false, false, false, false},
+};
+
+TEST(RunModeTest, PredicatesOfEachMode) {
+    const i16 saved = gC.runFlg;
+    for (const ModeCase& c : modeCases) {
+        SCOPED_TRACE(c.runFlg);
+        EXPECT_EQ(validRunMode(c.runFlg), c.valid);
+        EXPECT_EQ(automaticRun(c.runFlg), c.automatic);
+        EXPECT_EQ(automatic1Run(c.runFlg), c.automatic1);
+        EXPECT_EQ(automatic2Run(c.runFlg), c.automatic2);
+        EXPECT_EQ(manualRun(c.runFlg), c.manual);
+        EXPECT_EQ(recoveryRun(c.runFlg), c.recovery);
+        // The forms without an argument read the settings record.
+        gC.runFlg = static_cast<i16>(c.runFlg);
+        EXPECT_EQ(automaticRun(), c.automatic);
+        EXPECT_EQ(automatic1Run(), c.automatic1);
+        EXPECT_EQ(automatic2Run(), c.automatic2);
+        EXPECT_EQ(manualRun(), c.manual);
+        EXPECT_EQ(recoveryRun(), c.recovery);
+    }
+    gC.runFlg = saved;
+}
+
+}  // namespace
