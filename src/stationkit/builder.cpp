@@ -5,6 +5,7 @@
 #include "tables/global_data.h"
 #include "sim/train_table.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace stationkit {
@@ -29,10 +30,18 @@ void beginStation() {
     gD.trainCount = 0;
 }
 
+int directionAngle(int dx, int dy) {
+    if (dx == 0 && dy == 0) return 0;
+    const double degrees = std::atan2(static_cast<double>(dx), static_cast<double>(-dy)) * 180.0 / 3.14159265358979323846;
+    const int a = static_cast<int>(std::lround(degrees));
+    return a < 0 ? a + 360 : a;
+}
+
 int layCells(int count, int x, int y, int dx, int dy, int angle) {
     Zahyo& z = gD.zahyo;
     if (count < 1 || z.cellCount < 0 || z.cellCount + count > cellMax) return -1;
     const int first = z.cellCount;
+    if (angle == alongRun) angle = directionAngle(dx, dy);
     for (int k = 0; k < count; ++k) {
         z.cellX[first + k] = static_cast<i16>(x + k * dx);
         z.cellY[first + k] = static_cast<i16>(y + k * dy);
@@ -101,6 +110,36 @@ int addRoute(int from, int to, const std::vector<i16>& cells, i16 attr) {
     }
     rt.routeCount = static_cast<i16>(r + 1);
     return r;
+}
+
+namespace {
+
+// Unit vector of a cell's drawing angle, scaled by 1024.
+void pointing(int cell, long* ux, long* uy) {
+    const double a = gD.zahyo.cellAngle[cell] * 3.14159265358979323846 / 180.0;
+    *ux = std::lround(std::sin(a) * 1024.0);
+    *uy = std::lround(-std::cos(a) * 1024.0);
+}
+
+}  // namespace
+
+void orientRoute(int r) {
+    RouteTable& rt = gD.routes;
+    if (r < 0 || r >= rt.routeCount || r >= routeMax) return;
+    const Zahyo& z = gD.zahyo;
+    const i16* cells = rt.routeCells[r];
+    int n = 0;
+    while (n < routeCellMax && cells[n] >= 0 && cells[n] < z.cellCount) ++n;
+    if (n < 2) return;
+    const long wayX = z.cellX[cells[n - 1]] - z.cellX[cells[0]], wayY = z.cellY[cells[n - 1]] - z.cellY[cells[0]];
+    for (int j = 0; j < n; ++j) {
+        const int a = cells[j > 0 ? j - 1 : 0], b = cells[j > 0 ? j : 1];
+        long ux = 0, uy = 0;
+        pointing(cells[j], &ux, &uy);
+        long along = (z.cellX[b] - z.cellX[a]) * ux + (z.cellY[b] - z.cellY[a]) * uy;
+        if (along == 0) along = wayX * ux + wayY * uy;
+        rt.routeAttr[r][j] = static_cast<i16>(along < 0 ? 180 : 0);
+    }
 }
 
 int addInterlock(int from, int to) {

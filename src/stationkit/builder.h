@@ -13,10 +13,19 @@ namespace stationkit {
 // display lists and the train table (trainCount 0).
 void beginStation();
 
+// An angle for layCells: the cells point the way the run is laid.
+constexpr int alongRun = 9999;
+
+// Degrees, clockwise from up, of the direction (dx, dy) on the screen
+// (y downwards): (0, -1) is 0, (1, 0) is 90, (0, 1) is 180, (-1, 0) is 270.
+// A car or head mark drawn for angle 0 pointing up points along (dx, dy)
+// when turned by it. 0 for (0, 0).
+int directionAngle(int dx, int dy);
+
 // Lays `count` consecutive cells, the first at (x, y), each next one moved by
-// (dx, dy), all drawn at `angle` degrees. Returns the first cell's number, or
-// -1 when the diagram has no room.
-int layCells(int count, int x, int y, int dx, int dy, int angle = 0);
+// (dx, dy), all drawn at `angle` degrees (alongRun: the direction of (dx, dy)).
+// Returns the first cell's number, or -1 when the diagram has no room.
+int layCells(int count, int x, int y, int dx, int dy, int angle = alongRun);
 
 // Cells a..b inclusive, counting up or down.
 std::vector<i16> cellRun(int a, int b);
@@ -38,6 +47,11 @@ void setLineEnd(int location, int entryDirection, int entryHeadCell, int homeSig
 // A route from -> to over `cells` in running order, every cell with `attr`.
 // Returns its index, or -1 when the table or the route is full.
 int addRoute(int from, int to, const std::vector<i16>& cells, i16 attr = 0);
+// Sets the drawing attribute of every cell of route r from the way the route
+// runs over it: 0 when it runs the way the cell points, 180 against it. Where
+// it runs across the cell (a ladder of cells drawn at an angle of their own),
+// the route's way from its first to its last cell decides.
+void orientRoute(int r);
 // A car on `from` locks `to`.
 int addInterlock(int from, int to);
 // candidateTracks of a location, in order of preference.

@@ -24,6 +24,16 @@ void cleanScreen() {
     gD.layout.packedButtonPos[0] = pack(749, 711);
     gD.layout.packedButtonPos[8] = pack(994, 778);
     gD.layout.packedButtonPos[9] = pack(1100, 778);
+    // Two platform tracks 25 px apart, six cells each, and a two-cell ladder
+    // west of them (drawn east-west, as the demo's are) that routes from line
+    // 22 take to both: cars of one train touch where the ladder meets a track.
+    stationkit::layCells(6, 700, 300, 7, 0);             // cells 0..5: platform 1
+    stationkit::layCells(6, 700, 325, 7, 0);             // cells 6..11: platform 2
+    stationkit::layCells(2, 688, 300, 0, 25, 90);        // cells 12, 13: the ladder
+    stationkit::setTrack(1, 0, 5, 3);
+    stationkit::setTrack(2, 6, 11, 3);
+    stationkit::addRoute(22, 1, stationkit::joinRuns({{13, 12}, stationkit::cellRun(0, 5)}));
+    stationkit::addRoute(22, 2, stationkit::joinRuns({{13}, stationkit::cellRun(6, 11)}));
 }
 
 }  // namespace
@@ -78,6 +88,18 @@ TEST_F(ScreenLayout, FaultsOfTheLayoutAreNamed) {
              gD.zahyo.cellY[0] = 960;
          },
          "cell 0 at (1240, 960) lies under the label of the panel of 16"},
+        {"second platform track too close beside the first", [] {
+             for (int c = 6; c < 12; ++c) gD.zahyo.cellY[c] = 310;
+         },
+         "cars on cell 0 at (700, 300) and cell 6 at (700, 310) would overlap"},
+        {"platform number off the left edge", [] {
+             for (int c = 0; c < 6; ++c) gD.zahyo.cellX[c] = static_cast<i16>(4 + 7 * c);
+         },
+         "the platform number 1 at (-8, 300) reaches outside the 1920 x 1024 screen"},
+        {"platform number under the board beside the track's end", [] {
+             gD.boardBoxes[7] = {760, 380, 146, 93, -70};
+         },
+         "the platform number 2 at (747, 325) lies under the board of platform 7"},
     };
     for (const Case& c : cases) {
         cleanScreen();

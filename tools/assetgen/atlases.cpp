@@ -3,7 +3,9 @@
 #include "pictures.h"
 
 #include "platform/sys/text.h"
+#include "stationkit/diagram_geometry.h"
 #include "stationkit/panel_geometry.h"
+#include "tables/global_data.h"
 
 #include <algorithm>
 #include <cmath>
@@ -132,11 +134,13 @@ void atlasA(Canvas& c, const StationNames& names) {
         default: break;
         }
     });
-    // Cell marks of the track diagram: plain track, then the lit states.
+    // Cell marks of the track diagram, a piece of rail pointing up (the
+    // game turns it along the track): plain track, then the lit states.
     forEachCut(pictureAtlasA, tableMarkImage, [&](const SpriteCut& k) {
-        static const Argb colours[4] = {rgb(150, 150, 150), rgb(255, 230, 80), rgb(90, 230, 110), rgb(240, 70, 60)};
-        c.fill(k.x, k.y + 3, k.w, 3, colours[k.entry]);
-        if (k.entry > 0) c.fill(k.x, k.y + 2, k.w, 5, withAlpha(colours[k.entry], 110));
+        static const Argb colours[4] = {rgb(150, 154, 150), rgb(255, 230, 80), rgb(90, 230, 110), rgb(240, 70, 60)};
+        const int mid = k.x + k.w / 2;
+        if (k.entry > 0) c.fill(mid - 2, k.y, 5, k.h, withAlpha(colours[k.entry], 110));
+        c.fill(mid - 1, k.y, 3, k.h, colours[k.entry]);
     });
 }
 
@@ -293,61 +297,82 @@ void atlasD(Canvas& c, const StationNames& names) {
     });
 }
 
-// Cars seen from above, nose up: rows of 16 codes share a livery; the
-// column picks head, middle, motor (pantograph) or tail car and a shade.
-void drawCar(Canvas& c, const SpriteCut& k) {
-    const int code = k.entry + 1;
-    const int row = k.entry / 16;
-    const int shape = (k.entry % 16) % 4;
-    const int shade = (k.entry % 16) / 4;
+// The kind each car code was built for: the demo's own cars first (1
+// commuter, 2 suburban, 3 limited express, 4 freight locomotive, 5
+// locomotive, 6 wagon), then rows of 16 codes, one kind a row.
+int carKind(int code) {
+    static const int demoCars[7] = {0, 0, 1, 3, 7, 6, 7};
     static const int rowKind[10] = {0, 1, 2, 3, 8, 5, 6, 7, 13, 12};
-    const Argb band = kindColour(rowKind[row]);
-    const bool freight = row == 6;
-    const bool loco = row == 5;
-    Argb body = freight ? mix(rgb(120, 80, 60), rgb(40, 90, 140), shade * 80)
-              : loco    ? mix(rgb(40, 70, 160), rgb(180, 40, 40), shade * 80)
-                        : mix(rgb(220, 224, 228), rgb(250, 244, 226), shade * 60);
-    const int x0 = k.x + 12, w = 40, y0 = k.y + 4, h = 88;
-    c.roundRect(x0 + 2, y0 + 2, w, h, 6, withAlpha(rgb(0, 0, 0), 90));  // shadow
-    const bool headUp = shape == 0 || loco;
-    const bool headDown = shape == 3 || loco;
-    c.roundRect(x0, y0, w, h, headUp || headDown ? 10 : 4, body);
-    if (!freight) {
-        c.fill(x0 + 3, y0 + 6, 4, h - 12, band);
-        c.fill(x0 + w - 7, y0 + 6, 4, h - 12, band);
-    } else {
-        for (int i = 0; i < 4; ++i) c.fill(x0 + 5, y0 + 6 + 20 * i, w - 10, 16, mix(body, rgb(255, 255, 255), 40));
-    }
-    c.fill(x0 + 10, y0 + 10, w - 20, h - 20, mix(body, rgb(60, 60, 60), 50));  // roof
-    if (headUp) c.roundRect(x0 + 6, y0 + 3, w - 12, 8, 3, rgb(30, 40, 60));
-    if (headDown) c.roundRect(x0 + 6, y0 + h - 11, w - 12, 8, 3, rgb(30, 40, 60));
-    if (shape == 2 || loco) {
-        c.line(x0 + 10, y0 + 30, x0 + w - 10, y0 + 40, 2, rgb(40, 40, 40));
-        c.line(x0 + w - 10, y0 + 30, x0 + 10, y0 + 40, 2, rgb(40, 40, 40));
-    }
-    // A small code number, so that each car of the sheet can be told apart.
-    c.textInBox(x0, y0 + h / 2 - 10, w, 20, fmt("%d", code), {Face::sans, 12, rgb(20, 20, 20), false});
+    if (code >= 1 && code <= 6) return demoCars[code];
+    const int row = (code - 1) / 16;
+    return row >= 0 && row < 10 ? rowKind[row] : 0;
+}
+
+// The colour of a car: its kind's statistics category.
+Argb carColour(int code) {
+    const int kind = carKind(code);
+    return categoryColour(gD.trainKinds()[kind].category);
+}
+
+// A car seen from above, nose up, within the visible size in the middle of
+// its cell: body in the colour of its kind's category, cab windows at the
+// front end, a light roof line; wagons have no cab.
+void drawCar(Canvas& c, const SpriteCut& k) {
+    namespace d = diagramGeometry;
+    const int code = k.entry + 1;
+    const int x0 = k.x + (k.w - d::carArtW) / 2, y0 = k.y + (k.h - d::carArtH) / 2;
+    const Argb body = carColour(code);
+    const bool wagon = code == 6;
+    c.roundRect(x0, y0, d::carArtW, d::carArtH, 5, rgb(12, 12, 14));
+    c.roundRect(x0 + 2, y0 + 2, d::carArtW - 4, d::carArtH - 4, 4, body);
+    c.fill(x0 + d::carArtW / 2 - 2, y0 + 8, 4, d::carArtH - 12, mix(body, rgb(255, 255, 255), 110));
+    if (!wagon) c.fill(x0 + 4, y0 + 3, d::carArtW - 8, 5, rgb(20, 28, 48));
+}
+
+// The sliders' knobs of the title menu, drawn at three quarters: an upright
+// grip that fits between the slider rows (57 px apart).
+void drawKnob(Canvas& c, const SpriteCut& k, Argb tint) {
+    const int w = 28, h = 44;
+    const int x0 = k.x + (k.w - w) / 2, y0 = k.y + (k.h - h) / 2;
+    c.roundRect(x0 + 2, y0 + 3, w, h, 7, withAlpha(rgb(0, 0, 0), 90));
+    c.roundRect(x0, y0, w, h, 7, rgb(30, 36, 50));
+    c.roundRect(x0 + 2, y0 + 2, w - 4, h - 4, 6, tint);
+    c.fill(x0 + 4, y0 + 4, w - 8, 6, withAlpha(rgb(255, 255, 255), 90));
+    for (int i = 0; i < 3; ++i) c.fill(x0 + 7, y0 + 15 + 7 * i, w - 14, 2, mix(tint, rgb(0, 0, 0), 110));
 }
 
 void atlasT(Canvas& c) {
-    forEachCut(pictureAtlasT, tableTrainImage, [&](const SpriteCut& k) { drawCar(c, k); });
+    forEachCut(pictureAtlasT, tableTrainImage, [&](const SpriteCut& k) {
+        // The title menu draws entries 22, 27 and 92 as its slider knobs.
+        if (k.entry == 22) return drawKnob(c, k, rgb(70, 120, 210));
+        if (k.entry == 27) return drawKnob(c, k, rgb(60, 170, 100));
+        if (k.entry == 92) return drawKnob(c, k, rgb(230, 140, 40));
+        drawCar(c, k);
+    });
     forEachCut(pictureAtlasT, tableCarImage, [&](const SpriteCut& k) {
+        namespace d = diagramGeometry;
         const double cx = k.x + k.w / 2.0, cy = k.y + k.h / 2.0;
         if (k.entry < 8) {
-            // Head marks: an arrow pointing the way the train runs, in eight colours.
-            static const Argb colours[8] = {rgb(255, 255, 255), rgb(255, 220, 60), rgb(90, 230, 110), rgb(80, 180, 255),
-                                            rgb(255, 120, 60),  rgb(240, 90, 200), rgb(180, 180, 180), rgb(255, 60, 60)};
-            const double xy[] = {cx, cy - 26, cx + 20, cy + 4, cx + 8, cy + 4, cx + 8, cy + 24,
-                                 cx - 8, cy + 24, cx - 8, cy + 4, cx - 20, cy + 4};
-            c.polygon(xy, 7, rgb(20, 20, 20));
-            const double inner[] = {cx, cy - 20, cx + 14, cy + 1, cx + 5, cy + 1, cx + 5, cy + 20,
-                                    cx - 5, cy + 20, cx - 5, cy + 1, cx - 14, cy + 1};
-            c.polygon(inner, 7, colours[k.entry]);
+            // Head marks: an arrowhead the way the train faces (entries 0..2
+            // facing -1 point down, 3..5 facing +1 up; 6 and 7 up), white for
+            // a moving train, green for one ready to leave, orange for one
+            // waiting for its platform.
+            static const Argb colours[8] = {rgb(255, 255, 255), rgb(110, 235, 120), rgb(255, 150, 40),
+                                            rgb(255, 255, 255), rgb(110, 235, 120), rgb(255, 150, 40),
+                                            rgb(190, 190, 190), rgb(190, 190, 190)};
+            const double s = k.entry < 3 ? -1.0 : 1.0;  // up or down
+            const double hw = d::markArtW / 2.0, hh = d::markArtH / 2.0;
+            const double outer[] = {cx, cy - s * hh, cx + hw, cy + s * hh, cx, cy + s * (hh - 7), cx - hw, cy + s * hh};
+            c.polygon(outer, 4, rgb(10, 10, 10));
+            const double inner[] = {cx, cy - s * (hh - 4), cx + hw - 4, cy + s * (hh - 2), cx, cy + s * (hh - 8),
+                                    cx - hw + 4, cy + s * (hh - 2)};
+            c.polygon(inner, 4, colours[k.entry]);
         } else {
-            // Closed-platform labels.
-            c.roundRect(k.x + 4, k.y + 12, k.w - 8, k.h - 24, 6, rgb(200, 30, 30));
-            c.roundRect(k.x + 7, k.y + 15, k.w - 14, k.h - 30, 4, rgb(255, 255, 255));
-            c.textInBox(k.x + 8, k.y + 16, k.w - 16, k.h - 32, "閉鎖", {Face::gothic, 24, rgb(200, 30, 30), false});
+            // Closed-platform labels: a red cross, the same whichever way the
+            // track runs.
+            c.roundRect(static_cast<int>(cx) - 12, static_cast<int>(cy) - 12, 24, 24, 5, rgb(200, 30, 30));
+            c.line(cx - 7, cy - 7, cx + 7, cy + 7, 4, rgb(255, 255, 255));
+            c.line(cx + 7, cy - 7, cx - 7, cy + 7, 4, rgb(255, 255, 255));
         }
     });
 }

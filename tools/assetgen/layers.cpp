@@ -142,6 +142,7 @@ void addGameLayers(std::vector<NamedPicture>* out) {
         before.fill(screenW - 1 - i, 0, 1, screenH, withAlpha(rgb(0, 0, 0), 60 - i * 3 / 2));
     }
     platformRowNames(before);
+    drawPlatformNumbers(before);
     out->push_back({"B-Before.png", std::move(before)});
 
     Canvas after(screenW, screenH);

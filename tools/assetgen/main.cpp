@@ -43,7 +43,7 @@ bool writeBmp(const std::string& path, const Canvas& c) {
     return std::fclose(f) == 0 && ok;
 }
 
-int generate(const std::string& dir, const std::map<int, Canvas>& cutPictures) {
+int generate(const std::string& dir, const std::map<int, Canvas>& cutPictures, const StationNames& names) {
     const std::string stem = dir + "/" + productCode;
     int failures = 0;
     auto check = [&](bool ok, const std::string& path) {
@@ -57,7 +57,7 @@ int generate(const std::string& dir, const std::map<int, Canvas>& cutPictures) {
         if (!info.inArchive) continue;
         check(canvas.savePng(stem + info.fileName) == 0, stem + info.fileName);
     }
-    for (const NamedPicture& p : makeScreenPictures()) check(p.canvas.savePng(stem + p.fileName) == 0, stem + p.fileName);
+    for (const NamedPicture& p : makeScreenPictures(names)) check(p.canvas.savePng(stem + p.fileName) == 0, stem + p.fileName);
     check(writeBmp(dir + "/BlendGraphT.bmp", makeBlendMask()), dir + "/BlendGraphT.bmp");
     int serial = 0x4B480100;  // fixed stream serial numbers, one per file
     for (const NamedSound& s : makeSounds()) check(writeOggVorbis(stem + s.fileName, s.samples, 1, s.rate, 0.2f, serial++) == 0, stem + s.fileName);
@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
     }
     const std::map<int, Canvas> cutPictures = makeCutPictures(names);
     int result = 0;
-    if (outDir) result = generate(outDir, cutPictures);
+    if (outDir) result = generate(outDir, cutPictures, names);
     if (sheetPath && makeContactSheet(cutPictures).savePng(sheetPath) != 0) {
         std::fprintf(stderr, "assetgen: could not write %s\n", sheetPath);
         result = 1;

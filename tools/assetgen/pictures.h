@@ -22,10 +22,15 @@ std::map<int, Canvas> makeCutPictures(const StationNames& names);
 // The atlases of the station displays.
 void drawAtlases(std::map<int, Canvas>* out, const StationNames& names);
 // Full-screen pictures, backgrounds, layers, credits and the title backdrop.
-std::vector<NamedPicture> makeScreenPictures();
+std::vector<NamedPicture> makeScreenPictures(const StationNames& names);
 // The full-screen layers of the game screen, drawn at the station's boards
 // and panels in gD.
 void addGameLayers(std::vector<NamedPicture>* out);
+// The station's track diagram from the station in gD, as the backgrounds show it.
+void drawStationDiagram(Canvas& c, const StationNames& names);
+// The platforms' numbers at both ends of their tracks: drawn in the layer
+// that lies over the cell marks and under the cars.
+void drawPlatformNumbers(Canvas& c);
 // The blend mask: brightness decides when each pixel dissolves.
 Canvas makeBlendMask();
 // A picture of every cut picture with its cut boxes drawn.

@@ -335,11 +335,12 @@ void scenery(Canvas& c, const Sky& s, int horizonY, std::uint32_t seed) {
     }
 }
 
-Canvas background(const Sky& s, std::uint32_t seed) {
+Canvas background(const Sky& s, std::uint32_t seed, const StationNames& names) {
     Canvas c(screenW, screenH, rgb(0, 0, 0));
     scenery(c, s, 150, seed);
     // Ballast and faint rails across the yard.
     for (int y = 190; y < screenH; y += 64) c.fill(0, y, screenW, 2, withAlpha(mix(s.ground, white, 40), 120));
+    drawStationDiagram(c, names);
     return c;
 }
 
@@ -354,18 +355,18 @@ std::map<int, Canvas> makeCutPictures(const StationNames& names) {
     return out;
 }
 
-std::vector<NamedPicture> makeScreenPictures() {
+std::vector<NamedPicture> makeScreenPictures(const StationNames& names) {
     std::vector<NamedPicture> out;
     const Sky night{rgb(6, 10, 28), rgb(24, 34, 70), rgb(14, 18, 26), rgb(255, 220, 140), 0.35};
     const Sky dawn{rgb(40, 50, 110), rgb(240, 160, 120), rgb(40, 40, 52), rgb(255, 220, 150), 0.15};
     const Sky day{rgb(90, 150, 220), rgb(200, 225, 245), rgb(70, 78, 72), rgb(255, 255, 255), 0.0};
     const Sky dusk{rgb(60, 60, 120), rgb(250, 140, 60), rgb(48, 40, 44), rgb(255, 210, 130), 0.3};
     const Sky evening{rgb(20, 24, 60), rgb(120, 70, 110), rgb(26, 26, 36), rgb(255, 210, 130), 0.6};
-    out.push_back({"B-01.png", background(dawn, 1)});
-    out.push_back({"B-02.png", background(day, 2)});
-    out.push_back({"B-03.png", background(dusk, 3)});
-    out.push_back({"B-04.png", background(evening, 4)});
-    out.push_back({"B-05.png", background(night, 5)});
+    out.push_back({"B-01.png", background(dawn, 1, names)});
+    out.push_back({"B-02.png", background(day, 2, names)});
+    out.push_back({"B-03.png", background(dusk, 3, names)});
+    out.push_back({"B-04.png", background(evening, 4, names)});
+    out.push_back({"B-05.png", background(night, 5, names)});
 
     addGameLayers(&out);
 

@@ -31,8 +31,10 @@ int loadNames(const std::string& jsonText, Messages& messages);
 // The game screen of the station in gD: every panel, board, label, plate and
 // instruction button on the 1920 x 1024 screen, none covering another's
 // texts, plates or label, nor the clock, ticker, prompt panel, statistics
-// board or the speed and volume buttons; and no train on a cell hidden under
-// any of them. Returns the number of breaches.
+// board or the speed and volume buttons; no train on a cell hidden under
+// any of them; no two cells whose cars would overlap unless one train holds
+// both; every platform's number plates on the screen and clear of panels.
+// Returns the number of breaches.
 int checkScreenLayout(Messages& messages);
 
 // Turns the timetable (CSV, one train a row, a header row naming the

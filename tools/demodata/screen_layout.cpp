@@ -1,15 +1,18 @@
 #include "demo_sources.h"
 
 #include "play/play_state.h"
+#include "stationkit/diagram_geometry.h"
 #include "stationkit/panel_geometry.h"
 #include "tables/global_data.h"
+
+#include <vector>
 
 using panelGeometry::Rect;
 
 namespace {
 
-// A car at a cell is drawn at half size around it: 20 x 44 pixels of body,
-// turned with the track, so anything within this reach hides a train.
+// Panels keep this far from every cell, so that the train on it, its head
+// mark and the diagram drawn round the track stay in sight.
 constexpr int carReach = 22;
 
 // One thing the game screen draws: `owner` names the panel, board or area it
@@ -166,6 +169,75 @@ int checkClickAreas(Messages& messages) {
     return breaches;
 }
 
+// Cells whose cars may touch: those of one train, a few cells apart on one
+// run (runs are numbered in order) or on one route.
+constexpr int sameTrainReach = 4;
+
+std::vector<bool> sameTrainPairs() {
+    const int n = gD.zahyo.cellCount;
+    std::vector<bool> joined(static_cast<std::size_t>(n) * n, false);
+    auto join = [&](int a, int b) {
+        if (a < 0 || b < 0 || a >= n || b >= n) return;
+        joined[static_cast<std::size_t>(a) * n + b] = joined[static_cast<std::size_t>(b) * n + a] = true;
+    };
+    for (int a = 0; a < n; ++a)
+        for (int b = a; b < n && b <= a + sameTrainReach; ++b) join(a, b);
+    const RouteTable& rt = gD.routes;
+    for (int r = 0; r < rt.routeCount && r < routeMax; ++r)
+        for (int j = 0; j < routeCellMax && rt.routeCells[r][j] != -1; ++j)
+            for (int k = j + 1; k <= j + sameTrainReach && k < routeCellMax && rt.routeCells[r][k] != -1; ++k)
+                join(rt.routeCells[r][j], rt.routeCells[r][k]);
+    return joined;
+}
+
+// Cars of two tracks side by side must not cover each other: every pair of
+// cells whose cars would touch belongs to one train. One message per cell.
+int checkCarClearance(Messages& messages) {
+    const int n = gD.zahyo.cellCount;
+    if (n <= 0 || n > cellMax) return 0;
+    const std::vector<bool> joined = sameTrainPairs();
+    std::vector<Rect> box(static_cast<std::size_t>(n));
+    for (int c = 0; c < n; ++c) box[c] = diagramGeometry::carBox(c);
+    int breaches = 0;
+    for (int a = 0; a < n; ++a)
+        for (int b = a + 1; b < n; ++b) {
+            if (joined[static_cast<std::size_t>(a) * n + b] || !overlaps(box[a], box[b])) continue;
+            const Zahyo& z = gD.zahyo;
+            messages.push_back("screen: cars on cell " + std::to_string(a) + " at (" + std::to_string(z.cellX[a]) + ", " +
+                               std::to_string(z.cellY[a]) + ") and cell " + std::to_string(b) + " at (" +
+                               std::to_string(z.cellX[b]) + ", " + std::to_string(z.cellY[b]) + ") would overlap");
+            ++breaches;
+            break;
+        }
+    return breaches;
+}
+
+// Each platform's number plates, at both ends of its track: on the screen
+// and clear of every panel, board and fixed area (trains may pass over them).
+int checkPlatformNumbers(const std::vector<Item>& items, Messages& messages) {
+    int breaches = 0;
+    for (int p = 1; p <= platformCount; ++p) {
+        Rect places[2];
+        if (!diagramGeometry::platformNumberPlaces(p, places)) continue;
+        for (const Rect& r : places) {
+            const std::string what = "number " + std::to_string(p) + " at (" + std::to_string(r.x + r.w / 2) + ", " +
+                                     std::to_string(r.y + r.h / 2) + ")";
+            if (!onScreen(r)) {
+                messages.push_back("screen: the platform " + what + " reaches outside the 1920 x 1024 screen");
+                ++breaches;
+                continue;
+            }
+            for (const Item& a : items)
+                if (overlaps(r, a.r)) {
+                    messages.push_back("screen: the platform " + what + " lies under the " + describe(a));
+                    ++breaches;
+                    break;
+                }
+        }
+    }
+    return breaches;
+}
+
 bool isButton(const Item& i) { return i.owner.rfind("button of siding", 0) == 0; }
 
 // Two items may share pixels when they are parts of one panel lying on its
@@ -221,5 +293,7 @@ int checkScreenLayout(Messages& messages) {
                 break;
             }
     }
+    breaches += checkCarClearance(messages);
+    breaches += checkPlatformNumbers(items, messages);
     return breaches;
 }

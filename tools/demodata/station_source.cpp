@@ -112,7 +112,7 @@ void layRuns(Reader& rd, const json& list) {
         const int count = rd.intOf(item, "count", where);
         const int first = stationkit::layCells(count, rd.intOf(item, "x", where), rd.intOf(item, "y", where),
                                                rd.intOf(item, "dx", where), rd.intOf(item, "dy", where),
-                                               rd.intOf(item, "angle", where, 0, false));
+                                               rd.intOf(item, "angle", where, stationkit::alongRun, false));
         if (first < 0) {
             rd.fail(where + ": the cell diagram has no room for " + std::to_string(count) + " cells");
             continue;
@@ -206,7 +206,9 @@ void addRoutes(Reader& rd, const json& list) {
             rd.fail(where + ": " + std::to_string(cells.size()) + " cells, more than 128");
             continue;
         }
-        if (stationkit::addRoute(from, to, cells) < 0) rd.fail(where + ": the route table is full (160 routes)");
+        const int r = stationkit::addRoute(from, to, cells);
+        if (r < 0) rd.fail(where + ": the route table is full (160 routes)");
+        stationkit::orientRoute(r);
     }
 }
 
