@@ -5,37 +5,208 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 namespace {
 
-constexpr int fps = 24;
-constexpr int frameCount = 8 * fps;
+// The ending's last slide comes 139 s after the ending music starts; the
+// movie runs beside the slides until then, its last frame due at 139 s. The
+// scene changes slowly, so a few frames a second are enough and keep the file
+// and its decoding small.
+constexpr int fps = 4;
+constexpr int seconds = 139;
+constexpr int frameCount = seconds * fps + 1;
 
-// One frame: a train runs through the station at dusk and the day's
-// closing words fade in.
-Canvas drawFrame(int i) {
-    Canvas c(movieWidth, movieHeight, rgb(0, 0, 0));
-    c.gradient(0, 0, movieWidth, 300, rgb(40, 40, 100), rgb(250, 150, 80));
-    c.gradient(0, 300, movieWidth, 240, rgb(50, 44, 48), rgb(20, 18, 22));
-    c.disc(700, 250, 40, rgb(255, 220, 150));
-    c.fill(0, 300, movieWidth, 14, rgb(110, 100, 100));  // platform edge
-    c.fill(0, 380, movieWidth, 4, rgb(170, 170, 180));   // rails
-    c.fill(0, 404, movieWidth, 4, rgb(170, 170, 180));
-    for (int x = -40 + (i * 6) % 60; x < movieWidth; x += 60) c.fill(x, 410, 30, 6, rgb(70, 60, 50));
-    // The train: five cars running from right to left, slowing down.
-    const double t = static_cast<double>(i) / frameCount;
-    const double head = movieWidth + 40 - 1300 * (1 - (1 - t) * (1 - t));
-    for (int car = 0; car < 5; ++car) {
-        const int x = static_cast<int>(head) + car * 164;
-        c.roundRect(x, 318, 160, 64, car == 0 ? 18 : 6, rgb(226, 230, 236));
-        c.fill(x + 4, 356, 152, 8, rgb(40, 120, 60));
-        for (int w = 0; w < 5; ++w) c.fill(x + 14 + 28 * w, 330, 18, 18, rgb(255, 226, 150));
+constexpr int horizon = 250;     // the town stands on it
+constexpr int roofY = 118;
+constexpr int platformTop = 300;
+constexpr int railNear1 = 372, railFar1 = 390;    // track along the platform
+constexpr int railNear2 = 470, railFar2 = 488;    // the through track in front
+
+std::uint32_t hash(std::uint32_t v) {
+    v ^= v >> 16;
+    v *= 0x7FEB352Du;
+    v ^= v >> 15;
+    v *= 0x846CA68Bu;
+    v ^= v >> 16;
+    return v;
+}
+
+// 0..1 from a seed.
+double unit(std::uint32_t seed) { return (hash(seed) & 0xFFFF) / 65535.0; }
+
+int clampByte(double v) { return std::clamp(static_cast<int>(v + 0.5), 0, 255); }
+
+// How far the evening has gone, 0 (dusk) .. 255 (night), at t seconds.
+int darkness(double t) { return clampByte(40 + 215 * std::min(1.0, t / 105.0)); }
+
+// A colour of the day seen at darkness d: toward its night shade.
+Argb dim(Argb day, Argb night, int d) { return mix(day, night, d); }
+
+void drawSky(Canvas& c, double t, int d) {
+    const Argb top = dim(rgb(70, 70, 140), rgb(6, 8, 28), d);
+    const Argb low = dim(rgb(250, 150, 80), rgb(30, 34, 70), std::min(255, d + d / 3));
+    c.gradient(0, 0, movieWidth, horizon, top, low);
+    // The sun sets behind the town within the first forty seconds.
+    const double sunY = 170 + 130 * std::min(1.0, t / 40.0);
+    if (sunY < horizon + 40) c.disc(620, sunY, 36, rgb(255, 214, 140));
+    // Stars come out once it is dark.
+    const int starAlpha = clampByte((t - 60) * 6);
+    for (std::uint32_t s = 0; s < 70 && starAlpha > 0; ++s) {
+        const int x = static_cast<int>(unit(s * 3 + 1) * movieWidth);
+        const int y = static_cast<int>(unit(s * 3 + 2) * (horizon - 90));
+        const int a = starAlpha * (120 + static_cast<int>(unit(s * 3 + 3) * 135)) / 255;
+        c.fill(x, y, 2, 2, withAlpha(rgb(240, 240, 255), a));
     }
-    const int alpha = std::clamp((i - 4 * fps) * 255 / (2 * fps), 0, 255);
+    // The moon rises over the sea side.
+    if (t > 70) {
+        const double moonY = 150 - 80 * std::min(1.0, (t - 70) / 70.0);
+        c.disc(840, moonY, 18, withAlpha(rgb(250, 246, 220), clampByte((t - 70) * 8)));
+    }
+}
+
+// The town along the horizon; its windows light up one by one.
+void drawTown(Canvas& c, double t, int d) {
+    const Argb wall = dim(rgb(96, 84, 100), rgb(18, 18, 30), d);
+    int x = 0;
+    for (std::uint32_t b = 0; x < movieWidth; ++b) {
+        const int w = 40 + static_cast<int>(unit(b * 7 + 101) * 60);
+        const int h = 30 + static_cast<int>(unit(b * 7 + 102) * 90);
+        c.fill(x, horizon - h, w - 4, h, wall);
+        for (int wy = horizon - h + 8; wy < horizon - 8; wy += 14)
+            for (int wx = x + 6; wx < x + w - 14; wx += 12) {
+                const std::uint32_t k = static_cast<std::uint32_t>(wx * 977 + wy);
+                const double on = 10 + unit(k) * 110;
+                if (t >= on && unit(k + 5) < 0.7) c.fill(wx, wy, 6, 7, rgb(255, 214, 130));
+            }
+        x += w;
+    }
+    c.fill(0, horizon, movieWidth, platformTop - horizon, dim(rgb(84, 80, 76), rgb(16, 16, 22), d));
+}
+
+// The platform with its roof, lamps and name board; the lamps come on at 36 s.
+void drawPlatform(Canvas& c, double t, int d) {
+    const bool lamps = t >= 36;
+    const Argb roof = dim(rgb(130, 120, 118), rgb(34, 32, 40), d);
+    c.fill(0, roofY, movieWidth, 14, roof);
+    for (int x = 40; x < movieWidth; x += 160) c.fill(x, roofY + 14, 8, platformTop - roofY - 14, roof);
+    if (lamps)
+        for (int x = 120; x < movieWidth; x += 160) {
+            const double cone[8] = {x - 14.0, roofY + 18.0, x + 14.0, roofY + 18.0, x + 70.0, platformTop + 16.0,
+                                    x - 70.0, platformTop + 16.0};
+            c.polygon(cone, 4, withAlpha(rgb(255, 226, 150), 22));
+        }
+    c.fill(0, platformTop, movieWidth, 16, dim(rgb(150, 140, 130), rgb(60, 58, 64), d));
+    if (lamps)
+        for (int x = 120; x < movieWidth; x += 160)
+            c.fill(x - 70, platformTop, 140, 16, withAlpha(rgb(255, 226, 150), 40));
+    c.fill(0, platformTop + 16, movieWidth, 4, rgb(236, 200, 40));  // the edge line
+    c.fill(0, platformTop + 20, movieWidth, railNear1 - platformTop - 20, dim(rgb(60, 54, 50), rgb(14, 14, 18), d));
+    for (int x = 120; x < movieWidth; x += 160)
+        c.fill(x - 16, roofY + 14, 32, 5, lamps ? rgb(255, 250, 230) : dim(rgb(200, 200, 200), rgb(60, 60, 70), d));
+    // The name board hangs under the roof.
+    const int bx = 380, by = roofY + 30;
+    c.fill(bx + 20, roofY + 14, 4, 16, roof);
+    c.fill(bx + 176, roofY + 14, 4, 16, roof);
+    c.fill(bx, by, 200, 44, lamps ? rgb(240, 244, 250) : dim(rgb(220, 224, 230), rgb(70, 72, 80), d));
+    c.frame(bx, by, 200, 44, 3, rgb(40, 60, 120));
+    c.textInBox(bx, by + 2, 200, 40, "霧浜", {Face::gothic, 30, rgb(20, 30, 60), false});
+}
+
+void drawTrack(Canvas& c, int nearY, int farY, int d) {
+    const Argb sleeper = dim(rgb(90, 74, 60), rgb(26, 22, 20), d);
+    for (int x = 0; x < movieWidth; x += 24) c.fill(x, farY - 2, 12, 8, sleeper);
+    const Argb rail = dim(rgb(180, 180, 190), rgb(90, 92, 110), d);
+    c.fill(0, nearY, movieWidth, 4, rail);
+    c.fill(0, farY, movieWidth, 4, rail);
+}
+
+struct TrainLook {
+    Argb body;
+    Argb band;
+    int cars;
+    int carLength;
+    bool windows;
+};
+
+// A train with its front at x, running toward `dir` (-1 left, +1 right),
+// standing on the rails at railY.
+void drawTrain(Canvas& c, double frontX, int dir, int railY, const TrainLook& look, int d) {
+    const int h = 56, top = railY - h - 10;
+    const Argb body = dim(look.body, mix(look.body, rgb(10, 10, 20), 200), d);
+    const Argb band = dim(look.band, mix(look.band, rgb(10, 10, 20), 160), d);
+    const bool lit = d > 90;
+    for (int k = 0; k < look.cars; ++k) {
+        const double x0 = dir < 0 ? frontX + k * (look.carLength + 4) : frontX - (k + 1) * look.carLength - k * 4;
+        const int x = static_cast<int>(std::lround(x0));
+        if (x > movieWidth || x + look.carLength < 0) continue;
+        c.roundRect(x, top, look.carLength, h, 8, body);
+        c.fill(x + 4, top + 40, look.carLength - 8, 7, band);
+        for (int w = x + 14; look.windows && w + 22 < x + look.carLength - 8; w += 30)
+            c.fill(w, top + 12, 20, 20, lit ? rgb(255, 228, 160) : dim(rgb(150, 180, 200), rgb(40, 44, 60), d));
+        // Bogies under both ends.
+        for (const int bx : {x + 14, x + look.carLength - 50}) {
+            c.fill(bx, railY - 10, 36, 6, rgb(24, 24, 28));
+            c.disc(bx + 8, railY - 5, 5, rgb(40, 40, 44));
+            c.disc(bx + 28, railY - 5, 5, rgb(40, 40, 44));
+        }
+    }
+    // Head lights in front, tail lights behind.
+    const double backX = frontX - dir * (look.cars * (look.carLength + 4) - 4);
+    const double headX = dir < 0 ? frontX + 6 : frontX - 6;
+    const double tailX = dir < 0 ? backX - 6 : backX + 6;
+    c.disc(headX, top + 48, 4, rgb(255, 255, 220));
+    c.disc(tailX, top + 48, 4, rgb(230, 40, 30));
+}
+
+// Where a train runs at time t: it comes in from beyond the right edge, slows
+// down to stand with its front at stopX from `stop` to `leave`, and runs out
+// to the left, speeding up.
+double stoppingFront(double t, double arrive, double stop, double leave, double stopX) {
+    if (t < stop) {
+        const double u = (stop - t) / (stop - arrive);  // 1 .. 0
+        return stopX + (movieWidth + 40 - stopX) * u * u;
+    }
+    if (t < leave) return stopX;
+    const double u = t - leave;
+    return stopX - 22 * u * u;
+}
+
+void drawTrains(Canvas& c, double t, int d) {
+    const TrainLook local{rgb(222, 226, 232), rgb(40, 120, 60), 4, 200, true};
+    const TrainLook express{rgb(240, 236, 228), rgb(200, 40, 40), 6, 220, true};
+    const TrainLook freight{rgb(60, 64, 80), rgb(110, 60, 40), 9, 120, false};
+    // Three locals call at the platform, the last of the day staying there.
+    struct Call {
+        double arrive, stop, leave;
+    };
+    for (const Call k : {Call{0, 14, 30}, Call{58, 72, 92}, Call{112, 128, 999}})
+        if (t >= k.arrive && t < k.leave + 12)
+            drawTrain(c, stoppingFront(t, k.arrive, k.stop, k.leave, 60), -1, railNear1, local, d);
+    // An express and a freight pass on the front track.
+    if (t >= 40 && t < 52) drawTrain(c, -40 + (t - 40) * 280, 1, railNear2, express, d);
+    if (t >= 96 && t < 112) drawTrain(c, -40 + (t - 96) * 180, 1, railNear2, freight, d);
+}
+
+// One frame: the station from dusk to night, trains calling and passing, and
+// the day's closing words in the last seconds.
+Canvas drawFrame(int i) {
+    const double t = static_cast<double>(i) / fps;
+    const int d = darkness(t);
+    Canvas c(movieWidth, movieHeight, rgb(0, 0, 0));
+    drawSky(c, t, d);
+    drawTown(c, t, d);
+    drawPlatform(c, t, d);
+    drawTrack(c, railNear1, railFar1, d);
+    c.fill(0, railFar1 + 6, movieWidth, railNear2 - railFar1 - 6, dim(rgb(70, 62, 56), rgb(16, 15, 18), d));
+    drawTrack(c, railNear2, railFar2, d);
+    c.fill(0, railFar2 + 6, movieWidth, movieHeight - railFar2 - 6, dim(rgb(70, 62, 56), rgb(16, 15, 18), d));
+    drawTrains(c, t, d);
+    const int alpha = clampByte((t - 130) * 255 / 4);
     if (alpha > 0)
-        c.textInBox(0, 440, movieWidth, 80, "本日の運転は終了しました",
-                    {Face::mincho, 40, withAlpha(rgb(255, 255, 255), alpha), true});
+        c.textInBox(0, 490, movieWidth, 50, "本日の運転は終了しました",
+                    {Face::mincho, 36, withAlpha(rgb(255, 255, 255), alpha), true});
     return c;
 }
 
@@ -67,8 +238,8 @@ int writeEndingMovie(const std::string& path) {
     plan.height = movieHeight;
     plan.fps = fps;
     plan.frameCount = frameCount;
-    plan.gopSize = fps;
-    plan.bitRate = 1500000;
+    plan.gopSize = 10 * fps;
+    plan.bitRate = 400000;
     plan.bitExact = true;
     const int r = writeMp4(path, plan, [](int i, const YuvPlanes& planes) { toYuv(drawFrame(i), planes); });
     if (r == -2) std::fprintf(stderr, "assetgen: no MP4 muxer\n");

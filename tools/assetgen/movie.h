@@ -1,4 +1,5 @@
-// The ending movie: a short MP4 (MPEG-4 part 2 video, no sound) drawn frame
+// The ending movie: an MP4 (MPEG-4 part 2 video, no sound) of the station
+// from dusk to night that runs beside the ending's slides, drawn frame
 // by frame, written bit-exact so that every build gives the same bytes.
 #pragma once
 #include <string>

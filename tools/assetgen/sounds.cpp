@@ -211,7 +211,8 @@ std::vector<NamedSound> makeSounds() {
     static const int travel[4] = {0, 4, 3, 4};
     // Title tune: 16 seconds; Esc may quit once it has ended.
     out.push_back({"tr01u.ogg", tune(16.0, 62, 120, pop, 4, false, 101, Wave::organ), musicRate});
-    out.push_back({slotName(2), tune(64.0, 60, 84, calm, 4, false, 202, Wave::sine), musicRate});
+    // Ending tune: it plays under the ending's slides, the last of which comes at 139 s.
+    out.push_back({slotName(2), tune(144.0, 60, 84, calm, 4, false, 202, Wave::sine), musicRate});
     // Period tunes of slots 3..8: early morning, rush, midday, afternoon, evening, night.
     struct Period {
         int root;

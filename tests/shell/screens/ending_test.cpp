@@ -89,15 +89,32 @@ TEST_F(Ending, TheDayEndsIntoTheEndingAndItsSlidesFollowTheClock) {
     EXPECT_NE(pixel(110, 190), pixel(10, 190));
     // Esc does nothing while the music or the movie plays.
     EXPECT_EQ(stroke(scan::esc), endingGoesOn);
+    // The movie fills its box until the last slide comes in; the music
+    // plays on a little longer, and Esc waits for it too.
     struct Moment {
         int seconds, slide;
+        bool movie, music;
+        int frames;  // enough for a slide's dissolve where one begins
     };
-    for (const Moment m : {Moment{115, 1}, Moment{117, 2}, Moment{123, 3}, Moment{125, 4}, Moment{131, 5},
-                           Moment{140, 6}, Moment{200, 6}}) {
+    for (const Moment m : {Moment{60, 1, true, true, 2}, Moment{115, 1, true, true, 2}, Moment{117, 2, true, true, 70},
+                           Moment{123, 3, true, true, 70}, Moment{125, 4, true, true, 70},
+                           Moment{131, 5, true, true, 70}, Moment{141, 6, false, true, 70},
+                           Moment{200, 6, false, false, 2}}) {
         waitUntil(m.seconds * 1000);
-        frames(70);
+        frames(m.frames);
         EXPECT_EQ(ending.slideIndex, m.slide) << m.seconds << " s";
         EXPECT_EQ(ending.dissolving, 0);
+        EXPECT_EQ(GetImageMovieState(ending.movie) == 1, m.movie) << m.seconds << " s";
+        EXPECT_EQ(musicPlays(), m.music) << m.seconds << " s";
+        if (m.movie) {
+            int lit = 0;
+            for (int x = 940; x < 1880; x += 20) lit += pixel(x, 430) != 0 ? 1 : 0;
+            EXPECT_GT(lit, 10) << m.seconds << " s";
+        }
+        if (m.seconds == 131) dumpScreen("ending_movie_night");
+        if (m.music && !m.movie) {
+            EXPECT_EQ(stroke(scan::esc), endingGoesOn) << m.seconds << " s";
+        }
     }
     dumpScreen("ending_last_slide");
     EXPECT_FALSE(musicPlays());

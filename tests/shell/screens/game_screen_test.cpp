@@ -12,6 +12,7 @@
 #include "shell/game_setup.h"
 #include "shell/input_mouse.h"
 #include "shell/screens/title_menu.h"
+#include "sim/cells.h"
 #include "tables/global_data.h"
 #include "tables/names.h"
 #include "tables/train_record.h"
@@ -118,6 +119,23 @@ TEST_F(GameTest, StartOfDayShowsClockNightAndPlate) {
         keepFrame("start-0420");
         return false;
     });
+}
+
+// The default start does not open on an empty station: a train runs on the
+// diagram within the first game minute.
+TEST_F(GameTest, TheDefaultStartShowsATrainInItsFirstMinute) {
+    ASSERT_EQ(start(), gameSetUpDone);
+    ASSERT_EQ(gD.gameClock, 260);
+    bool seen = false;
+    run([&] {
+        const Zahyo& z = gD.zahyo;
+        for (int c = 0; c < z.cellCount && !seen; ++c)
+            seen = z.cellState[c] >= 1 && z.cellState[c] <= cellCarMax && z.cellX[c] >= 0 && z.cellX[c] < 1920 &&
+                   z.cellY[c] >= 0 && z.cellY[c] < 1024;
+        if (seen) keepFrame("start-first-train");
+        return !seen && gD.gameClock < 261;
+    });
+    EXPECT_TRUE(seen) << "no train on the screen before 04:21";
 }
 
 TEST_F(GameTest, IdleNightShowsTheSkipNotice) {
