@@ -23,11 +23,6 @@ std::string buildDir() {
     return std::string(bin ? bin : "bin") + "/..";
 }
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 std::u16string widen(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
 
 std::string readThrough(const std::u16string& path) {
@@ -47,7 +42,7 @@ std::string readThrough(const std::u16string& path) {
 }  // namespace
 
 TEST(ArchivedAssets, EveryLoadedPathIsServedFromTheBuiltArchive) {
-    const std::string archive = readFile(buildDir() + "/gamedata/Re2022a-u.bin");
+    const std::string archive = fileBytes(buildDir() + "/gamedata/Re2022a-u.bin");
     if (archive.empty()) GTEST_SKIP() << "the asset archive is not part of this build";
     KeyTexts keys{};
     char error[256];
@@ -60,7 +55,7 @@ TEST(ArchivedAssets, EveryLoadedPathIsServedFromTheBuiltArchive) {
     storeArchiveKeyText(keys.archiveKey);
     initArchiveLayer();
     for (const AssetPath& p : assetPaths()) {
-        const std::string made = readFile(buildDir() + "/assets/Re2022a-u/" + p.name);
+        const std::string made = fileBytes(buildDir() + "/assets/Re2022a-u/" + p.name);
         ASSERT_FALSE(made.empty()) << p.name;
         // The game writes its paths with "\" and any letter case.
         const std::string served = readThrough(widen("Re2022a-u\\" + p.name));

@@ -12,6 +12,7 @@
 #include "data/key_file.h"
 #include "data/settings_file.h"
 #include "tool_run.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -23,13 +24,6 @@ std::string hashLines(const std::string& out) {
     while (std::getline(in, line))
         if (line.size() > 6 && line[2] == ':' && line[5] == ' ') lines += line + "\n";
     return lines;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 // The compiled game folder as the subfolder "game" of the test's folder.
@@ -78,7 +72,7 @@ TEST_F(DaysimOptions, AReplayTakesItsStartOptionsAndEditionFromTheLog) {
 
     // A log the game wrote names its day in the title, not the edition: it
     // was recorded by the edition of the folder's file prefix, 2022.
-    std::string log = readFile("game/SaveData/Re2022UserLU07.bin");
+    std::string log = fileBytes("game/SaveData/Re2022UserLU07.bin");
     ASSERT_GT(log.size(), 2u + 16u + 128u);
     const std::string summary = cp932(u8"（通常実行，08:00開始，臨時列車：中，番線：[○○○○○○○○○○○]）  ");
     log.replace(2 + 16, 128, summary + std::string(128 - summary.size(), '\0'));
@@ -106,7 +100,7 @@ TEST_F(DaysimOptions, DelayRecoveryRunsStartTheDeferredWorkerAfterTheirStart) {
         const ToolRun run = runDaysim(std::string(c.options) + " --log-level 3 .");
         EXPECT_EQ(run.status, 0) << c.options << "\n" << run.out;
         EXPECT_NE(run.out.find(c.start), std::string::npos) << c.options << "\n" << run.out;
-        const std::string log = readFile("Re2022Userx.log");
+        const std::string log = fileBytes("Re2022Userx.log");
         EXPECT_NE(log.find(merged), std::string::npos) << c.options;
         const std::size_t at = log.find(worker);
         ASSERT_NE(at, std::string::npos) << c.options;
@@ -141,7 +135,7 @@ TEST_F(DaysimOptions, SavesCarryThePlayersSoundSettings) {
         ASSERT_NE(run.out.find("save 04 at 21:00: written"), std::string::npos) << run.out;
         const ToolRun decoded = runTool("tdfile", "--keys Re2022k.cnf decode SaveData/Re2022UsersU04.bin 87 gc.bin");
         ASSERT_EQ(decoded.status, 0) << decoded.out;
-        const std::string saved = readFile("gc.bin");
+        const std::string saved = fileBytes("gc.bin");
         ASSERT_EQ(saved.size(), sizeof(SettingsRecord));
         SettingsRecord record;
         std::memcpy(&record, saved.data(), sizeof record);

@@ -23,6 +23,9 @@ private:
     std::string previous_;
 };
 
+// The whole file at `path` (file-system path); empty when it cannot be read.
+std::string fileBytes(const std::string& path);
+
 // Narrow literals are compiled to CP932; u8 literals stay UTF-8.
 std::string cp932(const char8_t* utf8);
 std::string utf8(const char8_t* text);

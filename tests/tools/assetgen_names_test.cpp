@@ -12,13 +12,6 @@
 
 namespace {
 
-std::string fileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // The demo's names.json with its "categories" line replaced by `line`.
 std::string namesWith(const std::string& line) {
     std::string names = fileBytes(std::string(KH_DEMO_DIR) + "/names.json");

@@ -13,13 +13,6 @@
 
 namespace {
 
-std::string fileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // Replaces the one occurrence of `from` in `text`; false when there is none.
 bool replaceOnce(std::string* text, const std::string& from, const std::string& to) {
     const std::size_t at = text->find(from);

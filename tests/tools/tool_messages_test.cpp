@@ -11,13 +11,6 @@
 
 namespace {
 
-std::string fileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 TEST(ToolMessages, AKeyFileFaultReachesTheTerminalAsUtf8) {
     TempDir dir;
     const std::string badKeys = "nonsense\n";  // line 1 has no "="

@@ -63,6 +63,15 @@ Argb mix(Argb a, Argb b, int t) {
     return out;
 }
 
+std::uint32_t hash32(std::uint32_t x) {
+    x ^= x >> 16;
+    x *= 0x7FEB352Du;
+    x ^= x >> 15;
+    x *= 0x846CA68Bu;
+    x ^= x >> 16;
+    return x;
+}
+
 Canvas::Canvas(int w, int h, Argb fill) : w_(w), h_(h), px_(static_cast<std::size_t>(w) * h, fill) {}
 
 void Canvas::blend(int x, int y, Argb c) {

@@ -15,6 +15,8 @@ constexpr Argb rgb(int r, int g, int b) {
 constexpr Argb withAlpha(Argb c, int a) { return (c & 0x00FFFFFFu) | (static_cast<Argb>(a) << 24); }
 // Mixes two colours, t in 0..255 (0 gives a).
 Argb mix(Argb a, Argb b, int t);
+// A well-mixed 32-bit hash: the pictures' fixed pseudo-random choices.
+std::uint32_t hash32(std::uint32_t x);
 
 enum class Face { gothic, mincho, sans };
 

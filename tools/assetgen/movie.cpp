@@ -24,17 +24,8 @@ constexpr int platformTop = 300;
 constexpr int railNear1 = 372, railFar1 = 390;    // track along the platform
 constexpr int railNear2 = 470, railFar2 = 488;    // the through track in front
 
-std::uint32_t hash(std::uint32_t v) {
-    v ^= v >> 16;
-    v *= 0x7FEB352Du;
-    v ^= v >> 15;
-    v *= 0x846CA68Bu;
-    v ^= v >> 16;
-    return v;
-}
-
 // 0..1 from a seed.
-double unit(std::uint32_t seed) { return (hash(seed) & 0xFFFF) / 65535.0; }
+double unit(std::uint32_t seed) { return (hash32(seed) & 0xFFFF) / 65535.0; }
 
 int clampByte(double v) { return std::clamp(static_cast<int>(v + 0.5), 0, 255); }
 

@@ -16,15 +16,6 @@ constexpr int screenH = 1024;
 const Argb navy = rgb(20, 38, 86);
 const Argb white = rgb(255, 255, 255);
 
-std::uint32_t hash32(std::uint32_t x) {
-    x ^= x >> 16;
-    x *= 0x7FEB352Du;
-    x ^= x >> 15;
-    x *= 0x846CA68Bu;
-    x ^= x >> 16;
-    return x;
-}
-
 // Value noise in 0..1, smooth over `cell` pixels.
 double noise(int x, int y, int cell, std::uint32_t seed) {
     const int cx = x / cell, cy = y / cell;

@@ -16,6 +16,7 @@
 #include "shell/start_files.h"
 #include "tables/global_data.h"
 #include "tables/settings_record.h"
+#include "temp_dir.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -30,30 +31,25 @@ std::string gameFolder() {
     return std::string(bin ? bin : "bin") + "/../gamedata";
 }
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 }  // namespace
 
 void DayScreenTest::SetUp() {
     MenuTest::SetUp();
     if (skip) return;
     const std::string from = gameFolder();
-    const std::string start = readFile(from + "/Re2022b-u.bin");
+    const std::string start = fileBytes(from + "/Re2022b-u.bin");
     if (start.empty()) {
         skip = true;
         GTEST_SKIP() << "the game folder is not part of this build";
     }
     dir->write("Re2022b-u.bin", start);
-    dir->write("Re2022k.cnf", readFile(from + "/Re2022k.cnf"));
+    dir->write("Re2022k.cnf", fileBytes(from + "/Re2022k.cnf"));
     std::filesystem::create_directories(dir->path() + "/user");
     std::filesystem::create_directories(dir->path() + "/SaveData");
     std::filesystem::create_directories(dir->path() + "/Temp");
     for (int p = 0; p <= 6; ++p) {
         const std::string name = "user/Re2022UserU" + std::to_string(p) + ".bin";
-        dir->write(name, readFile(from + "/" + name));
+        dir->write(name, fileBytes(from + "/" + name));
     }
     openWindow();
     ASSERT_EQ(loadStartFiles(), 0);
