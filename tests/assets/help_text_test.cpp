@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "help_text.h"
-#include "temp_dir.h"
+#include "tables/global_data.h"
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -15,10 +17,11 @@ protected:
         names.location[12] = "引上１";
         names.location[22] = "北浦線";
     }
-    // station.json with the given "tracks" and "lineEnds" entries beside names.json.
-    int load(const std::string& tracks, const std::string& lineEnds) {
-        dir.write("station.json", "{\"tracks\": [" + tracks + "], \"lineEnds\": [" + lineEnds + "]}");
-        return loadHelpStation((dir.path() + "/names.json").c_str(), names);
+    // The station's track keys: (location, scan code) pairs, every other track without a key.
+    void load(std::initializer_list<std::pair<int, int>> keys) {
+        for (i16& k : gD.loc.trackKeyCode) k = -1;
+        for (const auto& [location, key] : keys) gD.loc.trackKeyCode[location] = static_cast<i16>(key);
+        setHelpNames(names);
     }
     static const HelpLine* line(const std::vector<HelpSection>& help, std::size_t section, const std::string& keys) {
         if (section >= help.size()) return nullptr;
@@ -27,16 +30,13 @@ protected:
         return nullptr;
     }
 
-    TempDir dir;
     StationNames names;
 };
 
 constexpr std::size_t game = 0, title = 1, pause = 2, ending = 3;
 
 TEST_F(HelpText, EveryScreenListsItsKeysWithTheirWords) {
-    ASSERT_EQ(load(R"({"location": 12, "key": 44}, {"location": 14, "key": -1})",
-                   R"({"location": 22, "key": 30})"),
-              0);
+    load({{12, 44}, {22, 30}});
     const std::vector<HelpSection> help = makeHelp();
     ASSERT_EQ(help.size(), 4u);
     EXPECT_EQ(help[game].heading, "ゲーム画面");
@@ -65,7 +65,7 @@ TEST_F(HelpText, EveryScreenListsItsKeysWithTheirWords) {
 }
 
 TEST_F(HelpText, KeysThatDoNothingOnAScreenAreLeftOut) {
-    ASSERT_EQ(load(R"({"location": 12, "key": 44})", ""), 0);
+    load({{12, 44}});
     const std::vector<HelpSection> help = makeHelp();
     ASSERT_EQ(help.size(), 4u);
     struct Case {
@@ -83,13 +83,8 @@ TEST_F(HelpText, KeysThatDoNothingOnAScreenAreLeftOut) {
 
 TEST_F(HelpText, AKeyTheHelpCannotNameStopsIt) {
     // A track on a key without a name: the build must not make a help without it.
-    ASSERT_EQ(load("", R"({"location": 22, "key": 84})"), 0);
+    load({{22, 84}});
     EXPECT_TRUE(makeHelp().empty());
-}
-
-TEST_F(HelpText, AStationFileThatCannotBeReadIsRefused) {
-    dir.write("station.json", "{\"tracks\": [");
-    EXPECT_EQ(loadHelpStation((dir.path() + "/names.json").c_str(), names), -1);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The asset generator draws the statistics headings from the category names
-// of names.json: a names file without four category texts is refused with a
-// message that names the key, and nothing is drawn.
+// of names.json and the diagram from station.json: a names file without four
+// category texts, or a station that cannot be built, is refused with a
+// message that names the key or the file, and nothing is drawn.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -50,6 +51,28 @@ TEST(AssetgenNames, CategoryNamesMustBeFourTexts) {
             EXPECT_NE(run.out.find("categories"), std::string::npos) << run.out;
             EXPECT_FALSE(dir.exists("sheet.png"));
         }
+    }
+}
+
+// The pictures draw the station of station.json: a station file that cannot
+// be read or built stops assetgen before anything is drawn.
+TEST(AssetgenNames, AStationThatCannotBeBuiltIsRefused) {
+    struct Case {
+        const char* what;
+        const char* station;
+    } cases[] = {
+        {"cut short", "{\"cellRuns\": ["},
+        {"not an object", "[1, 2, 3]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        dir.write("source/names.json", fileBytes(std::string(KH_DEMO_DIR) + "/names.json"));
+        dir.write("source/station.json", c.station);
+        const ToolRun run = runTool("assetgen", "--source source --sheet sheet.png");
+        EXPECT_NE(run.status, 0) << run.out;
+        EXPECT_NE(run.out.find("station.json"), std::string::npos) << run.out;
+        EXPECT_FALSE(dir.exists("sheet.png"));
     }
 }
 

@@ -6,13 +6,8 @@
 #include "tables/global_data.h"
 #include "tables/names.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cstdio>
-#include <fstream>
 #include <optional>
-
-using nlohmann::json;
 
 namespace {
 
@@ -239,29 +234,7 @@ bool sectionOf(const Screen& screen, HelpSection* out) {
 
 }  // namespace
 
-int loadHelpStation(const char* namesPath, const StationNames& names) {
-    stationNames = names;
-    std::string path = namesPath;
-    const std::size_t slash = path.find_last_of('/');
-    path = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + "station.json";
-    std::ifstream in(path);
-    const json station = json::parse(in, nullptr, false);
-    if (station.is_discarded() || !station.is_object()) {
-        std::fprintf(stderr, "assetgen: cannot read the track keys of %s\n", path.c_str());
-        return -1;
-    }
-    for (i16& k : gD.loc.trackKeyCode) k = -1;
-    for (const char* list : {"tracks", "lineEnds"}) {
-        for (const json& item : station.value(list, json::array())) {
-            const json location = item.value("location", json());
-            const json key = item.value("key", json(-1));
-            if (!location.is_number_integer() || !key.is_number_integer()) continue;
-            const int l = location.get<int>(), k = key.get<int>();
-            if (l >= firstKeyedTrack && l < locationCount && k > 0 && k < 256) gD.loc.trackKeyCode[l] = static_cast<i16>(k);
-        }
-    }
-    return 0;
-}
+void setHelpNames(const StationNames& names) { stationNames = names; }
 
 std::vector<HelpSection> makeHelp() {
     static const Screen screens[] = {

@@ -18,9 +18,9 @@ struct HelpSection {
     std::vector<HelpLine> lines;
 };
 
-// Reads the track keys from station.json beside the names file and keeps
-// the station's names for the help. 0, or -1 with a message on stderr.
-int loadHelpStation(const char* namesPath, const StationNames& names);
+// Keeps the station's names for the help; the track keys are those of the
+// station loaded in gD.
+void setHelpNames(const StationNames& names);
 // The help of the game screen, the title menu, the pause menu and the
 // ending, in that order. Empty, with a message on stderr, when a key that
 // the decoder reports has no name or no meaning given for a screen.

@@ -110,7 +110,8 @@ int main(int argc, char** argv) {
     // after them (diagram, board places, plates).
     if (!loadStation(sourceDir)) return 1;
     // The help lists every key the decoders know; a key without words stops the build.
-    if (loadHelpStation(namesPath.c_str(), names) != 0 || makeHelp().empty()) return 1;
+    setHelpNames(names);
+    if (makeHelp().empty()) return 1;
     if (outDir && !folderExists(outDir) && makeFolder(outDir) != 0) {
         std::fprintf(stderr, "assetgen: cannot make %s\n", outDir);
         return 1;
