@@ -40,7 +40,10 @@ TEST_F(DaysimOptions, AReplayTakesItsStartOptionsAndEditionFromTheLog) {
     // The listing lies where daysim is started, not in the game folder.
     std::ofstream("recorded.txt") << hashLines(recorded.out);
 
-    const ToolRun replayed = runDaysim("--replay 07 --hash --expect recorded.txt game");
+    // Options that agree with the log are taken (one whole-day run checks
+    // them and the hashes together).
+    const ToolRun replayed =
+        runDaysim("--replay 07 --edition 2019 --mode 0 --extra 2 --preset U1 --hash --expect recorded.txt game");
     EXPECT_EQ(replayed.status, 0) << replayed.out;
     EXPECT_NE(replayed.out.find("replay of operation log 07: sdataFlg 11, run mode 0, extra-train level 2, "
                                 "edition 2019"),
@@ -48,6 +51,7 @@ TEST_F(DaysimOptions, AReplayTakesItsStartOptionsAndEditionFromTheLog) {
         << replayed.out;
     EXPECT_NE(replayed.out.find("start 08:00"), std::string::npos) << replayed.out;
     EXPECT_NE(replayed.out.find("replay: state hashes equal at every minute"), std::string::npos) << replayed.out;
+    EXPECT_NE(replayed.out.find("replay finished"), std::string::npos) << replayed.out;
 
     struct Case {
         const char* options;
@@ -62,7 +66,6 @@ TEST_F(DaysimOptions, AReplayTakesItsStartOptionsAndEditionFromTheLog) {
         {"--recovery-start 15:00", 2, "--recovery-start 15:00 differs from operation log 07, which recorded no "
                                       "delay-recovery run"},
         {"--save 02", 2, "--replay and --save exclude each other"},
-        {"--edition 2019 --mode 0 --extra 2 --preset U1", 0, "replay finished"},
     };
     for (const Case& c : cases) {
         const ToolRun run = runDaysim(std::string("--replay 07 ") + c.options + " game");

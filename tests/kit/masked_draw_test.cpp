@@ -261,6 +261,74 @@ TEST_F(MaskedDrawTest, CrossFadeEqualsTheTwoDrawsInTurn) {
     DeleteImage(backdropImage);
 }
 
+// A cross-fade drawn again, as the game draws each fade level on several
+// passes, gives the bytes of the two draws in turn whatever changed since:
+// nothing but the screen under it, the level, the place, a cut of the same
+// pictures, new pixels copied into a picture, a picture made anew in place
+// of a deleted one.
+TEST_F(MaskedDrawTest, CrossFadeDrawnAgainEqualsTheTwoDrawsInTurn) {
+    std::mt19937 rng(77);
+    const int w = 320, h = 200;
+    const Pixels mask = randomMask(rng, 90, 60);
+    const int maskImage = picture(mask, 90, 60);
+    int under = picture(randomPixels(rng, static_cast<std::size_t>(w) * h, true), w, h, false);
+    int over = picture(randomPixels(rng, static_cast<std::size_t>(w) * h, true), w, h, false);
+    const int overCut = DeriveImage(0, 0, w, h - 1, over);
+    const int underCut = DeriveImage(0, 0, w, h - 1, under);
+    enum Change { nothing, screenScribbled, nextLevel, moved, cuts, overCopiedInto, overMadeAnew, underMadeAnew };
+    struct Step {
+        Change change;
+        const char* what;
+    } steps[] = {
+        {nothing, "the same again"},           {screenScribbled, "screen drawn over"},
+        {nextLevel, "the next level"},         {moved, "another place"},
+        {cuts, "cuts of the pictures"},        {overCopiedInto, "the old picture copied into"},
+        {nothing, "the same after the copy"},  {overMadeAnew, "the old picture made anew"},
+        {underMadeAnew, "the new picture made anew"},
+    };
+    for (PixelRowPath path : allPaths) {
+        if (!selectPixelRowPath(path)) continue;
+        int border = 100, x = 30, y = 20, u = under, o = over;
+        for (const Step& step : steps) {
+            switch (step.change) {
+            case nothing: break;
+            case screenScribbled:
+                fillScreen(rng() & 0xFFFFFFu);
+                ASSERT_EQ(drawCrossFade(x, y, u, o, maskImage, border, 255), 0);
+                break;
+            case nextLevel: ++border; break;
+            case moved: x = -7, y = 900; break;
+            case cuts: u = underCut, o = overCut; break;
+            case overCopiedInto:
+                u = under, o = over;
+                fillScreen(0x123456u);
+                ASSERT_EQ(CopyScreenToImage(0, 0, w, h / 2, over), 0);
+                break;
+            case overMadeAnew:
+                DeleteImage(over);
+                o = over = picture(randomPixels(rng, static_cast<std::size_t>(w) * h, true), w, h, false);
+                break;
+            case underMadeAnew:
+                DeleteImage(under);
+                u = under = picture(randomPixels(rng, static_cast<std::size_t>(w) * h, true), w, h, false);
+                break;
+            }
+            fillScreen(0x445566u);
+            DrawImage(x, y, u, 0);
+            DrawImageThroughMask(x, y, o, 0, maskImage, border, 255);
+            const Pixels want = screenNow();
+            fillScreen(0x445566u);
+            ASSERT_EQ(drawCrossFade(x, y, u, o, maskImage, border, 255), 0);
+            EXPECT_TRUE(screenIs(want)) << nameOf(path) << ": " << step.what;
+        }
+    }
+    DeleteImage(overCut);
+    DeleteImage(underCut);
+    DeleteImage(under);
+    DeleteImage(over);
+    DeleteImage(maskImage);
+}
+
 // Cuts of a picture and of a mask draw their own windows; a mask that is a
 // render target (whose pixels change) is read as it is at each draw.
 TEST_F(MaskedDrawTest, CutsAndChangingMasksEqualTheRule) {

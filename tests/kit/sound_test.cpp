@@ -127,6 +127,45 @@ TEST_F(SoundTest, LastingVolumeChangesAPlayingSound) {
     EXPECT_LT(listen(20).left, 1e-9);
 }
 
+// The mix is the sum of the playing sounds in the order of their slots, so
+// the same sounds give the same samples whichever was started first; a sound
+// deleted while it plays is heard no more, and one made in its slot is.
+TEST_F(SoundTest, TheMixDoesNotDependOnTheOrderOfStarts) {
+    auto noise = [](unsigned seed) {
+        std::vector<short> pcm(4800);
+        for (short& v : pcm) {
+            seed = seed * 1103515245u + 12345u;
+            v = static_cast<short>(static_cast<int>(seed >> 16) % 20000 - 10000);
+        }
+        // Resampled and at part volume, so that the sums round.
+        const int s = createSoundFromPcm(pcm.data(), static_cast<int>(pcm.size()), 1, 44100, 3);
+        SetSoundVolume(static_cast<int>(90 + seed % 150), s);
+        return s;
+    };
+    const int sounds[3] = {noise(1), noise(2), noise(3)};
+    auto mixOf = [&](std::initializer_list<int> order) {
+        headlessTakeAudio();
+        for (int k : order) PlaySoundHandle(sounds[k], playTypeBack, 1);
+        WaitMilliseconds(50);
+        for (int s : sounds) StopSoundHandle(s);
+        std::vector<float> mixed = headlessTakeAudio();
+        WaitMilliseconds(10);  // silence between the tries
+        return mixed;
+    };
+    const std::vector<float> forward = mixOf({0, 1, 2});
+    ASSERT_FALSE(forward.empty());
+    EXPECT_EQ(mixOf({2, 1, 0}), forward);
+    EXPECT_EQ(mixOf({1, 2, 0}), forward);
+
+    PlaySoundHandle(sounds[2], playTypeLoop, 1);
+    DeleteSound(sounds[2]);
+    EXPECT_LT(listen(20).left, 1e-9);
+    const int again = tone(1000);
+    ASSERT_GT(again, 0);
+    PlaySoundHandle(again, playTypeBack, 1);
+    EXPECT_GT(listen(20).left, 1.0);
+}
+
 TEST_F(SoundTest, PlayingStateAndBadHandles) {
     const int s = tone(50);
     EXPECT_EQ(IsSoundPlaying(s), 0);

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <tuple>
 #include <vector>
@@ -815,8 +816,10 @@ MaskLevels maskLevels(int border, int range) {
 // levels are made once, the mask repeating across it, and blended as a row.
 // With `under`, an opaque picture of the same view drawn opaque, each target
 // row is that picture's row with the dissolve blended over it, written once.
+// With `keep`, each row written is also copied there, rows n pixels apart.
 void drawMaskedRows(const Surface& s, const SourceView& v, const SourceView& m, const MaskLevels& l, bool trans, int x,
-                    int y, int sx0, int sy0, int sx1, int sy1, const SourceView* under = nullptr) {
+                    int y, int sx0, int sy0, int sx1, int sy1, const SourceView* under = nullptr,
+                    std::uint32_t* keep = nullptr) {
     const int mw = m.vx1 - m.vx0, mh = m.vy1 - m.vy0;
     const int n = sx1 - sx0;
     const std::shared_ptr<const DrawCache> kept = lumaPlane(*m.holder);
@@ -849,7 +852,39 @@ void drawMaskedRows(const Surface& s, const SourceView& v, const SourceView& m, 
                          src, levels.data(), n);
         else
             blendLevelRow(row, src, levels.data(), sourceAlpha, n);
+        if (keep) std::memcpy(keep + static_cast<std::size_t>(sy - sy0) * n, row, static_cast<std::size_t>(n) * 4);
     }
+}
+
+// Who a fixed picture's pixels are: its draw cache, which lives as long as
+// the pixels stay as they are (pixelsChanged drops it); empty for pictures
+// that may change.
+std::weak_ptr<const DrawCache> fixedIdentity(PixelBuffer& buf) {
+    std::lock_guard<std::mutex> g(cacheLock);
+    if (!buf.fixedPixels) return {};
+    if (!buf.drawCache) buf.drawCache = std::make_shared<DrawCache>();
+    return buf.drawCache;
+}
+
+bool sameOwner(const std::weak_ptr<const DrawCache>& a, const std::weak_ptr<const DrawCache>& b) {
+    return !a.owner_before(b) && !b.owner_before(a);
+}
+
+// The rows of the last cross-fade of fixed pictures on an opaque target.
+// A fade level is drawn on several passes in turn; drawn again with the
+// same pictures, level and place, it is a copy of these rows.
+struct KeptFade {
+    std::weak_ptr<const DrawCache> under, over, mask;
+    std::vector<int> where;  // everything else the rows depend on
+    std::vector<std::uint32_t> px;
+};
+
+std::vector<int> fadeKey(const SourceView& u, const SourceView& v, const SourceView& m, const MaskLevels& l, int x,
+                         int y, int sx0, int sy0, int sx1, int sy1) {
+    std::vector<int> key{l.t, l.range, x, y, sx0, sy0, sx1, sy1};
+    for (const SourceView* w : {&u, &v, &m})
+        key.insert(key.end(), {w->stride, w->ox, w->oy, w->vx0, w->vy0, w->vx1, w->vy1});
+    return key;
 }
 
 }  // namespace
@@ -899,7 +934,27 @@ int drawCrossFade(int x, int y, int under, int over, int mask, int border, int r
     const int sx0 = std::max(v.vx0, -x), sy0 = std::max(v.vy0, -y);
     const int sx1 = std::min(v.vx1, s.w - x), sy1 = std::min(v.vy1, s.h - y);
     if (sx1 <= sx0 || sy1 <= sy0) return 0;
-    drawMaskedRows(s, v, m, maskLevels(border, range), false, x, y, sx0, sy0, sx1, sy1, &u);
+    const MaskLevels l = maskLevels(border, range);
+    thread_local KeptFade kept;
+    KeptFade now{fixedIdentity(*u.holder), fixedIdentity(*v.holder), fixedIdentity(*m.holder),
+                 fadeKey(u, v, m, l, x, y, sx0, sy0, sx1, sy1), {}};
+    const bool keepable = !now.under.expired() && !now.over.expired() && !now.mask.expired();
+    const std::size_t n = static_cast<std::size_t>(sx1 - sx0);
+    if (keepable && sameOwner(kept.under, now.under) && sameOwner(kept.over, now.over) &&
+        sameOwner(kept.mask, now.mask) && kept.where == now.where) {
+        for (int sy = sy0; sy < sy1; ++sy)
+            std::memcpy(s.px + static_cast<std::size_t>(y + sy) * s.stride + (x + sx0),
+                        kept.px.data() + static_cast<std::size_t>(sy - sy0) * n, n * 4);
+        return 0;
+    }
+    if (!keepable) {
+        drawMaskedRows(s, v, m, l, false, x, y, sx0, sy0, sx1, sy1, &u);
+        return 0;
+    }
+    now.px = std::move(kept.px);
+    now.px.resize(n * static_cast<std::size_t>(sy1 - sy0));
+    kept = std::move(now);
+    drawMaskedRows(s, v, m, l, false, x, y, sx0, sy0, sx1, sy1, &u, kept.px.data());
     return 0;
 }
 

@@ -86,10 +86,15 @@ void mixVoice(const SoundData& s, Voice& v, float* out, int frames) {
 
 void mixSoundVoices(float* out, int frames) {
     std::fill_n(out, static_cast<std::size_t>(frames) * 2, 0.0f);
-    const auto sounds = allSounds();
     std::lock_guard<std::mutex> g(mixerLock());
-    for (const auto& s : sounds)
-        for (int k = 0; k < s->voiceCount; ++k)
-            if (s->voices[k].playing) mixVoice(*s, s->voices[k], out, frames);
+    std::vector<PlayingSound>& list = playingSounds();
+    for (const PlayingSound& p : list)
+        for (int k = 0; k < p.sound->voiceCount; ++k)
+            if (p.sound->voices[k].playing) mixVoice(*p.sound, p.sound->voices[k], out, frames);
+    // Sounds that have fallen silent leave the list until a voice starts again.
+    std::erase_if(list, [](const PlayingSound& p) {
+        return std::none_of(p.sound->voices, p.sound->voices + p.sound->voiceCount,
+                            [](const Voice& v) { return v.playing; });
+    });
     for (int i = 0; i < 2 * frames; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
 }

@@ -25,5 +25,7 @@ bool looksLikeBmp(const std::uint8_t* data, std::size_t size);
 
 // A 24-bit bottom-up BMP of w x h pixels (row stride in pixels).
 void encodeBmp24(const std::uint32_t* px, int w, int h, int stride, std::vector<std::uint8_t>* out);
-// Writes pixels as an RGBA PNG file on the file system. 0, or -1.
-int writePngFile(const char* fsPath, const std::uint32_t* px, int w, int h, int stride, bool alpha);
+// Writes pixels as an RGBA PNG file on the file system. 0, or -1. `fast`
+// compresses less and sooner (frames dumped for tests, written many a run).
+int writePngFile(const char* fsPath, const std::uint32_t* px, int w, int h, int stride, bool alpha,
+                 bool fast = false);

@@ -34,7 +34,7 @@ std::shared_ptr<PixelBuffer> decodePng(const std::uint8_t* data, std::size_t siz
     return buf;
 }
 
-int writePngFile(const char* fsPath, const std::uint32_t* px, int w, int h, int stride, bool alpha) {
+int writePngFile(const char* fsPath, const std::uint32_t* px, int w, int h, int stride, bool alpha, bool fast) {
     if (!fsPath || !px || w <= 0 || h <= 0) return -1;
     png_image img;
     std::memset(&img, 0, sizeof img);
@@ -42,6 +42,7 @@ int writePngFile(const char* fsPath, const std::uint32_t* px, int w, int h, int 
     img.width = static_cast<png_uint_32>(w);
     img.height = static_cast<png_uint_32>(h);
     img.format = PNG_FORMAT_BGRA;
+    if (fast) img.flags |= PNG_IMAGE_FLAG_FAST;
     std::vector<std::uint32_t> copy;
     const std::uint32_t* rows = px;
     if (!alpha) {

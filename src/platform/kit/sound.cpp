@@ -43,6 +43,11 @@ std::mutex& mixerLock() {
     return m;
 }
 
+std::vector<PlayingSound>& playingSounds() {
+    static auto* list = new std::vector<PlayingSound>();
+    return *list;
+}
+
 std::vector<std::shared_ptr<SoundData>> allSounds() {
     std::vector<std::shared_ptr<SoundData>> out;
     sounds().forEach([&](int, std::shared_ptr<SoundData>& s) { out.push_back(s); });
@@ -64,6 +69,11 @@ int LoadSoundFile(const char* path, int voices, int) {
         s->path = path;
     } else {
         auto pcm = std::make_shared<std::vector<short>>();
+        // The length the file gives, at most the longest whole sound: one
+        // buffer instead of a growing one copied over and over.
+        if (total > 0)
+            pcm->reserve(static_cast<std::size_t>(
+                std::min<std::uint64_t>(static_cast<std::uint64_t>(total) * s->channels, maxWholeSamples * 2)));
         for (;;) {
             const long got = file.read(pcm.get(), 16384);
             if (got < 0) return -1;
@@ -105,6 +115,18 @@ void stopAllSounds() {
     std::lock_guard<std::mutex> g(mixerLock());
     for (const auto& s : all)
         for (Voice& v : s->voices) v.playing = false;
+    playingSounds().clear();
+}
+
+// Puts a sound whose voice has just started among the playing ones, in slot
+// order; under mixerLock().
+void notePlaying(int handle, const std::shared_ptr<SoundData>& s) {
+    std::vector<PlayingSound>& list = playingSounds();
+    for (const PlayingSound& p : list)
+        if (p.sound == s) return;
+    const int slot = handle & 0xFFFF;
+    auto at = std::find_if(list.begin(), list.end(), [&](const PlayingSound& p) { return p.slot > slot; });
+    list.insert(at, PlayingSound{slot, s});
 }
 
 void deleteAllSounds() {
@@ -151,6 +173,7 @@ int PlaySoundHandle(int sound, int playType, int) {
         v.window.clear();
         v.windowStart = 0;
         v.streamEnded = false;
+        notePlaying(sound, s);
     }
     if (playType == playTypeNormal) {
         while (IsSoundPlaying(sound) == 1) WaitMilliseconds(10);

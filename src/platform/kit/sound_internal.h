@@ -46,6 +46,14 @@ std::mutex& mixerLock();
 extern std::atomic<std::uint64_t> streamThresholdSamples;
 // Every sound now loaded (copies of the table's pointers).
 std::vector<std::shared_ptr<SoundData>> allSounds();
+// The sounds that may have a voice playing: every sound a voice was started
+// on since the mixer last found it silent, in the order of their table slots
+// (the order the mixer adds them up in). Guarded by mixerLock().
+struct PlayingSound {
+    int slot = 0;
+    std::shared_ptr<SoundData> sound;
+};
+std::vector<PlayingSound>& playingSounds();
 // The mixer the sound part installs into the kit: `frames` stereo frames of
 // every playing voice into `out`.
 void mixSoundVoices(float* out, int frames);

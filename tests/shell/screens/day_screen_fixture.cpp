@@ -59,7 +59,7 @@ void DayScreenTest::SetUp() {
     // The ending music and the period music (the sound worker loads them in
     // a pass).
     for (int slot = 2; slot <= 8; ++slot) {
-        char name[16], path[256];
+        char name[32], path[256];
         std::snprintf(name, sizeof name, "tr%02d.ogg", slot);
         archiveAssetPath(path, sizeof path, name);
         soundHandle[slot] = LoadSoundFile(path, 3, -1);

@@ -113,7 +113,7 @@ void presentHeadless(const std::uint32_t* argb, int w, int h) {
     if (const char* dir = std::getenv("KH_FRAME_DUMP"); dir && *dir && dumpThis) {
         char name[1024];
         std::snprintf(name, sizeof name, "%s/frame%05d.png", dir, index);
-        writePngFile(name, argb, w, h, w, false);
+        writePngFile(name, argb, w, h, w, false, true);
     }
 }
 
