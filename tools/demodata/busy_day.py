@@ -401,7 +401,7 @@ def split_service(plan, minute, number, tracks):
                 plan.entry(26, t, m, True)
                 plan.exit(23, t, m + 3, True)
                 plan.exit(28, t, m + 10, True)
-                return row(id=next_id(), **{"from": 26}, arr=hm(m), track=t, dep=hm(m + 3), exit=23, cars="2x10",
+                return row(id=next_id(), **{"from": 26}, arr=hm(m), track=t, dep=hm(m + 3), exit=23, cars="3x6+1x4",
                            kind="急", number=number, suffix="", name="", origin=pick(EAST_DEST, number),
                            dest=pick(WEST_DEST, number), action=24, split="28@%s" % hm(m + 10), skind="普",
                            snumber=number + 1, ssuffix="M", sdest="美咲野")
@@ -537,7 +537,7 @@ def wishes(plan, out, stats):
             add("harbour", turn_at_platform(plan, base + mm, 24, [9, 10, 11, 8], n, "1x4", 16 if level < 4 else 14))
         for mm in AIRPORT_TURNS[level]:
             n += 2
-            add("airport", turn_at_platform(plan, base + mm, 27, [7, 6, 5, 8], n, "2x4", 16 if level < 4 else 14,
+            add("airport", turn_at_platform(plan, base + mm, 27, [7, 6, 5, 8], n, "1x4", 16 if level < 4 else 14,
                                             kind="普", dkind="普"))
         for mm, src, ex in THROUGH[level]:
             n += 2
@@ -580,13 +580,7 @@ def wishes(plan, out, stats):
             add("fill", turn_at_platform(plan, h * 60 + mm, 24, [9, 10, 11, 8], n, "1x4", 16))
         for mm in [m for m in AIRPORT_TURNS[level + 1] if m not in AIRPORT_TURNS[level]]:
             n += 2
-            add("fill", turn_at_platform(plan, h * 60 + mm, 27, [7, 6, 5, 8], n, "2x4", 16))
-
-
-def special(r):
-    """Base rows kept as they stand: the moves and trains the patterns do not make."""
-    return (r["action"] != "0" or r["split"] or r["kind"] in ("回", "単", "試", "貨", "臨", "特")
-            or "+" in r["via"] or "13@" in r["via"] or "19@" in r["via"])
+            add("fill", turn_at_platform(plan, h * 60 + mm, 27, [7, 6, 5, 8], n, "1x4", 16))
 
 
 def main():
@@ -595,7 +589,7 @@ def main():
     comments = [l for l in lines if l.startswith("#")]
     body = [l for l in lines if not l.startswith("#")]
     rows = list(csv.DictReader(io.StringIO("\n".join(body))))
-    base = [r for r in rows if not r["id"].startswith("B") and special(r)]
+    base = [r for r in rows if not r["id"].startswith("B")]
     plan = Plan()
     for r in base:
         reserve_row(plan, r)
