@@ -19,7 +19,9 @@ cmake --build build/asan -j"$jobs"
 ctest --test-dir build/asan --output-on-failure -j"$jobs"
 
 echo "== ThreadSanitizer (threaded tests)"
-cmake -S . -B build/tsan -DKH_TSAN=ON -DKH_WERROR=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
+# The asset archive is the one the sanitizer build made from the same sources.
+cmake -S . -B build/tsan -DKH_TSAN=ON -DKH_WERROR=ON -DCMAKE_BUILD_TYPE=Debug \
+    -DKH_ASSET_ARCHIVE="$PWD/build/asan/gamedata/Re2022a-u.bin" >/dev/null
 cmake --build build/tsan -j"$jobs" --target thread_tests
 # Some kernels map memory where TSan cannot run with full address randomisation.
 setarch "$(uname -m)" -R ctest --test-dir build/tsan -L threads --output-on-failure -j"$jobs"
