@@ -16,6 +16,7 @@
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
 #include "play/day_setup.h"
+#include "play/input_keys.h"
 #include "play/play_state.h"
 #include "shell/game_loop.h"
 #include "shell/game_screen.h"
@@ -267,7 +268,7 @@ int setUpGame() {
     logInfo("メニュー画面の表示を終了しました。");
     showLoadingScreen();
     nameTheDay(choice, false);
-    programPhase = 2;
+    programPhase = phaseGame;
     releaseMenuPictures();
     loadBackgrounds();
     titleMenu.menuPage = pageMain;

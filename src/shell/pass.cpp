@@ -14,6 +14,7 @@
 #include "platform/sys/environment.h"
 #include "tables/table_locks.h"
 #include "platform/sys/text.h"
+#include "play/input_keys.h"
 #include "shell/archive_install.h"
 #include "shell/game_loop.h"
 #include "shell/game_setup.h"
@@ -96,7 +97,7 @@ void prepareGlobals() {
     std::memset(gD.opLog, 0, sizeof gD.opLog);
 
     gameLoop = ClockLoopState{};
-    programPhase = 1;
+    programPhase = phaseMenu;
 }
 
 void createTableMutexes() {
