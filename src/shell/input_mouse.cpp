@@ -28,5 +28,8 @@ LeftClick takeLeftClick() { return readLeftClicks(true); }
 int getMouseOperation() {
     int px = 0, py = 0;
     GetMousePosition(&px, &py);
-    return decodeGameMouse(px, py, drainLeftClick());
+    // One left-button event a pass, as in the menus: a tap whose press and
+    // release both came before the same pass gives two equal reports in two
+    // passes, which the game pairs into one click.
+    return decodeGameMouse(px, py, takeLeftClick());
 }

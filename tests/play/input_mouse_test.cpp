@@ -19,10 +19,15 @@ protected:
         gD.trackPanelBoxes[14] = TrackPanelBox{700, 200, 0, 0, 50, 30};
         gD.trackPanelBoxes[5] = TrackPanelBox{800, 200, 0, 0, 50, 30};  // a platform: not a panel hit
     }
+    // A tap: press and release queued before one pass are read one a pass;
+    // the second report, when it equals the first, is what the game acts on.
     static int clickOn(int x, int y, int button = mouseButtonLeft) {
         kitMouseButton(button, x, y, 0);
         kitMouseButton(button, x, y, 1);
-        return getMouseOperation();
+        const int press = getMouseOperation();
+        const int release = getMouseOperation();
+        EXPECT_EQ(getMouseOperation(), -1) << "the tap left events queued";
+        return press == release ? release : -2;
     }
 };
 
@@ -60,12 +65,14 @@ TEST_F(GameMouseTest, NoButtonComesFromTheScreenRowBeforeTheInstructionRows) {
     instructionButtons[9] = InstructionButton{1100, 778, 96, 36, -1, -1, 0, 0};
 }
 
-TEST_F(GameMouseTest, OnlyTheLastLeftButtonEventCounts) {
+TEST_F(GameMouseTest, LeftButtonEventsAreReadOneAPassInOrder) {
+    kitMouseButton(mouseButtonRight, 600, 200, 0);  // a right-button event first
     kitMouseButton(mouseButtonLeft, 100, 60, 0);    // board 0 ...
     kitMouseButton(mouseButtonLeft, 300, 60, 1);    // ... released over board 3
-    kitMouseButton(mouseButtonRight, 600, 200, 0);  // a right-button event later
+    kitMouseButton(mouseButtonRight, 600, 200, 1);  // a right-button event later
+    EXPECT_EQ(getMouseOperation(), 11);
     EXPECT_EQ(getMouseOperation(), 3);
-    EXPECT_EQ(getMouseOperation(), -1);  // the queue was drained
+    EXPECT_EQ(getMouseOperation(), -1);  // the right button's release is passed over
     EXPECT_EQ(clickOn(600, 200, mouseButtonRight), -1);
     EXPECT_EQ(clickOn(600, 200, mouseButtonLeft | mouseButtonRight), 23);
 }

@@ -64,6 +64,19 @@ TEST_F(PollTest, AClickOnABoardFiresOnceAcrossPasses) {
     EXPECT_EQ(pendingClickOperation, -1);
 }
 
+TEST_F(PollTest, ATapWithinOnePassStillClicks) {
+    gD.boardBoxes[4] = BoardBox{300, 50, 80, 40, 0};
+    gC.runFlg = 0;
+    // A touchpad tap: press and release both queued before the same pass.
+    kitMouseButton(mouseButtonLeft, 310, 60, 0);
+    kitMouseButton(mouseButtonLeft, 310, 60, 1);
+    EXPECT_EQ(fullPass(), 0);
+    EXPECT_EQ(pendingClickOperation, 4);
+    EXPECT_EQ(fullPass(), 0);
+    EXPECT_EQ(pendingClickOperation, -1);
+    EXPECT_TRUE(logged("操作（4）"));
+}
+
 TEST_F(PollTest, CommandsFireOnKeyRelease) {
     kitKeyEvent(35, 1);  // H
     EXPECT_EQ(fullPass(), 0);
