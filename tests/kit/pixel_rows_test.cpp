@@ -163,6 +163,48 @@ TEST_F(PixelRowsTest, WidePicturesDrawAsEveryPixelBlended) {
     EXPECT_TRUE(screenNow() == want);
 }
 
+// A mostly transparent picture, as the screen's layers are, is drawn from a
+// packed copy of its runs: the bytes are still those of blending every
+// pixel, for cuts that start inside runs and for draws cut at every edge.
+TEST_F(PixelRowsTest, SparsePicturesDrawAsEveryPixelBlended) {
+    std::mt19937 rng(5);
+    const int w = 160, h = 40;
+    // A frame of opaque and translucent borders, a patch of mixed pixels and
+    // nothing else: a quarter of the pixels or so are drawn.
+    std::vector<std::uint32_t> px(static_cast<std::size_t>(w) * h, 0u);
+    const std::vector<std::uint32_t> patch = randomPixels(rng, 50 * 20, 30);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::uint32_t& p = px[static_cast<std::size_t>(y) * w + x];
+            const std::uint32_t colour = rng() & 0xFFFFFFu;
+            if (x < 3 || x >= w - 3 || y < 2) p = 0xFF000000u | colour;
+            else if (x < 9 || x >= w - 9) p = ((60u - static_cast<std::uint32_t>(x % 9) * 5u) << 24) | colour;
+            else if (x >= 40 && x < 90 && y >= 10 && y < 30) p = patch[static_cast<std::size_t>(y - 10) * 50 + x - 40];
+        }
+    const int img = picture(px, w, h);
+    const int cut = DeriveImage(5, 12, 60, 40, img);  // starts inside the runs, reaches past the bottom
+    std::vector<std::uint32_t> cutPx(60 * 28);
+    for (int y = 0; y < 28; ++y)
+        for (int x = 0; x < 60; ++x) cutPx[static_cast<std::size_t>(y) * 60 + x] = px[static_cast<std::size_t>(y + 12) * w + x + 5];
+    struct Case {
+        int image;
+        int x, y;
+    } cases[] = {{img, 10, 10}, {img, -7, -1}, {img, -45, 3}, {img, 1800, 1000}, {cut, 3, 100}, {cut, -41, 1010}};
+    for (PixelRowPath path : allPaths) {
+        if (!selectPixelRowPath(path)) continue;
+        for (const Case& c : cases) {
+            fillScreen(0x2D6E91u);
+            std::vector<unsigned> want = screenNow();
+            if (c.image == img)
+                blendByRules(&want, px, w, h, c.x, c.y);
+            else
+                blendByRules(&want, cutPx, 60, 28, c.x, c.y);
+            ASSERT_EQ(DrawImage(c.x, c.y, c.image, 1), 0);
+            EXPECT_TRUE(screenNow() == want) << nameOf(path) << " drawn at " << c.x << "," << c.y;
+        }
+    }
+}
+
 // A turned picture is kept and blended from its copy the next times; the
 // bytes are those of a render target with the same pixels, which is turned
 // afresh at every draw, at any angle, scale, mirroring and screen edge.

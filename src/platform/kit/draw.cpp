@@ -28,6 +28,10 @@ struct DrawCache {
     bool runsMade = false;
     std::vector<Run> runs;                // no runs: not worth keeping
     std::vector<std::uint32_t> rowStart;  // runs of row y: rowStart[y] .. rowStart[y + 1]
+    // The runs' pixels one after another, for a picture that is mostly
+    // transparent (a layer over the whole screen): a draw then reads them as
+    // one stream instead of a few pixels of every row of a large picture.
+    std::vector<std::uint32_t> packed;
 
     // Everything a turned picture's pixels depend on.
     struct TurnKey {
@@ -92,6 +96,7 @@ std::mutex cacheLock;  // PixelBuffer::fixedPixels and drawCache
 bool makeRuns(const PixelBuffer& buf, DrawCache* c) {
     constexpr std::size_t fewestPixelsPerRun = 16;
     const std::size_t limit = buf.px.size() / fewestPixelsPerRun + 1;
+    std::size_t drawn = 0;  // pixels in the runs so far
     c->rowStart.reserve(static_cast<std::size_t>(buf.h) + 1);
     for (int y = 0; y < buf.h; ++y) {
         c->rowStart.push_back(static_cast<std::uint32_t>(c->runs.size()));
@@ -106,7 +111,8 @@ bool makeRuns(const PixelBuffer& buf, DrawCache* c) {
             const bool opaque = a == 255;
             const int start = x;
             while (x < buf.w && (row[x] >> 24) != 0 && ((row[x] >> 24) == 255) == opaque) ++x;
-            c->runs.push_back({y, start, x, opaque});
+            c->runs.push_back({y, start, x, opaque, static_cast<std::uint32_t>(drawn)});
+            drawn += static_cast<std::size_t>(x - start);
             if (c->runs.size() > limit) {
                 c->runs.clear();
                 c->rowStart.clear();
@@ -115,6 +121,15 @@ bool makeRuns(const PixelBuffer& buf, DrawCache* c) {
         }
     }
     c->rowStart.push_back(static_cast<std::uint32_t>(c->runs.size()));
+    // Packed when the runs hold at most half the pixels, so that the copy
+    // adds at most half the picture.
+    if (drawn <= buf.px.size() / 2) {
+        c->packed.reserve(drawn);
+        for (const PixelRun& r : c->runs) {
+            const std::uint32_t* row = buf.px.data() + static_cast<std::size_t>(r.y) * buf.w;
+            c->packed.insert(c->packed.end(), row + r.x0, row + r.x1);
+        }
+    }
     return true;
 }
 
@@ -254,6 +269,7 @@ void drawRuns(const Surface& s, const SourceView& v, const DrawCache& c, int x, 
               int sy1) {
     RunTarget t;
     t.src = v.base;
+    t.packed = c.packed.empty() ? nullptr : c.packed.data();
     t.srcStride = v.stride;
     t.dst = s.px;
     t.dstStride = s.stride;

@@ -66,12 +66,22 @@ constexpr std::size_t runsAhead = 24;
 inline void fetchRun(const RunTarget& t, const PixelRun& run) {
     const int a = std::max(run.x0, t.x0), b = std::min(run.x1, t.x1);
     if (a >= b) return;
-    const std::uint32_t* src = t.src + static_cast<std::size_t>(run.y) * t.srcStride;
-    const std::uint32_t* dst = t.dst + static_cast<std::size_t>(run.y + t.dy) * t.dstStride;
-    __builtin_prefetch(src + a, 0);
-    __builtin_prefetch(src + b - 1, 0);
-    __builtin_prefetch(dst + (a + t.dx), 1);
-    __builtin_prefetch(dst + (b - 1 + t.dx), 1);
+    const std::uint32_t* dst = t.dst + static_cast<std::size_t>(run.y + t.dy) * t.dstStride + t.dx;
+    if (!t.packed) {
+        // Packed pixels come one after another, where the processor fetches
+        // ahead by itself.
+        const std::uint32_t* src = t.src + static_cast<std::size_t>(run.y) * t.srcStride;
+        __builtin_prefetch(src + a, 0);
+        __builtin_prefetch(src + b - 1, 0);
+    }
+    __builtin_prefetch(dst + a, 1);
+    __builtin_prefetch(dst + b - 1, 1);
+}
+
+// Where a run's pixels from column a are read.
+inline const std::uint32_t* runSource(const RunTarget& t, const PixelRun& run, int a) {
+    if (t.packed) return t.packed + run.at + (a - run.x0);
+    return t.src + static_cast<std::size_t>(run.y) * t.srcStride + a;
 }
 
 template <void (*blend)(std::uint32_t*, const std::uint32_t*, int)>
@@ -81,7 +91,7 @@ void runsWith(const RunTarget& t, const PixelRun* runs, std::size_t n) {
         const PixelRun& run = runs[r];
         const int a = std::max(run.x0, t.x0), b = std::min(run.x1, t.x1);
         if (a >= b) continue;
-        const std::uint32_t* sp = t.src + static_cast<std::size_t>(run.y) * t.srcStride + a;
+        const std::uint32_t* sp = runSource(t, run, a);
         std::uint32_t* dp = t.dst + static_cast<std::size_t>(run.y + t.dy) * t.dstStride + (a + t.dx);
         if (run.opaque)
             std::memcpy(dp, sp, static_cast<std::size_t>(b - a) * sizeof(std::uint32_t));
@@ -321,7 +331,7 @@ __attribute__((target("avx2"))) void runsAvx2(const RunTarget& t, const PixelRun
         const PixelRun& run = runs[r];
         const int a = std::max(run.x0, t.x0), b = std::min(run.x1, t.x1);
         if (a >= b) continue;
-        const std::uint32_t* sp = t.src + static_cast<std::size_t>(run.y) * t.srcStride + a;
+        const std::uint32_t* sp = runSource(t, run, a);
         std::uint32_t* dp = t.dst + static_cast<std::size_t>(run.y + t.dy) * t.dstStride + (a + t.dx);
         if (!run.opaque) {
             blendRowWith(dp, sp, b - a, k);

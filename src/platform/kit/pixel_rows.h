@@ -36,18 +36,22 @@ void blendFadeRow(std::uint32_t* d, const std::uint32_t* under, const std::uint3
                   int n);
 
 // A run of pixels of one kind on a row of a picture: row y, columns
-// [x0, x1); opaque runs are copied, the others blended.
+// [x0, x1); opaque runs are copied, the others blended. `at` is where the
+// run's pixels start in a packed copy of all the runs, one after another.
 struct PixelRun {
     int y;
     int x0;
     int x1;
     bool opaque;
+    std::uint32_t at;
 };
 // Where runs of a picture go: source pixel (x, y) is src[y * srcStride + x]
-// and lands on dst[(y + dy) * dstStride + x + dx], an opaque target; only
-// columns [x0, x1) are drawn, and they must land inside the target.
+// (or, with `packed`, packed[run.at + x - run.x0]) and lands on
+// dst[(y + dy) * dstStride + x + dx], an opaque target; only columns
+// [x0, x1) are drawn, and they must land inside the target.
 struct RunTarget {
     const std::uint32_t* src = nullptr;
+    const std::uint32_t* packed = nullptr;
     int srcStride = 0;
     std::uint32_t* dst = nullptr;
     int dstStride = 0;
