@@ -28,6 +28,7 @@ if [ ! -d "$folder" ]; then
     mkdir -p "$(dirname "$folder")" && cp -r "$data" "$folder" || fail "cannot make the game folder"
 fi
 script=$(cd "$(dirname "$script")" && pwd)/$(basename "$script") || fail "no script $script"
+checks=$(cd "$(dirname "$checks")" && pwd)/$(basename "$checks") || fail "no checks file $checks"
 cd "$folder" || fail "no game folder"
 "$bin/playscript" . "$script" >"script-$stage.txt" 2>"playscript-$stage.txt" || {
     head -40 "playscript-$stage.txt"
