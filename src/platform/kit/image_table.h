@@ -2,8 +2,10 @@
 // pixel buffer; derived images share their parent's buffer. The table is
 // locked so a second thread may load pictures while the main thread draws.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -34,6 +36,17 @@ struct PixelAllocator : std::allocator<T> {
 
 using PixelVector = std::vector<std::uint32_t, PixelAllocator<std::uint32_t>>;
 
+struct PixelBuffer;
+
+// A picture file checked at load whose pixels are decoded when first used:
+// its bytes, the decoder, and the path for the error line of a decode that
+// fails all the same.
+struct PendingPixels {
+    std::vector<std::uint8_t> bytes;
+    bool (*decode)(const std::uint8_t* data, std::size_t size, PixelBuffer* into) = nullptr;
+    char path[260] = {};
+};
+
 struct PixelBuffer {
     int w = 0;
     int h = 0;
@@ -44,6 +57,12 @@ struct PixelBuffer {
     // drawCache. Both are guarded by the drawing's cache lock.
     bool fixedPixels = false;
     std::shared_ptr<DrawCache> drawCache;
+    // While set, px is empty and `pending` holds the file to decode; the
+    // first findImage of an image on this buffer decodes it (under
+    // pendingLock) and clears it.
+    std::atomic<bool> pixelsPending{false};
+    std::mutex pendingLock;
+    std::unique_ptr<PendingPixels> pending;
 };
 
 struct MovieState;
@@ -69,8 +88,16 @@ struct ImageRef {
 
 // Adds an image; returns its handle, or -1 when the table is full.
 int addImage(const ImageRef& ref);
-// Copies the entry of a handle; false for -1, stale or foreign handles.
+// Copies the entry of a handle; false for -1, stale or foreign handles. The
+// image's pixels are ready when it returns: a picture still waiting to be
+// decoded is decoded first (or left blank, with an error line on stderr,
+// when its data turn out bad).
 bool findImage(int handle, ImageRef* out);
+// The same without decoding: for what needs only the image's size, window
+// and kind (cutting, size queries), never its pixels.
+bool findImageShape(int handle, ImageRef* out);
+// Decodes a buffer's waiting picture, if any (what findImage does).
+void ensurePixels(PixelBuffer& buf);
 bool removeImage(int handle);
 void clearImages();
 // Images in the table now (for leak checks).
@@ -85,5 +112,9 @@ std::shared_ptr<PixelBuffer> newPixelBuffer(int w, int h, bool alpha, std::uint3
 // The same with the pixels left unset, for a decoder that writes every one
 // before the buffer is used (and drops it when it fails).
 std::shared_ptr<PixelBuffer> newUnfilledPixelBuffer(int w, int h, bool alpha);
+// A buffer of w x h with no pixels at all yet (px empty), for a picture
+// decoded later; allocatePixels gives it its unset pixels.
+std::shared_ptr<PixelBuffer> newEmptyPixelBuffer(int w, int h, bool alpha);
+void allocatePixels(PixelBuffer* buf);
 
 constexpr int maxImageSide = 16384;
