@@ -174,6 +174,45 @@ TEST_F(DeferredPictureTest, DataThatDoNotDecodeLeaveTheSizeAndDrawNothing) {
     EXPECT_EQ(pixelsOf(bad, 6, 4), std::vector<std::uint32_t>(24, 0u));
 }
 
+TEST_F(DeferredPictureTest, BlankImagesAreBlankWhateverUsesThemFirst) {
+    struct Case {
+        const char* name;
+        int alpha;
+        int firstUse;  // 0 read, 1 drawn from, 2 drawn on, 3 screen copied in
+    };
+    for (const Case c : {Case{"opaque, read", 0, 0}, Case{"opaque, drawn from", 0, 1}, Case{"opaque, drawn on", 0, 2},
+                         Case{"alpha, read", 1, 0}, Case{"alpha, drawn from", 1, 1}, Case{"alpha, drawn on", 1, 2},
+                         Case{"opaque, screen copied in", 0, 3}}) {
+        fillScreen(0x00FF00u);
+        const int image = CreateRenderTargetImage(8, 4, c.alpha);
+        ASSERT_GT(image, 0) << c.name;
+        const std::uint32_t blank = c.alpha ? 0u : 0xFF000000u;
+        std::vector<std::uint32_t> want(32, blank);
+        switch (c.firstUse) {
+            case 1:
+                DrawImage(0, 0, image, 1);
+                EXPECT_EQ(pixel(0, 0), c.alpha ? 0x00FF00u : 0u) << c.name;
+                EXPECT_EQ(pixel(8, 0), 0x00FF00u) << c.name;
+                break;
+            case 2:
+                ASSERT_EQ(SetDrawTarget(image), 0);
+                DrawRect(2, 1, 4, 2, 0xFF0000u, 1);
+                SetDrawTarget(drawTargetBackBuffer);
+                want[1 * 8 + 2] = want[1 * 8 + 3] = 0xFFFF0000u;
+                break;
+            case 3:
+                ASSERT_EQ(CopyScreenToImage(0, 0, 4, 4, image), 0);
+                for (int y = 0; y < 4; ++y)
+                    for (int x = 0; x < 4; ++x) want[y * 8 + x] = 0xFF00FF00u;
+                break;
+        }
+        EXPECT_EQ(pixelsOf(image, 8, 4), want) << c.name;
+        DeleteImage(image);
+    }
+    // One never used is only deleted.
+    EXPECT_EQ(DeleteImage(CreateBlankImage(1920, 1024)), 0);
+}
+
 TEST_F(DeferredPictureTest, FirstUseFromSeveralThreadsDecodesOnce) {
     const auto px = writePicture(64, 48);
     for (int round = 0; round < 4; ++round) {

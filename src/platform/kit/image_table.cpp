@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <mutex>
+#include <utility>
 
 #include <sys/mman.h>
 
@@ -56,7 +58,7 @@ void ensurePixels(PixelBuffer& buf) {
     std::lock_guard<std::mutex> g(buf.pendingLock);
     if (!buf.pending) return;
     const PendingPixels& p = *buf.pending;
-    if (!p.decode(p.bytes.data(), p.bytes.size(), &buf)) {
+    if (!p.make(p, &buf)) {
         // The file passed its checks at load but its picture data are bad:
         // the picture stays blank (transparent, or black when opaque).
         char path[1024];
@@ -102,6 +104,21 @@ void allocatePixels(PixelBuffer* b) {
 std::shared_ptr<PixelBuffer> newUnfilledPixelBuffer(int w, int h, bool alpha) {
     auto b = newEmptyPixelBuffer(w, h, alpha);
     if (b) allocatePixels(b.get());
+    return b;
+}
+
+std::shared_ptr<PixelBuffer> newBlankPixelBuffer(int w, int h, bool alpha, std::uint32_t fill) {
+    auto b = newEmptyPixelBuffer(w, h, alpha);
+    if (!b) return nullptr;
+    auto pending = std::make_unique<PendingPixels>();
+    pending->fill = fill;
+    pending->make = [](const PendingPixels& p, PixelBuffer* into) {
+        allocatePixels(into);
+        std::fill(into->px.begin(), into->px.end(), p.fill);
+        return true;
+    };
+    b->pending = std::move(pending);
+    b->pixelsPending.store(true, std::memory_order_release);
     return b;
 }
 

@@ -38,13 +38,15 @@ using PixelVector = std::vector<std::uint32_t, PixelAllocator<std::uint32_t>>;
 
 struct PixelBuffer;
 
-// A picture file checked at load whose pixels are decoded when first used:
-// its bytes, the decoder, and the path for the error line of a decode that
-// fails all the same.
+// Pixels made when a buffer is first used: a picture file checked at load
+// and decoded then (its bytes, and its path for the error line of a decode
+// that fails all the same), or a blank image filled then.
 struct PendingPixels {
     std::vector<std::uint8_t> bytes;
-    bool (*decode)(const std::uint8_t* data, std::size_t size, PixelBuffer* into) = nullptr;
+    std::uint32_t fill = 0;
     char path[260] = {};
+    // Gives the buffer its pixels; false when the data turn out bad.
+    bool (*make)(const PendingPixels& pending, PixelBuffer* into) = nullptr;
 };
 
 struct PixelBuffer {
@@ -57,8 +59,8 @@ struct PixelBuffer {
     // drawCache. Both are guarded by the drawing's cache lock.
     bool fixedPixels = false;
     std::shared_ptr<DrawCache> drawCache;
-    // While set, px is empty and `pending` holds the file to decode; the
-    // first findImage of an image on this buffer decodes it (under
+    // While set, px is empty and `pending` says how to make the pixels; the
+    // first findImage of an image on this buffer makes them (under
     // pendingLock) and clears it.
     std::atomic<bool> pixelsPending{false};
     std::mutex pendingLock;
@@ -96,7 +98,7 @@ bool findImage(int handle, ImageRef* out);
 // The same without decoding: for what needs only the image's size, window
 // and kind (cutting, size queries), never its pixels.
 bool findImageShape(int handle, ImageRef* out);
-// Decodes a buffer's waiting picture, if any (what findImage does).
+// Makes a buffer's waiting pixels, if any (what findImage does).
 void ensurePixels(PixelBuffer& buf);
 bool removeImage(int handle);
 void clearImages();
@@ -109,6 +111,9 @@ std::shared_ptr<PixelBuffer> screenBuffer();
 // A new buffer of w x h pixels filled with `fill`; nullptr when the size is
 // not positive or beyond the kit's limit.
 std::shared_ptr<PixelBuffer> newPixelBuffer(int w, int h, bool alpha, std::uint32_t fill);
+// The same, filled only when first used: a blank image that is never drawn
+// on or read costs no memory.
+std::shared_ptr<PixelBuffer> newBlankPixelBuffer(int w, int h, bool alpha, std::uint32_t fill);
 // The same with the pixels left unset, for a decoder that writes every one
 // before the buffer is used (and drops it when it fails).
 std::shared_ptr<PixelBuffer> newUnfilledPixelBuffer(int w, int h, bool alpha);

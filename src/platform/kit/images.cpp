@@ -42,7 +42,9 @@ std::shared_ptr<PixelBuffer> loadPicture(const char* path) {
     if (!buf) return nullptr;
     auto pending = std::make_unique<PendingPixels>();
     pending->bytes = std::move(bytes);
-    pending->decode = decodePngInto;
+    pending->make = [](const PendingPixels& p, PixelBuffer* into) {
+        return decodePngInto(p.bytes.data(), p.bytes.size(), into);
+    };
     std::strncpy(pending->path, path, sizeof pending->path - 1);
     buf->pending = std::move(pending);
     buf->pixelsPending.store(true, std::memory_order_release);
@@ -161,12 +163,14 @@ int GetImageSize(int image, int* w, int* h) {
     return 0;
 }
 
+// Blank images are filled when first drawn on or read: the pass keeps a
+// screen-sized one for grabs that the title menu never touches.
 int CreateBlankImage(int w, int h, int alpha) {
-    return addWhole(newPixelBuffer(w, h, alpha != 0, alpha ? 0u : 0xFF000000u), ImageKind::renderTarget);
+    return addWhole(newBlankPixelBuffer(w, h, alpha != 0, alpha ? 0u : 0xFF000000u), ImageKind::renderTarget);
 }
 
 int CreateRenderTargetImage(int w, int h, int alpha) {
-    return addWhole(newPixelBuffer(w, h, alpha != 0, alpha ? 0u : 0xFF000000u), ImageKind::renderTarget);
+    return addWhole(newBlankPixelBuffer(w, h, alpha != 0, alpha ? 0u : 0xFF000000u), ImageKind::renderTarget);
 }
 
 int CreateArgbSoftImage(int w, int h) { return addWhole(newPixelBuffer(w, h, true, 0u), ImageKind::soft); }
