@@ -172,6 +172,15 @@ TEST_F(DeferredPictureTest, DataThatDoNotDecodeLeaveTheSizeAndDrawNothing) {
     EXPECT_EQ(pixel(0, 0), 0x123456u);
     EXPECT_EQ(pixel(5, 3), 0x123456u);
     EXPECT_EQ(pixelsOf(bad, 6, 4), std::vector<std::uint32_t>(24, 0u));
+
+    // The user's own pictures are decoded at load: the same file there fails,
+    // so the game can fall back on its own picture.
+    dir.write("user/bad.png", pngOf(chunks));
+    EXPECT_EQ(LoadImageFile("user/bad.png", 0), -1);
+    dir.write("user/good.png", good);
+    const int user = LoadImageFile("user/good.png", 0);
+    ASSERT_GT(user, 0);
+    EXPECT_EQ(pixelsOf(user, 6, 4), pixelsOf(LoadImageFile("p.png", 0), 6, 4));
 }
 
 TEST_F(DeferredPictureTest, BlankImagesAreBlankWhateverUsesThemFirst) {

@@ -30,14 +30,16 @@ bool hasMovieExtension(const char* path) {
 
 // A PNG file is checked whole here (signature, header, sizes, every chunk's
 // CRC) and its pixels decoded when the picture is first drawn or read, so
-// that pictures a pass never shows cost no decoding; BMP files are small
-// and decoded at once.
+// that pictures a pass never shows cost no decoding. BMP files are small and
+// decoded at once, and so are the user's own pictures: a damaged one must
+// fail its load, so that the game falls back on the picture it replaces.
 std::shared_ptr<PixelBuffer> loadPicture(const char* path) {
     const bool user = isUserPath(path);
     std::vector<std::uint8_t> bytes;
     if (readKitFile(path, &bytes, user ? maxUserPictureBytes : maxAssetPictureBytes) != 0) return nullptr;
     const PictureLimits& limits = user ? userPictureLimits : assetPictureLimits;
     if (looksLikeBmp(bytes.data(), bytes.size())) return decodeBmp(bytes.data(), bytes.size(), limits);
+    if (user) return decodePng(bytes.data(), bytes.size(), limits);
     auto buf = checkPng(bytes.data(), bytes.size(), limits);
     if (!buf) return nullptr;
     auto pending = std::make_unique<PendingPixels>();
