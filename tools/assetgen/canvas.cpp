@@ -86,13 +86,21 @@ void Canvas::set(int x, int y, Argb c) {
 }
 
 void Canvas::fill(int x, int y, int w, int h, Argb c) {
+    // Source-over with an opaque colour replaces, with a transparent one keeps.
+    const int sa = static_cast<int>(c >> 24);
+    if (sa == 255) return clear(x, y, w, h, c);
+    if (sa == 0) return;
     for (int yy = std::max(y, 0); yy < std::min(y + h, h_); ++yy)
         for (int xx = std::max(x, 0); xx < std::min(x + w, w_); ++xx) blend(xx, yy, c);
 }
 
 void Canvas::clear(int x, int y, int w, int h, Argb c) {
-    for (int yy = std::max(y, 0); yy < std::min(y + h, h_); ++yy)
-        for (int xx = std::max(x, 0); xx < std::min(x + w, w_); ++xx) set(xx, yy, c);
+    const int x0 = std::max(x, 0), x1 = std::min(x + w, w_);
+    if (x0 >= x1) return;
+    for (int yy = std::max(y, 0); yy < std::min(y + h, h_); ++yy) {
+        const auto row = px_.begin() + static_cast<std::ptrdiff_t>(yy) * w_;
+        std::fill(row + x0, row + x1, c);
+    }
 }
 
 void Canvas::gradient(int x, int y, int w, int h, Argb top, Argb bottom) {

@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -43,14 +44,30 @@ bool writeBmp(const std::string& path, const Canvas& c) {
     return std::fclose(f) == 0 && ok;
 }
 
+bool written(bool ok, const std::string& path) {
+    if (!ok) std::fprintf(stderr, "assetgen: could not write %s\n", path.c_str());
+    return ok;
+}
+
+// The sounds: synthesized and encoded without the kit. Returns the files not written.
+int writeSounds(const std::string& stem) {
+    int failures = 0;
+    int serial = 0x4B480100;  // fixed stream serial numbers, one per file
+    for (const NamedSound& s : makeSounds())
+        if (!written(writeOggVorbis(stem + s.fileName, s.samples, 1, s.rate, 0.2f, serial++) == 0, stem + s.fileName))
+            ++failures;
+    return failures;
+}
+
 int generate(const std::string& dir, const std::map<int, Canvas>& cutPictures, const StationNames& names) {
     const std::string stem = dir + "/" + productCode;
+    // The sounds share nothing with the pictures: they are made on a thread
+    // of their own meanwhile (joined when the thread object goes).
+    int soundFailures = 0;
+    std::jthread sounds([&soundFailures, &stem] { soundFailures = writeSounds(stem); });
     int failures = 0;
     auto check = [&](bool ok, const std::string& path) {
-        if (!ok) {
-            std::fprintf(stderr, "assetgen: could not write %s\n", path.c_str());
-            ++failures;
-        }
+        if (!written(ok, path)) ++failures;
     };
     for (const auto& [picture, canvas] : cutPictures) {
         const CutPictureInfo& info = cutPictureInfo(picture);
@@ -59,10 +76,9 @@ int generate(const std::string& dir, const std::map<int, Canvas>& cutPictures, c
     }
     for (const NamedPicture& p : makeScreenPictures(names)) check(p.canvas.savePng(stem + p.fileName) == 0, stem + p.fileName);
     check(writeBmp(dir + "/BlendGraphT.bmp", makeBlendMask()), dir + "/BlendGraphT.bmp");
-    int serial = 0x4B480100;  // fixed stream serial numbers, one per file
-    for (const NamedSound& s : makeSounds()) check(writeOggVorbis(stem + s.fileName, s.samples, 1, s.rate, 0.2f, serial++) == 0, stem + s.fileName);
     check(writeEndingMovie(stem + "u.mp4") == 0, stem + "u.mp4");
-    return failures == 0 ? 0 : 1;
+    sounds.join();
+    return failures + soundFailures == 0 ? 0 : 1;
 }
 
 bool loadStation(const std::string& sourceDir) {

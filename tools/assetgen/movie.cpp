@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -182,10 +183,10 @@ void drawTrains(Canvas& c, double t, int d) {
 
 // One frame: the station from dusk to night, trains calling and passing, and
 // the day's closing words in the last seconds.
-Canvas drawFrame(int i) {
+void drawFrame(Canvas& c, int i) {
     const double t = static_cast<double>(i) / fps;
     const int d = darkness(t);
-    Canvas c(movieWidth, movieHeight, rgb(0, 0, 0));
+    c.clear(0, 0, movieWidth, movieHeight, rgb(0, 0, 0));
     drawSky(c, t, d);
     drawTown(c, t, d);
     drawPlatform(c, t, d);
@@ -198,27 +199,34 @@ Canvas drawFrame(int i) {
     if (alpha > 0)
         c.textInBox(0, 490, movieWidth, 50, "本日の運転は終了しました",
                     {Face::mincho, 36, withAlpha(rgb(255, 255, 255), alpha), true});
-    return c;
 }
 
 void toYuv(const Canvas& c, const YuvPlanes& f) {
-    for (int y = 0; y < movieHeight; ++y)
+    const Argb* px = c.pixels().data();
+    for (int y = 0; y < movieHeight; ++y) {
+        const Argb* row = px + static_cast<std::ptrdiff_t>(y) * movieWidth;
+        std::uint8_t* out = f.y + static_cast<std::ptrdiff_t>(y) * f.yStride;
         for (int x = 0; x < movieWidth; ++x) {
-            const Argb p = c.at(x, y);
+            const Argb p = row[x];
             const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
-            f.y[y * f.yStride + x] = static_cast<std::uint8_t>((66 * r + 129 * g + 25 * b + 128) / 256 + 16);
+            out[x] = static_cast<std::uint8_t>((66 * r + 129 * g + 25 * b + 128) / 256 + 16);
         }
-    for (int y = 0; y < movieHeight / 2; ++y)
+    }
+    // Each chroma sample from the mean of its 2 x 2 pixels.
+    for (int y = 0; y < movieHeight / 2; ++y) {
+        const Argb* top = px + static_cast<std::ptrdiff_t>(2 * y) * movieWidth;
+        const Argb* bottom = top + movieWidth;
+        std::uint8_t* u = f.u + static_cast<std::ptrdiff_t>(y) * f.uStride;
+        std::uint8_t* v = f.v + static_cast<std::ptrdiff_t>(y) * f.vStride;
         for (int x = 0; x < movieWidth / 2; ++x) {
             int r = 0, g = 0, b = 0;
-            for (int k = 0; k < 4; ++k) {
-                const Argb p = c.at(2 * x + k % 2, 2 * y + k / 2);
+            for (const Argb p : {top[2 * x], top[2 * x + 1], bottom[2 * x], bottom[2 * x + 1]})
                 r += (p >> 16) & 0xFF, g += (p >> 8) & 0xFF, b += p & 0xFF;
-            }
             r /= 4, g /= 4, b /= 4;
-            f.u[y * f.uStride + x] = static_cast<std::uint8_t>((-38 * r - 74 * g + 112 * b + 128) / 256 + 128);
-            f.v[y * f.vStride + x] = static_cast<std::uint8_t>((112 * r - 94 * g - 18 * b + 128) / 256 + 128);
+            u[x] = static_cast<std::uint8_t>((-38 * r - 74 * g + 112 * b + 128) / 256 + 128);
+            v[x] = static_cast<std::uint8_t>((112 * r - 94 * g - 18 * b + 128) / 256 + 128);
         }
+    }
 }
 
 }  // namespace
@@ -232,7 +240,12 @@ int writeEndingMovie(const std::string& path) {
     plan.gopSize = 10 * fps;
     plan.bitRate = 400000;
     plan.bitExact = true;
-    const int r = writeMp4(path, plan, [](int i, const YuvPlanes& planes) { toYuv(drawFrame(i), planes); });
+    // One canvas drawn over for every frame: no fresh frame-sized allocation each time.
+    Canvas canvas(movieWidth, movieHeight);
+    const int r = writeMp4(path, plan, [&canvas](int i, const YuvPlanes& planes) {
+        drawFrame(canvas, i);
+        toYuv(canvas, planes);
+    });
     if (r == -2) std::fprintf(stderr, "assetgen: no MP4 muxer\n");
     if (r == -1) std::fprintf(stderr, "assetgen: could not write %s\n", path.c_str());
     return r == 0 ? 0 : -1;
