@@ -22,7 +22,8 @@
 // What is kept about a fixed picture for transparent draws on opaque
 // targets: its rows as runs of pixels that are not fully transparent, so a
 // draw skips the rest without reading it and copies opaque runs; and its
-// turns, so a picture turned the same way again is blended from a copy.
+// turns, so a picture turned the same way again is blended from a copy. Of
+// any picture, its stretches, as long as its pixels stay as they are.
 struct DrawCache {
     using Run = PixelRun;  // buffer row and columns
     bool runsMade = false;
@@ -59,15 +60,24 @@ struct DrawCache {
         int ox, oy, w, h, vx0, vy0, vx1, vy1;
         auto tie() const { return std::tie(dw, dh, smooth, ox, oy, w, h, vx0, vy0, vx1, vy1); }
         bool operator<(const StretchKey& o) const { return tie() < o.tie(); }
+        bool operator==(const StretchKey& o) const { return tie() == o.tie(); }
     };
     // A stretched picture's dw x dh pixels; 0 where nothing is drawn.
     struct Stretched {
         int w = 0, h = 0;
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // the columns and rows drawn
         std::vector<std::uint32_t> px;
-        std::vector<int> first, last;  // columns [first, last) of each row that are drawn at all
+        std::vector<int> first, last;  // columns [first, last) of each row that are not transparent
     };
     std::map<StretchKey, std::shared_ptr<const Stretched>> stretched;
     std::size_t stretchedPixels = 0;
+    // For a picture that is not fixed: the count of its changes that the
+    // kept stretches were made at, and the last stretch asked for since. A
+    // stretch is kept when asked for twice with the same pixels, so that a
+    // picture changed between every draw costs no more than before.
+    std::uint64_t stretchedAt = 0;
+    bool asked = false;
+    StretchKey lastAsked{};
 
     // Whether every pixel has alpha 255, so that an opaque draw copies the
     // rows as they are.
@@ -408,6 +418,7 @@ void drawTurned(const Surface& s, const Turned& tp, int cx, int cy, int bx0, int
 }  // namespace
 
 void pixelsChanged(PixelBuffer& buf) {
+    buf.changes.fetch_add(1, std::memory_order_relaxed);
     std::lock_guard<std::mutex> g(cacheLock);
     buf.fixedPixels = false;
     buf.drawCache.reset();
@@ -438,6 +449,9 @@ bool currentSurface(Surface* out) {
         w = x1 - x0;
         h = y1 - y0;
     }
+    // Draws write their target; a grab, which only reads it, just drops
+    // what was kept about it a little early.
+    buf->changes.fetch_add(1, std::memory_order_relaxed);
     out->holder = buf;
     out->stride = buf->w;
     out->px = buf->px.data() + static_cast<std::size_t>(oy) * buf->w + ox;
@@ -451,7 +465,11 @@ bool currentSurface(Surface* out) {
 bool imageView(int handle, SourceView* out) {
     ImageRef ref;
     if (!findImage(handle, &ref) || !ref.buf) return false;
-    if (ref.movie) refreshMovieFrame(*ref.movie);
+    if (ref.movie) {
+        // A movie's frame may move on at any view.
+        refreshMovieFrame(*ref.movie);
+        ref.buf->changes.fetch_add(1, std::memory_order_relaxed);
+    }
     out->holder = ref.buf;
     out->base = ref.buf->px.data();
     out->stride = ref.buf->w;
@@ -655,20 +673,40 @@ void drawStretchedRows(const Surface& s, const SourceView& v, int x1, int y1, in
     }
 }
 
+constexpr std::size_t largestStretched = std::size_t{kitScreenWidth} * kitScreenHeight;  // pixels of one kept stretch
 constexpr std::size_t stretchedPixelsKept = 1 << 21;  // of all stretches of one picture
+static_assert(largestStretched <= stretchedPixelsKept);
 
+// The samples of a dw x dh stretch, taken as an opaque draw onto a target
+// that keeps alpha takes them: the same bytes as every draw's samples.
 std::shared_ptr<const Stretched> makeStretched(const SourceView& v, int dw, int dh, bool smooth) {
     auto out = std::make_shared<Stretched>();
     out->w = dw;
     out->h = dh;
     out->px.assign(static_cast<std::size_t>(dw) * static_cast<std::size_t>(dh), 0u);
-    for (int y = 0; y < dh; ++y) {
-        std::uint32_t* row = out->px.data() + static_cast<std::size_t>(y) * dw;
-        for (int x = 0; x < dw; ++x) {
-            std::uint32_t p = 0;
-            if (stretchedPixel(v, dw, dh, smooth, x, y, &p)) row[x] = p;
+    Surface kept;
+    kept.px = out->px.data();
+    kept.stride = kept.w = dw;
+    kept.h = dh;
+    kept.alpha = true;
+    drawStretchedRows(kept, v, 0, 0, dw, dh, smooth, false, 0, 0, dw, dh);
+    // The drawn columns and rows: sample positions grow along each side.
+    std::int64_t at;
+    out->x0 = dw;
+    out->y0 = dh;
+    for (int x = 0; x < dw; ++x)
+        if (stretchedAxis(x, v.w, dw, v.vx0, v.vx1, smooth, &at)) {
+            out->x0 = std::min(out->x0, x);
+            out->x1 = x + 1;
         }
-        // Pixels with alpha 0 leave the target: a draw skips them at the row's ends.
+    for (int y = 0; y < dh; ++y)
+        if (stretchedAxis(y, v.h, dh, v.vy0, v.vy1, smooth, &at)) {
+            out->y0 = std::min(out->y0, y);
+            out->y1 = y + 1;
+        }
+    for (int y = 0; y < dh; ++y) {
+        const std::uint32_t* row = out->px.data() + static_cast<std::size_t>(y) * dw;
+        // Pixels with alpha 0 leave the target: a transparent draw skips them at the row's ends.
         int a = 0, b = dw;
         while (a < b && (row[a] >> 24) == 0) ++a;
         while (b > a && (row[b - 1] >> 24) == 0) --b;
@@ -678,22 +716,37 @@ std::shared_ptr<const Stretched> makeStretched(const SourceView& v, int dw, int 
     return out;
 }
 
-// The kept stretch of a fixed picture for transparent draws, made on first
-// use; nullptr when the picture is not fixed or the stretch too large to keep.
+// The kept stretch of a picture, made on first use for a fixed picture and
+// on the second use with the same pixels for any other; nullptr otherwise
+// and when the stretch is too large to keep.
 std::shared_ptr<const Stretched> stretchedPicture(const SourceView& v, int dw, int dh, bool smooth) {
-    if (static_cast<std::size_t>(dw) * static_cast<std::size_t>(dh) > largestTurned) return nullptr;
+    if (static_cast<std::size_t>(dw) * static_cast<std::size_t>(dh) > largestStretched) return nullptr;
     const StretchKey key{dw, dh, smooth, v.ox, v.oy, v.w, v.h, v.vx0, v.vy0, v.vx1, v.vy1};
+    PixelBuffer& buf = *v.holder;
     std::shared_ptr<DrawCache> cache;
+    std::uint64_t changes = 0;
     {
         std::lock_guard<std::mutex> g(cacheLock);
-        if (!v.holder->fixedPixels) return nullptr;
-        if (!v.holder->drawCache) v.holder->drawCache = std::make_shared<DrawCache>();
-        cache = v.holder->drawCache;
+        if (!buf.drawCache) buf.drawCache = std::make_shared<DrawCache>();
+        cache = buf.drawCache;
+        changes = buf.changes.load(std::memory_order_relaxed);
+        if (!buf.fixedPixels && cache->stretchedAt != changes) {
+            cache->stretched.clear();
+            cache->stretchedPixels = 0;
+            cache->stretchedAt = changes;
+            cache->asked = false;
+        }
         auto it = cache->stretched.find(key);
         if (it != cache->stretched.end()) return it->second;
+        if (!buf.fixedPixels && !(cache->asked && cache->lastAsked == key)) {
+            cache->asked = true;
+            cache->lastAsked = key;
+            return nullptr;
+        }
     }
     auto made = makeStretched(v, dw, dh, smooth);
     std::lock_guard<std::mutex> g(cacheLock);
+    if (buf.changes.load(std::memory_order_relaxed) != changes) return made;
     if (cache->stretchedPixels + made->px.size() > stretchedPixelsKept) {
         cache->stretched.clear();
         cache->stretchedPixels = 0;
@@ -701,6 +754,31 @@ std::shared_ptr<const Stretched> stretchedPicture(const SourceView& v, int dw, i
     cache->stretched.emplace(key, made);
     cache->stretchedPixels += made->px.size();
     return made;
+}
+
+// Draws a kept stretch whose top-left corner is (x1, y1) onto target rows
+// [dy0, dy1) and columns [dx0, dx1) as a fresh stretch would.
+void drawKeptStretch(const Surface& s, const Stretched& k, int x1, int y1, bool trans, int dx0, int dy0, int dx1,
+                     int dy1) {
+    const int ya = std::max(dy0, y1 + k.y0), yb = std::min(dy1, y1 + k.y1);
+    for (int dy = ya; dy < yb; ++dy) {
+        const int ry = dy - y1;
+        const int a = std::max(trans ? k.first[ry] : k.x0, dx0 - x1);
+        const int b = std::min(trans ? k.last[ry] : k.x1, dx1 - x1);
+        if (a >= b) continue;
+        std::uint32_t* row = s.px + static_cast<std::size_t>(dy) * s.stride + (x1 + a);
+        const std::uint32_t* src = k.px.data() + static_cast<std::size_t>(ry) * k.w + a;
+        const int n = b - a;
+        if (trans && !s.alpha) {
+            blendRowOpaque(row, src, n);
+        } else if (!trans && s.alpha) {
+            std::memcpy(row, src, static_cast<std::size_t>(n) * sizeof(std::uint32_t));
+        } else if (!trans) {
+            for (int i = 0; i < n; ++i) row[i] = src[i] | 0xFF000000u;
+        } else {
+            for (int i = 0; i < n; ++i) putPixel(row + i, src[i], src[i] >> 24, true);
+        }
+    }
 }
 
 }  // namespace
@@ -716,21 +794,14 @@ int DrawImageStretched(int x1, int y1, int x2, int y2, int image, int transparen
     const bool smooth = textureFilter.load() == 1;
     const int dx0 = std::max(x1, 0), dy0 = std::max(y1, 0);
     const int dx1 = std::min(x2, s.w), dy1 = std::min(y2, s.h);
-    if (trans && !s.alpha) {
-        // A picture stretched to this size before is blended from its copy.
-        if (auto kept = stretchedPicture(v, dw, dh, smooth)) {
-            for (int dy = dy0; dy < dy1; ++dy) {
-                const int ry = dy - y1;
-                const int a = std::max(kept->first[ry], dx0 - x1), b = std::min(kept->last[ry], dx1 - x1);
-                if (a >= b) continue;
-                blendRowOpaque(s.px + static_cast<std::size_t>(dy) * s.stride + (x1 + a),
-                               kept->px.data() + static_cast<std::size_t>(ry) * dw + a, b - a);
-            }
-            return 0;
-        }
-    }
     if (v.holder != s.holder) {
-        drawStretchedRows(s, v, x1, y1, dw, dh, smooth, trans, dx0, dy0, dx1, dy1);
+        if (dx1 <= dx0 || dy1 <= dy0) return 0;
+        // A picture stretched to this size before with the same pixels is
+        // drawn from its copy.
+        if (auto kept = stretchedPicture(v, dw, dh, smooth))
+            drawKeptStretch(s, *kept, x1, y1, trans, dx0, dy0, dx1, dy1);
+        else
+            drawStretchedRows(s, v, x1, y1, dw, dh, smooth, trans, dx0, dy0, dx1, dy1);
         return 0;
     }
     // A target stretched onto itself: pixel by pixel, in order.

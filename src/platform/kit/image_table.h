@@ -2,6 +2,7 @@
 // pixel buffer; derived images share their parent's buffer. The table is
 // locked so a second thread may load pictures while the main thread draws.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -44,6 +45,10 @@ struct PixelBuffer {
     // drawCache. Both are guarded by the drawing's cache lock.
     bool fixedPixels = false;
     std::shared_ptr<DrawCache> drawCache;
+    // Bumped by every write to the pixels (a draw on the buffer as the
+    // target, a copy into it, a movie frame), so that what drawing keeps
+    // about pictures that do change is dropped with the pixels it came from.
+    std::atomic<std::uint64_t> changes{0};
 };
 
 struct MovieState;
