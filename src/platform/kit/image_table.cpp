@@ -3,9 +3,14 @@
 #include "platform/kit/handle_table.h"
 #include "platform/kit/image.h"
 
+#include "platform/sys/text.h"
+
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <memory>
 #include <mutex>
+#include <utility>
 
 #include <sys/mman.h>
 
@@ -39,7 +44,33 @@ void askForLargePages(void* p, std::size_t bytes) {
 }  // namespace
 
 int addImage(const ImageRef& ref) { return table().add(ref); }
-bool findImage(int handle, ImageRef* out) { return table().find(handle, out); }
+
+bool findImageShape(int handle, ImageRef* out) { return table().find(handle, out); }
+
+bool findImage(int handle, ImageRef* out) {
+    if (!table().find(handle, out)) return false;
+    if (out->buf) ensurePixels(*out->buf);
+    return true;
+}
+
+void ensurePixels(PixelBuffer& buf) {
+    if (!buf.pixelsPending.load(std::memory_order_acquire)) return;
+    std::lock_guard<std::mutex> g(buf.pendingLock);
+    if (!buf.pending) return;
+    const PendingPixels& p = *buf.pending;
+    if (!p.make(p, &buf)) {
+        // The file passed its checks at load but its picture data are bad:
+        // the picture stays blank (transparent, or black when opaque).
+        char path[1024];
+        cp932ToUtf8(p.path, path, sizeof path);
+        std::fprintf(stderr, "kit: the picture data of %s are damaged; it is drawn blank\n", path);
+        allocatePixels(&buf);
+        std::fill(buf.px.begin(), buf.px.end(), buf.alpha ? 0u : 0xFF000000u);
+    }
+    buf.pending.reset();
+    buf.pixelsPending.store(false, std::memory_order_release);
+}
+
 bool removeImage(int handle) { return table().remove(handle); }
 void clearImages() { table().clear(); }
 int liveImageCount() {
@@ -54,16 +85,40 @@ std::shared_ptr<PixelBuffer> screenBuffer() {
     return screen;
 }
 
-std::shared_ptr<PixelBuffer> newUnfilledPixelBuffer(int w, int h, bool alpha) {
+std::shared_ptr<PixelBuffer> newEmptyPixelBuffer(int w, int h, bool alpha) {
     if (w <= 0 || h <= 0 || w > maxImageSide || h > maxImageSide) return nullptr;
     auto b = std::make_shared<PixelBuffer>();
     b->w = w;
     b->h = h;
     b->alpha = alpha;
-    const std::size_t n = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+    return b;
+}
+
+void allocatePixels(PixelBuffer* b) {
+    const std::size_t n = static_cast<std::size_t>(b->w) * static_cast<std::size_t>(b->h);
     b->px.reserve(n);
     askForLargePages(b->px.data(), n * sizeof(std::uint32_t));
     b->px.resize(n);
+}
+
+std::shared_ptr<PixelBuffer> newUnfilledPixelBuffer(int w, int h, bool alpha) {
+    auto b = newEmptyPixelBuffer(w, h, alpha);
+    if (b) allocatePixels(b.get());
+    return b;
+}
+
+std::shared_ptr<PixelBuffer> newBlankPixelBuffer(int w, int h, bool alpha, std::uint32_t fill) {
+    auto b = newEmptyPixelBuffer(w, h, alpha);
+    if (!b) return nullptr;
+    auto pending = std::make_unique<PendingPixels>();
+    pending->fill = fill;
+    pending->make = [](const PendingPixels& p, PixelBuffer* into) {
+        allocatePixels(into);
+        std::fill(into->px.begin(), into->px.end(), p.fill);
+        return true;
+    };
+    b->pending = std::move(pending);
+    b->pixelsPending.store(true, std::memory_order_release);
     return b;
 }
 

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -35,20 +36,40 @@ struct PixelAllocator : std::allocator<T> {
 
 using PixelVector = std::vector<std::uint32_t, PixelAllocator<std::uint32_t>>;
 
+struct PixelBuffer;
+
+// Pixels made when a buffer is first used: a picture file checked at load
+// and decoded then (its bytes, and its path for the error line of a decode
+// that fails all the same), or a blank image filled then.
+struct PendingPixels {
+    std::vector<std::uint8_t> bytes;
+    std::uint32_t fill = 0;
+    char path[260] = {};
+    // Gives the buffer its pixels; false when the data turn out bad.
+    bool (*make)(const PendingPixels& pending, PixelBuffer* into) = nullptr;
+};
+
 struct PixelBuffer {
     int w = 0;
     int h = 0;
     bool alpha = false;  // the alpha channel means something
     PixelVector px;
     // Set for pictures made from files or pixel arrays, whose pixels stay as
-    // they are unless copied over (see pixelsChanged); only these get a
-    // drawCache. Both are guarded by the drawing's cache lock.
+    // they are unless copied over (see pixelsChanged); what drawing keeps
+    // about other pictures is their stretches alone. Both are guarded by the
+    // drawing's cache lock.
     bool fixedPixels = false;
     std::shared_ptr<DrawCache> drawCache;
     // Bumped by every write to the pixels (a draw on the buffer as the
     // target, a copy into it, a movie frame), so that what drawing keeps
     // about pictures that do change is dropped with the pixels it came from.
     std::atomic<std::uint64_t> changes{0};
+    // While set, px is empty and `pending` says how to make the pixels; the
+    // first findImage of an image on this buffer makes them (under
+    // pendingLock) and clears it.
+    std::atomic<bool> pixelsPending{false};
+    std::mutex pendingLock;
+    std::unique_ptr<PendingPixels> pending;
 };
 
 struct MovieState;
@@ -74,8 +95,16 @@ struct ImageRef {
 
 // Adds an image; returns its handle, or -1 when the table is full.
 int addImage(const ImageRef& ref);
-// Copies the entry of a handle; false for -1, stale or foreign handles.
+// Copies the entry of a handle; false for -1, stale or foreign handles. The
+// image's pixels are ready when it returns: a picture still waiting to be
+// decoded is decoded first (or left blank, with an error line on stderr,
+// when its data turn out bad).
 bool findImage(int handle, ImageRef* out);
+// The same without decoding: for what needs only the image's size, window
+// and kind (cutting, size queries), never its pixels.
+bool findImageShape(int handle, ImageRef* out);
+// Makes a buffer's waiting pixels, if any (what findImage does).
+void ensurePixels(PixelBuffer& buf);
 bool removeImage(int handle);
 void clearImages();
 // Images in the table now (for leak checks).
@@ -87,8 +116,15 @@ std::shared_ptr<PixelBuffer> screenBuffer();
 // A new buffer of w x h pixels filled with `fill`; nullptr when the size is
 // not positive or beyond the kit's limit.
 std::shared_ptr<PixelBuffer> newPixelBuffer(int w, int h, bool alpha, std::uint32_t fill);
+// The same, filled only when first used: a blank image that is never drawn
+// on or read costs no memory.
+std::shared_ptr<PixelBuffer> newBlankPixelBuffer(int w, int h, bool alpha, std::uint32_t fill);
 // The same with the pixels left unset, for a decoder that writes every one
 // before the buffer is used (and drops it when it fails).
 std::shared_ptr<PixelBuffer> newUnfilledPixelBuffer(int w, int h, bool alpha);
+// A buffer of w x h with no pixels at all yet (px empty), for a picture
+// decoded later; allocatePixels gives it its unset pixels.
+std::shared_ptr<PixelBuffer> newEmptyPixelBuffer(int w, int h, bool alpha);
+void allocatePixels(PixelBuffer* buf);
 
 constexpr int maxImageSide = 16384;

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -26,14 +28,29 @@ bool hasMovieExtension(const char* path) {
     return std::strcmp(ext, ".mp4") == 0 || std::strcmp(ext, ".mpg") == 0 || std::strcmp(ext, ".m4v") == 0;
 }
 
+// A PNG file is checked whole here (signature, header, sizes, every chunk's
+// CRC) and its pixels decoded when the picture is first drawn or read, so
+// that pictures a pass never shows cost no decoding. BMP files are small and
+// decoded at once, and so are the user's own pictures: a damaged one must
+// fail its load, so that the game falls back on the picture it replaces.
 std::shared_ptr<PixelBuffer> loadPicture(const char* path) {
     const bool user = isUserPath(path);
     std::vector<std::uint8_t> bytes;
     if (readKitFile(path, &bytes, user ? maxUserPictureBytes : maxAssetPictureBytes) != 0) return nullptr;
     const PictureLimits& limits = user ? userPictureLimits : assetPictureLimits;
-    if (looksLikePng(bytes.data(), bytes.size())) return decodePng(bytes.data(), bytes.size(), limits);
     if (looksLikeBmp(bytes.data(), bytes.size())) return decodeBmp(bytes.data(), bytes.size(), limits);
-    return nullptr;
+    if (user) return decodePng(bytes.data(), bytes.size(), limits);
+    auto buf = checkPng(bytes.data(), bytes.size(), limits);
+    if (!buf) return nullptr;
+    auto pending = std::make_unique<PendingPixels>();
+    pending->bytes = std::move(bytes);
+    pending->make = [](const PendingPixels& p, PixelBuffer* into) {
+        return decodePngInto(p.bytes.data(), p.bytes.size(), into);
+    };
+    std::strncpy(pending->path, path, sizeof pending->path - 1);
+    buf->pending = std::move(pending);
+    buf->pixelsPending.store(true, std::memory_order_release);
+    return buf;
 }
 
 int addWhole(const std::shared_ptr<PixelBuffer>& buf, ImageKind kind) {
@@ -114,7 +131,7 @@ int LoadBlendMaskImage(const char* path) {
 
 int DeriveImage(int x, int y, int w, int h, int source) {
     ImageRef ref;
-    if (!findImage(source, &ref) || !ref.buf || w <= 0 || h <= 0) return -1;
+    if (!findImageShape(source, &ref) || !ref.buf || w <= 0 || h <= 0) return -1;
     if (w > maxImageSide || h > maxImageSide || x < -maxImageSide || y < -maxImageSide || x > maxImageSide ||
         y > maxImageSide)
         return -1;
@@ -142,18 +159,20 @@ int DeleteImage(int image) {
 
 int GetImageSize(int image, int* w, int* h) {
     ImageRef ref;
-    if (!findImage(image, &ref)) return -1;
+    if (!findImageShape(image, &ref)) return -1;
     if (w) *w = ref.w;
     if (h) *h = ref.h;
     return 0;
 }
 
+// Blank images are filled when first drawn on or read: the pass keeps a
+// screen-sized one for grabs that the title menu never touches.
 int CreateBlankImage(int w, int h, int alpha) {
-    return addWhole(newPixelBuffer(w, h, alpha != 0, alpha ? 0u : 0xFF000000u), ImageKind::renderTarget);
+    return addWhole(newBlankPixelBuffer(w, h, alpha != 0, alpha ? 0u : 0xFF000000u), ImageKind::renderTarget);
 }
 
 int CreateRenderTargetImage(int w, int h, int alpha) {
-    return addWhole(newPixelBuffer(w, h, alpha != 0, alpha ? 0u : 0xFF000000u), ImageKind::renderTarget);
+    return addWhole(newBlankPixelBuffer(w, h, alpha != 0, alpha ? 0u : 0xFF000000u), ImageKind::renderTarget);
 }
 
 int CreateArgbSoftImage(int w, int h) { return addWhole(newPixelBuffer(w, h, true, 0u), ImageKind::soft); }

@@ -1,6 +1,8 @@
 // Movies through FFmpeg: the file is read through the kit's file operations
 // with a custom I/O context, only the video stream is decoded, and each frame
-// due by the kit's clock is converted into the movie's picture.
+// due by the kit's clock is converted into the movie's picture. FFmpeg's
+// libraries (and the many they pull in) are loaded when the first movie is
+// opened, not at program start; without them a movie does not open.
 #include "platform/kit/movie.h"
 
 #include "platform/kit/file_read.h"
@@ -18,9 +20,63 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <dlfcn.h>
+
 #include <mutex>
+#include <type_traits>
 
 namespace {
+
+// The FFmpeg functions this file calls, looked up in the libraries of the
+// major versions it was compiled against.
+struct Ffmpeg {
+#define KH_FFMPEG_FUNCTIONS(X)                                                                                     \
+    X(av_malloc) X(av_free) X(av_freep) X(av_frame_alloc) X(av_frame_free) X(avcodec_receive_frame)               \
+    X(avcodec_send_packet) X(avcodec_free_context) X(avcodec_flush_buffers) X(avcodec_alloc_context3)             \
+    X(avcodec_parameters_to_context) X(avcodec_open2) X(av_packet_alloc) X(av_packet_free) X(av_packet_unref)     \
+    X(av_read_frame) X(av_seek_frame) X(avformat_close_input) X(avformat_alloc_context) X(avformat_open_input)    \
+    X(avformat_find_stream_info) X(av_find_best_stream) X(avio_alloc_context) X(avio_context_free)                \
+    X(sws_getCachedContext) X(sws_scale) X(sws_freeContext)
+#define KH_FFMPEG_POINTER(name) decltype(&::name) name = nullptr;
+    KH_FFMPEG_FUNCTIONS(KH_FFMPEG_POINTER)
+#undef KH_FFMPEG_POINTER
+};
+
+#define KH_SONAME(lib, major) KH_SONAME2(lib, major)
+#define KH_SONAME2(lib, major) "lib" #lib ".so." #major
+
+// Loads the libraries once; nullptr when one of them or a function is missing.
+const Ffmpeg* ffmpeg() {
+    static Ffmpeg api;
+    static bool loaded = false;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // Each library before those that need it; the handles stay open for
+        // the program's life.
+        void* libs[4] = {dlopen(KH_SONAME(avutil, LIBAVUTIL_VERSION_MAJOR), RTLD_NOW),
+                         dlopen(KH_SONAME(swscale, LIBSWSCALE_VERSION_MAJOR), RTLD_NOW),
+                         dlopen(KH_SONAME(avcodec, LIBAVCODEC_VERSION_MAJOR), RTLD_NOW),
+                         dlopen(KH_SONAME(avformat, LIBAVFORMAT_VERSION_MAJOR), RTLD_NOW)};
+        for (void* lib : libs)
+            if (!lib) return;
+        bool all = true;
+        auto find = [&](auto* slot, const char* name) {
+            void* f = nullptr;
+            for (void* lib : libs)
+                if (!f) f = dlsym(lib, name);
+            *slot = reinterpret_cast<std::remove_pointer_t<decltype(slot)>>(f);
+            all = all && f;
+        };
+#define KH_FFMPEG_FIND(name) find(&api.name, #name);
+        KH_FFMPEG_FUNCTIONS(KH_FFMPEG_FIND)
+#undef KH_FFMPEG_FIND
+        loaded = all;
+    });
+    return loaded ? &api : nullptr;
+}
+
+// The loaded functions; only called once ffmpeg() has given them.
+const Ffmpeg& av() { return *ffmpeg(); }
 
 constexpr int maxMovieSide = 4096;
 constexpr int maxUserMovieSide = 1920;
@@ -76,14 +132,14 @@ struct MovieState {
     bool drained = false;     // the end of the file was sent to the decoder
 
     ~MovieState() {
-        if (scaler) sws_freeContext(scaler);
-        if (frame) av_frame_free(&frame);
-        if (packet) av_packet_free(&packet);
-        if (codec) avcodec_free_context(&codec);
-        if (format) avformat_close_input(&format);
+        if (scaler) av().sws_freeContext(scaler);
+        if (frame) av().av_frame_free(&frame);
+        if (packet) av().av_packet_free(&packet);
+        if (codec) av().avcodec_free_context(&codec);
+        if (format) av().avformat_close_input(&format);
         if (io) {
-            av_freep(&io->buffer);
-            avio_context_free(&io);
+            av().av_freep(&io->buffer);
+            av().avio_context_free(&io);
         }
         if (source.handle) kitFileOps().close(source.handle);
     }
@@ -91,7 +147,7 @@ struct MovieState {
     // Decodes the next frame into `frame`; false at the end or on an error.
     bool decodeNext() {
         for (;;) {
-            const int r = avcodec_receive_frame(codec, frame);
+            const int r = av().avcodec_receive_frame(codec, frame);
             if (r == 0) {
                 const std::int64_t pts = frame->best_effort_timestamp == AV_NOPTS_VALUE ? 0 : frame->best_effort_timestamp;
                 pendingTime = static_cast<double>(pts) * timeBase;
@@ -101,14 +157,14 @@ struct MovieState {
             if (r != AVERROR(EAGAIN) || drained) return false;
             // The decoder wants more input: the next packet of the video stream.
             for (;;) {
-                if (av_read_frame(format, packet) < 0) {
-                    avcodec_send_packet(codec, nullptr);
+                if (av().av_read_frame(format, packet) < 0) {
+                    av().avcodec_send_packet(codec, nullptr);
                     drained = true;
                     break;
                 }
                 const bool ours = packet->stream_index == stream;
-                if (ours) avcodec_send_packet(codec, packet);
-                av_packet_unref(packet);
+                if (ours) av().avcodec_send_packet(codec, packet);
+                av().av_packet_unref(packet);
                 if (ours) break;
             }
         }
@@ -118,12 +174,12 @@ struct MovieState {
         if (!pending) return;
         pending = false;
         if (frame->width != picture->w || frame->height != picture->h) return;
-        scaler = sws_getCachedContext(scaler, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
+        scaler = av().sws_getCachedContext(scaler, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
                                       picture->w, picture->h, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
         if (!scaler) return;
         std::uint8_t* dst[4] = {reinterpret_cast<std::uint8_t*>(picture->px.data()), nullptr, nullptr, nullptr};
         const int dstStride[4] = {picture->w * 4, 0, 0, 0};
-        sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, dst, dstStride);
+        av().sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, dst, dstStride);
         for (std::uint32_t& p : picture->px) p |= 0xFF000000u;
     }
 
@@ -141,8 +197,8 @@ struct MovieState {
     }
 
     bool rewind() {
-        if (av_seek_frame(format, stream, 0, AVSEEK_FLAG_BACKWARD) < 0) return false;
-        avcodec_flush_buffers(codec);
+        if (av().av_seek_frame(format, stream, 0, AVSEEK_FLAG_BACKWARD) < 0) return false;
+        av().avcodec_flush_buffers(codec);
         pending = false;
         ended = false;
         drained = false;
@@ -154,41 +210,41 @@ namespace {
 
 int openMovie(const char* path) {
     char16_t p[1024];
-    if (!kitPath16(path, p, sizeof p / sizeof p[0])) return -1;
+    if (!kitPath16(path, p, sizeof p / sizeof p[0]) || !ffmpeg()) return -1;
     auto m = std::make_shared<MovieState>();
     m->source.handle = kitFileOps().open(p, 0, 1, 0);
     if (m->source.handle == 0) return -1;
-    auto* buffer = static_cast<unsigned char*>(av_malloc(ioBufferSize));
+    auto* buffer = static_cast<unsigned char*>(av().av_malloc(ioBufferSize));
     if (!buffer) return -1;
-    m->io = avio_alloc_context(buffer, ioBufferSize, 0, &m->source, readPacket, nullptr, seekPacket);
+    m->io = av().avio_alloc_context(buffer, ioBufferSize, 0, &m->source, readPacket, nullptr, seekPacket);
     if (!m->io) {
-        av_free(buffer);
+        av().av_free(buffer);
         return -1;
     }
-    m->format = avformat_alloc_context();
+    m->format = av().avformat_alloc_context();
     if (!m->format) return -1;
     m->format->pb = m->io;
     m->format->flags |= AVFMT_FLAG_CUSTOM_IO;
-    if (avformat_open_input(&m->format, nullptr, nullptr, nullptr) < 0) {
+    if (av().avformat_open_input(&m->format, nullptr, nullptr, nullptr) < 0) {
         m->format = nullptr;  // freed by the failed open
         return -1;
     }
-    if (avformat_find_stream_info(m->format, nullptr) < 0) return -1;
+    if (av().avformat_find_stream_info(m->format, nullptr) < 0) return -1;
     const AVCodec* decoder = nullptr;
-    m->stream = av_find_best_stream(m->format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+    m->stream = av().av_find_best_stream(m->format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
     if (m->stream < 0 || !decoder) return -1;
     AVStream* st = m->format->streams[m->stream];
     const int limit = isUserPath(path) ? maxUserMovieSide : maxMovieSide;
     if (st->codecpar->width <= 0 || st->codecpar->height <= 0 || st->codecpar->width > limit ||
         st->codecpar->height > limit)
         return -1;
-    m->codec = avcodec_alloc_context3(decoder);
-    if (!m->codec || avcodec_parameters_to_context(m->codec, st->codecpar) < 0) return -1;
+    m->codec = av().avcodec_alloc_context3(decoder);
+    if (!m->codec || av().avcodec_parameters_to_context(m->codec, st->codecpar) < 0) return -1;
     m->codec->thread_count = 1;
-    if (avcodec_open2(m->codec, decoder, nullptr) < 0) return -1;
+    if (av().avcodec_open2(m->codec, decoder, nullptr) < 0) return -1;
     m->timeBase = av_q2d(st->time_base);
-    m->frame = av_frame_alloc();
-    m->packet = av_packet_alloc();
+    m->frame = av().av_frame_alloc();
+    m->packet = av().av_packet_alloc();
     if (!m->frame || !m->packet) return -1;
     m->picture = newPixelBuffer(st->codecpar->width, st->codecpar->height, false, 0xFF000000u);
     if (!m->picture) return -1;

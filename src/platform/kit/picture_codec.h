@@ -19,6 +19,14 @@ constexpr PictureLimits userPictureLimits{4096, std::size_t{4096} * 4096};
 
 // Each returns nullptr for a bad or oversized picture.
 std::shared_ptr<PixelBuffer> decodePng(const std::uint8_t* data, std::size_t size, const PictureLimits& limits);
+// Checks a PNG file without decoding its pixels: the signature, every chunk
+// whole inside the file with a correct CRC, IHDR first, IDAT present, IEND
+// last, and the header within the limits. Returns a buffer of the picture's
+// size and kind with no pixels yet, or nullptr.
+std::shared_ptr<PixelBuffer> checkPng(const std::uint8_t* data, std::size_t size, const PictureLimits& limits);
+// Decodes a PNG file that checkPng accepted into that buffer's pixels.
+// false, leaving the pixels unset, when the compressed data is bad.
+bool decodePngInto(const std::uint8_t* data, std::size_t size, PixelBuffer* buf);
 std::shared_ptr<PixelBuffer> decodeBmp(const std::uint8_t* data, std::size_t size, const PictureLimits& limits);
 bool looksLikePng(const std::uint8_t* data, std::size_t size);
 bool looksLikeBmp(const std::uint8_t* data, std::size_t size);
