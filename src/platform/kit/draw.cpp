@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -34,13 +35,25 @@ struct DrawCache {
     // one stream instead of a few pixels of every row of a large picture.
     std::vector<std::uint32_t> packed;
 
-    // Everything a turned picture's pixels depend on.
+    // Everything a turned picture's pixels depend on, packed in words that
+    // are compared and hashed as they are: the angle's and the scale's bits,
+    // the mirroring and filter, and the view's window (two ints a word). A
+    // draw of hundreds of small marks looks its turns up a pass after another.
     struct TurnKey {
-        double angle, scale;
-        bool mirror, smooth;
-        int ox, oy, w, h, vx0, vy0, vx1, vy1;
-        auto tie() const { return std::tie(angle, scale, mirror, smooth, ox, oy, w, h, vx0, vy0, vx1, vy1); }
-        bool operator<(const TurnKey& o) const { return tie() < o.tie(); }
+        static constexpr int words = 7;
+        std::uint64_t word[words];
+        bool operator==(const TurnKey& o) const {
+            for (int i = 0; i < words; ++i)
+                if (word[i] != o.word[i]) return false;
+            return true;
+        }
+    };
+    struct TurnKeyHash {
+        std::size_t operator()(const TurnKey& k) const {
+            std::uint64_t h = 0xCBF29CE484222325u;
+            for (std::uint64_t w : k.word) h = (h ^ w) * 0x100000001B3u ^ (h >> 32);
+            return static_cast<std::size_t>(h ^ (h >> 29));
+        }
     };
 
     // A turned picture's pixels on a box around its centre, (rx0, ry0) being
@@ -50,7 +63,7 @@ struct DrawCache {
         std::vector<std::uint32_t> px;
         std::vector<int> first, last;  // columns [first, last) of each row that are drawn at all
     };
-    std::map<TurnKey, std::shared_ptr<const Turned>> turned;
+    std::unordered_map<TurnKey, std::shared_ptr<const Turned>, TurnKeyHash> turned;
     std::size_t turnedPixels = 0;
 
     // Everything a stretched picture's pixels depend on.
@@ -374,6 +387,22 @@ std::shared_ptr<const Turned> makeTurned(const SourceView& v, const Turn& t, dou
     return out;
 }
 
+std::uint64_t twoInts(int a, int b) {
+    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(a)) << 32 | static_cast<std::uint32_t>(b);
+}
+
+TurnKey turnKey(double angle, double scale, bool mirror, bool smooth, const SourceView& v) {
+    TurnKey k;
+    std::memcpy(&k.word[0], &angle, sizeof angle);
+    std::memcpy(&k.word[1], &scale, sizeof scale);
+    k.word[2] = (mirror ? 1u : 0u) | (smooth ? 2u : 0u);
+    k.word[3] = twoInts(v.ox, v.oy);
+    k.word[4] = twoInts(v.w, v.h);
+    k.word[5] = twoInts(v.vx0, v.vy0);
+    k.word[6] = twoInts(v.vx1, v.vy1);
+    return k;
+}
+
 // The kept turn of a fixed picture, made on first use; nullptr when the
 // picture is not fixed or the turn too large to keep.
 std::shared_ptr<const Turned> turnedPicture(const SourceView& v, const Turn& t, const TurnKey& key, double ex,
@@ -384,9 +413,11 @@ std::shared_ptr<const Turned> turnedPicture(const SourceView& v, const Turn& t, 
         std::lock_guard<std::mutex> g(cacheLock);
         if (!v.holder->fixedPixels) return nullptr;
         if (!v.holder->drawCache) v.holder->drawCache = std::make_shared<DrawCache>();
+        // A turn kept before is found without taking the cache along.
+        const auto& turned = v.holder->drawCache->turned;
+        auto it = turned.find(key);
+        if (it != turned.end()) return it->second;
         cache = v.holder->drawCache;
-        auto it = cache->turned.find(key);
-        if (it != cache->turned.end()) return it->second;
     }
     auto made = makeTurned(v, t, ex, ey);
     std::lock_guard<std::mutex> g(cacheLock);
@@ -440,7 +471,7 @@ bool currentSurface(Surface* out) {
     } else {
         ImageRef ref;
         if (!findImage(t, &ref) || !ref.buf) return false;
-        buf = ref.buf;
+        buf = std::move(ref.buf);
         // The target's own window, cut to its buffer.
         const int x0 = ref.clipX0, y0 = ref.clipY0, x1 = ref.clipX1, y1 = ref.clipY1;
         if (x1 <= x0 || y1 <= y0) return false;
@@ -452,13 +483,13 @@ bool currentSurface(Surface* out) {
     // Draws write their target; a grab, which only reads it, just drops
     // what was kept about it a little early.
     buf->changes.fetch_add(1, std::memory_order_relaxed);
-    out->holder = buf;
     out->stride = buf->w;
     out->px = buf->px.data() + static_cast<std::size_t>(oy) * buf->w + ox;
     out->w = w;
     out->h = h;
     out->alpha = buf->alpha && t != drawTargetBackBuffer;
     out->backBuffer = t == drawTargetBackBuffer;
+    out->holder = std::move(buf);
     return true;
 }
 
@@ -470,9 +501,9 @@ bool imageView(int handle, SourceView* out) {
         refreshMovieFrame(*ref.movie);
         ref.buf->changes.fetch_add(1, std::memory_order_relaxed);
     }
-    out->holder = ref.buf;
     out->base = ref.buf->px.data();
     out->stride = ref.buf->w;
+    out->holder = std::move(ref.buf);
     out->ox = ref.ox;
     out->oy = ref.oy;
     out->w = ref.w;
@@ -853,7 +884,7 @@ int DrawImageRotated(int cx, int cy, double scale, double angle, int image, int 
     const bool trans = transparent != 0;
     if (trans && !s.alpha) {
         // A picture turned the same way before is blended from its copy.
-        TurnKey key{angle, scale, t.mirror, t.smooth, v.ox, v.oy, v.w, v.h, v.vx0, v.vy0, v.vx1, v.vy1};
+        const TurnKey key = turnKey(angle, scale, t.mirror, t.smooth, v);
         if (auto turned = turnedPicture(v, t, key, ex, ey)) {
             drawTurned(s, *turned, cx, cy, bx0, by0, bx1, by1);
             return 0;
