@@ -165,6 +165,29 @@ TEST_F(StretchedDrawTest, CutsAndAlphaTargetsEqualThePerPixelRule) {
     }
 }
 
+// Cuts of one sheet stretched on every frame, one of them over the whole
+// screen (a shade), are all kept side by side and drawn from their copies.
+TEST_F(StretchedDrawTest, CutsOfOneSheetKeepTheirStretchesSideBySide) {
+    std::mt19937 rng(37);
+    const int sheet = picture(randomPixels(rng, 48 * 16), 48, 16);
+    const int cuts[3] = {DeriveImage(0, 0, 16, 16, sheet), DeriveImage(16, 0, 16, 16, sheet),
+                         DeriveImage(32, 0, 16, 16, sheet)};
+    const Box places[3] = {{0, 0, kitScreenWidth, kitScreenHeight}, {100, 100, 600, 400}, {700, 500, 800, 580}};
+    auto frame = [&] {
+        fillScreen(0x204060u);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(DrawImageStretched(places[i].x1, places[i].y1, places[i].x2, places[i].y2, cuts[i], 1), 0);
+        return screenNow();
+    };
+    frame();
+    const Pixels kept = frame();
+    // Drawn from the copies: a write behind the kit's back is not seen.
+    ImageRef ref;
+    ASSERT_TRUE(findImage(sheet, &ref));
+    for (std::uint32_t& p : ref.buf->px) p ^= 0xFFFFFFu;
+    EXPECT_TRUE(frame() == kept);
+}
+
 // How the stretched picture of a case is made: a target, a cut of a target
 // (written through the target), a soft image grabbed from the screen, or a
 // fixed picture.

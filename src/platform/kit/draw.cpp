@@ -705,8 +705,11 @@ void drawStretchedRows(const Surface& s, const SourceView& v, int x1, int y1, in
 }
 
 constexpr std::size_t largestStretched = std::size_t{kitScreenWidth} * kitScreenHeight;  // pixels of one kept stretch
-constexpr std::size_t stretchedPixelsKept = 1 << 21;  // of all stretches of one picture
-static_assert(largestStretched <= stretchedPixelsKept);
+// Of all stretches of one buffer: the cuts of one sheet share it, and a
+// screenful stretched beside a few smaller ones on every frame must not
+// drop them all in turn.
+constexpr std::size_t stretchedPixelsKept = 1 << 22;
+static_assert(2 * largestStretched <= stretchedPixelsKept);
 
 // The samples of a dw x dh stretch, taken as an opaque draw onto a target
 // that keeps alpha takes them: the same bytes as every draw's samples.
