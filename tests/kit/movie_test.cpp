@@ -29,10 +29,13 @@ TEST_F(MovieTest, PlaysByTheClockAndEnds) {
     ASSERT_EQ(PlayImageMovie(movie), 0);
     EXPECT_EQ(GetImageMovieState(movie), 1);
     WaitMilliseconds(150);
-    DrawImageStretched(0, 0, 128, 64, movie, 0);
+    // Stretched again and again: the frames still move on.
+    for (int again = 0; again < 3; ++again) DrawImageStretched(0, 0, 128, 64, movie, 0);
     EXPECT_LT(pixel(64, 32) & 0xFF, 40u);
     WaitMilliseconds(600);
     EXPECT_EQ(GetImageMovieState(movie), 1);
+    DrawImageStretched(0, 0, 128, 64, movie, 0);
+    EXPECT_GT(pixel(64, 32) & 0xFF, 215u);
     DrawImage(0, 0, movie, 0);
     EXPECT_GT(pixel(32, 16) & 0xFF, 215u);
     WaitMilliseconds(500);

@@ -237,6 +237,41 @@ TEST_F(PixelRowsTest, KeptTurnsDrawAsFreshOnes) {
     }
 }
 
+// Turns kept of one picture are told apart by everything they depend on:
+// cuts of the same size at other places, mirroring and the filter, turned by
+// the same angle and scale one after another, each draw as a fresh turn.
+TEST_F(PixelRowsTest, KeptTurnsOfOnePictureAreTheirOwn) {
+    std::mt19937 rng(13);
+    const int w = 40, h = 24;
+    const std::vector<std::uint32_t> px = randomPixels(rng, w * h);
+    const int fixedPicture = picture(px, w, h);
+    const int target = CreateRenderTargetImage(w, h, 1);
+    ASSERT_EQ(SetDrawTarget(target), 0);
+    DrawImage(0, 0, fixedPicture, 0);
+    ASSERT_EQ(SetDrawTarget(drawTargetBackBuffer), 0);
+    struct Cut {
+        int x, y;
+    } const cuts[] = {{0, 0}, {9, 0}, {0, 7}, {30, 20}};
+    for (int round = 0; round < 2; ++round)
+        for (const Cut& c : cuts)
+            for (int mirror : {0, 1})
+                for (int filter : {0, 1}) {
+                    SetTextureFilter(filter);
+                    const int fixedCut = DeriveImage(c.x, c.y, 16, 11, fixedPicture);
+                    const int targetCut = DeriveImage(c.x, c.y, 16, 11, target);
+                    fillScreen(0x204060u);
+                    DrawImageRotated(500, 300, 1.5, 0.6, targetCut, 1, mirror);
+                    const std::vector<unsigned> fresh = screenNow();
+                    fillScreen(0x204060u);
+                    DrawImageRotated(500, 300, 1.5, 0.6, fixedCut, 1, mirror);
+                    EXPECT_TRUE(screenNow() == fresh) << "cut at " << c.x << "," << c.y << " mirror " << mirror
+                                                      << " filter " << filter << " round " << round;
+                    DeleteImage(fixedCut);
+                    DeleteImage(targetCut);
+                }
+    SetTextureFilter(0);
+}
+
 // A stretched picture is kept and blended from its copy the next times; the
 // bytes are those of a render target with the same pixels, stretched afresh
 // at every draw, at any size, filter and screen edge, also through a part

@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -22,7 +23,8 @@
 // What is kept about a fixed picture for transparent draws on opaque
 // targets: its rows as runs of pixels that are not fully transparent, so a
 // draw skips the rest without reading it and copies opaque runs; and its
-// turns, so a picture turned the same way again is blended from a copy.
+// turns, so a picture turned the same way again is blended from a copy. Of
+// any picture, its stretches, as long as its pixels stay as they are.
 struct DrawCache {
     using Run = PixelRun;  // buffer row and columns
     bool runsMade = false;
@@ -33,13 +35,25 @@ struct DrawCache {
     // one stream instead of a few pixels of every row of a large picture.
     std::vector<std::uint32_t> packed;
 
-    // Everything a turned picture's pixels depend on.
+    // Everything a turned picture's pixels depend on, packed in words that
+    // are compared and hashed as they are: the angle's and the scale's bits,
+    // the mirroring and filter, and the view's window (two ints a word). A
+    // draw of hundreds of small marks looks its turns up a pass after another.
     struct TurnKey {
-        double angle, scale;
-        bool mirror, smooth;
-        int ox, oy, w, h, vx0, vy0, vx1, vy1;
-        auto tie() const { return std::tie(angle, scale, mirror, smooth, ox, oy, w, h, vx0, vy0, vx1, vy1); }
-        bool operator<(const TurnKey& o) const { return tie() < o.tie(); }
+        static constexpr int words = 7;
+        std::uint64_t word[words];
+        bool operator==(const TurnKey& o) const {
+            for (int i = 0; i < words; ++i)
+                if (word[i] != o.word[i]) return false;
+            return true;
+        }
+    };
+    struct TurnKeyHash {
+        std::size_t operator()(const TurnKey& k) const {
+            std::uint64_t h = 0xCBF29CE484222325u;
+            for (std::uint64_t w : k.word) h = (h ^ w) * 0x100000001B3u ^ (h >> 32);
+            return static_cast<std::size_t>(h ^ (h >> 29));
+        }
     };
 
     // A turned picture's pixels on a box around its centre, (rx0, ry0) being
@@ -49,7 +63,7 @@ struct DrawCache {
         std::vector<std::uint32_t> px;
         std::vector<int> first, last;  // columns [first, last) of each row that are drawn at all
     };
-    std::map<TurnKey, std::shared_ptr<const Turned>> turned;
+    std::unordered_map<TurnKey, std::shared_ptr<const Turned>, TurnKeyHash> turned;
     std::size_t turnedPixels = 0;
 
     // Everything a stretched picture's pixels depend on.
@@ -59,15 +73,24 @@ struct DrawCache {
         int ox, oy, w, h, vx0, vy0, vx1, vy1;
         auto tie() const { return std::tie(dw, dh, smooth, ox, oy, w, h, vx0, vy0, vx1, vy1); }
         bool operator<(const StretchKey& o) const { return tie() < o.tie(); }
+        bool operator==(const StretchKey& o) const { return tie() == o.tie(); }
     };
     // A stretched picture's dw x dh pixels; 0 where nothing is drawn.
     struct Stretched {
         int w = 0, h = 0;
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // the columns and rows drawn
         std::vector<std::uint32_t> px;
-        std::vector<int> first, last;  // columns [first, last) of each row that are drawn at all
+        std::vector<int> first, last;  // columns [first, last) of each row that are not transparent
     };
     std::map<StretchKey, std::shared_ptr<const Stretched>> stretched;
     std::size_t stretchedPixels = 0;
+    // For a picture that is not fixed: the count of its changes that the
+    // kept stretches were made at, and the last stretch asked for since. A
+    // stretch is kept when asked for twice with the same pixels, so that a
+    // picture changed between every draw costs no more than before.
+    std::uint64_t stretchedAt = 0;
+    bool asked = false;
+    StretchKey lastAsked{};
 
     // Whether every pixel has alpha 255, so that an opaque draw copies the
     // rows as they are.
@@ -364,6 +387,22 @@ std::shared_ptr<const Turned> makeTurned(const SourceView& v, const Turn& t, dou
     return out;
 }
 
+std::uint64_t twoInts(int a, int b) {
+    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(a)) << 32 | static_cast<std::uint32_t>(b);
+}
+
+TurnKey turnKey(double angle, double scale, bool mirror, bool smooth, const SourceView& v) {
+    TurnKey k;
+    std::memcpy(&k.word[0], &angle, sizeof angle);
+    std::memcpy(&k.word[1], &scale, sizeof scale);
+    k.word[2] = (mirror ? 1u : 0u) | (smooth ? 2u : 0u);
+    k.word[3] = twoInts(v.ox, v.oy);
+    k.word[4] = twoInts(v.w, v.h);
+    k.word[5] = twoInts(v.vx0, v.vy0);
+    k.word[6] = twoInts(v.vx1, v.vy1);
+    return k;
+}
+
 // The kept turn of a fixed picture, made on first use; nullptr when the
 // picture is not fixed or the turn too large to keep.
 std::shared_ptr<const Turned> turnedPicture(const SourceView& v, const Turn& t, const TurnKey& key, double ex,
@@ -374,9 +413,11 @@ std::shared_ptr<const Turned> turnedPicture(const SourceView& v, const Turn& t, 
         std::lock_guard<std::mutex> g(cacheLock);
         if (!v.holder->fixedPixels) return nullptr;
         if (!v.holder->drawCache) v.holder->drawCache = std::make_shared<DrawCache>();
+        // A turn kept before is found without taking the cache along.
+        const auto& turned = v.holder->drawCache->turned;
+        auto it = turned.find(key);
+        if (it != turned.end()) return it->second;
         cache = v.holder->drawCache;
-        auto it = cache->turned.find(key);
-        if (it != cache->turned.end()) return it->second;
     }
     auto made = makeTurned(v, t, ex, ey);
     std::lock_guard<std::mutex> g(cacheLock);
@@ -408,6 +449,7 @@ void drawTurned(const Surface& s, const Turned& tp, int cx, int cy, int bx0, int
 }  // namespace
 
 void pixelsChanged(PixelBuffer& buf) {
+    buf.changes.fetch_add(1, std::memory_order_relaxed);
     std::lock_guard<std::mutex> g(cacheLock);
     buf.fixedPixels = false;
     buf.drawCache.reset();
@@ -429,7 +471,7 @@ bool currentSurface(Surface* out) {
     } else {
         ImageRef ref;
         if (!findImage(t, &ref) || !ref.buf) return false;
-        buf = ref.buf;
+        buf = std::move(ref.buf);
         // The target's own window, cut to its buffer.
         const int x0 = ref.clipX0, y0 = ref.clipY0, x1 = ref.clipX1, y1 = ref.clipY1;
         if (x1 <= x0 || y1 <= y0) return false;
@@ -438,23 +480,30 @@ bool currentSurface(Surface* out) {
         w = x1 - x0;
         h = y1 - y0;
     }
-    out->holder = buf;
+    // Draws write their target; a grab, which only reads it, just drops
+    // what was kept about it a little early.
+    buf->changes.fetch_add(1, std::memory_order_relaxed);
     out->stride = buf->w;
     out->px = buf->px.data() + static_cast<std::size_t>(oy) * buf->w + ox;
     out->w = w;
     out->h = h;
     out->alpha = buf->alpha && t != drawTargetBackBuffer;
     out->backBuffer = t == drawTargetBackBuffer;
+    out->holder = std::move(buf);
     return true;
 }
 
 bool imageView(int handle, SourceView* out) {
     ImageRef ref;
     if (!findImage(handle, &ref) || !ref.buf) return false;
-    if (ref.movie) refreshMovieFrame(*ref.movie);
-    out->holder = ref.buf;
+    if (ref.movie) {
+        // A movie's frame may move on at any view.
+        refreshMovieFrame(*ref.movie);
+        ref.buf->changes.fetch_add(1, std::memory_order_relaxed);
+    }
     out->base = ref.buf->px.data();
     out->stride = ref.buf->w;
+    out->holder = std::move(ref.buf);
     out->ox = ref.ox;
     out->oy = ref.oy;
     out->w = ref.w;
@@ -655,20 +704,43 @@ void drawStretchedRows(const Surface& s, const SourceView& v, int x1, int y1, in
     }
 }
 
-constexpr std::size_t stretchedPixelsKept = 1 << 21;  // of all stretches of one picture
+constexpr std::size_t largestStretched = std::size_t{kitScreenWidth} * kitScreenHeight;  // pixels of one kept stretch
+// Of all stretches of one buffer: the cuts of one sheet share it, and a
+// screenful stretched beside a few smaller ones on every frame must not
+// drop them all in turn.
+constexpr std::size_t stretchedPixelsKept = 1 << 22;
+static_assert(2 * largestStretched <= stretchedPixelsKept);
 
+// The samples of a dw x dh stretch, taken as an opaque draw onto a target
+// that keeps alpha takes them: the same bytes as every draw's samples.
 std::shared_ptr<const Stretched> makeStretched(const SourceView& v, int dw, int dh, bool smooth) {
     auto out = std::make_shared<Stretched>();
     out->w = dw;
     out->h = dh;
     out->px.assign(static_cast<std::size_t>(dw) * static_cast<std::size_t>(dh), 0u);
-    for (int y = 0; y < dh; ++y) {
-        std::uint32_t* row = out->px.data() + static_cast<std::size_t>(y) * dw;
-        for (int x = 0; x < dw; ++x) {
-            std::uint32_t p = 0;
-            if (stretchedPixel(v, dw, dh, smooth, x, y, &p)) row[x] = p;
+    Surface kept;
+    kept.px = out->px.data();
+    kept.stride = kept.w = dw;
+    kept.h = dh;
+    kept.alpha = true;
+    drawStretchedRows(kept, v, 0, 0, dw, dh, smooth, false, 0, 0, dw, dh);
+    // The drawn columns and rows: sample positions grow along each side.
+    std::int64_t at;
+    out->x0 = dw;
+    out->y0 = dh;
+    for (int x = 0; x < dw; ++x)
+        if (stretchedAxis(x, v.w, dw, v.vx0, v.vx1, smooth, &at)) {
+            out->x0 = std::min(out->x0, x);
+            out->x1 = x + 1;
         }
-        // Pixels with alpha 0 leave the target: a draw skips them at the row's ends.
+    for (int y = 0; y < dh; ++y)
+        if (stretchedAxis(y, v.h, dh, v.vy0, v.vy1, smooth, &at)) {
+            out->y0 = std::min(out->y0, y);
+            out->y1 = y + 1;
+        }
+    for (int y = 0; y < dh; ++y) {
+        const std::uint32_t* row = out->px.data() + static_cast<std::size_t>(y) * dw;
+        // Pixels with alpha 0 leave the target: a transparent draw skips them at the row's ends.
         int a = 0, b = dw;
         while (a < b && (row[a] >> 24) == 0) ++a;
         while (b > a && (row[b - 1] >> 24) == 0) --b;
@@ -678,22 +750,37 @@ std::shared_ptr<const Stretched> makeStretched(const SourceView& v, int dw, int 
     return out;
 }
 
-// The kept stretch of a fixed picture for transparent draws, made on first
-// use; nullptr when the picture is not fixed or the stretch too large to keep.
+// The kept stretch of a picture, made on first use for a fixed picture and
+// on the second use with the same pixels for any other; nullptr otherwise
+// and when the stretch is too large to keep.
 std::shared_ptr<const Stretched> stretchedPicture(const SourceView& v, int dw, int dh, bool smooth) {
-    if (static_cast<std::size_t>(dw) * static_cast<std::size_t>(dh) > largestTurned) return nullptr;
+    if (static_cast<std::size_t>(dw) * static_cast<std::size_t>(dh) > largestStretched) return nullptr;
     const StretchKey key{dw, dh, smooth, v.ox, v.oy, v.w, v.h, v.vx0, v.vy0, v.vx1, v.vy1};
+    PixelBuffer& buf = *v.holder;
     std::shared_ptr<DrawCache> cache;
+    std::uint64_t changes = 0;
     {
         std::lock_guard<std::mutex> g(cacheLock);
-        if (!v.holder->fixedPixels) return nullptr;
-        if (!v.holder->drawCache) v.holder->drawCache = std::make_shared<DrawCache>();
-        cache = v.holder->drawCache;
+        if (!buf.drawCache) buf.drawCache = std::make_shared<DrawCache>();
+        cache = buf.drawCache;
+        changes = buf.changes.load(std::memory_order_relaxed);
+        if (!buf.fixedPixels && cache->stretchedAt != changes) {
+            cache->stretched.clear();
+            cache->stretchedPixels = 0;
+            cache->stretchedAt = changes;
+            cache->asked = false;
+        }
         auto it = cache->stretched.find(key);
         if (it != cache->stretched.end()) return it->second;
+        if (!buf.fixedPixels && !(cache->asked && cache->lastAsked == key)) {
+            cache->asked = true;
+            cache->lastAsked = key;
+            return nullptr;
+        }
     }
     auto made = makeStretched(v, dw, dh, smooth);
     std::lock_guard<std::mutex> g(cacheLock);
+    if (buf.changes.load(std::memory_order_relaxed) != changes) return made;
     if (cache->stretchedPixels + made->px.size() > stretchedPixelsKept) {
         cache->stretched.clear();
         cache->stretchedPixels = 0;
@@ -701,6 +788,31 @@ std::shared_ptr<const Stretched> stretchedPicture(const SourceView& v, int dw, i
     cache->stretched.emplace(key, made);
     cache->stretchedPixels += made->px.size();
     return made;
+}
+
+// Draws a kept stretch whose top-left corner is (x1, y1) onto target rows
+// [dy0, dy1) and columns [dx0, dx1) as a fresh stretch would.
+void drawKeptStretch(const Surface& s, const Stretched& k, int x1, int y1, bool trans, int dx0, int dy0, int dx1,
+                     int dy1) {
+    const int ya = std::max(dy0, y1 + k.y0), yb = std::min(dy1, y1 + k.y1);
+    for (int dy = ya; dy < yb; ++dy) {
+        const int ry = dy - y1;
+        const int a = std::max(trans ? k.first[ry] : k.x0, dx0 - x1);
+        const int b = std::min(trans ? k.last[ry] : k.x1, dx1 - x1);
+        if (a >= b) continue;
+        std::uint32_t* row = s.px + static_cast<std::size_t>(dy) * s.stride + (x1 + a);
+        const std::uint32_t* src = k.px.data() + static_cast<std::size_t>(ry) * k.w + a;
+        const int n = b - a;
+        if (trans && !s.alpha) {
+            blendRowOpaque(row, src, n);
+        } else if (!trans && s.alpha) {
+            std::memcpy(row, src, static_cast<std::size_t>(n) * sizeof(std::uint32_t));
+        } else if (!trans) {
+            for (int i = 0; i < n; ++i) row[i] = src[i] | 0xFF000000u;
+        } else {
+            for (int i = 0; i < n; ++i) putPixel(row + i, src[i], src[i] >> 24, true);
+        }
+    }
 }
 
 }  // namespace
@@ -716,21 +828,14 @@ int DrawImageStretched(int x1, int y1, int x2, int y2, int image, int transparen
     const bool smooth = textureFilter.load() == 1;
     const int dx0 = std::max(x1, 0), dy0 = std::max(y1, 0);
     const int dx1 = std::min(x2, s.w), dy1 = std::min(y2, s.h);
-    if (trans && !s.alpha) {
-        // A picture stretched to this size before is blended from its copy.
-        if (auto kept = stretchedPicture(v, dw, dh, smooth)) {
-            for (int dy = dy0; dy < dy1; ++dy) {
-                const int ry = dy - y1;
-                const int a = std::max(kept->first[ry], dx0 - x1), b = std::min(kept->last[ry], dx1 - x1);
-                if (a >= b) continue;
-                blendRowOpaque(s.px + static_cast<std::size_t>(dy) * s.stride + (x1 + a),
-                               kept->px.data() + static_cast<std::size_t>(ry) * dw + a, b - a);
-            }
-            return 0;
-        }
-    }
     if (v.holder != s.holder) {
-        drawStretchedRows(s, v, x1, y1, dw, dh, smooth, trans, dx0, dy0, dx1, dy1);
+        if (dx1 <= dx0 || dy1 <= dy0) return 0;
+        // A picture stretched to this size before with the same pixels is
+        // drawn from its copy.
+        if (auto kept = stretchedPicture(v, dw, dh, smooth))
+            drawKeptStretch(s, *kept, x1, y1, trans, dx0, dy0, dx1, dy1);
+        else
+            drawStretchedRows(s, v, x1, y1, dw, dh, smooth, trans, dx0, dy0, dx1, dy1);
         return 0;
     }
     // A target stretched onto itself: pixel by pixel, in order.
@@ -782,7 +887,7 @@ int DrawImageRotated(int cx, int cy, double scale, double angle, int image, int 
     const bool trans = transparent != 0;
     if (trans && !s.alpha) {
         // A picture turned the same way before is blended from its copy.
-        TurnKey key{angle, scale, t.mirror, t.smooth, v.ox, v.oy, v.w, v.h, v.vx0, v.vy0, v.vx1, v.vy1};
+        const TurnKey key = turnKey(angle, scale, t.mirror, t.smooth, v);
         if (auto turned = turnedPicture(v, t, key, ex, ey)) {
             drawTurned(s, *turned, cx, cy, bx0, by0, bx1, by1);
             return 0;

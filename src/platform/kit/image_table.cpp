@@ -6,6 +6,7 @@
 #include "platform/sys/text.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -24,6 +25,7 @@ HandleTable<ImageRef, imageCapacity, 1>& table() {
 
 std::mutex screenLock;
 std::shared_ptr<PixelBuffer> screen;
+std::atomic<bool> screenMade{false};
 
 // Screen-sized buffers are read and written a whole row after another many
 // times a frame; on large pages the processor needs far fewer address
@@ -80,8 +82,12 @@ int liveImageCount() {
 }
 
 std::shared_ptr<PixelBuffer> screenBuffer() {
+    // Made once and never replaced: once made, it is read without the lock
+    // (every draw on the screen asks for it).
+    if (screenMade.load(std::memory_order_acquire)) return screen;
     std::lock_guard<std::mutex> g(screenLock);
     if (!screen) screen = newPixelBuffer(kitScreenWidth, kitScreenHeight, false, 0xFF000000u);
+    screenMade.store(true, std::memory_order_release);
     return screen;
 }
 

@@ -55,10 +55,15 @@ struct PixelBuffer {
     bool alpha = false;  // the alpha channel means something
     PixelVector px;
     // Set for pictures made from files or pixel arrays, whose pixels stay as
-    // they are unless copied over (see pixelsChanged); only these get a
-    // drawCache. Both are guarded by the drawing's cache lock.
+    // they are unless copied over (see pixelsChanged); what drawing keeps
+    // about other pictures is their stretches alone. Both are guarded by the
+    // drawing's cache lock.
     bool fixedPixels = false;
     std::shared_ptr<DrawCache> drawCache;
+    // Bumped by every write to the pixels (a draw on the buffer as the
+    // target, a copy into it, a movie frame), so that what drawing keeps
+    // about pictures that do change is dropped with the pixels it came from.
+    std::atomic<std::uint64_t> changes{0};
     // While set, px is empty and `pending` says how to make the pixels; the
     // first findImage of an image on this buffer makes them (under
     // pendingLock) and clears it.
