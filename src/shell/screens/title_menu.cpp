@@ -221,6 +221,8 @@ void pairMenuClick(int r) {
 namespace {
 
 void quitMenu() {
+    // The program ends: the sounds not loaded yet would never play.
+    stopSoundWorker();
     saveEnvironment();
     DeleteImage(splashImage);
     splashImage = -1;
@@ -249,6 +251,7 @@ void quitMenu() {
 }
 
 void windowClosed() {
+    stopSoundWorker();
     saveEnvironment();
     logAlways("メニュー画面が閉じられました。");
     endKitForPass();
