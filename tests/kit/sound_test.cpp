@@ -250,7 +250,8 @@ TEST_F(SoundTest, DecodingInPiecesOfAnySizeGivesTheSameSamples) {
     const int loaded = LoadSoundFile("piece.ogg", 3, -1);
     ASSERT_GT(loaded, 0);
     const auto all = allSounds();
-    const auto it = std::find_if(all.begin(), all.end(), [](const auto& s) { return s->frames != 0 && !s->streamed && s->channels == 2; });
+    const auto it = std::find_if(all.begin(), all.end(),
+                                 [](const auto& s) { return s->frames != 0 && !s->streamed && s->channels == 2; });
     ASSERT_NE(it, all.end());
     EXPECT_EQ((*it)->frames, frames);
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), (*it)->pcm.get()));
