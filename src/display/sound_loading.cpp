@@ -9,6 +9,8 @@
 #include "platform/sys/text.h"
 #include "tables/settings_record.h"
 
+#include <atomic>
+
 WorkerThread soundWorker;
 
 namespace {
@@ -16,10 +18,14 @@ namespace {
 constexpr int firstWorkerSlot = 2;
 constexpr int soundVoices = 3;
 
+// Set by a way out of the menu that ends the program; cleared at each start.
+std::atomic<bool> stopRequested{false};
+
 }  // namespace
 
 unsigned soundSetupThread(void*) {
     for (int n = firstWorkerSlot; n <= soundSlotLast; ++n) {
+        if (stopRequested.load(std::memory_order_relaxed)) break;
         char name[32];
         char path[256];
         formatText(name, sizeof name, "tr%02d.ogg", n);
@@ -36,10 +42,13 @@ unsigned soundSetupThread(void*) {
 }
 
 bool startSoundWorker(WorkerThread* worker) {
+    stopRequested.store(false, std::memory_order_relaxed);
     if (worker->start(soundSetupThread, nullptr)) return true;
     soundWorkerBusy = 0;
     return false;
 }
+
+void stopSoundWorker() { stopRequested.store(true, std::memory_order_relaxed); }
 
 void finishSoundWorker(WorkerThread* worker) {
     while (worker->started() && soundWorkerBusy != 0) WaitMilliseconds(50);

@@ -6,6 +6,7 @@
 
 #include "platform/kit/image.h"
 #include "platform/kit/picture_codec.h"
+#include "platform/kit/window.h"
 
 #include <zlib.h>
 
@@ -239,6 +240,36 @@ TEST_F(DeferredPictureTest, FirstUseFromSeveralThreadsDecodesOnce) {
                     ASSERT_EQ(got[i][y * 16 + x], px[y * 64 + 16 * i + x]) << round << " " << i;
         for (int part : parts) DeleteImage(part);
         DeleteImage(picture);
+    }
+}
+
+// Pictures decoded ahead on threads of their own read the same as pictures
+// decoded on first use, whether they are read, deleted or left to the kit's
+// end while their thread runs.
+TEST_F(DeferredPictureTest, PrefetchedPicturesReadTheSameAndOutliveNothing) {
+    const auto px = writePicture(64, 48);
+    enum class Then { read, deleteAtOnce, leaveToEnd };
+    for (Then then : {Then::read, Then::deleteAtOnce, Then::leaveToEnd}) {
+        const int picture = LoadImageFile("p.png", 0);
+        ASSERT_GT(picture, 0);
+        const int part = DeriveImage(16, 8, 16, 16, picture);
+        const int blank = CreateBlankImage(8, 8, 0);
+        // The part shares the picture's pixels; bad handles are passed over.
+        const int handles[] = {picture, part, -1, 12345, blank};
+        EXPECT_EQ(PrefetchImagePixels(handles, 5), 2);
+        if (then == Then::read) {
+            EXPECT_EQ(pixelsOf(picture, 64, 48), px);
+            const auto cut = pixelsOf(part, 16, 16);
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < 16; ++x) ASSERT_EQ(cut[y * 16 + x], px[(y + 8) * 64 + 16 + x]);
+            EXPECT_EQ(pixelsOf(blank, 8, 8), std::vector<std::uint32_t>(64, 0xFF000000u));
+            EXPECT_EQ(PrefetchImagePixels(handles, 5), 0) << "nothing left to decode";
+        } else if (then == Then::deleteAtOnce) {
+            for (int h : {part, picture, blank}) DeleteImage(h);
+        } else {
+            ASSERT_EQ(EndKit(), 0);  // joins the threads before it releases anything
+            ASSERT_EQ(DxLib_Init(), 0);
+        }
     }
 }
 

@@ -9,8 +9,10 @@
 
 #include "platform/sys/clock.h"
 
+#include <algorithm>
 #include <cmath>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -224,6 +226,35 @@ TEST_F(SoundTest, OggVorbisLoadsWholeAndStreamed) {
     for (std::size_t i = 0; i < a.size(); ++i) ASSERT_EQ(a[i], b[i]) << i;
     WaitMilliseconds(60);
     EXPECT_EQ(IsSoundPlaying(streamed), 0);
+}
+
+TEST_F(SoundTest, DecodingInPiecesOfAnySizeGivesTheSameSamples) {
+    ASSERT_TRUE(writeOggTone("piece.ogg", 0.25, 22050, 2, 500.0, 0.5));
+    VorbisFile whole;
+    ASSERT_TRUE(whole.open("piece.ogg"));
+    ASSERT_GT(whole.frames(), 0);
+    const std::size_t frames = static_cast<std::size_t>(whole.frames());
+    std::vector<short> expected(frames * 2 + 2, 0x5A5A);
+    ASSERT_EQ(whole.readInto(expected.data(), static_cast<long>(frames) + 1), static_cast<long>(frames));
+    EXPECT_EQ(expected[frames * 2], 0x5A5A) << "nothing is written past the frames decoded";
+    expected.resize(frames * 2);
+    EXPECT_EQ(whole.readInto(expected.data(), 10), 0) << "at the end";
+    for (long piece : {1L, 7L, 1000L, 4096L}) {
+        VorbisFile file;
+        ASSERT_TRUE(file.open("piece.ogg"));
+        std::vector<short> got;
+        for (long n; (n = file.read(&got, piece)) > 0;) ASSERT_LE(n, piece);
+        EXPECT_EQ(got, expected) << "pieces of " << piece;
+    }
+    // Loaded whole, the sound holds those samples, and plays for their length.
+    const int loaded = LoadSoundFile("piece.ogg", 3, -1);
+    ASSERT_GT(loaded, 0);
+    const auto all = allSounds();
+    const auto it = std::find_if(all.begin(), all.end(),
+                                 [](const auto& s) { return s->frames != 0 && !s->streamed && s->channels == 2; });
+    ASSERT_NE(it, all.end());
+    EXPECT_EQ((*it)->frames, frames);
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), (*it)->pcm.get()));
 }
 
 TEST_F(SoundTest, LoadingFromASecondThreadWhileDrawingAndPlaying) {

@@ -26,6 +26,11 @@ int DeriveImage(int x, int y, int w, int h, int source);
 int DeleteImage(int image);
 // Size of an image; 0, or -1.
 int GetImageSize(int image, int* w, int* h);
+// Starts making the pixels of pictures not yet decoded, each on a thread of
+// its own, so that their first draws find them ready or wait only for the
+// rest. Drawing is the same either way. The threads end at the next call or
+// at EndKit at the latest. Returns how many were started.
+int PrefetchImagePixels(const int* images, int count);
 
 int CreateBlankImage(int w, int h, int alpha = 0);
 int CreateRenderTargetImage(int w, int h, int alpha);

@@ -27,6 +27,8 @@ std::mutex screenLock;
 std::shared_ptr<PixelBuffer> screen;
 std::atomic<bool> screenMade{false};
 
+}  // namespace
+
 // Screen-sized buffers are read and written a whole row after another many
 // times a frame; on large pages the processor needs far fewer address
 // translations for them. Asked before the pages are first touched.
@@ -42,8 +44,6 @@ void askForLargePages(void* p, std::size_t bytes) {
     (void)bytes;
 #endif
 }
-
-}  // namespace
 
 int addImage(const ImageRef& ref) { return table().add(ref); }
 

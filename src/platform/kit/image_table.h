@@ -3,6 +3,7 @@
 // locked so a second thread may load pictures while the main thread draws.
 #pragma once
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -126,5 +127,8 @@ std::shared_ptr<PixelBuffer> newUnfilledPixelBuffer(int w, int h, bool alpha);
 // decoded later; allocatePixels gives it its unset pixels.
 std::shared_ptr<PixelBuffer> newEmptyPixelBuffer(int w, int h, bool alpha);
 void allocatePixels(PixelBuffer* buf);
+// Asks for 2 MB pages for the large block at `p` (its aligned inside), to be
+// written whole: first writes to fresh memory fault far less often.
+void askForLargePages(void* p, std::size_t bytes);
 
 constexpr int maxImageSide = 16384;

@@ -4,6 +4,7 @@
 #include "platform/kit/draw_core.h"
 #include "platform/kit/file_read.h"
 #include "platform/kit/image.h"
+#include "platform/kit/kit_internal.h"
 #include "platform/kit/movie_internal.h"
 #include "platform/kit/picture_codec.h"
 
@@ -12,7 +13,11 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -52,6 +57,27 @@ std::shared_ptr<PixelBuffer> loadPicture(const char* path) {
     buf->pixelsPending.store(true, std::memory_order_release);
     return buf;
 }
+
+// Threads making pictures' pixels ahead of their first use; each holds its
+// buffer, so deleting the picture meanwhile is safe.
+std::mutex prefetchLock;
+std::vector<std::thread>& prefetchThreads() {
+    static auto* threads = new std::vector<std::thread>();
+    return *threads;
+}
+
+void joinPrefetches() {
+    std::vector<std::thread> running;
+    {
+        std::lock_guard<std::mutex> g(prefetchLock);
+        running.swap(prefetchThreads());
+    }
+    for (std::thread& t : running) t.join();
+}
+
+// The kit's end waits for them before anything is released.
+const KitPartHooks prefetchPart = {joinPrefetches, nullptr};
+[[maybe_unused]] const bool prefetchPartRegistered = registerKitPart(&prefetchPart);
 
 int addWhole(const std::shared_ptr<PixelBuffer>& buf, ImageKind kind) {
     if (!buf) return -1;
@@ -215,4 +241,27 @@ int createImageFromPixels(const unsigned int* argb, int w, int h, int alpha) {
     for (std::size_t i = 0; i < buf->px.size(); ++i) buf->px[i] = alpha ? argb[i] : (argb[i] | 0xFF000000u);
     pixelsFixed(*buf);
     return addWhole(buf, ImageKind::picture);
+}
+
+int PrefetchImagePixels(const int* images, int count) {
+    joinPrefetches();
+    if (!images || count <= 0) return 0;
+    std::vector<std::shared_ptr<PixelBuffer>> waiting;
+    for (int i = 0; i < count; ++i) {
+        ImageRef ref;
+        if (!findImageShape(images[i], &ref) || !ref.buf) continue;
+        if (!ref.buf->pixelsPending.load(std::memory_order_acquire)) continue;
+        if (std::find(waiting.begin(), waiting.end(), ref.buf) == waiting.end()) waiting.push_back(ref.buf);
+    }
+    std::lock_guard<std::mutex> g(prefetchLock);
+    int started = 0;
+    for (auto& buf : waiting) {
+        // A thread that cannot start leaves the picture to its first use.
+        try {
+            prefetchThreads().emplace_back([buf] { ensurePixels(*buf); });
+            ++started;
+        } catch (const std::system_error&) {
+        }
+    }
+    return started;
 }

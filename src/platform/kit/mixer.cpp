@@ -33,7 +33,7 @@ bool sampleAt(const SoundData& s, Voice& v, std::uint64_t f, float* l, float* r)
         p = v.window.data() + (f - v.windowStart) * s.channels;
     } else {
         if (f >= s.frames) return false;
-        p = s.pcm->data() + f * s.channels;
+        p = s.pcm.get() + f * s.channels;
     }
     *l = p[0] / 32768.0f;
     *r = (s.channels == 2 ? p[1] : p[0]) / 32768.0f;

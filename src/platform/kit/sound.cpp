@@ -4,6 +4,7 @@
 #include "platform/kit/sound.h"
 
 #include "platform/kit/handle_table.h"
+#include "platform/kit/image_table.h"
 #include "platform/kit/kit_internal.h"
 #include "platform/kit/sound_internal.h"
 
@@ -33,6 +34,47 @@ std::shared_ptr<SoundData> soundOf(int handle) {
 }
 
 int clampVoices(int voices) { return std::clamp(voices, 1, maxVoicesPerSound); }
+
+// Decodes a whole sound straight into one buffer of the length the file
+// gives, each sample written once; the buffer grows only for a file that
+// gives no length or holds more than it says. false for a decoding error or
+// a sound longer than the longest whole sound.
+bool decodeWhole(VorbisFile& file, SoundData* s) {
+    const std::size_t channels = static_cast<std::size_t>(s->channels);
+    const std::size_t limit = maxWholeSamples * 2;  // samples; a multiple of 1 and 2 channels
+    const long long total = file.frames();
+    std::size_t capacity =
+        total > 0 ? std::min<std::size_t>(static_cast<std::size_t>(total) * channels, limit) : 16384 * channels;
+    auto pcm = std::make_unique_for_overwrite<short[]>(capacity);
+    askForLargePages(pcm.get(), capacity * sizeof(short));
+    std::size_t filled = 0;
+    for (;;) {
+        if (filled == capacity) {
+            // Full: only the end of the file may follow, unless it said less
+            // than it holds.
+            short extra[2];
+            const long more = file.readInto(extra, 1);
+            if (more < 0) return false;
+            if (more == 0) break;
+            if (capacity == limit) return false;
+            const std::size_t grown = std::min(capacity * 2, limit);
+            auto bigger = std::make_unique_for_overwrite<short[]>(grown);
+            std::copy(pcm.get(), pcm.get() + filled, bigger.get());
+            std::copy(extra, extra + channels, bigger.get() + filled);
+            pcm = std::move(bigger);
+            capacity = grown;
+            filled += channels;
+            continue;
+        }
+        const long got = file.readInto(pcm.get() + filled, static_cast<long>((capacity - filled) / channels));
+        if (got < 0) return false;
+        if (got == 0) break;
+        filled += static_cast<std::size_t>(got) * channels;
+    }
+    s->frames = filled / channels;
+    s->pcm = std::shared_ptr<const short[]>(std::move(pcm));
+    return true;
+}
 
 }  // namespace
 
@@ -67,21 +109,8 @@ int LoadSoundFile(const char* path, int voices, int) {
     if (total >= 0 && static_cast<std::uint64_t>(total) * s->channels > streamThresholdSamples.load()) {
         s->streamed = true;
         s->path = path;
-    } else {
-        auto pcm = std::make_shared<std::vector<short>>();
-        // The length the file gives, at most the longest whole sound: one
-        // buffer instead of a growing one copied over and over.
-        if (total > 0)
-            pcm->reserve(static_cast<std::size_t>(
-                std::min<std::uint64_t>(static_cast<std::uint64_t>(total) * s->channels, maxWholeSamples * 2)));
-        for (;;) {
-            const long got = file.read(pcm.get(), 16384);
-            if (got < 0) return -1;
-            if (got == 0) break;
-            if (pcm->size() > maxWholeSamples * 2) return -1;
-        }
-        s->frames = pcm->size() / s->channels;
-        s->pcm = pcm;
+    } else if (!decodeWhole(file, s.get())) {
+        return -1;
     }
     return sounds().add(s);
 }
@@ -89,7 +118,10 @@ int LoadSoundFile(const char* path, int voices, int) {
 int createSoundFromPcm(const short* samples, int frames, int channels, int rate, int voices) {
     if (!samples || frames <= 0 || (channels != 1 && channels != 2) || rate < 4000 || rate > 192000) return -1;
     auto s = std::make_shared<SoundData>();
-    s->pcm = std::make_shared<std::vector<short>>(samples, samples + static_cast<std::size_t>(frames) * channels);
+    const std::size_t count = static_cast<std::size_t>(frames) * channels;
+    auto pcm = std::make_unique_for_overwrite<short[]>(count);
+    std::copy(samples, samples + count, pcm.get());
+    s->pcm = std::shared_ptr<const short[]>(std::move(pcm));
     s->channels = channels;
     s->rate = rate;
     s->frames = static_cast<std::uint64_t>(frames);

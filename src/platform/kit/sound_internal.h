@@ -27,7 +27,7 @@ struct Voice {
 };
 
 struct SoundData {
-    std::shared_ptr<const std::vector<short>> pcm;  // whole sounds
+    std::shared_ptr<const short[]> pcm;  // whole sounds: frames x channels samples
     std::string path;                              // streamed sounds
     bool streamed = false;
     int channels = 1;

@@ -70,22 +70,31 @@ bool VorbisFile::open(const char* path) {
 
 long VorbisFile::read(std::vector<short>* out, long maxFrames) {
     if (!open_ || channels_ == 0) return -1;
+    if (maxFrames <= 0) return 0;
+    const std::size_t before = out->size();
+    out->resize(before + static_cast<std::size_t>(maxFrames) * channels_);
+    const long got = readInto(out->data() + before, maxFrames);
+    out->resize(before + static_cast<std::size_t>(got > 0 ? got : 0) * channels_);
+    return got;
+}
+
+long VorbisFile::readInto(short* to, long maxFrames) {
+    if (!open_ || channels_ == 0) return -1;
+    // ov_read takes an int count of bytes: at most this many frames a call.
+    const long callFrames = (1L << 20) / channels_;
     long added = 0;
-    char buffer[8192];
     while (added < maxFrames) {
-        const long wantBytes = std::min<long>(sizeof buffer, (maxFrames - added) * channels_ * 2);
+        const long want = std::min(maxFrames - added, callFrames);
         int section = 0;
-        const long got = ov_read(&vf_, buffer, static_cast<int>(wantBytes), 0, 2, 1, &section);
+        char* at = reinterpret_cast<char*>(to + static_cast<std::size_t>(added) * channels_);
+        const long got = ov_read(&vf_, at, static_cast<int>(want * channels_ * 2), 0, 2, 1, &section);
         if (got == OV_HOLE) continue;
         if (got < 0) return added > 0 ? added : -1;
         if (got == 0) break;
         // A change of stream layout mid-file is not followed.
         const vorbis_info* info = ov_info(&vf_, section);
         if (!info || info->channels != channels_) return added > 0 ? added : -1;
-        const long samples = got / 2;
-        const short* s = reinterpret_cast<const short*>(buffer);
-        out->insert(out->end(), s, s + samples);
-        added += samples / channels_;
+        added += got / 2 / channels_;
     }
     return added;
 }

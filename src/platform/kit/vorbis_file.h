@@ -21,6 +21,9 @@ public:
     // Appends up to `maxFrames` interleaved 16-bit frames; returns the frames
     // added, 0 at the end, -1 on a decoding error.
     long read(std::vector<short>* out, long maxFrames);
+    // Decodes up to `maxFrames` interleaved 16-bit frames straight into `to`;
+    // the same results as read.
+    long readInto(short* to, long maxFrames);
     // Back to the first frame. false on failure.
     bool rewind() { return open_ && ov_pcm_seek(&vf_, 0) == 0; }
 

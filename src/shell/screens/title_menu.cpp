@@ -5,6 +5,7 @@
 #include "display/asset_paths.h"
 #include "display/display_state.h"
 #include "display/sound_loading.h"
+#include "display/sprites.h"
 #include "display/train_sounds.h"
 #include "platform/kit/image.h"
 #include "platform/kit/sound.h"
@@ -221,6 +222,8 @@ void pairMenuClick(int r) {
 namespace {
 
 void quitMenu() {
+    // The program ends: the sounds not loaded yet would never play.
+    stopSoundWorker();
     saveEnvironment();
     DeleteImage(splashImage);
     splashImage = -1;
@@ -249,6 +252,7 @@ void quitMenu() {
 }
 
 void windowClosed() {
+    stopSoundWorker();
     saveEnvironment();
     logAlways("メニュー画面が閉じられました。");
     endKitForPass();
@@ -289,8 +293,24 @@ int titleMenuFrame() {
     return m.startChosen ? menuStart : menuGoesOn;
 }
 
+namespace {
+
+// The pictures of the opening and the main page, decoded side by side while
+// the opening draws the first of them.
+void prefetchMenuPictures() {
+    const int sheet = item(itemDelayRecovery) ? 3 : 1;
+    int pictures[menuPartCount + 8] = {backdropImage, titlePicture, splashImage, blendMask, menuSheets[sheet],
+                                       sprite(tableBigDigit, 1), sprite(tableTrainImage, 22),
+                                       sprite(tableTrainImage, 92)};
+    for (int i = 0; i < menuPartCount; ++i) pictures[8 + i] = menuParts[i];
+    PrefetchImagePixels(pictures, menuPartCount + 8);
+}
+
+}  // namespace
+
 int runTitleMenu() {
     openTitleMenu();
+    prefetchMenuPictures();
     dissolveIntoMenu();
     for (;;) {
         const int r = titleMenuFrame();

@@ -36,6 +36,33 @@ TEST_F(SoundWorker, LoadsEveryTrainSoundWhileTheMenuDraws) {
     for (int slot = 2; slot <= soundSlotLast; ++slot) EXPECT_NE(soundHandle[slot], -1) << slot;
 }
 
+// A way out of the menu that ends the program asked the worker to stop: it
+// stays stopped (a run of it loads nothing) until the next start.
+void expectStoppedWorker() {
+    for (int slot = 2; slot <= soundSlotLast; ++slot) EXPECT_EQ(soundHandle[slot], -1) << "released";
+    soundSetupThread(nullptr);
+    for (int slot = 2; slot <= soundSlotLast; ++slot) EXPECT_EQ(soundHandle[slot], -1) << slot;
+}
+
+TEST_F(SoundWorker, AStopBeforeTheFirstSoundLoadsNoneAndTheNextStartLoadsAll) {
+    stopSoundWorker();
+    soundSetupThread(nullptr);  // on this thread: the stop is seen before slot 2
+    EXPECT_EQ(soundWorkerBusy.load(), 0);
+    for (int slot = 2; slot <= soundSlotLast; ++slot) EXPECT_EQ(soundHandle[slot], -1) << slot;
+    soundWorkerBusy = 1;
+    ASSERT_TRUE(startSoundWorker(&soundWorker));
+    finishSoundWorker(&soundWorker);
+    for (int slot = 2; slot <= soundSlotLast; ++slot) EXPECT_NE(soundHandle[slot], -1) << slot;
+}
+
+TEST_F(SoundWorker, QuittingStopsTheWorkerBetweenTwoSounds) {
+    frame();  // the worker starts
+    EXPECT_EQ(stroke(scan::esc), menuQuit);  // the music has not started yet
+    EXPECT_EQ(soundWorkerBusy.load(), 0);
+    EXPECT_FALSE(soundWorker.started());
+    expectStoppedWorker();
+}
+
 unsigned idle(void*) { return 0; }
 
 TEST_F(SoundWorker, AWorkerThatCannotStartLeavesNothingWaiting) {
@@ -53,6 +80,7 @@ TEST_F(SoundWorker, ClosingTheWindowWhileTheWorkerLoadsWaitsForIt) {
     EXPECT_EQ(frame(), menuClosed);
     EXPECT_EQ(soundWorkerBusy.load(), 0);
     EXPECT_FALSE(soundWorker.started());
+    expectStoppedWorker();
 }
 
 // Left and right energy of captured stereo samples.
