@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -18,6 +19,13 @@ const char* nameOf(PixelRowPath p) {
     return p == PixelRowPath::plain ? "plain" : p == PixelRowPath::sse2 ? "sse2" : "avx2";
 }
 
+// A picture of w x h pixels and a cut of it at (cutX, cutY), cutW x cutH.
+struct DrawnPicture {
+    const std::vector<std::uint32_t>& px;
+    int w, h, image;
+    int cutX, cutY, cutW, cutH, cut;
+};
+
 // Puts the processor's own path back whatever a test chose.
 class PixelRowsTest : public KitTest {
 protected:
@@ -25,6 +33,9 @@ protected:
         selectPixelRowPath(bestPixelRowPath());
         KitTest::TearDown();
     }
+    static void expectDrawsAsBlended(const DrawnPicture& d,
+                                     const std::vector<std::pair<bool, std::pair<int, int>>>& draws,
+                                     std::uint32_t under);
 };
 
 // Alphas as drawings have them: runs of transparent and of opaque pixels
@@ -121,6 +132,31 @@ void blendByRules(std::vector<unsigned>* screen, const std::vector<std::uint32_t
         }
 }
 
+// On every row path, each draw of the picture or its cut at a place gives
+// the screen that blending every pixel gives, over a plain colour.
+void PixelRowsTest::expectDrawsAsBlended(const DrawnPicture& d,
+                                         const std::vector<std::pair<bool, std::pair<int, int>>>& draws,
+                                         std::uint32_t under) {
+    std::vector<std::uint32_t> cutPx(static_cast<std::size_t>(d.cutW) * d.cutH);
+    for (int y = 0; y < d.cutH; ++y)
+        for (int x = 0; x < d.cutW; ++x)
+            cutPx[static_cast<std::size_t>(y) * d.cutW + x] = d.px[static_cast<std::size_t>(y + d.cutY) * d.w + x + d.cutX];
+    for (PixelRowPath path : allPaths) {
+        if (!selectPixelRowPath(path)) continue;
+        for (const auto& [ofCut, at] : draws) {
+            fillScreen(under);
+            std::vector<unsigned> want = screenNow();
+            if (ofCut)
+                blendByRules(&want, cutPx, d.cutW, d.cutH, at.first, at.second);
+            else
+                blendByRules(&want, d.px, d.w, d.h, at.first, at.second);
+            ASSERT_EQ(DrawImage(at.first, at.second, ofCut ? d.cut : d.image, 1), 0);
+            EXPECT_TRUE(screenNow() == want)
+                << nameOf(path) << (ofCut ? " cut" : "") << " drawn at " << at.first << "," << at.second;
+        }
+    }
+}
+
 // Wide pictures are drawn by their runs of visible pixels: the bytes are
 // those of blending every pixel, for cuts and at the screen's edges, and a
 // copy over the picture is drawn as it now is.
@@ -130,26 +166,10 @@ TEST_F(PixelRowsTest, WidePicturesDrawAsEveryPixelBlended) {
     std::vector<std::uint32_t> px = randomPixels(rng, w * h, 60);
     const int img = picture(px, w, h);
     const int cut = DeriveImage(40, 5, 90, 30, img);  // reaches past the bottom
-    std::vector<std::uint32_t> cutPx(90 * 15);
-    for (int y = 0; y < 15; ++y)
-        for (int x = 0; x < 90; ++x) cutPx[static_cast<std::size_t>(y) * 90 + x] = px[static_cast<std::size_t>(y + 5) * w + x + 40];
-    struct Case {
-        int image;
-        int x, y;
-    } cases[] = {{img, 10, 10}, {img, -37, -6}, {img, 1850, 1010}, {cut, 3, 100}, {cut, -50, 1020}};
-    for (PixelRowPath path : allPaths) {
-        if (!selectPixelRowPath(path)) continue;
-        for (const Case& c : cases) {
-            fillScreen(0x5A3C1Eu);
-            std::vector<unsigned> want = screenNow();
-            if (c.image == img)
-                blendByRules(&want, px, w, h, c.x, c.y);
-            else
-                blendByRules(&want, cutPx, 90, 15, c.x, c.y);
-            ASSERT_EQ(DrawImage(c.x, c.y, c.image, 1), 0);
-            EXPECT_TRUE(screenNow() == want) << nameOf(path) << " drawn at " << c.x << "," << c.y;
-        }
-    }
+    expectDrawsAsBlended({px, w, h, img, 40, 5, 90, 15, cut},
+                         {{false, {10, 10}}, {false, {-37, -6}}, {false, {1850, 1010}}, {true, {3, 100}},
+                          {true, {-50, 1020}}},
+                         0x5A3C1Eu);
     selectPixelRowPath(bestPixelRowPath());
     // Opaque red copied over the left part of the picture.
     DrawRect(0, 0, w, h, 0xFF0000u, 1);
@@ -183,26 +203,10 @@ TEST_F(PixelRowsTest, SparsePicturesDrawAsEveryPixelBlended) {
         }
     const int img = picture(px, w, h);
     const int cut = DeriveImage(5, 12, 60, 40, img);  // starts inside the runs, reaches past the bottom
-    std::vector<std::uint32_t> cutPx(60 * 28);
-    for (int y = 0; y < 28; ++y)
-        for (int x = 0; x < 60; ++x) cutPx[static_cast<std::size_t>(y) * 60 + x] = px[static_cast<std::size_t>(y + 12) * w + x + 5];
-    struct Case {
-        int image;
-        int x, y;
-    } cases[] = {{img, 10, 10}, {img, -7, -1}, {img, -45, 3}, {img, 1800, 1000}, {cut, 3, 100}, {cut, -41, 1010}};
-    for (PixelRowPath path : allPaths) {
-        if (!selectPixelRowPath(path)) continue;
-        for (const Case& c : cases) {
-            fillScreen(0x2D6E91u);
-            std::vector<unsigned> want = screenNow();
-            if (c.image == img)
-                blendByRules(&want, px, w, h, c.x, c.y);
-            else
-                blendByRules(&want, cutPx, 60, 28, c.x, c.y);
-            ASSERT_EQ(DrawImage(c.x, c.y, c.image, 1), 0);
-            EXPECT_TRUE(screenNow() == want) << nameOf(path) << " drawn at " << c.x << "," << c.y;
-        }
-    }
+    expectDrawsAsBlended({px, w, h, img, 5, 12, 60, 28, cut},
+                         {{false, {10, 10}}, {false, {-7, -1}}, {false, {-45, 3}}, {false, {1800, 1000}},
+                          {true, {3, 100}}, {true, {-41, 1010}}},
+                         0x2D6E91u);
 }
 
 // A turned picture is kept and blended from its copy the next times; the
