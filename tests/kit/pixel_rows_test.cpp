@@ -209,6 +209,15 @@ TEST_F(PixelRowsTest, SparsePicturesDrawAsEveryPixelBlended) {
                          0x2D6E91u);
 }
 
+// A render target holding the same pixels as a fixed picture: it is turned
+// and stretched afresh at every draw, as a picture whose pixels may change.
+int renderTargetCopy(int fixedPicture, int w, int h) {
+    const int target = CreateRenderTargetImage(w, h, 1);
+    if (target < 0 || SetDrawTarget(target) != 0) return -1;
+    DrawImage(0, 0, fixedPicture, 0);
+    return SetDrawTarget(drawTargetBackBuffer) == 0 ? target : -1;
+}
+
 // A turned picture is kept and blended from its copy the next times; the
 // bytes are those of a render target with the same pixels, which is turned
 // afresh at every draw, at any angle, scale, mirroring and screen edge.
@@ -217,10 +226,8 @@ TEST_F(PixelRowsTest, KeptTurnsDrawAsFreshOnes) {
     const int w = 33, h = 18;
     const std::vector<std::uint32_t> px = randomPixels(rng, w * h);
     const int fixedPicture = picture(px, w, h);
-    const int target = CreateRenderTargetImage(w, h, 1);
-    ASSERT_EQ(SetDrawTarget(target), 0);
-    DrawImage(0, 0, fixedPicture, 0);
-    ASSERT_EQ(SetDrawTarget(drawTargetBackBuffer), 0);
+    const int target = renderTargetCopy(fixedPicture, w, h);
+    ASSERT_GT(target, 0);
     struct Case {
         int cx, cy;
         double scale, angle;
@@ -249,10 +256,8 @@ TEST_F(PixelRowsTest, KeptTurnsOfOnePictureAreTheirOwn) {
     const int w = 40, h = 24;
     const std::vector<std::uint32_t> px = randomPixels(rng, w * h);
     const int fixedPicture = picture(px, w, h);
-    const int target = CreateRenderTargetImage(w, h, 1);
-    ASSERT_EQ(SetDrawTarget(target), 0);
-    DrawImage(0, 0, fixedPicture, 0);
-    ASSERT_EQ(SetDrawTarget(drawTargetBackBuffer), 0);
+    const int target = renderTargetCopy(fixedPicture, w, h);
+    ASSERT_GT(target, 0);
     struct Cut {
         int x, y;
     } const cuts[] = {{0, 0}, {9, 0}, {0, 7}, {30, 20}};
@@ -285,10 +290,8 @@ TEST_F(PixelRowsTest, KeptStretchesDrawAsFreshOnes) {
     const int w = 29, h = 14;
     const std::vector<std::uint32_t> px = randomPixels(rng, w * h);
     const int fixedPicture = picture(px, w, h);
-    const int target = CreateRenderTargetImage(w, h, 1);
-    ASSERT_EQ(SetDrawTarget(target), 0);
-    DrawImage(0, 0, fixedPicture, 0);
-    ASSERT_EQ(SetDrawTarget(drawTargetBackBuffer), 0);
+    const int target = renderTargetCopy(fixedPicture, w, h);
+    ASSERT_GT(target, 0);
     const int fixedPart = DeriveImage(20, 5, 16, 12, fixedPicture), targetPart = DeriveImage(20, 5, 16, 12, target);
     struct Case {
         int x1, y1, x2, y2, filter;
