@@ -18,40 +18,39 @@ echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
 cmake -S . -B build/asan -DKH_SANITIZE=ON -DKH_WERROR=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build build/asan -j"$jobs"
 
-# The ThreadSanitizer and fuzz builds and the fuzz run go on beside the
-# sanitizer tests, at a lower priority: the tests' last minutes are one chain
-# of play-through stages that leaves most cores idle. Their output is shown
-# once the tests are done.
+# The ThreadSanitizer and fuzz builds run side by side, before any test, so
+# that the tests' timings are not those of a machine busy compiling.
 side_log=build/side-builds.log
-side_builds() {
-  echo "== ThreadSanitizer build (threaded tests)"
+tsan_build() {
   # The asset archive is the one the sanitizer build made from the same sources.
   cmake -S . -B build/tsan -DKH_TSAN=ON -DKH_WERROR=ON -DCMAKE_BUILD_TYPE=Debug \
       -DKH_ASSET_ARCHIVE="$PWD/build/asan/gamedata/Re2022a-u.bin" >/dev/null
   cmake --build build/tsan -j"$jobs" --target thread_tests
-  echo "== Fuzz targets"
+}
+fuzz_build() {
   CC=clang CXX=clang++ cmake -S . -B build/fuzz -DKH_FUZZ=ON -DKH_WERROR=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
   cmake --build build/fuzz -j"$jobs" --target fuzzers
-  bash scripts/fuzz-smoke.sh build/fuzz/fuzz 10
 }
-export -f side_builds
-export jobs
-# A session of its own, so that leaving early stops the whole of it.
-setsid nice -n 10 bash -c 'set -euo pipefail; side_builds' >"$side_log" 2>&1 &
-side=$!
-trap 'kill -- -"$side" 2>/dev/null || true' EXIT
-
-asan_status=0
-ctest --test-dir build/asan --output-on-failure -j"$jobs" || asan_status=$?
-side_status=0
-wait "$side" || side_status=$?
-trap - EXIT
+echo "== ThreadSanitizer and fuzz builds"
+mkdir -p build
+tsan_build >"$side_log" 2>&1 &
+tsan=$!
+fuzz_status=0
+fuzz_build || fuzz_status=$?
+tsan_status=0
+wait "$tsan" || tsan_status=$?
 cat "$side_log"
-if [ "$asan_status" -ne 0 ] || [ "$side_status" -ne 0 ]; then
-  echo "FAILED: sanitizer tests exit $asan_status; ThreadSanitizer and fuzz builds and fuzz run exit $side_status"
+if [ "$tsan_status" -ne 0 ] || [ "$fuzz_status" -ne 0 ]; then
+  echo "FAILED: ThreadSanitizer build exit $tsan_status; fuzz build exit $fuzz_status"
   exit 1
 fi
+
+echo "== AddressSanitizer + UndefinedBehaviorSanitizer tests"
+ctest --test-dir build/asan --output-on-failure -j"$jobs"
 
 echo "== ThreadSanitizer (threaded tests)"
 # Some kernels map memory where TSan cannot run with full address randomisation.
 setarch "$(uname -m)" -R ctest --test-dir build/tsan -L threads --output-on-failure -j"$jobs"
+
+echo "== Fuzz targets"
+bash scripts/fuzz-smoke.sh build/fuzz/fuzz 10
