@@ -5,7 +5,6 @@
 #include "display/display_state.h"
 #include "display/train_sounds.h"
 #include "platform/kit/sound.h"
-#include "platform/sys/clock.h"
 #include "platform/sys/text.h"
 #include "tables/settings_record.h"
 
@@ -50,10 +49,11 @@ bool startSoundWorker(WorkerThread* worker) {
 
 void stopSoundWorker() { stopRequested.store(true, std::memory_order_relaxed); }
 
-void finishSoundWorker(WorkerThread* worker) {
-    while (worker->started() && soundWorkerBusy != 0) WaitMilliseconds(50);
-    worker->join();
-}
+// Waits until the worker has ended by joining it rather than polling it
+// with short waits: in real time the wait is the same, and a virtual clock
+// (headless runs) does not run on by however long the loading takes, which
+// would make the moment play starts depend on the machine's speed.
+void finishSoundWorker(WorkerThread* worker) { worker->join(); }
 
 void releaseSounds() {
     for (int slot = 1; slot <= soundSlotLast; ++slot) {

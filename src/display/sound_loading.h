@@ -18,7 +18,7 @@ bool startSoundWorker(WorkerThread* worker);
 // program: nothing plays slots 2..32 after them, and the slots the worker did
 // not reach stay -1. The next startSoundWorker loads them all again.
 void stopSoundWorker();
-// Waits in steps of 50 ms while a started worker is busy, then joins it.
+// Waits until a started worker has ended, and joins it.
 void finishSoundWorker(WorkerThread* worker);
 // Deletes every loaded sound of soundHandle and sets the slots to -1.
 void releaseSounds();

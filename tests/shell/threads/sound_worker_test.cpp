@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <unistd.h>
 
 namespace {
 
@@ -64,6 +65,27 @@ TEST_F(SoundWorker, QuittingStopsTheWorkerBetweenTwoSounds) {
 }
 
 unsigned idle(void*) { return 0; }
+
+// A worker that takes a while in real time, as loading does on a slow machine.
+unsigned slowLoading(void*) {
+    usleep(300 * 1000);
+    soundWorkerBusy = 0;
+    return 0;
+}
+
+TEST_F(SoundWorker, WaitingForTheWorkerTakesNoVirtualTime) {
+    // However long the loading takes, a headless run's clock does not run on
+    // while the menu or the game set-up waits for it, so that what a script
+    // does at a given moment does not depend on the machine's speed.
+    WorkerThread slow;
+    soundWorkerBusy = 1;
+    ASSERT_TRUE(slow.start(slowLoading, nullptr));
+    const auto before = headlessNow();
+    finishSoundWorker(&slow);
+    EXPECT_EQ(headlessNow(), before);
+    EXPECT_EQ(soundWorkerBusy.load(), 0);
+    EXPECT_FALSE(slow.started());
+}
 
 TEST_F(SoundWorker, AWorkerThatCannotStartLeavesNothingWaiting) {
     WorkerThread taken;
