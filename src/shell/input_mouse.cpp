@@ -2,11 +2,7 @@
 
 #include "platform/kit/input.h"
 
-namespace {
-
-// Reads left-button events from the queue: all of them (the last one wins),
-// or only the oldest, leaving the rest for later frames.
-LeftClick readLeftClicks(bool oldestOnly) {
+LeftClick takeLeftClick() {
     LeftClick click;
     int button = 0, x = 0, y = 0, kind = 0;
     while (PopMouseEvent(&button, &x, &y, &kind) == 0) {
@@ -14,16 +10,10 @@ LeftClick readLeftClicks(bool oldestOnly) {
         click.seen = true;
         click.x = x;
         click.y = y;
-        if (oldestOnly) break;
+        break;
     }
     return click;
 }
-
-}  // namespace
-
-LeftClick drainLeftClick() { return readLeftClicks(false); }
-
-LeftClick takeLeftClick() { return readLeftClicks(true); }
 
 int getMouseOperation() {
     int px = 0, py = 0;

@@ -3,9 +3,6 @@
 #pragma once
 #include "play/input_mouse.h"
 
-// Empties the kit's button-event queue; the last event with the left button
-// (press or release) counts, every other event is ignored.
-LeftClick drainLeftClick();
 // For the menus and the game screen: takes events up to the oldest one with
 // the left button and leaves the rest queued, so that a press and a release
 // that came within one frame are reported in two frames and pair up as a click.
