@@ -50,7 +50,12 @@ struct PendingPixels {
     bool (*make)(const PendingPixels& pending, PixelBuffer* into) = nullptr;
 };
 
+// Numbers buffers apart for as long as the program runs: a buffer made where
+// a deleted one lived is still another buffer.
+inline std::atomic<std::uint64_t> pixelBufferCount{0};
+
 struct PixelBuffer {
+    const std::uint64_t serial = pixelBufferCount.fetch_add(1, std::memory_order_relaxed) + 1;
     int w = 0;
     int h = 0;
     bool alpha = false;  // the alpha channel means something

@@ -5,6 +5,7 @@
 #include "platform/kit/image.h"
 #include "platform/kit/image_table.h"
 #include "platform/kit/kit_internal.h"
+#include "platform/kit/screen_queue.h"
 
 #include "platform/sys/text.h"
 
@@ -97,6 +98,7 @@ int DxLib_Init() {
         archiveLayerEnd();
         return -1;
     }
+    forgetScreen();
     running.store(&b);
     return 0;
 }
@@ -108,6 +110,7 @@ int EndKit() {
     b->close();
     releaseKitParts();
     SetDrawTarget(drawTargetBackBuffer);
+    forgetScreen();
     clearImages();
     resetInputState();
     archiveLayerEnd();
@@ -127,6 +130,7 @@ void kitWindowClosed() { closed = 1; }
 int FlipScreen() {
     const KitBackend* b = running.load();
     if (!b) return -1;
+    resolveScreen();
     auto s = screenBuffer();
     b->present(s->px.data(), s->w, s->h);
     return 0;
