@@ -23,6 +23,9 @@ struct Queue {
     std::atomic<bool> on{true};
     std::vector<QueuedDraw> draws;
     std::string texts;
+    // The last frame's, emptied: their room is used again.
+    std::vector<QueuedDraw> spareDraws;
+    std::string spareTexts;
 };
 
 Queue& queue() {
@@ -59,13 +62,14 @@ ScreenBox onScreen(const ScreenBox& b) {
     return {std::max(b.x0, 0), std::max(b.y0, 0), std::min(b.x1, kitScreenWidth), std::min(b.y1, kitScreenHeight)};
 }
 
-ScreenBox tileBox(int tx, int ty) {
-    return onScreen({tx * tileSide, ty * tileSide, (tx + 1) * tileSide, (ty + 1) * tileSide});
-}
-
-bool within(const ScreenBox& inner, const ScreenBox& outer) {
-    return !outer.empty() && inner.x0 >= outer.x0 && inner.y0 >= outer.y0 && inner.x1 <= outer.x1 &&
-           inner.y1 <= outer.y1;
+// The columns or rows of tiles [*first, *last] that a box touches, and
+// [*inFirst, *inLast] those it holds whole (empty when *inFirst > *inLast).
+void tileSpan(int lo, int hi, int limit, int* first, int* last, int* inFirst, int* inLast) {
+    *first = lo / tileSide;
+    *last = (hi - 1) / tileSide;
+    *inFirst = (lo + tileSide - 1) / tileSide;
+    // A last tile cut by the screen's edge is held when the box reaches the edge.
+    *inLast = hi >= limit ? *last : hi / tileSide - 1;
 }
 
 // The hashes of this frame's tiles, and the index of the last draw that
@@ -75,16 +79,23 @@ void hashTiles(const std::vector<QueuedDraw>& draws, std::vector<std::uint64_t>*
     coverAt->assign(tileCount, -1);
     for (std::size_t i = 0; i < draws.size(); ++i) {
         const QueuedDraw& d = draws[i];
-        const int tx0 = d.box.x0 / tileSide, tx1 = (d.box.x1 - 1) / tileSide;
-        const int ty0 = d.box.y0 / tileSide, ty1 = (d.box.y1 - 1) / tileSide;
+        int tx0, tx1, ty0, ty1, cx0 = 1, cx1 = 0, cy0 = 1, cy1 = 0, unused0, unused1;
+        tileSpan(d.box.x0, d.box.x1, kitScreenWidth, &tx0, &tx1, &unused0, &unused1);
+        tileSpan(d.box.y0, d.box.y1, kitScreenHeight, &ty0, &ty1, &unused0, &unused1);
+        if (!d.cover.empty()) {
+            tileSpan(d.cover.x0, d.cover.x1, kitScreenWidth, &unused0, &unused1, &cx0, &cx1);
+            tileSpan(d.cover.y0, d.cover.y1, kitScreenHeight, &unused0, &unused1, &cy0, &cy1);
+        }
         for (int ty = ty0; ty <= ty1; ++ty) {
+            const bool coveredRow = ty >= cy0 && ty <= cy1;
+            std::uint64_t* h = hash->data() + static_cast<std::size_t>(ty) * tileColumns;
+            int* c = coverAt->data() + static_cast<std::size_t>(ty) * tileColumns;
             for (int tx = tx0; tx <= tx1; ++tx) {
-                const int t = ty * tileColumns + tx;
-                if (within(tileBox(tx, ty), d.cover)) {
-                    (*hash)[t] = tileSeed;
-                    (*coverAt)[t] = static_cast<int>(i);
+                if (coveredRow && tx >= cx0 && tx <= cx1) {
+                    h[tx] = tileSeed;
+                    c[tx] = static_cast<int>(i);
                 }
-                (*hash)[t] = mixKey((*hash)[t], d.key);
+                h[tx] = mixKey(h[tx], d.key);
             }
         }
     }
@@ -167,14 +178,16 @@ void resolveScreen() {
     if (making) return;
     Tiles& t = tiles();
     std::lock_guard<std::mutex> made(t.lock);
+    Queue& q = queue();
     std::vector<QueuedDraw> draws;
     std::string texts;
     {
-        Queue& q = queue();
         std::lock_guard<std::mutex> g(q.lock);
         if (q.draws.empty()) return;
         draws.swap(q.draws);
         texts.swap(q.texts);
+        q.draws.swap(q.spareDraws);
+        q.texts.swap(q.spareTexts);
     }
     std::vector<std::uint64_t> hash;
     std::vector<int> coverAt;
@@ -194,6 +207,11 @@ void resolveScreen() {
     SetDrawTarget(target);
     textsBeingMade = nullptr;
     making = false;
+    draws.clear();
+    texts.clear();
+    std::lock_guard<std::mutex> g(q.lock);
+    q.spareDraws.swap(draws);
+    q.spareTexts.swap(texts);
 }
 
 void forgetScreen() {
