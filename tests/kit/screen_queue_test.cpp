@@ -8,6 +8,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <iterator>
 #include <random>
 #include <string>
 
@@ -129,6 +131,67 @@ TEST_F(ScreenQueueTest, EveryFrameIsTheBytesOfDrawingAtOnce) {
         ADD_FAILURE() << "frame " << f << " differs first at (" << i % kitScreenWidth << ", " << i / kitScreenWidth
                       << "): " << std::hex << b[i] << " instead of " << a[i];
     }
+}
+
+// The frames of draw(frame) for frames 0..n-1, made at once and queued; a
+// failure names the first frame that differs and where.
+void expectSameFrames(int frames, const std::function<void(int)>& draw, std::vector<std::uint32_t> (*read)()) {
+    std::vector<std::vector<std::uint32_t>> atOnce;
+    for (bool queued : {false, true}) {
+        setScreenQueueing(queued);
+        for (int f = 0; f < frames; ++f) {
+            draw(f);
+            if (!queued) {
+                atOnce.push_back(read());
+                continue;
+            }
+            const std::vector<std::uint32_t> b = read();
+            const std::vector<std::uint32_t>& a = atOnce[static_cast<std::size_t>(f)];
+            if (std::memcmp(a.data(), b.data(), a.size() * 4) == 0) continue;
+            std::size_t i = 0;
+            while (a[i] == b[i]) ++i;
+            ADD_FAILURE() << "frame " << f << " differs first at (" << i % kitScreenWidth << ", "
+                          << i / kitScreenWidth << ")";
+            return;
+        }
+    }
+}
+
+// A fade's tiles where every level stays 0 or 255 keep their pixels while
+// the border moves on; those still fading are drawn again.
+TEST_F(ScreenQueueTest, FadesRedrawOnlyTheTilesStillFading) {
+    std::mt19937 rng(3);
+    auto picture = [&](int w, int h, auto colour) {
+        std::vector<std::uint32_t> px(static_cast<std::size_t>(w) * h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) px[static_cast<std::size_t>(y) * w + x] = colour(x, y) | 0xFF000000u;
+        return createImageFromPixels(px.data(), w, h, 0);
+    };
+    const int under = picture(kitScreenWidth, kitScreenHeight, [&](int, int) { return rng() & 0xFFFFFFu; });
+    const int over = picture(kitScreenWidth, kitScreenHeight, [&](int, int) { return rng() & 0xFFFFFFu; });
+    // Grey rising from left to right with a little grain, repeating.
+    const int mask = picture(300, 200, [&](int x, int) {
+        const std::uint32_t g = std::min<std::uint32_t>(255, static_cast<std::uint32_t>(x * 255 / 299) + rng() % 6);
+        return g * 0x010101u;
+    });
+    const int mark = picture(8, 8, [](int, int) { return 0x00FF00u; });
+    struct Step {
+        int border, range, x, y;
+    };
+    const Step steps[] = {{0, 255, 0, 0},     {1, 255, 0, 0},     {2, 255, 0, 0},   {60, 255, 0, 0},
+                          {61, 255, 0, 0},    {61, 255, 0, 0},    {128, 255, 0, 0}, {200, 255, 0, 0},
+                          {255, 255, 0, 0},   {256, 255, 0, 0},   {257, 255, 0, 0}, {100, 40, 0, 0},
+                          {101, 40, 0, 0},    {140, 40, 0, 0},    {141, 40, -7, 13}, {142, 40, -7, 13},
+                          {143, 1, -7, 13},   {144, 1, -7, 13}};
+    expectSameFrames(
+        static_cast<int>(std::size(steps)),
+        [&](int f) {
+            const Step& s = steps[f];
+            drawCrossFade(s.x, s.y, under, over, mask, s.border, s.range);
+            DrawImage(400 + f * 9, 500, mark, 1);
+        },
+        screenNow);
+    for (int h : {under, over, mask, mark}) DeleteImage(h);
 }
 
 // What a queued draw reads may change before the screen is read: the queue is

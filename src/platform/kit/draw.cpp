@@ -657,24 +657,106 @@ int queueMasked(int x, int y, int image, int transparent, int mask, int border, 
     return 0;
 }
 
+// The mask's luminances under each tile of a fade of the view `box` drawn at
+// (x, y): the lowest and highest (lo > hi where it masks nothing). A
+// dissolve's pixels on a tile stay as they are while every level there is 0,
+// or every level 255.
+struct FadeTiles {
+    std::uint64_t maskKey = 0;
+    int x = 0, y = 0;
+    ScreenBox box;
+    std::uint8_t lo[screenTileCount];
+    std::uint8_t hi[screenTileCount];
+};
+
+std::shared_ptr<const FadeTiles> makeFadeTiles(const SourceView& m, std::uint64_t maskKey, int x, int y,
+                                               const ScreenBox& box) {
+    auto f = std::make_shared<FadeTiles>();
+    f->maskKey = maskKey;
+    f->x = x;
+    f->y = y;
+    f->box = box;
+    std::fill(std::begin(f->lo), std::end(f->lo), std::uint8_t{255});
+    std::fill(std::begin(f->hi), std::end(f->hi), std::uint8_t{0});
+    const int mw = m.vx1 - m.vx0, mh = m.vy1 - m.vy0;
+    const std::shared_ptr<const DrawCache> kept = lumaPlane(*m.holder);
+    for (int sy = box.y0; sy < box.y1; ++sy) {
+        const int my = m.vy0 + (sy - y) % mh;
+        std::uint8_t* lo = f->lo + (sy / screenTileSide) * screenTileColumns;
+        std::uint8_t* hi = f->hi + (sy / screenTileSide) * screenTileColumns;
+        for (int sx = box.x0; sx < box.x1; ++sx) {
+            const int mx = m.vx0 + (sx - x) % mw;
+            const std::uint8_t k = kept ? kept->luma[static_cast<std::size_t>(m.oy + my) * m.stride + (m.ox + mx)]
+                                        : lumaOf(m.at(mx, my));
+            const int t = sx / screenTileSide;
+            lo[t] = std::min(lo[t], k);
+            hi[t] = std::max(hi[t], k);
+        }
+    }
+    return f;
+}
+
+// Kept for the last few fades: a fade is drawn on many passes in turn.
+std::shared_ptr<const FadeTiles> fadeTilesOf(const SourceView& m, std::uint64_t maskKey, int x, int y,
+                                             const ScreenBox& box) {
+    static std::mutex lock;
+    static std::vector<std::shared_ptr<const FadeTiles>> kept;
+    std::lock_guard<std::mutex> g(lock);
+    for (const auto& f : kept)
+        if (f->maskKey == maskKey && f->x == x && f->y == y && f->box.x0 == box.x0 && f->box.y0 == box.y0 &&
+            f->box.x1 == box.x1 && f->box.y1 == box.y1)
+            return f;
+    auto f = makeFadeTiles(m, maskKey, x, y, box);
+    if (kept.size() >= 4) kept.erase(kept.begin());
+    kept.push_back(f);
+    return f;
+}
+
+// A tile's key of a fade: what the fade's levels are there, 0 or 255 on all
+// of its pixels, or the border itself.
+std::uint64_t fadeTileKey(const QueuedDraw& d, int tile) {
+    const FadeTiles& f = *static_cast<const FadeTiles*>(d.tileData.get());
+    const int lo = f.lo[tile], hi = f.hi[tile];
+    if (lo > hi) return d.key;
+    const int border = d.arg[5], range = std::clamp(d.arg[6], 1, 255);
+    const int t = border * (255 + range) / 255 - range;
+    auto level = [&](int k) { return std::clamp((k - t) * 255 / range, 0, 255); };
+    if (level(hi) == 0) return mixKey(d.key, 1);
+    if (level(lo) == 255) return mixKey(d.key, 2);
+    return mixKey(d.key, 3 + static_cast<std::uint64_t>(border));
+}
+
 int queueFade(int x, int y, int under, int over, int mask, int border, int range) {
     ImageShape u, v, m;
     if (!imageShape(under, &u) || !imageShape(over, &v) || !imageShape(mask, &m)) return -1;
-    QueuedDraw q = queued(
-        [](const QueuedDraw& d, int dx, int dy) {
-            drawCrossFade(d.arg[0] - dx, d.arg[1] - dy, d.arg[2], d.arg[3], d.arg[4], d.arg[5], d.arg[6]);
-        },
-        kindFade,
-        {x, y, border, range, static_cast<long long>(u.key), static_cast<long long>(v.key),
-         static_cast<long long>(m.key)});
+    const bool maskUsed = border > 0 && border < 256;
+    const bool maskEmpty = m.vx1 <= m.vx0 || m.vy1 <= m.vy0;
+    auto replay = [](const QueuedDraw& d, int dx, int dy) {
+        drawCrossFade(d.arg[0] - dx, d.arg[1] - dy, d.arg[2], d.arg[3], d.arg[4], d.arg[5], d.arg[6]);
+    };
+    // Where the mask is used, the border is in each tile's key instead.
+    SourceView mv;
+    const bool byTile = maskUsed && !maskEmpty && imageView(mask, &mv);
+    QueuedDraw q = byTile ? queued(replay, kindFade,
+                                   {x, y, range, static_cast<long long>(u.key), static_cast<long long>(v.key),
+                                    static_cast<long long>(m.key)})
+                          : queued(replay, kindFade,
+                                   {x, y, border, range, static_cast<long long>(u.key),
+                                    static_cast<long long>(v.key), static_cast<long long>(m.key)});
     q.arg[0] = x, q.arg[1] = y, q.arg[2] = under, q.arg[3] = over, q.arg[4] = mask, q.arg[5] = border;
     q.arg[6] = range;
     // The picture under is drawn opaque on every path.
     q.cover = viewAt(x, y, u);
-    q.box = joinedBoxes(q.cover, viewAt(x, y, v));
+    const ScreenBox overBox = viewAt(x, y, v);
+    q.box = joinedBoxes(q.cover, overBox);
+    if (byTile) {
+        const ScreenBox masked{std::max(overBox.x0, 0), std::max(overBox.y0, 0), std::min(overBox.x1, kitScreenWidth),
+                               std::min(overBox.y1, kitScreenHeight)};
+        q.tileKey = fadeTileKey;
+        q.tileData = fadeTilesOf(mv, m.key, x, y, masked);
+    }
     queueScreenDraw(q);
-    const bool maskUsed = border > 0 && border < 256;
-    return maskUsed && (m.vx1 <= m.vx0 || m.vy1 <= m.vy0) ? -1 : 0;
+    return maskUsed && maskEmpty ? -1 : 0;
 }
 
 }  // namespace
@@ -1228,7 +1310,11 @@ int drawCrossFade(int x, int y, int under, int over, int mask, int border, int r
     thread_local KeptFade kept;
     KeptFade now{fixedIdentity(*u.holder), fixedIdentity(*v.holder), fixedIdentity(*m.holder),
                  fadeKey(u, v, m, l, x, y, sx0, sy0, sx1, sy1), {}};
-    const bool keepable = !now.under.expired() && !now.over.expired() && !now.mask.expired();
+    // A fade made from the screen's queue is made again only on the tiles
+    // that change, each time on another window: its rows are not kept.
+    ScreenBox window;
+    const bool keepable = !now.under.expired() && !now.over.expired() && !now.mask.expired() &&
+                          !(s.backBuffer && screenDrawWindow(&window));
     const std::size_t n = static_cast<std::size_t>(sx1 - sx0);
     if (keepable && sameOwner(kept.under, now.under) && sameOwner(kept.over, now.over) &&
         sameOwner(kept.mask, now.mask) && kept.where == now.where) {

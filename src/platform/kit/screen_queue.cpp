@@ -12,10 +12,11 @@
 
 namespace {
 
-constexpr int tileSide = 32;
-constexpr int tileColumns = (kitScreenWidth + tileSide - 1) / tileSide;
-constexpr int tileRows = (kitScreenHeight + tileSide - 1) / tileSide;
-constexpr int tileCount = tileColumns * tileRows;
+constexpr int tileSide = screenTileSide;
+constexpr int tileColumns = screenTileColumns;
+constexpr int tileRows = screenTileRows;
+constexpr int tileCount = screenTileCount;
+static_assert(tileColumns * tileSide >= kitScreenWidth && tileRows * tileSide >= kitScreenHeight);
 constexpr std::uint64_t tileSeed = 0x6A09E667F3BCC909u;
 
 struct Queue {
@@ -95,7 +96,7 @@ void hashTiles(const std::vector<QueuedDraw>& draws, std::vector<std::uint64_t>*
                     h[tx] = tileSeed;
                     c[tx] = static_cast<int>(i);
                 }
-                h[tx] = mixKey(h[tx], d.key);
+                h[tx] = mixKey(h[tx], d.tileKey ? d.tileKey(d, ty * tileColumns + tx) : d.key);
             }
         }
     }
@@ -153,15 +154,23 @@ void queueScreenDraw(QueuedDraw draw, const char* text, std::size_t textLength) 
     draw.box = onScreen(draw.box);
     if (draw.box.empty()) return;
     draw.cover = onScreen(draw.cover);
-    Queue& q = queue();
-    std::lock_guard<std::mutex> g(q.lock);
-    if (text) {
-        draw.textAt = static_cast<std::uint32_t>(q.texts.size());
-        draw.textLength = static_cast<std::uint32_t>(textLength);
-        q.texts.append(text, textLength);
-        q.texts.push_back('\0');
+    // A program that draws on and on without reading the screen has its
+    // draws made now and then, so the queue stays small.
+    constexpr std::size_t mostQueued = 1 << 16;
+    bool full = false;
+    {
+        Queue& q = queue();
+        std::lock_guard<std::mutex> g(q.lock);
+        if (text) {
+            draw.textAt = static_cast<std::uint32_t>(q.texts.size());
+            draw.textLength = static_cast<std::uint32_t>(textLength);
+            q.texts.append(text, textLength);
+            q.texts.push_back('\0');
+        }
+        q.draws.push_back(std::move(draw));
+        full = q.draws.size() >= mostQueued || q.texts.size() >= (std::size_t{16} << 20);
     }
-    q.draws.push_back(draw);
+    if (full) resolveScreen();
 }
 
 const char* queuedDrawText(const QueuedDraw& draw) {
@@ -237,8 +246,8 @@ void setScreenQueueing(bool on) {
 }
 
 bool imageShape(int handle, ImageShape* out) {
-    ImageRef ref;
-    if (!findImageShape(handle, &ref) || !ref.buf) return false;
+    ImageFigures ref;
+    if (!findImageFigures(handle, &ref)) return false;
     out->w = ref.w;
     out->h = ref.h;
     out->vx0 = ref.clipX0 - ref.ox;
@@ -247,8 +256,7 @@ bool imageShape(int handle, ImageShape* out) {
     out->vy1 = std::max(ref.clipY1 - ref.oy, out->vy0);
     const std::uint64_t unique = ref.movie ? uniques.fetch_add(1, std::memory_order_relaxed) + 1 : 0;
     out->key = keyOfInts(0x243F6A8885A308D3u,
-                         {static_cast<long long>(ref.buf->serial),
-                          static_cast<long long>(ref.buf->changes.load(std::memory_order_relaxed)), ref.ox, ref.oy,
+                         {static_cast<long long>(ref.serial), static_cast<long long>(ref.changes), ref.ox, ref.oy,
                           ref.w, ref.h, out->vx0, out->vy0, out->vx1, out->vy1, static_cast<long long>(unique)});
     return true;
 }

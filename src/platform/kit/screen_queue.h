@@ -10,6 +10,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
+
+// The screen's tiles, row by row.
+constexpr int screenTileSide = 32;
+constexpr int screenTileColumns = (1920 + screenTileSide - 1) / screenTileSide;
+constexpr int screenTileRows = (1080 + screenTileSide - 1) / screenTileSide;
+constexpr int screenTileCount = screenTileColumns * screenTileRows;
 
 // A rectangle of screen pixels, right and bottom exclusive.
 struct ScreenBox {
@@ -34,6 +41,11 @@ struct QueuedDraw {
     ScreenBox box;    // every pixel it may write
     ScreenBox cover;  // pixels it makes opaque whatever lay under them
     std::uint64_t key = 0;  // everything its pixels depend on
+    // For a draw whose pixels on some tiles stay as they were while its key
+    // changes (a dissolve that is over there): the key of one tile, made
+    // with what `tileData` holds.
+    std::uint64_t (*tileKey)(const QueuedDraw& draw, int tile) = nullptr;
+    std::shared_ptr<const void> tileData;
     // Its text, in the queue's own store (set by queueScreenDraw).
     std::uint32_t textAt = 0;
     std::uint32_t textLength = 0;
