@@ -5,6 +5,7 @@
 #include "platform/kit/image.h"
 #include "platform/kit/screen_queue.h"
 #include "platform/kit/text_draw.h"
+#include "platform/kit/window.h"
 
 #include <cmath>
 #include <cstring>
@@ -211,6 +212,7 @@ TEST_F(ScreenQueueTest, ChangesToWhatQueuedDrawsReadComeAfterThem) {
         {"the image deleted", [](int image, int) { DeleteImage(image); }},
         {"the font deleted", [](int, int font) { DeleteFont(font); }},
         {"the screen copied into the image", [](int image, int) { CopyScreenToImage(0, 0, 64, 64, image); }},
+        {"the kit ended", [](int, int) { EndKit(); }},
     };
     for (const Case& c : cases) {
         std::vector<std::uint32_t> want;
@@ -231,6 +233,9 @@ TEST_F(ScreenQueueTest, ChangesToWhatQueuedDrawsReadComeAfterThem) {
             else EXPECT_TRUE(screenIs(want)) << c.name;
             DeleteImage(image);
             DeleteFont(font);
+            if (!kitRunning()) {
+                ASSERT_EQ(DxLib_Init(), 0);
+            }
         }
     }
 }

@@ -92,13 +92,13 @@ int DxLib_Init() {
     archiveLayerStart();
     resetInputState();
     SetDrawTarget(drawTargetBackBuffer);
+    forgetScreen();
     ClearScreen();
     closed = 0;
     if (b.open(s) != 0) {
         archiveLayerEnd();
         return -1;
     }
-    forgetScreen();
     running.store(&b);
     return 0;
 }
@@ -106,6 +106,8 @@ int DxLib_Init() {
 int EndKit() {
     const KitBackend* b = running.exchange(nullptr);
     if (!b) return -1;
+    // The screen keeps the last draws, made while their pictures and fonts exist.
+    resolveScreen();
     stopKitParts();
     b->close();
     releaseKitParts();
