@@ -6,12 +6,15 @@
 // started at 18:00, timed from the change of 18:06 while the fade runs, some
 // 770 passes). Prints median and worst for the whole pass and for each part,
 // and the medians in full-screen copies, a plain copy being timed after every
-// pass.
-//   game_pass_bench [passes] [game folder holding the built game data]
+// pass. Draws on the screen are made at the present, so "present" holds
+// the drawing of what changed. With "at-once", every draw is made when asked,
+// as before the screen kept its unchanged tiles, for comparison.
+//   game_pass_bench [passes] [game folder holding the built game data] [at-once]
 #include "display/kit_sound_sink.h"
 #include "display/sound_sink.h"
 #include "platform/backend/headless/headless.h"
 #include "platform/kit/image.h"
+#include "platform/kit/screen_queue.h"
 #include "platform/kit/window.h"
 #include "platform/sys/text.h"
 #include "play/model_pass.h"
@@ -89,11 +92,17 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
+// Median, mean and worst; the copies are of the median and of the mean (a
+// pass that changes little of the screen redraws little of it, so the two
+// differ).
 void print(const Part& p, double copy) {
     std::vector<double> v = p.times;
     std::sort(v.begin(), v.end());
-    std::printf("  %-27s median %8.3f ms   worst %8.3f ms   %6.2f copies\n", p.name.c_str(), v[v.size() / 2],
-                v.back(), v[v.size() / 2] / copy);
+    double sum = 0;
+    for (double t : v) sum += t;
+    const double mean = sum / static_cast<double>(v.size());
+    std::printf("  %-27s median %7.3f ms  mean %7.3f ms  worst %7.3f ms  %5.2f / %5.2f copies\n", p.name.c_str(),
+                v[v.size() / 2], mean, v.back(), v[v.size() / 2] / copy, mean / copy);
 }
 
 // The yardstick: one opaque full-screen copy between two buffers in cache.
@@ -135,12 +144,13 @@ int setUpDay(const Scene& scene) {
 }
 
 // Runs one scene in a copy of the game folder; 0 when it was timed.
-int runScene(const Scene& scene, const std::filesystem::path& folder, int passCount) {
+int runScene(const Scene& scene, const std::filesystem::path& folder, int passCount, bool atOnce) {
     const std::filesystem::path work = std::filesystem::temp_directory_path() / ("game_bench." + std::to_string(getpid()));
     std::filesystem::copy(folder, work, std::filesystem::copy_options::recursive);
     if (chdir(work.c_str()) != 0) return 1;
     std::filesystem::create_directories("SaveData");
     std::filesystem::create_directories("Temp");
+    setScreenQueueing(!atOnce);
     if (setUpDay(scene) != 0) {
         std::fprintf(stderr, "the day could not be set up\n");
         return 1;
@@ -185,7 +195,8 @@ int runScene(const Scene& scene, const std::filesystem::path& folder, int passCo
         for (std::size_t i = 0; i < parts.size(); ++i) parts[i].times.push_back(current[i]);
         copy.run();
     }
-    std::printf("game full pass with drawing, %s (headless, demo day %02d:%02d-%02d:%02d, %d passes", scene.name,
+    std::printf("game full pass with drawing%s, %s (headless, demo day %02d:%02d-%02d:%02d, %d passes",
+                atOnce ? " at once" : "", scene.name,
                 startMinute / 60, startMinute % 60, gD.gameClock / 60, gD.gameClock % 60, timed);
     if (scene.crossFade) std::printf(", fade level %d to %d", startLevel, background.fadeLevel);
     std::printf(")\n  %-27s median %8.3f ms\n", "plain full-screen copy", median(copy.times));
@@ -199,6 +210,7 @@ int runScene(const Scene& scene, const std::filesystem::path& folder, int passCo
 
 int main(int argc, char** argv) {
     const int passCount = argc > 1 ? std::max(10, std::atoi(argv[1])) : 400;
+    const bool atOnce = argc > 3 && std::strcmp(argv[3], "at-once") == 0;
     const std::filesystem::path exe = std::filesystem::canonical("/proc/self/exe");
     const std::filesystem::path folder =
         argc > 2 ? std::filesystem::path(argv[2]) : exe.parent_path() / ".." / "gamedata";
@@ -214,7 +226,7 @@ int main(int argc, char** argv) {
         const pid_t pid = fork();
         if (pid < 0) return 1;
         if (pid == 0) {
-            const int rc = runScene(scene, folder, passCount);
+            const int rc = runScene(scene, folder, passCount, atOnce);
             std::fflush(stdout);
             std::_Exit(rc);
         }

@@ -12,6 +12,7 @@
 #include "platform/backend/headless/headless.h"
 
 #include "platform/kit/pixel_rows.h"
+#include "platform/kit/screen_queue.h"
 #include "platform/kit/image.h"
 #include "platform/kit/window.h"
 
@@ -83,6 +84,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kit did not start\n");
         return 1;
     }
+    // The drawing itself is timed: every draw is made when asked, not kept
+    // for the screen's next read.
+    setScreenQueueing(false);
     if (!path.empty()) {
         const PixelRowPath p = path == "plain" ? PixelRowPath::plain
                                : path == "sse2" ? PixelRowPath::sse2

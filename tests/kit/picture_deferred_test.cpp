@@ -167,10 +167,10 @@ TEST_F(DeferredPictureTest, DataThatDoNotDecodeLeaveTheSizeAndDrawNothing) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(DrawImage(0, 0, bad, 1), 0);
     DrawImage(0, 0, bad, 1);  // a second draw does not try again
+    EXPECT_EQ(pixel(0, 0), 0x123456u);  // the screen's draws are made when it is read
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("bad.png"), std::string::npos) << err;
     EXPECT_EQ(err.find("bad.png"), err.rfind("bad.png")) << err;
-    EXPECT_EQ(pixel(0, 0), 0x123456u);
     EXPECT_EQ(pixel(5, 3), 0x123456u);
     EXPECT_EQ(pixelsOf(bad, 6, 4), std::vector<std::uint32_t>(24, 0u));
 

@@ -4,6 +4,7 @@
 #include "platform/kit/draw_core.h"
 #include "platform/kit/image.h"
 #include "platform/kit/movie_internal.h"
+#include "platform/kit/screen_queue.h"
 
 #include <algorithm>
 #include <atomic>
@@ -468,6 +469,13 @@ bool currentSurface(Surface* out) {
         buf = screenBuffer();
         w = buf->w;
         h = buf->h;
+        // While the queue is made, a window of the screen.
+        if (ScreenBox win; screenDrawWindow(&win)) {
+            ox = win.x0;
+            oy = win.y0;
+            w = win.x1 - win.x0;
+            h = win.y1 - win.y0;
+        }
     } else {
         ImageRef ref;
         if (!findImage(t, &ref) || !ref.buf) return false;
@@ -519,6 +527,240 @@ bool imageView(int handle, SourceView* out) {
 
 int textureFilterMode() { return textureFilter.load(); }
 
+namespace {
+
+// Queued draws on the screen: each is kept with its box, its opaque cover and
+// its key, and made again through the same call.
+
+enum DrawKind : int { kindClear = 1, kindRect, kindImage, kindStretched, kindTurned, kindMasked, kindFade };
+
+// Makes a queued draw with the texture filter it was asked with.
+struct FilterAs {
+    int old;
+    explicit FilterAs(int f) : old(textureFilter.exchange(f)) {}
+    ~FilterAs() { textureFilter.store(old); }
+    FilterAs(const FilterAs&) = delete;
+    FilterAs& operator=(const FilterAs&) = delete;
+};
+
+QueuedDraw queued(void (*replay)(const QueuedDraw&, int, int), int kind, std::initializer_list<long long> args) {
+    QueuedDraw q;
+    q.replay = replay;
+    q.filter = textureFilter.load();
+    q.key = keyOfInts(static_cast<std::uint64_t>(kind), args);
+    q.key = mixKey(q.key, static_cast<std::uint64_t>(q.filter));
+    return q;
+}
+
+ScreenBox viewAt(int x, int y, const ImageShape& v) { return {x + v.vx0, y + v.vy0, x + v.vx1, y + v.vy1}; }
+
+int queueClear() {
+    QueuedDraw q = queued([](const QueuedDraw&, int, int) { ClearScreen(); }, kindClear, {});
+    q.box = q.cover = {0, 0, kitScreenWidth, kitScreenHeight};
+    queueScreenDraw(q);
+    return 0;
+}
+
+int queueRect(int x1, int y1, int x2, int y2, unsigned int colour, int filled) {
+    QueuedDraw q = queued(
+        [](const QueuedDraw& d, int dx, int dy) {
+            DrawRect(d.arg[0] - dx, d.arg[1] - dy, d.arg[2] - dx, d.arg[3] - dy, static_cast<unsigned>(d.arg[4]),
+                     d.arg[5]);
+        },
+        kindRect, {x1, y1, x2, y2, colour, filled});
+    q.arg[0] = x1, q.arg[1] = y1, q.arg[2] = x2, q.arg[3] = y2, q.arg[4] = static_cast<int>(colour);
+    q.arg[5] = filled;
+    if (x2 < x1) std::swap(x1, x2);
+    if (y2 < y1) std::swap(y1, y2);
+    // An outline of a rectangle less than two pixels high or wide still
+    // writes its first row and column.
+    q.box = {x1, y1, std::max(x2, x1 + 1), std::max(y2, y1 + 1)};
+    if (filled) q.cover = {x1, y1, x2, y2};
+    queueScreenDraw(q);
+    return 0;
+}
+
+int queueImage(int x, int y, int image, int transparent) {
+    ImageShape v;
+    if (!imageShape(image, &v)) return -1;
+    QueuedDraw q = queued(
+        [](const QueuedDraw& d, int dx, int dy) { DrawImage(d.arg[0] - dx, d.arg[1] - dy, d.arg[2], d.arg[3]); },
+        kindImage, {x, y, transparent != 0, static_cast<long long>(v.key)});
+    q.arg[0] = x, q.arg[1] = y, q.arg[2] = image, q.arg[3] = transparent;
+    q.box = viewAt(x, y, v);
+    if (!transparent) q.cover = q.box;
+    queueScreenDraw(q);
+    return 0;
+}
+
+int queueStretched(int x1, int y1, int x2, int y2, int image, int transparent) {
+    ImageShape v;
+    if (!imageShape(image, &v)) return -1;
+    if (x2 <= x1 || y2 <= y1 || v.w <= 0 || v.h <= 0 || v.vx1 <= v.vx0 || v.vy1 <= v.vy0) return 0;
+    QueuedDraw q = queued(
+        [](const QueuedDraw& d, int dx, int dy) {
+            FilterAs f(d.filter);
+            DrawImageStretched(d.arg[0] - dx, d.arg[1] - dy, d.arg[2] - dx, d.arg[3] - dy, d.arg[4], d.arg[5]);
+        },
+        kindStretched, {x1, y1, x2, y2, transparent != 0, static_cast<long long>(v.key)});
+    q.arg[0] = x1, q.arg[1] = y1, q.arg[2] = x2, q.arg[3] = y2, q.arg[4] = image, q.arg[5] = transparent;
+    q.box = {x1, y1, x2, y2};
+    queueScreenDraw(q);
+    return 0;
+}
+
+int queueTurned(int cx, int cy, double scale, double angle, int image, int transparent, int mirror) {
+    ImageShape v;
+    if (!imageShape(image, &v)) return -1;
+    if (!(scale > 0.0) || !std::isfinite(scale) || !std::isfinite(angle)) return 0;
+    if (v.vx1 <= v.vx0 || v.vy1 <= v.vy0) return 0;
+    // The drawing's own box, from its centre.
+    const double c = std::cos(angle), sn = std::sin(angle);
+    const double hw = v.w * scale / 2.0, hh = v.h * scale / 2.0;
+    const double ex = std::fabs(c) * hw + std::fabs(sn) * hh, ey = std::fabs(sn) * hw + std::fabs(c) * hh;
+    if (ex > 1e6 || ey > 1e6) return 0;
+    std::uint64_t scaleBits = 0, angleBits = 0;
+    std::memcpy(&scaleBits, &scale, sizeof scale);
+    std::memcpy(&angleBits, &angle, sizeof angle);
+    QueuedDraw q = queued(
+        [](const QueuedDraw& d, int dx, int dy) {
+            FilterAs f(d.filter);
+            DrawImageRotated(d.arg[0] - dx, d.arg[1] - dy, d.real[0], d.real[1], d.arg[2], d.arg[3], d.arg[4]);
+        },
+        kindTurned,
+        {cx, cy, static_cast<long long>(scaleBits), static_cast<long long>(angleBits), transparent != 0, mirror != 0,
+         static_cast<long long>(v.key)});
+    q.arg[0] = cx, q.arg[1] = cy, q.arg[2] = image, q.arg[3] = transparent, q.arg[4] = mirror;
+    q.real[0] = scale, q.real[1] = angle;
+    q.box = {static_cast<int>(std::floor(cx - ex)) - 1, static_cast<int>(std::floor(cy - ey)) - 1,
+             static_cast<int>(std::ceil(cx + ex)) + 1, static_cast<int>(std::ceil(cy + ey)) + 1};
+    queueScreenDraw(q);
+    return 0;
+}
+
+int queueMasked(int x, int y, int image, int transparent, int mask, int border, int range) {
+    ImageShape v, m;
+    if (!imageShape(image, &v) || !imageShape(mask, &m)) return -1;
+    if (border <= 0) return queueImage(x, y, image, transparent);
+    if (border >= 256) return 0;
+    if (m.vx1 <= m.vx0 || m.vy1 <= m.vy0) return -1;
+    QueuedDraw q = queued(
+        [](const QueuedDraw& d, int dx, int dy) {
+            DrawImageThroughMask(d.arg[0] - dx, d.arg[1] - dy, d.arg[2], d.arg[3], d.arg[4], d.arg[5], d.arg[6]);
+        },
+        kindMasked,
+        {x, y, transparent != 0, border, range, static_cast<long long>(v.key), static_cast<long long>(m.key)});
+    q.arg[0] = x, q.arg[1] = y, q.arg[2] = image, q.arg[3] = transparent, q.arg[4] = mask, q.arg[5] = border;
+    q.arg[6] = range;
+    q.box = viewAt(x, y, v);
+    queueScreenDraw(q);
+    return 0;
+}
+
+// The mask's luminances under each tile of a fade of the view `box` drawn at
+// (x, y): the lowest and highest (lo > hi where it masks nothing). A
+// dissolve's pixels on a tile stay as they are while every level there is 0,
+// or every level 255.
+struct FadeTiles {
+    std::uint64_t maskKey = 0;
+    int x = 0, y = 0;
+    ScreenBox box;
+    std::uint8_t lo[screenTileCount];
+    std::uint8_t hi[screenTileCount];
+};
+
+std::shared_ptr<const FadeTiles> makeFadeTiles(const SourceView& m, std::uint64_t maskKey, int x, int y,
+                                               const ScreenBox& box) {
+    auto f = std::make_shared<FadeTiles>();
+    f->maskKey = maskKey;
+    f->x = x;
+    f->y = y;
+    f->box = box;
+    std::fill(std::begin(f->lo), std::end(f->lo), std::uint8_t{255});
+    std::fill(std::begin(f->hi), std::end(f->hi), std::uint8_t{0});
+    const int mw = m.vx1 - m.vx0, mh = m.vy1 - m.vy0;
+    const std::shared_ptr<const DrawCache> kept = lumaPlane(*m.holder);
+    for (int sy = box.y0; sy < box.y1; ++sy) {
+        const int my = m.vy0 + (sy - y) % mh;
+        std::uint8_t* lo = f->lo + (sy / screenTileSide) * screenTileColumns;
+        std::uint8_t* hi = f->hi + (sy / screenTileSide) * screenTileColumns;
+        for (int sx = box.x0; sx < box.x1; ++sx) {
+            const int mx = m.vx0 + (sx - x) % mw;
+            const std::uint8_t k = kept ? kept->luma[static_cast<std::size_t>(m.oy + my) * m.stride + (m.ox + mx)]
+                                        : lumaOf(m.at(mx, my));
+            const int t = sx / screenTileSide;
+            lo[t] = std::min(lo[t], k);
+            hi[t] = std::max(hi[t], k);
+        }
+    }
+    return f;
+}
+
+// Kept for the last few fades: a fade is drawn on many passes in turn.
+std::shared_ptr<const FadeTiles> fadeTilesOf(const SourceView& m, std::uint64_t maskKey, int x, int y,
+                                             const ScreenBox& box) {
+    static std::mutex lock;
+    static std::vector<std::shared_ptr<const FadeTiles>> kept;
+    std::lock_guard<std::mutex> g(lock);
+    for (const auto& f : kept)
+        if (f->maskKey == maskKey && f->x == x && f->y == y && f->box.x0 == box.x0 && f->box.y0 == box.y0 &&
+            f->box.x1 == box.x1 && f->box.y1 == box.y1)
+            return f;
+    auto f = makeFadeTiles(m, maskKey, x, y, box);
+    if (kept.size() >= 4) kept.erase(kept.begin());
+    kept.push_back(f);
+    return f;
+}
+
+// A tile's key of a fade: what the fade's levels are there, 0 or 255 on all
+// of its pixels, or the border itself.
+std::uint64_t fadeTileKey(const QueuedDraw& d, int tile) {
+    const FadeTiles& f = *static_cast<const FadeTiles*>(d.tileData.get());
+    const int lo = f.lo[tile], hi = f.hi[tile];
+    if (lo > hi) return d.key;
+    const int border = d.arg[5], range = std::clamp(d.arg[6], 1, 255);
+    const int t = border * (255 + range) / 255 - range;
+    auto level = [&](int k) { return std::clamp((k - t) * 255 / range, 0, 255); };
+    if (level(hi) == 0) return mixKey(d.key, 1);
+    if (level(lo) == 255) return mixKey(d.key, 2);
+    return mixKey(d.key, 3 + static_cast<std::uint64_t>(border));
+}
+
+int queueFade(int x, int y, int under, int over, int mask, int border, int range) {
+    ImageShape u, v, m;
+    if (!imageShape(under, &u) || !imageShape(over, &v) || !imageShape(mask, &m)) return -1;
+    const bool maskUsed = border > 0 && border < 256;
+    const bool maskEmpty = m.vx1 <= m.vx0 || m.vy1 <= m.vy0;
+    auto replay = [](const QueuedDraw& d, int dx, int dy) {
+        drawCrossFade(d.arg[0] - dx, d.arg[1] - dy, d.arg[2], d.arg[3], d.arg[4], d.arg[5], d.arg[6]);
+    };
+    // Where the mask is used, the border is in each tile's key instead.
+    SourceView mv;
+    const bool byTile = maskUsed && !maskEmpty && imageView(mask, &mv);
+    QueuedDraw q = byTile ? queued(replay, kindFade,
+                                   {x, y, range, static_cast<long long>(u.key), static_cast<long long>(v.key),
+                                    static_cast<long long>(m.key)})
+                          : queued(replay, kindFade,
+                                   {x, y, border, range, static_cast<long long>(u.key),
+                                    static_cast<long long>(v.key), static_cast<long long>(m.key)});
+    q.arg[0] = x, q.arg[1] = y, q.arg[2] = under, q.arg[3] = over, q.arg[4] = mask, q.arg[5] = border;
+    q.arg[6] = range;
+    // The picture under is drawn opaque on every path.
+    q.cover = viewAt(x, y, u);
+    const ScreenBox overBox = viewAt(x, y, v);
+    q.box = joinedBoxes(q.cover, overBox);
+    if (byTile) {
+        const ScreenBox masked{std::max(overBox.x0, 0), std::max(overBox.y0, 0), std::min(overBox.x1, kitScreenWidth),
+                               std::min(overBox.y1, kitScreenHeight)};
+        q.tileKey = fadeTileKey;
+        q.tileData = fadeTilesOf(mv, m.key, x, y, masked);
+    }
+    queueScreenDraw(q);
+    return maskUsed && maskEmpty ? -1 : 0;
+}
+
+}  // namespace
+
 unsigned int MakeColor(int r, int g, int b) {
     return (static_cast<unsigned>(std::clamp(r, 0, 255)) << 16) |
            (static_cast<unsigned>(std::clamp(g, 0, 255)) << 8) | static_cast<unsigned>(std::clamp(b, 0, 255));
@@ -530,6 +772,8 @@ int SetTextureFilter(int mode) {
 }
 
 int SetDrawTarget(int target) {
+    // Draws on another target may change what a queued draw reads.
+    if (target != drawTargetBackBuffer) resolveScreen();
     if (target != drawTargetBackBuffer) {
         ImageRef ref;
         if (!findImage(target, &ref) || ref.kind != ImageKind::renderTarget) return -1;
@@ -541,6 +785,7 @@ int SetDrawTarget(int target) {
 int GetDrawTarget() { return drawTarget.load(); }
 
 int ClearScreen() {
+    if (queueingScreenDraws()) return queueClear();
     Surface s;
     if (!currentSurface(&s)) return -1;
     for (int y = 0; y < s.h; ++y) std::fill_n(s.px + static_cast<std::size_t>(y) * s.stride, s.w, 0xFF000000u);
@@ -548,6 +793,7 @@ int ClearScreen() {
 }
 
 int DrawRect(int x1, int y1, int x2, int y2, unsigned int colour, int filled) {
+    if (queueingScreenDraws()) return queueRect(x1, y1, x2, y2, colour, filled);
     Surface s;
     if (!currentSurface(&s)) return -1;
     const std::uint32_t c = (colour & 0xFFFFFFu) | 0xFF000000u;
@@ -573,6 +819,7 @@ int DrawRect(int x1, int y1, int x2, int y2, unsigned int colour, int filled) {
 }
 
 int DrawImage(int x, int y, int image, int transparent) {
+    if (queueingScreenDraws()) return queueImage(x, y, image, transparent);
     SourceView v;
     Surface s;
     if (!imageView(image, &v) || !currentSurface(&s)) return -1;
@@ -818,6 +1065,7 @@ void drawKeptStretch(const Surface& s, const Stretched& k, int x1, int y1, bool 
 }  // namespace
 
 int DrawImageStretched(int x1, int y1, int x2, int y2, int image, int transparent) {
+    if (queueingScreenDraws()) return queueStretched(x1, y1, x2, y2, image, transparent);
     SourceView v;
     Surface s;
     if (!imageView(image, &v) || !currentSurface(&s)) return -1;
@@ -856,6 +1104,7 @@ int DrawImageStretched(int x1, int y1, int x2, int y2, int image, int transparen
 }
 
 int DrawImageRotated(int cx, int cy, double scale, double angle, int image, int transparent, int mirror) {
+    if (queueingScreenDraws()) return queueTurned(cx, cy, scale, angle, image, transparent, mirror);
     SourceView v;
     Surface s;
     if (!imageView(image, &v) || !currentSurface(&s)) return -1;
@@ -1011,6 +1260,7 @@ std::vector<int> fadeKey(const SourceView& u, const SourceView& v, const SourceV
 }  // namespace
 
 int DrawImageThroughMask(int x, int y, int image, int transparent, int mask, int border, int range) {
+    if (queueingScreenDraws()) return queueMasked(x, y, image, transparent, mask, border, range);
     SourceView v, m;
     Surface s;
     if (!imageView(image, &v) || !imageView(mask, &m) || !currentSurface(&s)) return -1;
@@ -1042,6 +1292,7 @@ int DrawImageThroughMask(int x, int y, int image, int transparent, int mask, int
 }
 
 int drawCrossFade(int x, int y, int under, int over, int mask, int border, int range) {
+    if (queueingScreenDraws()) return queueFade(x, y, under, over, mask, border, range);
     SourceView u, v, m;
     Surface s;
     if (!imageView(under, &u) || !imageView(over, &v) || !imageView(mask, &m) || !currentSurface(&s)) return -1;
@@ -1059,7 +1310,11 @@ int drawCrossFade(int x, int y, int under, int over, int mask, int border, int r
     thread_local KeptFade kept;
     KeptFade now{fixedIdentity(*u.holder), fixedIdentity(*v.holder), fixedIdentity(*m.holder),
                  fadeKey(u, v, m, l, x, y, sx0, sy0, sx1, sy1), {}};
-    const bool keepable = !now.under.expired() && !now.over.expired() && !now.mask.expired();
+    // A fade made from the screen's queue is made again only on the tiles
+    // that change, each time on another window: its rows are not kept.
+    ScreenBox window;
+    const bool keepable = !now.under.expired() && !now.over.expired() && !now.mask.expired() &&
+                          !(s.backBuffer && screenDrawWindow(&window));
     const std::size_t n = static_cast<std::size_t>(sx1 - sx0);
     if (keepable && sameOwner(kept.under, now.under) && sameOwner(kept.over, now.over) &&
         sameOwner(kept.mask, now.mask) && kept.where == now.where) {
@@ -1079,4 +1334,7 @@ int drawCrossFade(int x, int y, int under, int over, int mask, int border, int r
     return 0;
 }
 
-const unsigned int* screenPixels() { return screenBuffer()->px.data(); }
+const unsigned int* screenPixels() {
+    resolveScreen();
+    return screenBuffer()->px.data();
+}

@@ -49,6 +49,26 @@ int addImage(const ImageRef& ref) { return table().add(ref); }
 
 bool findImageShape(int handle, ImageRef* out) { return table().find(handle, out); }
 
+bool findImageFigures(int handle, ImageFigures* out) {
+    bool hasBuffer = false;
+    const bool found = table().with(handle, [&](const ImageRef& r) {
+        if (!r.buf) return;
+        hasBuffer = true;
+        out->serial = r.buf->serial;
+        out->changes = r.buf->changes.load(std::memory_order_relaxed);
+        out->movie = r.movie != nullptr;
+        out->ox = r.ox;
+        out->oy = r.oy;
+        out->w = r.w;
+        out->h = r.h;
+        out->clipX0 = r.clipX0;
+        out->clipY0 = r.clipY0;
+        out->clipX1 = r.clipX1;
+        out->clipY1 = r.clipY1;
+    });
+    return found && hasBuffer;
+}
+
 bool findImage(int handle, ImageRef* out) {
     if (!table().find(handle, out)) return false;
     if (out->buf) ensurePixels(*out->buf);

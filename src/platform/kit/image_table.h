@@ -50,7 +50,12 @@ struct PendingPixels {
     bool (*make)(const PendingPixels& pending, PixelBuffer* into) = nullptr;
 };
 
+// Numbers buffers apart for as long as the program runs: a buffer made where
+// a deleted one lived is still another buffer.
+inline std::atomic<std::uint64_t> pixelBufferCount{0};
+
 struct PixelBuffer {
+    const std::uint64_t serial = pixelBufferCount.fetch_add(1, std::memory_order_relaxed) + 1;
     int w = 0;
     int h = 0;
     bool alpha = false;  // the alpha channel means something
@@ -104,6 +109,16 @@ bool findImage(int handle, ImageRef* out);
 // The same without decoding: for what needs only the image's size, window
 // and kind (cutting, size queries), never its pixels.
 bool findImageShape(int handle, ImageRef* out);
+// The same as plain figures, without holding the buffer: the buffer's
+// serial and count of changes, whether it is a movie's, and the window.
+struct ImageFigures {
+    std::uint64_t serial = 0;
+    std::uint64_t changes = 0;
+    bool movie = false;
+    int ox = 0, oy = 0, w = 0, h = 0;
+    int clipX0 = 0, clipY0 = 0, clipX1 = 0, clipY1 = 0;
+};
+bool findImageFigures(int handle, ImageFigures* out);
 // Makes a buffer's waiting pixels, if any (what findImage does).
 void ensurePixels(PixelBuffer& buf);
 bool removeImage(int handle);

@@ -7,6 +7,7 @@
 #include "platform/kit/kit_internal.h"
 #include "platform/kit/movie_internal.h"
 #include "platform/kit/picture_codec.h"
+#include "platform/kit/screen_queue.h"
 
 #include "platform/sys/paths.h"
 
@@ -94,6 +95,8 @@ int addWhole(const std::shared_ptr<PixelBuffer>& buf, ImageKind kind) {
 // Copies the rectangle of the current draw target into an image's window.
 // Only the pixels on the target that land in the window are copied.
 int copyFromTarget(int x1, int y1, int x2, int y2, int image, int destX, int destY, bool softOnly) {
+    // The screen is read, and the image written may be one a queued draw reads.
+    resolveScreen();
     ImageRef ref;
     Surface s;
     if (!findImage(image, &ref) || !ref.buf || !currentSurface(&s)) return -1;
@@ -179,6 +182,7 @@ int DeriveImage(int x, int y, int w, int h, int source) {
 }
 
 int DeleteImage(int image) {
+    resolveScreen();
     if (GetDrawTarget() == image) SetDrawTarget(drawTargetBackBuffer);
     return removeImage(image) ? 0 : -1;
 }
@@ -230,6 +234,7 @@ int readImagePixels(int image, unsigned int* out, int w, int h) {
 }
 
 int saveScreenPng(const char* path) {
+    resolveScreen();
     auto s = screenBuffer();
     return writePngFile(path, s->px.data(), s->w, s->h, s->w, false);
 }

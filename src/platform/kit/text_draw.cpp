@@ -5,6 +5,7 @@
 #include "platform/kit/draw_core.h"
 #include "platform/kit/handle_table.h"
 #include "platform/kit/kit_internal.h"
+#include "platform/kit/screen_queue.h"
 
 #include "platform/sys/text.h"
 
@@ -22,7 +23,9 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -59,7 +62,12 @@ struct TextLook {
     TextCoverage body;
 };
 
+std::atomic<std::uint64_t> fontCount{0};
+
 struct Font {
+    // Numbers fonts apart, for the keys of queued draws: a font made under a
+    // deleted one's handle is another font.
+    const std::uint64_t serial = fontCount.fetch_add(1, std::memory_order_relaxed) + 1;
     FT_Face face = nullptr;
     FT_Face fallback = nullptr;  // for characters the face lacks
     int size = 16;
@@ -388,6 +396,40 @@ void blitText(const Surface& s, const TextCoverage& t, int x, int y, std::uint32
     }
 }
 
+// The box of a text's pixels at (x, y), glyph by glyph. Called with the
+// font's lock held.
+ScreenBox textBox(Font& f, const char* cp932, int x, int y) {
+    ScreenBox box;
+    const std::u32string text = toText(cp932);
+    for (int pass = f.outlined ? 0 : 1; pass < 2; ++pass)
+        eachGlyph(f, text, pass == 0, [&](const GlyphBitmap& b, int left, int top) {
+            box = joinedBoxes(box, {x + left, y + top, x + left + b.w, y + top + b.h});
+        });
+    return box;
+}
+
+ScreenBox coverageBox(const TextCoverage& t, int x, int y) { return {x + t.x0, y + t.y0, x + t.x0 + t.w, y + t.y0 + t.h}; }
+
+void queueText(Font& f, int font, int x, int y, unsigned colour, const char* cp932) {
+    QueuedDraw q;
+    q.replay = [](const QueuedDraw& d, int dx, int dy) {
+        DrawTextFormat(d.arg[0] - dx, d.arg[1] - dy, static_cast<unsigned>(d.arg[2]), d.arg[3], "%s", queuedDrawText(d));
+    };
+    q.arg[0] = x, q.arg[1] = y, q.arg[2] = static_cast<int>(colour), q.arg[3] = font;
+    const std::size_t length = std::strlen(cp932);
+    q.key = keyOfInts(0x7E57u, {static_cast<long long>(f.serial), x, y, colour & 0xFFFFFFu,
+                                static_cast<long long>(std::hash<std::string_view>{}({cp932, length}))});
+    {
+        std::lock_guard<std::mutex> g(f.lock);
+        const auto look = lookOf(f, cp932);
+        if (look->kept)
+            q.box = joinedBoxes(coverageBox(look->body, x, y), f.outlined ? coverageBox(look->edge, x, y) : ScreenBox{});
+        else
+            q.box = textBox(f, cp932, x, y);
+    }
+    queueScreenDraw(q, cp932, length);
+}
+
 }  // namespace
 
 int CreateFontToHandle(const char* name, int size, int, int fontType, int, int edgeSize, int, int) {
@@ -417,7 +459,10 @@ int CreateFontToHandle(const char* name, int size, int, int fontType, int, int e
     return fonts().add(f);
 }
 
-int DeleteFont(int font) { return fonts().remove(font) ? 0 : -1; }
+int DeleteFont(int font) {
+    resolveScreen();
+    return fonts().remove(font) ? 0 : -1;
+}
 
 void deleteAllFonts() { fonts().clear(); }
 
@@ -449,6 +494,10 @@ int DrawTextFormat(int x, int y, unsigned int colour, int font, const char* form
     formatTextV(cp932, sizeof cp932, format, args);
     va_end(args);
     const std::uint32_t argb = (colour & 0xFFFFFFu) | 0xFF000000u;
+    if (queueingScreenDraws()) {
+        queueText(*f, font, x, y, colour, cp932);
+        return 0;
+    }
     if (!s.alpha) {
         std::lock_guard<std::mutex> g(f->lock);
         const auto look = lookOf(*f, cp932);

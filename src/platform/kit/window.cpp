@@ -5,6 +5,7 @@
 #include "platform/kit/image.h"
 #include "platform/kit/image_table.h"
 #include "platform/kit/kit_internal.h"
+#include "platform/kit/screen_queue.h"
 
 #include "platform/sys/text.h"
 
@@ -91,6 +92,7 @@ int DxLib_Init() {
     archiveLayerStart();
     resetInputState();
     SetDrawTarget(drawTargetBackBuffer);
+    forgetScreen();
     ClearScreen();
     closed = 0;
     if (b.open(s) != 0) {
@@ -104,10 +106,13 @@ int DxLib_Init() {
 int EndKit() {
     const KitBackend* b = running.exchange(nullptr);
     if (!b) return -1;
+    // The screen keeps the last draws, made while their pictures and fonts exist.
+    resolveScreen();
     stopKitParts();
     b->close();
     releaseKitParts();
     SetDrawTarget(drawTargetBackBuffer);
+    forgetScreen();
     clearImages();
     resetInputState();
     archiveLayerEnd();
@@ -127,6 +132,7 @@ void kitWindowClosed() { closed = 1; }
 int FlipScreen() {
     const KitBackend* b = running.load();
     if (!b) return -1;
+    resolveScreen();
     auto s = screenBuffer();
     b->present(s->px.data(), s->w, s->h);
     return 0;
