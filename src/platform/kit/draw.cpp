@@ -529,6 +529,24 @@ int textureFilterMode() { return textureFilter.load(); }
 
 namespace {
 
+// A picture of w x h turned by `angle` at `scale`: the cosine and sine, and
+// half the width and height of its box around the centre; false when nothing
+// is drawn (a scale that is not positive, a value that is not finite, or a
+// box too large).
+struct TurnedSize {
+    double c = 1, sn = 0, ex = 0, ey = 0;
+};
+
+bool turnedSize(int w, int h, double scale, double angle, TurnedSize* out) {
+    if (!(scale > 0.0) || !std::isfinite(scale) || !std::isfinite(angle)) return false;
+    out->c = std::cos(angle);
+    out->sn = std::sin(angle);
+    const double hw = w * scale / 2.0, hh = h * scale / 2.0;
+    out->ex = std::fabs(out->c) * hw + std::fabs(out->sn) * hh;
+    out->ey = std::fabs(out->sn) * hw + std::fabs(out->c) * hh;
+    return out->ex <= 1e6 && out->ey <= 1e6;
+}
+
 // Queued draws on the screen: each is kept with its box, its opaque cover and
 // its key, and made again through the same call.
 
@@ -612,13 +630,10 @@ int queueStretched(int x1, int y1, int x2, int y2, int image, int transparent) {
 int queueTurned(int cx, int cy, double scale, double angle, int image, int transparent, int mirror) {
     ImageShape v;
     if (!imageShape(image, &v)) return -1;
-    if (!(scale > 0.0) || !std::isfinite(scale) || !std::isfinite(angle)) return 0;
     if (v.vx1 <= v.vx0 || v.vy1 <= v.vy0) return 0;
-    // The drawing's own box, from its centre.
-    const double c = std::cos(angle), sn = std::sin(angle);
-    const double hw = v.w * scale / 2.0, hh = v.h * scale / 2.0;
-    const double ex = std::fabs(c) * hw + std::fabs(sn) * hh, ey = std::fabs(sn) * hw + std::fabs(c) * hh;
-    if (ex > 1e6 || ey > 1e6) return 0;
+    TurnedSize ts;
+    if (!turnedSize(v.w, v.h, scale, angle, &ts)) return 0;
+    const double ex = ts.ex, ey = ts.ey;
     std::uint64_t scaleBits = 0, angleBits = 0;
     std::memcpy(&scaleBits, &scale, sizeof scale);
     std::memcpy(&angleBits, &angle, sizeof angle);
@@ -1108,13 +1123,10 @@ int DrawImageRotated(int cx, int cy, double scale, double angle, int image, int 
     SourceView v;
     Surface s;
     if (!imageView(image, &v) || !currentSurface(&s)) return -1;
-    if (!(scale > 0.0) || !std::isfinite(scale) || !std::isfinite(angle)) return 0;
     if (v.vx1 <= v.vx0 || v.vy1 <= v.vy0) return 0;
-    const double c = std::cos(angle), sn = std::sin(angle);
-    // Bounding box of the turned picture.
-    const double hw = v.w * scale / 2.0, hh = v.h * scale / 2.0;
-    const double ex = std::fabs(c) * hw + std::fabs(sn) * hh, ey = std::fabs(sn) * hw + std::fabs(c) * hh;
-    if (ex > 1e6 || ey > 1e6) return 0;
+    TurnedSize ts;
+    if (!turnedSize(v.w, v.h, scale, angle, &ts)) return 0;
+    const double c = ts.c, sn = ts.sn, ex = ts.ex, ey = ts.ey;
     const int bx0 = std::max(0, static_cast<int>(std::floor(cx - ex)) - 1);
     const int by0 = std::max(0, static_cast<int>(std::floor(cy - ey)) - 1);
     const int bx1 = std::min(s.w, static_cast<int>(std::ceil(cx + ex)) + 1);

@@ -16,7 +16,6 @@ constexpr int tileSide = screenTileSide;
 constexpr int tileColumns = screenTileColumns;
 constexpr int tileRows = screenTileRows;
 constexpr int tileCount = screenTileCount;
-static_assert(tileColumns * tileSide >= kitScreenWidth && tileRows * tileSide >= kitScreenHeight);
 constexpr std::uint64_t tileSeed = 0x6A09E667F3BCC909u;
 
 struct Queue {

@@ -12,10 +12,12 @@
 #include <initializer_list>
 #include <memory>
 
+#include "platform/kit/image.h"
+
 // The screen's tiles, row by row.
 constexpr int screenTileSide = 32;
-constexpr int screenTileColumns = (1920 + screenTileSide - 1) / screenTileSide;
-constexpr int screenTileRows = (1080 + screenTileSide - 1) / screenTileSide;
+constexpr int screenTileColumns = (kitScreenWidth + screenTileSide - 1) / screenTileSide;
+constexpr int screenTileRows = (kitScreenHeight + screenTileSide - 1) / screenTileSide;
 constexpr int screenTileCount = screenTileColumns * screenTileRows;
 
 // A rectangle of screen pixels, right and bottom exclusive.
