@@ -4,9 +4,9 @@
 // the present. Two scenes of the demo day, each in a process of its own:
 // N passes from 08:00, and every pass of a background cross-fade (the day
 // started at 18:00, timed from the change of 18:06 while the fade runs, some
-// 770 passes). Prints median and worst for the whole pass and for each part,
-// and the medians in full-screen copies, a plain copy being timed after every
-// pass. Draws on the screen are made at the present, so "present" holds
+// 770 passes). Prints median, mean and worst for the whole pass and for each
+// part, and the median and mean in full-screen copies, a plain copy being
+// timed after every pass. Draws on the screen are made at the present, so "present" holds
 // the drawing of what changed. With "at-once", every draw is made when asked,
 // as before the screen kept its unchanged tiles, for comparison.
 //   game_pass_bench [passes] [game folder holding the built game data] [at-once]
