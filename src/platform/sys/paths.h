@@ -40,6 +40,20 @@ bool namesEqualIgnoringCase(const char* a, const char* b);
 // write leaves the previous file whole. Returns 0, or -1.
 int writeFileAtomically(const char* path, const void* data, std::size_t size);
 
+// The temporary file of writeFileAtomically is named after its target: the
+// target's name, this marker and six letters or digits
+// ("Re2022UsersU01.bin.kh-writing.Ab3xZ9"), a name no copy of a file takes by
+// chance, so that a writer killed half way leaves a file that can be told apart.
+constexpr char temporaryFileMarker[] = ".kh-writing.";
+
+// When `name` (a name without folder) is such a temporary name, the length of
+// the target's name in front of the marker; otherwise 0.
+std::size_t temporaryNameTargetLength(const char* name);
+
+// True when the entry itself is a regular file: not a folder, FIFO or device,
+// and not a link, whatever it points to.
+bool regularFileEntry(const char* path);
+
 // Owns a FILE*.
 class FileHandle {
 public:
