@@ -69,6 +69,8 @@ int exeBaseName(const char* argv0, char* out, std::size_t outSize) {
 
 int resolvePath(const char* path, char* out, std::size_t outSize) {
     if (!path || outSize == 0) return -1;
+    // Only the game's own names, which are relative, use "\" as a separator.
+    const bool gameName = path[0] != '/';
     char plain[sysPathMax];
     std::size_t n = 0;
     bool trail = false;
@@ -79,7 +81,7 @@ int resolvePath(const char* path, char* out, std::size_t outSize) {
             trail = false;
         } else {
             trail = isCp932LeadByte(static_cast<unsigned char>(c));
-            if (c == '\\') c = '/';
+            if (c == '\\' && gameName) c = '/';
         }
         plain[n++] = c;
     }

@@ -1,6 +1,9 @@
-// Paths of the game's files. The game names its files Windows-style ("SaveData\x.bin");
-// here "\" becomes "/", and a component that does not exist as written is looked
-// up in its folder without regard to ASCII case.
+// Paths of the game's files. The game names its files Windows-style, relative to
+// the folder it runs in ("SaveData\x.bin"); in those names "\" becomes "/". An
+// absolute path ("/home/a\b/game/x.bin": the working folder, a tool's argument)
+// is the file system's own, and a "\" in it is part of a folder's name. In both,
+// a component that does not exist as written is looked up in its folder without
+// regard to ASCII case.
 #pragma once
 #include <cstddef>
 #include <cstdio>
@@ -11,8 +14,9 @@ constexpr std::size_t sysPathMax = 1024;
 // Returns 0, or -1 when the name is empty or does not fit.
 int exeBaseName(const char* argv0, char* out, std::size_t outSize);
 
-// Maps a game path to the file system. Returns 0, or -1 when it does not fit.
-// The result need not exist (a file about to be created keeps its last name).
+// Maps a game path (or an absolute path) to the file system. Returns 0, or -1
+// when it does not fit. The result need not exist (a file about to be created
+// keeps its last name).
 int resolvePath(const char* path, char* out, std::size_t outSize);
 
 // fopen on a resolved path; the mode may carry "t" (ignored: files are binary).
