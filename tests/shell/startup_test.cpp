@@ -128,9 +128,9 @@ TEST(GameProgram, NormalNameRunsAPassAndLogsItsStart) {
 TEST(GameProgram, MissingStartDataEndsWith255) {
     TempDir dir;
     dir.write("Re2022k.cnf", keyFileText(makeTestKeys(11)));
-    dir.write("SaveData/Re2022UsersU10.bin.Ab12Cd", "a save killed while it was written");
+    dir.write("SaveData/Re2022UsersU10.bin.kh-writing.Ab12Cd", "a save killed while it was written");
     EXPECT_EQ(runGameAs("Re2022"), 255);
-    EXPECT_FALSE(dir.exists("SaveData/Re2022UsersU10.bin.Ab12Cd"));  // removed at start
+    EXPECT_FALSE(dir.exists("SaveData/Re2022UsersU10.bin.kh-writing.Ab12Cd"));  // removed at start
     const std::string message = utf8(u8"必須ファイル：Re2022b.binがオープンできません。");
     EXPECT_NE(dir.read("Re2022Userx.log").find(cp932(u8"必須ファイル：Re2022b.binがオープンできません。")),
               std::string::npos);
@@ -144,20 +144,20 @@ TEST(GameProgram, ASecondGameInTheSameFolderIsRefused) {
     dir.write("Re2022k.cnf", keyFileText(makeTestKeys(11)));
     const std::string save = "the first game's save, half written";
     const std::string log = "the first game's log\r\n";
-    dir.write("SaveData/Re2022UsersU02.bin.Ab12Cd", save);
+    dir.write("SaveData/Re2022UsersU02.bin.kh-writing.Ab12Cd", save);
     dir.write("Re2022Userx.log", log);
     ASSERT_EQ(makeFolder("Temp"), 0);
     InstanceLock first;  // the running game
     ASSERT_EQ(first.acquire("Temp\\instance.lock"), InstanceLock::acquired);
     EXPECT_EQ(runGameAs("Re2022"), 255);
-    EXPECT_EQ(dir.read("SaveData/Re2022UsersU02.bin.Ab12Cd"), save);
+    EXPECT_EQ(dir.read("SaveData/Re2022UsersU02.bin.kh-writing.Ab12Cd"), save);
     EXPECT_EQ(dir.read("Re2022Userx.log"), log);
     EXPECT_NE(dir.read("stderr.txt").find(utf8(u8"このフォルダでは、すでにゲームが実行中です。")), std::string::npos);
     // Once the first game has ended, a game starts there and clears what it left.
     first.release();
     std::filesystem::remove("Re2022");
     EXPECT_EQ(runGameAs("Re2022"), 255);  // no start data here
-    EXPECT_FALSE(dir.exists("SaveData/Re2022UsersU02.bin.Ab12Cd"));
+    EXPECT_FALSE(dir.exists("SaveData/Re2022UsersU02.bin.kh-writing.Ab12Cd"));
     EXPECT_NE(dir.read("Re2022Userx.log").find(cp932(u8"必須ファイル：Re2022b.binがオープンできません。")),
               std::string::npos);
 }
