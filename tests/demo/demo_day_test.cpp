@@ -11,7 +11,6 @@
 
 #include "demo_cars.h"
 #include "demo_day.h"
-#include "platform/sys/clock.h"
 
 namespace {
 
@@ -116,13 +115,11 @@ TEST_F(DemoTest, TheDayHasItsRushHoursAndQuieterHours) {
         use.seen[t] = TrainDB[t].actualArrival;
         use.live[t] = TrainDB[t].state != stateFree;
     }
-    setClockHooks(ClockHooks{nullptr, [](int) {}});
     DayOptions options;
     options.onPass = watchPlatformUse;
     options.context = &use;
     DaySummary s;
-    ASSERT_EQ(runDay(loop, options, &s), 0);
-    setClockHooks(ClockHooks{nullptr, nullptr});
+    ASSERT_EQ(runDayWithoutWaits(loop, options, &s), 0);
     const int morning = busiestOf(s, 6, 9), evening = busiestOf(s, 16, 19);
     const int midday = busiestOf(s, 11, 14), night = busiestOf(s, 22, 23);
     std::printf("appeared %d, most at once %d, busiest hour %d; morning %d, evening %d, midday %d, night %d\n",
@@ -178,13 +175,11 @@ TEST_F(DemoTest, EveryTrainsCarsShowTheKindItRunsAs) {
     ASSERT_EQ(loadGameFolderDay("U0", 0, -1, &loop, messages), 0) << joined(messages);
     static CarWatch watch;
     watch = CarWatch{};
-    setClockHooks(ClockHooks{nullptr, [](int) {}});
     DayOptions options;
     options.onMinute = watchCars;
     options.context = &watch;
     DaySummary s;
-    ASSERT_EQ(runDay(loop, options, &s), 0);
-    setClockHooks(ClockHooks{nullptr, nullptr});
+    ASSERT_EQ(runDayWithoutWaits(loop, options, &s), 0);
     std::string faults;
     for (const auto& [number, text] : watch.faults) faults += std::to_string(number) + ": " + text + "\n";
     EXPECT_TRUE(watch.faults.empty()) << watch.faults.size() << " trains:\n" << faults;

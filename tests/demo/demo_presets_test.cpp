@@ -10,7 +10,6 @@
 #include "data/game_file.h"
 #include "demo_day.h"
 #include "demo_presets.h"
-#include "platform/sys/clock.h"
 
 namespace {
 
@@ -98,13 +97,11 @@ TEST_F(DemoPresets, EachEditionsPresetHoldsItsOwnDay) {
         ASSERT_EQ(loadGameFolderDay(nullptr, 0, -1, &loop, messages, edition), 0) << joined(messages);
         UnderWayAt at;
         at.minute = presetTimes[1].minute;
-        setClockHooks(ClockHooks{nullptr, [](int) {}});
         DayOptions options;
         options.onMinute = noteTrainsUnderWay;
         options.context = &at;
         DaySummary s;
-        runDay(loop, options, &s);
-        setClockHooks(ClockHooks{nullptr, nullptr});
+        runDayWithoutWaits(loop, options, &s);
         ASSERT_TRUE(at.taken) << edition.filePrefix;
         ASSERT_EQ(loadGameFolderDay(presetTimes[1].name, 0, -1, &loop, messages, edition), 0) << joined(messages);
         EXPECT_EQ(trainsUnderWay(), at.trains) << edition.filePrefix << ": U1 is not the day of its edition at 08:00";
@@ -121,12 +118,10 @@ TEST_P(DemoPresets, LoadsAndRunsToTheEndOfTheDay) {
     ClockLoopState loop;
     Messages messages;
     ASSERT_EQ(loadGameFolderDay(p.name, c.runFlg, c.rinjiOpt, &loop, messages, e), 0) << joined(messages);
-    setClockHooks(ClockHooks{nullptr, [](int) {}});
     DayOptions options;
     options.check = true;
     DaySummary s;
-    const int result = runDay(loop, options, &s);
-    setClockHooks(ClockHooks{nullptr, nullptr});
+    const int result = runDayWithoutWaits(loop, options, &s);
     std::printf("%s%s, run mode %d, extra-train level %d: end %02d:%02d (%s), appeared %d, arrived %d, left %d\n",
                 e.filePrefix, p.name, c.runFlg, c.rinjiOpt, s.endMinute / 60, s.endMinute % 60, dayEndText(s.reason), s.appeared, s.arrived,
                 s.left);

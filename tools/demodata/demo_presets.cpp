@@ -1,5 +1,7 @@
 #include "demo_presets.h"
 
+#include "demo_day.h"
+
 #include <unistd.h>
 
 #include <cstring>
@@ -7,7 +9,6 @@
 #include "data/data_worker.h"
 #include "data/game_file.h"
 #include "data/key_file.h"
-#include "platform/sys/clock.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
 #include "play/day_setup.h"
@@ -101,14 +102,12 @@ namespace {
 int writeEditionPresets(const PresetEdition& edition, Messages& messages) {
     ClockLoopState loop;
     if (loadGameFolderDay(nullptr, 0, noExtraLevel, &loop, messages, edition) != 0) return -1;
-    setClockHooks(ClockHooks{nullptr, [](int) {}});
     PresetRun run{0, 0, &messages};
     DayOptions options;
     options.onMinute = savePresetsOnTime;
     options.context = &run;
     DaySummary summary;
-    runDay(loop, options, &summary);
-    setClockHooks(ClockHooks{nullptr, nullptr});
+    runDayWithoutWaits(loop, options, &summary);
     stopDataWorker();
     setDataWorkerHooks(DataWorkerHooks{});
     clearKeyTexts(&keyTexts);
