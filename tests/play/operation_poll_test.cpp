@@ -177,6 +177,22 @@ TEST_F(PollTest, AFullLogStoresNothingMoreAndUndoKeepsEarlierEntries) {
     EXPECT_EQ(gD.opLog[opLogMax - 2].code, 3);
 }
 
+TEST_F(PollTest, AnOperationActsWhenTheLogIsFull) {
+    gD.opLogCount = opLogMax;
+    gD.opLog[opLogMax - 1] = OperationLogEntry{100, 1, 3};
+    gD.trackPanelBoxes[23] = TrackPanelBox{100, 300, 0, 0, 60, 90};
+    waitingTrainAt(23);
+    kitKeyEvent(59, 1);  // F1: a recorded command, handed to the dispatch
+    EXPECT_EQ(fullPass(), 0);
+    kitKeyEvent(59, 0);
+    EXPECT_EQ(fullPass(), opToggleManual);
+    clickAt(130, 350);  // the approach panel: its waiting train is picked
+    EXPECT_EQ(gD.selection, 23);
+    EXPECT_EQ(gD.opLogCount, opLogMax);
+    EXPECT_EQ(gD.opLog[opLogMax - 1].code, 3);
+    EXPECT_EQ(gD.opLog[opLogMax].code, 0);
+}
+
 TEST_F(PollTest, UndoTakesBackOnlyThisPassesEntryInLivePlay) {
     beginOperationPass();
     recordOperation(4);
