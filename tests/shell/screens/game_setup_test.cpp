@@ -6,6 +6,7 @@
 #include "platform/backend/headless/headless.h"
 #include "platform/kit/window.h"
 #include "data/game_file.h"
+#include "data/operation_log_file.h"
 #include "play/play_state.h"
 #include "shell/game_setup.h"
 #include "shell/screens/title_menu.h"
@@ -53,6 +54,33 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{"MissingSave", -1, 6, nullptr},
                       RefusalCase{"SaveWithoutMagic", -1, 6, "not a save at all"}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+
+int occurrences(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+    return n;
+}
+
+// The log of a replay is read once: its two recovery lines (logged at log
+// levels 2 and 3) appear once each, and the replay starts from its header.
+TEST_F(GameTest, AReplaysLogIsReadOnce) {
+    gL = OperationLogHeader{};
+    gL.sdataFlg = 11;
+    gL.runFlg = 0;
+    gL.rinjiOpt = 2;
+    gL.XopCnt = 1;
+    gD.opLog[0] = OperationLogEntry{500, 0, 221};
+    ASSERT_EQ(saveOperationLog("02", "replayed once"), 0);
+    gC.logLevel = 2;
+    chosenLogSlot = 2;
+    ASSERT_EQ(start(), gameSetUpDone);
+    EXPECT_EQ(replayState, 1);
+    EXPECT_EQ(gD.gameClock, 480);
+    const std::string l = log();
+    EXPECT_EQ(occurrences(l, "操作ログ(U)データ gL(s)を回復しました : 36"), 1) << l;
+    EXPECT_EQ(occurrences(l, "gD.opLog(s)を回復しました : 24576"), 1) << l;
+    EXPECT_EQ(occurrences(l, "《再現モード》sdataFlg=11"), 1) << l;
+}
 
 // Colours of a 24-bit BMP's pixels.
 std::set<std::uint32_t> bmpColours(const std::string& bmp) {
