@@ -230,7 +230,10 @@ int actOnKey(int code) {
 
 void pairMenuClick(int r) {
     TitleMenuState& m = titleMenu;
-    if (m.menuPage == pageMain && menuRestriction == 2 && (r == 0 || r == 5 || r == 6 || r == itemChimesOff)) r = -1;
+    const int item = r >= wholeClickOffset ? r - wholeClickOffset : r;
+    if (m.menuPage == pageMain && menuRestriction == 2 &&
+        (item == 0 || item == 5 || item == 6 || item == itemChimesOff))
+        r = -1;
     const int clicked = pairMenuReport(&m, r);
     if (clicked >= 0) actOnItem(clicked);
 }
