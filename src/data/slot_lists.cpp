@@ -202,5 +202,18 @@ void slotTextsFromTitle(const char* title, std::size_t titleSize, int runFlg, ch
 
 void setSlotScanHook(void (*eachFile)()) { eachFileHook = eachFile; }
 
+void forgetSlotLists() {
+    for (const ListKind* kind : {&saveKind, &logKind}) {
+        for (int slot = 0; slot < slotListRows; ++slot) {
+            i32& thumbnail = kind->thumbnails[slot];
+            if (thumbnail != 0 && thumbnail != -1) DeleteImage(thumbnail);
+            thumbnail = 0;
+        }
+        std::memset(kind->info, 0, sizeof(SaveSlotInfo) * slotListRows);
+        std::memset(kind->texts, 0, sizeof(char[slotTextBytes]) * slotListRows);
+        *kind->loaded = 0;
+    }
+}
+
 int scanSaveFiles() { return scan(saveKind); }
 int scanOperationLogs() { return scan(logKind); }

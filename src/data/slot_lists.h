@@ -33,6 +33,10 @@ extern i32 logListLoaded;
 // messages); nullptr calls nothing.
 void setSlotScanHook(void (*eachFile)());
 
+// Empties both lists (rows, texts and thumbnails, which are deleted) and
+// clears their loaded flags, so that each is scanned again when shown.
+void forgetSlotLists();
+
 // Scans "SaveData\%ssU??.bin" / "SaveData\%sLU??.bin" (file prefix) and fills
 // the rows of the slot files found; other rows stay as they were. Sets the
 // loaded flag. Returns 0.

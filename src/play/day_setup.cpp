@@ -43,8 +43,8 @@ void fillLogHeader() {
     gL.XopCnt = static_cast<i16>(entries);
 }
 
+// The options of the recorded day (its start comes from sdataFlg apart).
 void takeSettingsFromLog() {
-    gC.sdataFlg = gL.sdataFlg;
     gC.chienTime = gL.chienTime;
     gC.runFlg = gL.runFlg;
     gC.amaiFlg = gL.amaiFlg;
@@ -59,7 +59,9 @@ void settingsFromChoice(const DayChoice& c) {
     for (int p = 1; p < 12; ++p) gC.platformClosed[p] = c.closed[p] && platformExists(p) ? 1 : 0;
     gC.rinjiOpt = static_cast<i16>(c.rinjiOpt);
     if (recoveryRun()) gC.chienTime = static_cast<i16>(c.chienTime);
-    gC.sdataFlg = static_cast<i16>(c.preset >= 0 && !c.save ? presetSdataFlg + c.preset : 0);
+    // A plain start (U0) is 0 here and in the log's header; it becomes 10
+    // when the preset is loaded.
+    gC.sdataFlg = static_cast<i16>(c.preset > 0 && !c.save ? presetSdataFlg + c.preset : 0);
     gD.singleLineCount = -5;
     gD.singleLineNextMinute = 0;
     gD.singleLineDirection = 0;
@@ -143,6 +145,7 @@ int replayLogOf(const char* slot, char* error, std::size_t errorSize) {
         formatText(error, errorSize, "【再現視聴】操作ログデータ回復中に継続不能なエラーが発生しました。");
         return setUpBadLog;
     }
+    gC.sdataFlg = gL.sdataFlg;
     takeSettingsFromLog();
     // beginReplay logs what is wrong with the entries.
     if (beginReplay(gL.XopCnt) != 0) {
@@ -157,6 +160,8 @@ int replayLogOf(const char* slot, char* error, std::size_t errorSize) {
 }
 
 }  // namespace
+
+int recordedPreset(int sdataFlg) { return sdataFlg == 0 ? 0 : sdataFlg - presetSdataFlg; }
 
 int chooseDay(const DayChoice& choice, ClockLoopState* loop, char* error, std::size_t errorSize) {
     if (errorSize > 0) error[0] = '\0';
@@ -182,12 +187,13 @@ int loadDay(const DayChoice& choice, ClockLoopState* loop, char* error, std::siz
     if (choice.save) {
         result = loadSave(choice.save, loop, error, errorSize);
         if (result < 0) return result;
-    } else if (choice.replay ? gC.sdataFlg >= presetSdataFlg : choice.preset >= 0) {
-        const int preset = choice.replay ? gC.sdataFlg - presetSdataFlg : choice.preset;
+    } else if (choice.replay || choice.preset >= 0) {
+        const int preset = choice.replay ? recordedPreset(gC.sdataFlg) : choice.preset;
         if (preset < 0 || preset > 6) {
             formatText(error, errorSize, "start preset U%d does not exist", preset);
             return setUpBadPreset;
         }
+        gC.sdataFlg = static_cast<i16>(presetSdataFlg + preset);
         const int r = loadPreset(preset, loop, error, errorSize);
         if (r != 0) return r;
         removeTrainsThatDoNotRun();

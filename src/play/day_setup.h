@@ -20,6 +20,10 @@ struct DayChoice {
     const char* replay = nullptr;  // operation-log slot "01".."10" to replay
 };
 
+// The start preset of a recorded day by its log's sdataFlg: 10 + n is Un,
+// and 0, a plain start, is U0 as well.
+int recordedPreset(int sdataFlg);
+
 // Results of setUpDay besides 0.
 constexpr int setUpBadLog = -1;        // the operation log cannot be loaded or is refused
 constexpr int setUpBadSave = -2;       // the save cannot be used

@@ -2,6 +2,7 @@
 // screen buttons and the prompt's instruction buttons, with the hover flags
 // the displays read.
 #pragma once
+#include "play/operation_codes.h"
 #include "tables/global_data.h"
 
 // A fixed button of the game screen (top-left corner, size, code).
@@ -21,15 +22,48 @@ inline bool insideBox(int px, int py, int x, int y, int w, int h) {
     return px >= x && px <= x + w && py >= y && py <= y + h;
 }
 
-// A left-button event taken from the kit's queue.
+// The kit's mouse reads, as a program hands them in (play opens no device):
+// the pointer's position, and the oldest button event taken from the queue
+// (button mask, position, kind; 0, or -1 once the queue is empty).
+using PointerRead = int (*)(int* x, int* y);
+using ButtonEventPop = int (*)(int* button, int* x, int* y, int* kind);
+// The kit's event codes: bit 0 of the mask is the left button; kind 1 is a release.
+constexpr int leftButtonMask = 1;
+constexpr int releaseEventKind = 1;
+
+// The left-button events of one call, the whole queue drained: the last one
+// (a press or a release) counts. `whole` when it is a release whose press
+// came just before it in the same drain: a click given entirely between two
+// reads.
 struct LeftClick {
     bool seen = false;
     int x = 0;
     int y = 0;
+    bool whole = false;
+    int pressX = 0;
+    int pressY = 0;
 };
+
+// Takes every event from the queue.
+LeftClick drainLeftClick(ButtonEventPop pop);
+
+// A decoder's click report: the element `at` finds under the last
+// left-button event (-1 none), + wholeClickOffset when the click is whole and
+// its press lay on the same element.
+template <class ElementAt>
+int clickReport(const LeftClick& click, ElementAt at) {
+    if (!click.seen) return opNone;
+    const int element = at(click.x, click.y);
+    if (element >= 0 && click.whole && at(click.pressX, click.pressY) == element) return element + wholeClickOffset;
+    return element;
+}
 
 // Sets the hover flags for the pointer (px, py) and decodes the click, when
 // there is one: the platform of a board (board 0 is 11), a track panel, a
 // screen button's code, 205/206 for the yes and no rows, else the siding of
-// an instruction row. -1 without a click or a hit.
+// an instruction row; as clickReport reports it. -1 without a click or a hit.
 int decodeGameMouse(int px, int py, const LeftClick& click);
+
+// The game screen's mouse report of one pass: the pointer, the whole queue
+// drained, decodeGameMouse. The game and daysim hand in the kit's reads.
+int readGameMouse(PointerRead pointer, ButtonEventPop pop);

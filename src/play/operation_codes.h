@@ -1,6 +1,8 @@
 // Operation codes: one int per pass of the game loop. -1 nothing (decoders),
 // 0..30 a track, 201..255 commands; menu decoders report item numbers and
-// add hoverOffset while the pointer is only over an item.
+// add hoverOffset while the pointer is only over an item. The mouse decoders
+// add wholeClickOffset to a click whose press and release were both taken in
+// the same call on the same element: the click pairings act on it at once.
 #pragma once
 
 constexpr int opNone = -1;
@@ -22,6 +24,7 @@ constexpr int opSaveResultLog = 253;
 constexpr int opQuit = 254;
 constexpr int opEscape = 255;
 constexpr int hoverOffset = 1000;
+constexpr int wholeClickOffset = 2000;
 
 // Highest track code.
 constexpr int lastTrackCode = 30;

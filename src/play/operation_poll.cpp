@@ -29,6 +29,10 @@ void setOperationInput(const OperationInput& input) { operationInput = input; }
 
 int pairClick(int report) {
     if (report < 0) return opNone;
+    if (report >= wholeClickOffset) {
+        pendingClickOperation = opNone;
+        return report - wholeClickOffset;
+    }
     if (report == pendingClickOperation) {
         pendingClickOperation = opNone;
         return report;

@@ -16,7 +16,8 @@ struct OperationInput {
 void setOperationInput(const OperationInput& input);
 
 // Pairs one mouse report: a report equal to the pending one fires (the
-// pending click is cleared), another one becomes pending. -1 leaves it.
+// pending click is cleared), another one becomes pending. -1 leaves it. A
+// whole click (+ wholeClickOffset) fires at once and clears the pending one.
 // Returns the fired code or -1.
 int pairClick(int report);
 // Pairs one key report (0 counts as 10): a key fires when it is released

@@ -21,9 +21,10 @@ void beginOperationPass() { recordedThisPass = false; }
 bool recordOperation(int code) {
     recordedThisPass = false;
     if (gD.opLogCount < 0) gD.opLogCount = 0;
-    // A full log refuses the operation. Writing it uncounted into the spare
-    // 4096th entry would keep an operation no replay feeds, and a refusal's
-    // undo would then clear the 4095th, an earlier operation.
+    // A full log stores nothing more: the operation still acts, it is only
+    // not recorded, so a replay of the log does not carry it. Writing it
+    // uncounted into the spare 4096th entry would keep an operation no replay
+    // feeds, and a refusal's undo would then clear the 4095th, an earlier one.
     if (gD.opLogCount >= opLogMax) return false;
     gD.opLog[gD.opLogCount] = OperationLogEntry{gD.gameClock, gD.subTick, static_cast<i16>(code)};
     ++gD.opLogCount;

@@ -9,8 +9,8 @@ bool isRecordedCode(int code);
 void beginOperationPass();
 
 // Appends (gameClock, subTick, code) and writes the debug log line. A full
-// log (4095 entries) keeps what it has and stores nothing more. True when
-// stored.
+// log (4095 entries) keeps what it has and stores nothing more; the caller
+// carries the operation out all the same. True when stored.
 bool recordOperation(int code);
 
 // Takes back the entry recorded in this pass, in live play only; without

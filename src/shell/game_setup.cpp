@@ -2,7 +2,6 @@
 
 #include "data/container.h"
 #include "data/log.h"
-#include "data/operation_log_file.h"
 #include "data/settings_file.h"
 #include "display/asset_paths.h"
 #include "display/sound_loading.h"
@@ -81,36 +80,35 @@ void refuse(const char* message) {
     MessageBoxA(nullptr, message, windowCaption, MB_ICONINFORMATION);
 }
 
-// A log that is missing or not a log is refused before anything changes;
-// a damaged one is fatal. 0 when the log can be replayed.
-int checkReplayLog(const char* slot) {
-    const int r = loadOperationLog(slot);
-    if (r == 0) return gameSetUpDone;
-    if (r == -1) {
-        char message[200];
-        formatText(message, sizeof message, "操作ログ %s がないか操作ログではないため、再現できません。", slot);
-        refuse(message);
-        return gameSetUpBackToMenu;
-    }
-    endPassWithError("【再現視聴】操作ログデータ回復中に継続不能なエラーが発生しました。");
-    return gameSetUpFatal;
-}
-
-// A save slot without a file or without the magic is refused while the menu
-// is still shown: the day would otherwise go on from the start data and look
-// like the save that was chosen. 0 when the slot can be loaded.
-int checkSaveSlot(const char* slot) {
-    char path[64];
-    formatText(path, sizeof path, "SaveData\\%ssU%s.bin", filePrefix, slot);
+// A chosen slot whose file is missing or lacks the magic is refused while
+// the menu is still shown, before anything changes: a replay would have no
+// log, and a save would leave the day to go on from the start data, looking
+// like the save that was chosen. Only the magic is read here; the file
+// itself is read once, when the day is chosen or loaded.
+bool startsWithMagic(const char* path) {
     FileHandle f(openFile(path, "rb"));
     char magic[fileMagicBytes] = {};
     const bool read = f && std::fread(magic, 1, sizeof magic, f.get()) == sizeof magic;
-    if (read && std::memcmp(magic, fileMagic, sizeof magic) == 0) return gameSetUpDone;
+    return read && std::memcmp(magic, fileMagic, sizeof magic) == 0;
+}
+
+int checkSlotFile(const char* pathFormat, const char* slot, const char* refusalFormat) {
+    char path[64];
+    formatText(path, sizeof path, pathFormat, filePrefix, slot);
+    if (startsWithMagic(path)) return gameSetUpDone;
     char message[200];
-    formatText(message, sizeof message, "セーブデータ %s がないかセーブデータではないため、続きから始められません。", slot);
+    formatText(message, sizeof message, refusalFormat, slot);
     refuse(message);
     return gameSetUpBackToMenu;
 }
+
+int checkReplayLog(const char* slot) {
+    return checkSlotFile("SaveData\\%sLU%s.bin", slot, "操作ログ %s がないか操作ログではないため、再現できません。");
+}
+
+constexpr char missingSave[] = "セーブデータ %s がないかセーブデータではないため、続きから始められません。";
+
+int checkSaveSlot(const char* slot) { return checkSlotFile("SaveData\\%ssU%s.bin", slot, missingSave); }
 
 int loadLoadingPicture() {
     char path[256];
@@ -192,8 +190,7 @@ int loadTheDay(const DayChoice& choice) {
         // Checked when the menu was left; gone since then. The day cannot go
         // on as the save that was chosen, and the menu is already released.
         char message[200];
-        formatText(message, sizeof message, "セーブデータ %s がないかセーブデータではないため、続きから始められません。",
-                   choice.save);
+        formatText(message, sizeof message, missingSave, choice.save);
         endPassWithError(message);
         return gameSetUpFatal;
     }

@@ -59,8 +59,10 @@ int getMenuSelection(int page) {
     const MenuPage* p = findPage(page);
     if (!p) return opNone;
     const int hovered = menuItemAt(*p, px - p->offsetX, py - p->offsetY);
-    int clicked = opNone;
-    if (click.seen && click.x - p->offsetX >= 0) clicked = menuItemAt(*p, click.x - p->offsetX, click.y - p->offsetY);
+    // A click left of the page's origin counts as none.
+    const int clicked = clickReport(click, [p](int x, int y) {
+        return x - p->offsetX < 0 ? opNone : menuItemAt(*p, x - p->offsetX, y - p->offsetY);
+    });
     return clickOrHover(clicked, hovered);
 }
 
@@ -68,8 +70,7 @@ int getChoiceSelection() {
     int px = 0, py = 0;
     GetMousePosition(&px, &py);
     const LeftClick click = takeLeftClick();
-    const int clicked = click.seen ? choiceAt(click.x, click.y) : opNone;
-    return clickOrHover(clicked, choiceAt(px, py));
+    return clickOrHover(clickReport(click, choiceAt), choiceAt(px, py));
 }
 
 int getResultButton() {
@@ -80,8 +81,7 @@ int getResultButton() {
     if (hovered == opNone && (px != lastPointerX || py != lastPointerY)) hovered = opMouseMoved;
     lastPointerX = px;
     lastPointerY = py;
-    const int clicked = click.seen ? resultButtonAt(click.x, click.y) : opNone;
-    return clickOrHover(clicked, hovered);
+    return clickOrHover(clickReport(click, resultButtonAt), hovered);
 }
 
 void resetResultPointer() {

@@ -1,7 +1,7 @@
 // Mouse decoding of the menu screens: the title menu's pages, the pause
-// menu's row of three buttons and the ending screen's buttons. Each reports
-// the clicked element, else the hovered one + 1000, else -1. They read one
-// left-button event per call, so both halves of a quick click are reported.
+// menu's row of three buttons and the ending screen's buttons. Each drains
+// the kit's whole event queue and reports the clicked element (+ 2000 for a
+// whole click, clickReport), else the hovered one + 1000, else -1.
 #pragma once
 #include "tables/menu_boxes.h"
 

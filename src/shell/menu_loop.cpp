@@ -61,6 +61,11 @@ void applyMenuFocus(MenuInput* m) {
 }
 
 int pairMenuReport(MenuInput* m, int report) {
+    if (report >= wholeClickOffset) {
+        m->hoveredItem = report - wholeClickOffset;
+        m->menuPendingItem = -1;
+        return report - wholeClickOffset;
+    }
     m->hoveredItem = report;
     if (report >= hoverOffset) {
         if (m->menuPendingItem != report - hoverOffset) m->menuPendingItem = -1;

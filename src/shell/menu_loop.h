@@ -49,5 +49,6 @@ void applyMenuFocus(MenuInput* m);
 
 // Takes a pointer report (item, item + 1000 hovered, or -1): a hover over
 // another item cancels a pending click; an item's second report completes
-// it. Returns the item whose click completed, or -1.
+// it; a whole click (item + 2000) completes at once. Returns the item whose
+// click completed, or -1.
 int pairMenuReport(MenuInput* m, int report);

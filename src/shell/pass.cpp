@@ -117,11 +117,14 @@ int runGamePass() {
     chooseRunMonitor();
     if (setUpWindow() != 0) return -1;
     if (loadMenuResources() != 0) return -1;
+    int menu = runTitleMenu();
     for (;;) {
-        const int menu = runTitleMenu();
         if (menu != menuStart) return menu;
         const int setUp = setUpGame();
-        if (setUp == gameSetUpBackToMenu) continue;
+        if (setUp == gameSetUpBackToMenu) {
+            menu = runTitleMenuAgain();
+            continue;
+        }
         if (setUp != gameSetUpDone) return -1;
         return runGameLoop();
     }

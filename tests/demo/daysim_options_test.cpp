@@ -6,11 +6,15 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "data/key_file.h"
+#include "data/operation_log_file.h"
 #include "data/settings_file.h"
+#include "play/day_setup.h"
+#include "tables/global_data.h"
 #include "tool_run.h"
 #include "temp_dir.h"
 
@@ -84,6 +88,52 @@ TEST_F(DaysimOptions, AReplayTakesItsStartOptionsAndEditionFromTheLog) {
     EXPECT_EQ(gameLog.status, 2) << gameLog.out;
     EXPECT_NE(gameLog.out.find("--edition 2019 differs from operation log 08, which recorded 2022"), std::string::npos)
         << gameLog.out;
+}
+
+// Loads operation-log slot `slot` of the game folder "game" in this process:
+// its header into gL, its entries into replayLog.
+void loadGameLog(const char* slot) {
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path("game");
+    char error[256];
+    ASSERT_EQ(openGameFolder("test", 0, error, sizeof error), 0) << error;
+    EXPECT_EQ(loadOperationLog(slot), 0);
+    std::filesystem::current_path(before);
+}
+
+// Writes gL with replayLog's entries to slot `slot` of the game folder.
+void saveGameLog(const char* slot, const char* title) {
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path("game");
+    std::memcpy(gD.opLog, replayLog, sizeof gD.opLog);
+    EXPECT_EQ(saveOperationLog(slot, title), 0);
+    clearKeyTexts(&keyTexts);
+    std::filesystem::current_path(before);
+}
+
+// A plain start (preset U0) writes sdataFlg 0 into its log, and the log is
+// replayed from U0; a log the game wrote before, which names 10, replays the
+// same day.
+TEST_F(DaysimOptions, APlainStartsLogNames0AndReplaysFromU0AsOneNaming10) {
+    useGameSubfolder();
+    const ToolRun recorded = runDaysim("--preset U0 --mode 3 --player --hash --log-out 05 game");
+    ASSERT_EQ(recorded.status, 0) << recorded.out;
+    ASSERT_NE(recorded.out.find("start 04:20"), std::string::npos) << recorded.out;
+    std::ofstream("recorded.txt") << hashLines(recorded.out);
+    loadGameLog("05");
+    EXPECT_EQ(gL.sdataFlg, 0);
+    EXPECT_GT(gL.XopCnt, 100);
+    gL.sdataFlg = 10;
+    saveGameLog("06", "daysim edition 2022");
+
+    for (const char* slot : {"05", "06"}) {
+        const ToolRun replayed = runDaysim(std::string("--replay ") + slot + " --preset U0 --hash --expect recorded.txt game");
+        EXPECT_EQ(replayed.status, 0) << slot << "\n" << replayed.out;
+        EXPECT_NE(replayed.out.find("start 04:20"), std::string::npos) << slot << "\n" << replayed.out;
+        EXPECT_NE(replayed.out.find("replay: state hashes equal at every minute"), std::string::npos)
+            << slot << "\n" << replayed.out;
+        EXPECT_NE(replayed.out.find("replay finished"), std::string::npos) << slot << "\n" << replayed.out;
+    }
 }
 
 TEST_F(DaysimOptions, DelayRecoveryRunsStartTheDeferredWorkerAfterTheirStart) {

@@ -1,6 +1,9 @@
 // Mouse decoding of the game screen: box edges, the order of the hit tests,
-// board 0 as platform 11, the right button, and the hover flags.
+// board 0 as platform 11, the drained queue with its whole clicks, the right
+// button, and the hover flags.
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "operation_fixture.h"
 #include "shell/input_mouse.h"
@@ -19,15 +22,15 @@ protected:
         gD.trackPanelBoxes[14] = TrackPanelBox{700, 200, 0, 0, 50, 30};
         gD.trackPanelBoxes[5] = TrackPanelBox{800, 200, 0, 0, 50, 30};  // a platform: not a panel hit
     }
-    // A tap: press and release queued before one pass are read one a pass;
-    // the second report, when it equals the first, is what the game acts on.
+    // A tap: press and release queued before one pass are one whole click,
+    // reported in that pass (+ 2000); nothing stays queued.
     static int clickOn(int x, int y, int button = mouseButtonLeft) {
         kitMouseButton(button, x, y, 0);
         kitMouseButton(button, x, y, 1);
-        const int press = getMouseOperation();
-        const int release = getMouseOperation();
+        const int report = getMouseOperation();
         EXPECT_EQ(getMouseOperation(), -1) << "the tap left events queued";
-        return press == release ? release : -2;
+        if (report == -1) return -1;
+        return report >= wholeClickOffset ? report - wholeClickOffset : -2;
     }
 };
 
@@ -65,15 +68,32 @@ TEST_F(GameMouseTest, NoButtonComesFromTheScreenRowBeforeTheInstructionRows) {
     instructionButtons[9] = InstructionButton{1100, 778, 96, 36, -1, -1, 0, 0};
 }
 
-TEST_F(GameMouseTest, LeftButtonEventsAreReadOneAPassInOrder) {
-    kitMouseButton(mouseButtonRight, 600, 200, 0);  // a right-button event first
-    kitMouseButton(mouseButtonLeft, 100, 60, 0);    // board 0 ...
-    kitMouseButton(mouseButtonLeft, 300, 60, 1);    // ... released over board 3
-    kitMouseButton(mouseButtonRight, 600, 200, 1);  // a right-button event later
-    EXPECT_EQ(getMouseOperation(), 11);
-    EXPECT_EQ(getMouseOperation(), 3);
-    EXPECT_EQ(getMouseOperation(), -1);  // the right button's release is passed over
-    EXPECT_EQ(clickOn(600, 200, mouseButtonRight), -1);
+TEST_F(GameMouseTest, EveryPassDrainsTheQueueAndItsLastLeftButtonEventCounts) {
+    struct Event {
+        int button, x, y, released;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Event> events;
+        int report;
+    };
+    const int left = mouseButtonLeft, right = mouseButtonRight;
+    const Case cases[] = {
+        {"pressed on board 0, released over board 3, right-button events around",
+         {{right, 600, 200, 0}, {left, 100, 60, 0}, {left, 300, 60, 1}, {right, 600, 200, 1}}, 3},
+        {"a press alone", {{left, 300, 60, 0}}, 3},
+        {"a release alone", {{left, 300, 60, 1}}, 3},
+        {"a double click on board 3: one whole click", {{left, 300, 60, 0}, {left, 300, 60, 1}, {left, 300, 60, 0},
+                                                       {left, 300, 60, 1}}, 3 + wholeClickOffset},
+        {"a release, then a new press on board 0", {{left, 300, 60, 1}, {left, 100, 60, 0}}, 11},
+        {"a tap beside every element", {{left, 50, 500, 0}, {left, 50, 500, 1}}, -1},
+        {"the right button only", {{right, 600, 200, 0}, {right, 600, 200, 1}}, -1},
+    };
+    for (const Case& c : cases) {
+        for (const Event& e : c.events) kitMouseButton(e.button, e.x, e.y, e.released);
+        EXPECT_EQ(getMouseOperation(), c.report) << c.what;
+        EXPECT_EQ(getMouseOperation(), -1) << c.what << ": nothing stays queued";
+    }
     EXPECT_EQ(clickOn(600, 200, mouseButtonLeft | mouseButtonRight), 23);
 }
 

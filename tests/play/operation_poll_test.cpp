@@ -25,9 +25,11 @@ TEST_F(PollTest, ClickPairing) {
         int pendingAfter;
     };
     // Press and release in separate reports fire on the second; a different
-    // report in between replaces the pending one; no report leaves it.
-    const Step steps[] = {{3, -1, 3}, {-1, -1, 3}, {3, 3, -1}, {5, -1, 5}, {7, -1, 7},
-                          {5, -1, 5}, {5, 5, -1},  {-1, -1, -1}, {0, -1, 0}, {0, 0, -1}};
+    // report in between replaces the pending one; no report leaves it. A
+    // whole click (+ 2000) fires at once and clears the pending one.
+    const Step steps[] = {{3, -1, 3},  {-1, -1, 3}, {3, 3, -1},     {5, -1, 5},    {7, -1, 7},
+                          {5, -1, 5},  {5, 5, -1},  {-1, -1, -1},   {0, -1, 0},    {0, 0, -1},
+                          {4, -1, 4},  {2009, 9, -1}, {2009, 9, -1}, {2000, 0, -1}};
     for (const Step& s : steps) {
         EXPECT_EQ(pairClick(s.report), s.fired) << s.report;
         EXPECT_EQ(pendingClickOperation, s.pendingAfter) << s.report;
@@ -64,17 +66,26 @@ TEST_F(PollTest, AClickOnABoardFiresOnceAcrossPasses) {
     EXPECT_EQ(pendingClickOperation, -1);
 }
 
-TEST_F(PollTest, ATapWithinOnePassStillClicks) {
+TEST_F(PollTest, ATapWithinOnePassClicksInThatPass) {
     gD.boardBoxes[4] = BoardBox{300, 50, 80, 40, 0};
     gC.runFlg = 0;
     // A touchpad tap: press and release both queued before the same pass.
     kitMouseButton(mouseButtonLeft, 310, 60, 0);
     kitMouseButton(mouseButtonLeft, 310, 60, 1);
     EXPECT_EQ(fullPass(), 0);
-    EXPECT_EQ(pendingClickOperation, 4);
-    EXPECT_EQ(fullPass(), 0);
     EXPECT_EQ(pendingClickOperation, -1);
     EXPECT_TRUE(logged("操作（4）"));
+    EXPECT_EQ(gD.opLogCount, 0) << "the refused click is taken back";
+    EXPECT_EQ(PopMouseEvent(nullptr, nullptr, nullptr, nullptr), -1) << "nothing stays queued";
+    // A double click within one pass is one click.
+    waitingTrainAt(23);
+    gD.trackPanelBoxes[23] = TrackPanelBox{100, 300, 0, 0, 60, 90};
+    for (int n = 0; n < 2; ++n) click(130, 350);
+    EXPECT_EQ(fullPass(), 0);
+    EXPECT_EQ(gD.selection, 23);
+    EXPECT_EQ(gD.opLogCount, 1);
+    EXPECT_EQ(fullPass(), 0);
+    EXPECT_EQ(gD.opLogCount, 1);
 }
 
 TEST_F(PollTest, CommandsFireOnKeyRelease) {
@@ -175,6 +186,22 @@ TEST_F(PollTest, AFullLogStoresNothingMoreAndUndoKeepsEarlierEntries) {
     EXPECT_EQ(gD.opLogCount, opLogMax);
     EXPECT_EQ(gD.opLog[opLogMax - 1].code, opYes);
     EXPECT_EQ(gD.opLog[opLogMax - 2].code, 3);
+}
+
+TEST_F(PollTest, AnOperationActsWhenTheLogIsFull) {
+    gD.opLogCount = opLogMax;
+    gD.opLog[opLogMax - 1] = OperationLogEntry{100, 1, 3};
+    gD.trackPanelBoxes[23] = TrackPanelBox{100, 300, 0, 0, 60, 90};
+    waitingTrainAt(23);
+    kitKeyEvent(59, 1);  // F1: a recorded command, handed to the dispatch
+    EXPECT_EQ(fullPass(), 0);
+    kitKeyEvent(59, 0);
+    EXPECT_EQ(fullPass(), opToggleManual);
+    clickAt(130, 350);  // the approach panel: its waiting train is picked
+    EXPECT_EQ(gD.selection, 23);
+    EXPECT_EQ(gD.opLogCount, opLogMax);
+    EXPECT_EQ(gD.opLog[opLogMax - 1].code, 3);
+    EXPECT_EQ(gD.opLog[opLogMax].code, 0);
 }
 
 TEST_F(PollTest, UndoTakesBackOnlyThisPassesEntryInLivePlay) {

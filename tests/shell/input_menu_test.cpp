@@ -10,6 +10,8 @@ namespace {
 
 class MenuMouseTest : public OperationTest {
 protected:
+    static int whole(int item) { return item < 0 ? -1 : item + wholeClickOffset; }
+    static int hovered(int item) { return item < 0 ? -1 : item + hoverOffset; }
     void SetUp() override {
         OperationTest::SetUp();
         menuRestriction = 0;
@@ -42,9 +44,10 @@ TEST_F(MenuMouseTest, PagesHitTestTheirRowsShiftedByTheirOrigin) {
     for (const Case& c : cases) {
         kitMouseMove(0, 0);
         OperationTest::click(c.x, c.y);
-        // Press and release queued together are read in two calls, one each.
-        EXPECT_EQ(getMenuSelection(c.page), c.want) << c.page << ": " << c.x << "," << c.y;
-        EXPECT_EQ(getMenuSelection(c.page), c.want) << c.page << ": " << c.x << "," << c.y;
+        // Press and release queued together are one whole click; the next
+        // call finds the queue empty and the pointer resting on the item.
+        EXPECT_EQ(getMenuSelection(c.page), whole(c.want)) << c.page << ": " << c.x << "," << c.y;
+        EXPECT_EQ(getMenuSelection(c.page), hovered(c.want)) << c.page << ": " << c.x << "," << c.y;
     }
 }
 
@@ -52,10 +55,14 @@ TEST_F(MenuMouseTest, HoverWithoutAClickAddsAThousand) {
     kitMouseMove(1163, 250);
     EXPECT_EQ(getMenuSelection(0), 1000);
     OperationTest::click(174, 700);  // a click elsewhere wins over the hover
-    EXPECT_EQ(getMenuSelection(0), 59);
+    EXPECT_EQ(getMenuSelection(0), whole(59));
     kitMouseMove(5, 5);
-    EXPECT_EQ(getMenuSelection(0), 59);  // the release, still queued
-    EXPECT_EQ(getMenuSelection(0), -1);
+    EXPECT_EQ(getMenuSelection(0), -1);  // nothing stays queued
+    // Pressed on one item, released on another: the release's item, not whole.
+    kitMouseButton(mouseButtonLeft, 174, 602, 0);
+    kitMouseButton(mouseButtonLeft, 174, 700, 1);
+    kitMouseMove(5, 5);
+    EXPECT_EQ(getMenuSelection(0), 59);
     // A click left of a list page's origin counts as none.
     kitMouseButton(mouseButtonLeft, 600, 192 + 112, 1);
     kitMouseMove(640 + 19, 192 + 112);
@@ -73,8 +80,8 @@ TEST_F(MenuMouseTest, DelayRecoverySkipsItemsFiveAndSix) {
     EXPECT_EQ(getMenuSelection(0), 1004);
     menuRestriction = 0;
     OperationTest::click(1640, 330);
-    EXPECT_EQ(getMenuSelection(0), 6);
-    EXPECT_EQ(getMenuSelection(0), 6);
+    EXPECT_EQ(getMenuSelection(0), whole(6));
+    EXPECT_EQ(getMenuSelection(0), hovered(6));
 }
 
 TEST_F(MenuMouseTest, PauseRowButtons) {
@@ -86,8 +93,8 @@ TEST_F(MenuMouseTest, PauseRowButtons) {
     for (const Case& c : cases) {
         kitMouseMove(0, 0);
         OperationTest::click(c.x, c.y);
-        EXPECT_EQ(getChoiceSelection(), c.want) << c.x << "," << c.y;
-        EXPECT_EQ(getChoiceSelection(), c.want) << c.x << "," << c.y;
+        EXPECT_EQ(getChoiceSelection(), whole(c.want)) << c.x << "," << c.y;
+        EXPECT_EQ(getChoiceSelection(), hovered(c.want)) << c.x << "," << c.y;
     }
     kitMouseMove(1700, 520);
     EXPECT_EQ(getChoiceSelection(), 1003);
@@ -99,8 +106,8 @@ TEST_F(MenuMouseTest, EndingButtonsAndThePointerMoving) {
     };
     for (const Case& c : {Case{1496, 726, opSaveResultLog}, Case{1880, 906, opEscape}, Case{1700, 1006, opQuit}}) {
         OperationTest::click(c.x, c.y);
-        EXPECT_EQ(getResultButton(), c.want);
-        EXPECT_EQ(getResultButton(), c.want);
+        EXPECT_EQ(getResultButton(), whole(c.want));
+        EXPECT_EQ(getResultButton(), hovered(c.want));
     }
     // The pointer stands still over empty space: nothing; moved: 1250 once per call.
     kitMouseMove(100, 100);

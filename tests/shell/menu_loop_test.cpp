@@ -49,13 +49,16 @@ TEST(MenuClickPairing, AnItemActsOnItsSecondReport) {
         {"a hover over the same item keeps it", {58, 1058, 58}, {-1, -1, 58}},
         {"no report keeps it", {58, -1, 58}, {-1, -1, 58}},
         {"after a click nothing is pending", {3, 3, 3}, {-1, 3, -1}},
+        {"a whole click acts at once", {2058}, {58}},
+        {"a whole click takes the place of a pending one", {59, 2058, 59}, {-1, 58, -1}},
+        {"a double click given in two frames acts twice", {2007, 2007}, {7, 7}},
     };
     for (const Case& c : cases) {
         MenuInput m;
         Codes got;
         for (int r : c.reports) got.push_back(pairMenuReport(&m, r));
         EXPECT_EQ(got, c.clicked) << c.what;
-        EXPECT_EQ(m.hoveredItem, c.reports.back()) << c.what;
+        EXPECT_EQ(m.hoveredItem, c.reports.back() % 2000) << c.what;
     }
 }
 

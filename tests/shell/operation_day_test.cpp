@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "data/game_file.h"
+#include "data/key_file.h"
+#include "platform/sys/paths.h"
+#include "play/day_setup.h"
 #include "step_day_station.h"
 #include "tables/names.h"
 #include "tables/settings_record.h"
@@ -87,12 +91,26 @@ protected:
         const KeyTexts keys = makeTestKeys(5);
         writeStartDataFiles(makeStartDataFile(recordBytes(trains), recordBytes(deferred), globalDataBytes(gD), keys),
                             keys);
+        writePresetU0();
+    }
+    // The start preset U0: the day at its start, as the game starts a plain
+    // day and the replay of its log.
+    static void writePresetU0() {
+        char error[256];
+        ASSERT_EQ(openGameFolder("test", 0, error, sizeof error), 0) << error;
+        DayChoice choice;
+        choice.preset = -1;
+        ClockLoopState loop;
+        ASSERT_EQ(setUpDay(choice, &loop, error, sizeof error), 0) << error;
+        makeFolder("user");
+        ASSERT_EQ(saveStartPreset("U0", ""), 0);
+        clearKeyTexts(&keyTexts);
     }
     TempDir dir;
 };
 
 TEST_F(ManualDay, ThePlayerHandlesEveryTrainAndTheReplayMatches) {
-    const ToolRun played = runDaysim("--mode 3 --player --check --hash --log-out 03 " + dir.path());
+    const ToolRun played = runDaysim("--preset U0 --mode 3 --player --check --hash --log-out 03 " + dir.path());
     ASSERT_EQ(played.status, 0) << played.out;
     EXPECT_NE(played.out.find("(no train left to run)"), std::string::npos) << played.out;
     EXPECT_NE(played.out.find("appeared 25, arrived 25, departed 25, left 25"), std::string::npos) << played.out;
@@ -117,7 +135,7 @@ TEST_F(ManualDay, ThePlayerHandlesEveryTrainAndTheReplayMatches) {
 TEST_F(ManualDay, SidingOrdersWhereTheTimetableAsks) {
     std::remove((dir.path() + "/Re2022b-u.bin").c_str());
     buildDay(true);
-    const ToolRun played = runDaysim("--mode 3 --player --check --hash --log-out 05 " + dir.path());
+    const ToolRun played = runDaysim("--preset U0 --mode 3 --player --check --hash --log-out 05 " + dir.path());
     ASSERT_EQ(played.status, 0) << played.out;
     EXPECT_NE(played.out.find("siding orders 1"), std::string::npos) << played.out;
     // The order (the train, then the siding), then the train at the siding and its platform.
@@ -135,7 +153,7 @@ TEST_F(ManualDay, SidingOrdersWhereTheTimetableAsks) {
 }
 
 TEST_F(ManualDay, AChangedLogIsReportedAtItsFirstDifferingMinute) {
-    const ToolRun played = runDaysim("--mode 3 --player --hash --log-out 04 " + dir.path());
+    const ToolRun played = runDaysim("--preset U0 --mode 3 --player --hash --log-out 04 " + dir.path());
     ASSERT_EQ(played.status, 0) << played.out;
     std::string recorded = hashLines(played.out);
     // Alter the recording from 10:00 on: the replay must name that minute.
@@ -156,6 +174,10 @@ TEST_F(ManualDay, WithoutThePlayerTrainsWaitAndOptionsAreChecked) {
     EXPECT_EQ(runDaysim("--mode 3 --player --replay 01 " + dir.path()).status, 2);
     EXPECT_EQ(runDaysim("--replay 09 " + dir.path()).status, 2);               // no such log
     EXPECT_EQ(runDaysim("--mode 3 --expect /nonexistent " + dir.path()).status, 2);
+    // A log names the start preset of its day: none names the start data alone.
+    const ToolRun noPreset = runDaysim("--mode 3 --player --log-out 02 " + dir.path());
+    EXPECT_EQ(noPreset.status, 2);
+    EXPECT_NE(noPreset.out.find("--log-out needs --preset or --save"), std::string::npos) << noPreset.out;
 }
 
 }  // namespace

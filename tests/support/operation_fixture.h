@@ -126,14 +126,11 @@ protected:
         return first != 0 ? first : second;
     }
 
-    // A click on (x, y) polled in full passes: the press and release in one
-    // pass are one report, which fires with the next equal report.
+    // A click on (x, y), press and release in one full pass: a whole click,
+    // which fires in that pass.
     static int clickAt(int x, int y) {
         click(x, y);
-        const int first = fullPass();
-        click(x, y);
-        const int second = fullPass();
-        return first != 0 ? first : second;
+        return fullPass();
     }
 
     std::string log() const { return dir.exists("TestUserx.log") ? dir.read("TestUserx.log") : std::string(); }

@@ -69,7 +69,7 @@ void usage() {
                  "  --check          check the invariants after every step\n"
                  "  --log-level N    log level 0..3 (default 0)\n"
                  "  --player         the scripted player plays the manual run (modes 3, 4)\n"
-                 "  --log-out NN     write the day's operation log to slot 01..10\n"
+                 "  --log-out NN     write the day's operation log to slot 01..10 (with --preset or --save)\n"
                  "  --replay NN      replay operation-log slot 01..10: its start, run mode, options\n"
                  "                   and edition come from the log; an option that differs is refused\n"
                  "  --expect FILE    compare the state hashes with a --hash listing of the recording\n",
@@ -147,6 +147,12 @@ bool parseOptions(int argc, char** argv, Options* o) {
         std::fprintf(stderr, "daysim: --replay and --save exclude each other (the log names its start)\n");
         return false;
     }
+    if (o->logOut && !o->preset && !o->save) {
+        // A log names the start preset its day is replayed from; none names
+        // the start data alone.
+        std::fprintf(stderr, "daysim: --log-out needs --preset or --save: a log's day starts from a start preset\n");
+        return false;
+    }
     return true;
 }
 
@@ -219,10 +225,9 @@ bool optionsContradictLog(const Options& o) {
     if (o.modeGiven && o.runMode != gL.runFlg) return contradicts("--mode", o.runMode, gL.runFlg, o.replay);
     if (o.extraGiven && o.extraLevel != gL.rinjiOpt)
         return contradicts("--extra", o.extraLevel, gL.rinjiOpt, o.replay);
-    if (o.preset && o.preset[1] - '0' + 10 != gL.sdataFlg) {
-        std::fprintf(stderr, "daysim: --preset %s differs from operation log %s, which recorded %s%d\n", o.preset,
-                     o.replay, gL.sdataFlg >= 10 ? "start preset U" : "the start data alone, sdataFlg ",
-                     gL.sdataFlg >= 10 ? gL.sdataFlg - 10 : gL.sdataFlg);
+    if (o.preset && o.preset[1] - '0' != recordedPreset(gL.sdataFlg)) {
+        std::fprintf(stderr, "daysim: --preset %s differs from operation log %s, which recorded start preset U%d\n",
+                     o.preset, o.replay, recordedPreset(gL.sdataFlg));
         return true;
     }
     if (o.recoveryStartGiven && (!recovery || o.recoveryStart != gL.chienTime)) {

@@ -15,18 +15,7 @@ int gameKeys() {
     return decodeKeys(keys, keyModeGame, phaseGame, editionYear);
 }
 
-// The whole queue is drained; its last left-button event counts.
-int gameMouse() {
-    int px = 0, py = 0;
-    GetMousePosition(&px, &py);
-    LeftClick click;
-    int button = 0, x = 0, y = 0, kind = 0;
-    while (PopMouseEvent(&button, &x, &y, &kind) == 0) {
-        if ((button & mouseButtonLeft) == 0) continue;
-        click = LeftClick{true, x, y};
-    }
-    return decodeGameMouse(px, py, click);
-}
+int gameMouse() { return readGameMouse(GetMousePosition, PopMouseEvent); }
 
 }  // namespace
 

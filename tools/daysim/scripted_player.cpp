@@ -1,6 +1,7 @@
 // A player who picks, for every train waiting at an approach or side track,
 // the first platform it may enter, and sends standing trains to the sidings
-// their timetable lists. Every choice is a key stroke or a pair of clicks.
+// their timetable lists. Every choice is a key stroke or a click, each
+// pressed in one pass and released in the next.
 #include "scripted_player.h"
 
 #include "tables/settings_record.h"
@@ -65,17 +66,15 @@ bool sidingStroke(int siding, Stroke* s) {
     return strokeFor(siding, s);
 }
 
+// A stroke is pressed in one pass and released in the next: a key fires on
+// its release, a click on its second report (the release's).
 void press(const Stroke& s) {
-    if (s.clicks) {
-        kitMouseButton(mouseButtonLeft, s.x, s.y, 0);
-        kitMouseButton(mouseButtonLeft, s.x, s.y, 1);
-    } else {
-        kitKeyEvent(s.scan, 1);
-    }
+    if (s.clicks) kitMouseButton(mouseButtonLeft, s.x, s.y, 0);
+    else kitKeyEvent(s.scan, 1);
 }
 
 void release(const Stroke& s) {
-    if (s.clicks) press(s);  // the second report of the same element fires
+    if (s.clicks) kitMouseButton(mouseButtonLeft, s.x, s.y, 1);
     else kitKeyEvent(s.scan, 0);
 }
 

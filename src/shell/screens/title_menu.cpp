@@ -1,6 +1,7 @@
 #include "shell/screens/title_menu.h"
 
 #include "data/log.h"
+#include "data/slot_lists.h"
 #include "data/settings_file.h"
 #include "display/asset_paths.h"
 #include "display/display_state.h"
@@ -165,6 +166,21 @@ void openTitleMenu() {
     titleMenu.titleMusicDelay = 10;
 }
 
+void reopenTitleMenu() {
+    const TitleMenuState before = titleMenu;
+    clearMenuItemFlags();
+    chosenSaveSlot = -1;
+    chosenLogSlot = -1;
+    forgetSlotLists();
+    openTitleMenu();
+    // What runs once a pass has run: the title music (started in the tenth
+    // frame, or still counting down to it), the sound worker with its log
+    // line (the first frame); the backdrop scrolls on from where it was.
+    titleMenu.titleMusicDelay = before.titleMusicDelay;
+    titleMenu.frame = before.frame;
+    titleMenu.backdropScroll = before.backdropScroll;
+}
+
 void actOnItem(int id) {
     TitleMenuState& m = titleMenu;
     if (m.menuPage != pageMain) {
@@ -214,7 +230,10 @@ int actOnKey(int code) {
 
 void pairMenuClick(int r) {
     TitleMenuState& m = titleMenu;
-    if (m.menuPage == pageMain && menuRestriction == 2 && (r == 0 || r == 5 || r == 6 || r == itemChimesOff)) r = -1;
+    const int item = r >= wholeClickOffset ? r - wholeClickOffset : r;
+    if (m.menuPage == pageMain && menuRestriction == 2 &&
+        (item == 0 || item == 5 || item == 6 || item == itemChimesOff))
+        r = -1;
     const int clicked = pairMenuReport(&m, r);
     if (clicked >= 0) actOnItem(clicked);
 }
@@ -306,14 +325,24 @@ void prefetchMenuPictures() {
     PrefetchImagePixels(pictures, menuPartCount + 8);
 }
 
+int runTitleMenuFrames() {
+    for (;;) {
+        const int r = titleMenuFrame();
+        if (r != menuGoesOn) return r;
+    }
+}
+
 }  // namespace
 
 int runTitleMenu() {
     openTitleMenu();
     prefetchMenuPictures();
     dissolveIntoMenu();
-    for (;;) {
-        const int r = titleMenuFrame();
-        if (r != menuGoesOn) return r;
-    }
+    return runTitleMenuFrames();
+}
+
+int runTitleMenuAgain() {
+    // The menu is still on the screen: no dissolve from the splash picture.
+    reopenTitleMenu();
+    return runTitleMenuFrames();
 }

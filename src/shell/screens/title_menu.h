@@ -53,9 +53,17 @@ constexpr int menuGoesOn = 2;
 void clearMenuItemFlags();
 // Fills menuItemFlags from the settings and sets the opening state.
 void openTitleMenu();
+// The menu entered again in the same pass (game set-up refused the chosen
+// slot): the items cleared and filled from the settings, no slot chosen, and
+// both slot lists forgotten so that they are scanned again, as at the pass's
+// start; the title music, the sound worker and its log line, which run once
+// a pass, are not started again.
+void reopenTitleMenu();
 // Runs the menu: returns menuStart (the kit still running), or menuQuit /
 // menuClosed after the kit has been ended.
 int runTitleMenu();
+// reopenTitleMenu, then the menu's frames as runTitleMenu runs them.
+int runTitleMenuAgain();
 
 // One frame of the menu: menuGoesOn, or how the menu ended (as runTitleMenu).
 int titleMenuFrame();

@@ -4,16 +4,25 @@
 #include "game_fixture.h"
 
 #include "platform/backend/headless/headless.h"
+#include "platform/kit/sound_internal.h"
 #include "platform/kit/window.h"
 #include "data/game_file.h"
+#include "data/log.h"
+#include "data/slot_lists.h"
+#include "data/operation_log_file.h"
 #include "play/play_state.h"
 #include "shell/game_setup.h"
+#include "shell/screens/list_pages.h"
+#include "shell/screens/menu_resources.h"
 #include "shell/screens/title_menu.h"
 #include "tables/global_data.h"
 #include "tables/settings_record.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <mutex>
 #include <set>
 
 namespace {
@@ -38,7 +47,7 @@ TEST_P(GameRefusal, GoesBackToTheMenuWithAMessage) {
     EXPECT_EQ(headlessMessages().size(), messagesBefore + 1);
     EXPECT_TRUE(kitRunning()) << "the menu goes on";
     EXPECT_EQ(replayState, 0);
-    openTitleMenu();
+    reopenTitleMenu();
     EXPECT_EQ(titleMenuFrame(), menuGoesOn);
     // A plain start still works afterwards.
     chosenLogSlot = chosenSaveSlot = -1;
@@ -53,6 +62,80 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{"MissingSave", -1, 6, nullptr},
                       RefusalCase{"SaveWithoutMagic", -1, 6, "not a save at all"}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+
+int occurrences(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+    return n;
+}
+
+// Voices playing now, of every sound loaded.
+int playingVoices() {
+    const auto sounds = allSounds();
+    std::lock_guard<std::mutex> g(mixerLock());
+    int n = 0;
+    for (const auto& sound : sounds)
+        for (int k = 0; k < sound->voiceCount; ++k)
+            if (sound->voices[k].playing) ++n;
+    return n;
+}
+
+// A listed save removed between the list's scan and its choice: set-up
+// refuses it, and the menu comes back as a pass start opens it.
+TEST_F(GameTest, ARefusedSlotLeadsBackToTheMenuAsAPassStartOpensIt) {
+    ASSERT_EQ(daysim("--preset U1 --mode 1 --save-at 09:10 --save-slot 05"), 0);
+    // A pass at log level 2, which logs the sound worker's start.
+    endKitForPass();
+    dir->write("Re2022d.cnf", "dbgflg=2\n");
+    truncateLog();
+    openPass();
+    int fresh[menuItemCount];
+    std::copy(menuItemFlags, menuItemFlags + menuItemCount, fresh);
+    for (int f = 0; f < 12; ++f) ASSERT_EQ(titleMenuFrame(), menuGoesOn);
+    ASSERT_EQ(playingVoices(), 1) << "the title music starts in the tenth frame";
+
+    actOnItem(2);  // 10:00
+    actOnItem(itemAutomatic1);
+    actOnItem(itemSaveList);
+    ASSERT_EQ(titleMenuFrame(), menuGoesOn);
+    ASSERT_EQ(saveSlotInfo[5].v[0], 1) << "slot 5 is listed";
+    std::filesystem::remove(std::filesystem::path(dir->path()) / "SaveData" / "Re2022UsersU05.bin");
+    actOnItem(itemSaveBack + 5);
+    ASSERT_EQ(titleMenuFrame(), menuStart);
+    ASSERT_EQ(start(), gameSetUpBackToMenu);
+
+    reopenTitleMenu();
+    EXPECT_TRUE(std::equal(fresh, fresh + menuItemCount, menuItemFlags)) << "the ticks of a fresh start";
+    EXPECT_EQ(chosenSaveSlot, -1);
+    for (int f = 0; f < 15; ++f) ASSERT_EQ(titleMenuFrame(), menuGoesOn);
+    EXPECT_EQ(playingVoices(), 1) << "the title music is not started again";
+    EXPECT_EQ(occurrences(log(), "サウンドファイルのセットアップを開始します。"), 1);
+    actOnItem(itemSaveList);
+    ASSERT_EQ(titleMenuFrame(), menuGoesOn);
+    EXPECT_EQ(saveListLoaded, 1) << "the list is scanned again";
+    EXPECT_EQ(saveSlotInfo[5].v[0], 0) << "the vanished slot is no longer listed";
+}
+
+// The log of a replay is read once: its two recovery lines (logged at log
+// levels 2 and 3) appear once each, and the replay starts from its header.
+TEST_F(GameTest, AReplaysLogIsReadOnce) {
+    gL = OperationLogHeader{};
+    gL.sdataFlg = 11;
+    gL.runFlg = 0;
+    gL.rinjiOpt = 2;
+    gL.XopCnt = 1;
+    gD.opLog[0] = OperationLogEntry{500, 0, 221};
+    ASSERT_EQ(saveOperationLog("02", "replayed once"), 0);
+    gC.logLevel = 2;
+    chosenLogSlot = 2;
+    ASSERT_EQ(start(), gameSetUpDone);
+    EXPECT_EQ(replayState, 1);
+    EXPECT_EQ(gD.gameClock, 480);
+    const std::string l = log();
+    EXPECT_EQ(occurrences(l, "操作ログ(U)データ gL(s)を回復しました : 36"), 1) << l;
+    EXPECT_EQ(occurrences(l, "gD.opLog(s)を回復しました : 24576"), 1) << l;
+    EXPECT_EQ(occurrences(l, "《再現モード》sdataFlg=11"), 1) << l;
+}
 
 // Colours of a 24-bit BMP's pixels.
 std::set<std::uint32_t> bmpColours(const std::string& bmp) {

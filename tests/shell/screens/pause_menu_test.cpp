@@ -8,6 +8,7 @@
 #include "platform/backend/headless/headless.h"
 #include "platform/kit/image.h"
 #include "platform/kit/image_table.h"
+#include "platform/kit/input.h"
 #include "platform/kit/backend.h"
 #include "platform/kit/window.h"
 #include "platform/sys/text.h"
@@ -207,8 +208,24 @@ TEST_F(PauseMenu, PressAndReleaseOnDifferentButtonsDoNothing) {
 
 TEST_F(PauseMenu, AQuickClickActs) {
     open();
+    tapAt(saveQuitX, buttonY);
+    EXPECT_EQ(frames(2), pauseGoesOn);
+    EXPECT_EQ(pauseMenu.menuPage, pausePageSave);
+    tapAt(640 + 748 + 128, 192 + 50 + 24);  // the list's back button
+    EXPECT_EQ(frames(2), pauseGoesOn);
+    EXPECT_EQ(pauseMenu.menuPage, pausePageMain);
     tapAt(backX, buttonY);
-    EXPECT_EQ(frames(3), pauseBackToGame);
+    EXPECT_EQ(frames(2), pauseBackToGame);
+}
+
+// A double click on the back button, read in the menu's last frame: the menu
+// acts once, and the game screen finds no click left over.
+TEST_F(PauseMenu, AClickInItsLastFrameLeavesNothingForTheGame) {
+    open();
+    tapAt(backX, buttonY);
+    tapAt(backX, buttonY);
+    EXPECT_EQ(frames(2), pauseBackToGame);
+    EXPECT_EQ(PopMouseEvent(nullptr, nullptr, nullptr, nullptr), -1);
 }
 
 TEST_F(PauseMenu, QuitWithoutSavingLeavesNoSave) {

@@ -4,6 +4,7 @@
 
 #include "display/train_sounds.h"
 #include "platform/backend/headless/headless.h"
+#include "platform/kit/input.h"
 #include "platform/kit/sound.h"
 #include "platform/kit/window.h"
 #include "shell/input_menu.h"
@@ -146,17 +147,38 @@ TEST_F(TitleMenu, AHoverOverAnotherItemDropsThePendingClick) {
     EXPECT_EQ(titleMenu.menuPendingItem, itemStart);  // the release is a first report again
 }
 
-TEST_F(TitleMenu, PressAndReleaseInOneFrameGiveOneReport) {
+// Events are pumped at the end of a frame and read by the next one.
+TEST_F(TitleMenu, PressAndReleaseReadInOneFrameAreOneClick) {
     int x, y;
     centre(itemLenient, &x, &y);
-    pressAt(x, y);
-    releaseAt(x, y);
-    frames(2);
-    EXPECT_EQ(menuItemFlags[itemLenient], 0);
-    EXPECT_EQ(titleMenu.menuPendingItem, itemLenient);
-    pressAt(x, y);
+    tapAt(x, y);
     frames(2);
     EXPECT_EQ(menuItemFlags[itemLenient], 1);
+    EXPECT_EQ(titleMenu.menuPendingItem, -1);
+    // A double click read in one frame toggles once.
+    tapAt(x, y);
+    tapAt(x, y);
+    frames(2);
+    EXPECT_EQ(menuItemFlags[itemLenient], 0);
+    // Pressed on one item and released on another in one frame: the
+    // release's item becomes pending, as a release alone would.
+    int sx, sy;
+    centre(itemSaveList, &sx, &sy);
+    pressAt(x, y);
+    releaseAt(sx, sy);
+    frames(2);
+    EXPECT_EQ(menuItemFlags[itemLenient], 0);
+    EXPECT_EQ(titleMenu.menuPage, pageMain);
+    EXPECT_EQ(titleMenu.menuPendingItem, itemSaveList);
+}
+
+TEST_F(TitleMenu, ADoubleClickOnStartActsOnceAndLeavesNothingQueued) {
+    int x, y;
+    centre(itemStart, &x, &y);
+    tapAt(x, y);
+    tapAt(x, y);
+    EXPECT_EQ(frames(2), menuStart);
+    EXPECT_EQ(PopMouseEvent(nullptr, nullptr, nullptr, nullptr), -1) << "nothing is left for the game screen";
 }
 
 TEST_F(TitleMenu, EnterActsOnTheHoveredButton) {
