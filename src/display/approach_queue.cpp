@@ -23,7 +23,7 @@ void popFront(ApproachQueue& q) {
 
 int addApproach(i16 t, i16 track) {
     ApproachQueue* q = queueOf(track);
-    if (!q || !trainAt(t)) return -8;
+    if (!q || !trainAt(t)) return outsideList;
     if (q->front == -1 || q->front == t) {
         q->front = t;
         return 0;
@@ -36,7 +36,7 @@ int addApproach(i16 t, i16 track) {
 }
 
 int removeApproach(i16 t, i16 track) {
-    if (track >= everyLocation) {
+    if (track >= everyLocationFrom) {
         for (ApproachQueue& q : gD.approachQueues) {
             if (q.front == t) popFront(q);
             if (q.back == t) q.back = -1;
@@ -44,7 +44,7 @@ int removeApproach(i16 t, i16 track) {
         return 0;
     }
     ApproachQueue* q = queueOf(track);
-    if (!q) return -8;
+    if (!q) return outsideList;
     // A negative number drops the front train; train 0 is a train like any other.
     if (t < 0 || q->front == t) {
         popFront(*q);

@@ -145,7 +145,7 @@ void logRollStart(int b, const DepartureBoard& d, const TrainRecord& t) {
 int setDepartureBoard(i16 t, i16 board) {
     const int b = boardIndex(board);
     const TrainRecord* rec = trainAt(t);
-    if (b < 0 || b >= boardCount || !rec) return -8;
+    if (b < 0 || b >= boardCount || !rec) return outsideList;
     DepartureBoard& d = gD.departureBoards[b];
     int row;
     if (d.current == t) {
@@ -168,12 +168,12 @@ int setDepartureBoard(i16 t, i16 board) {
 int removeDepartureBoard(i16 t, i16 board) {
     const int b = boardIndex(board);
     if (t == boardNextOnly) {
-        if (b < 0 || b >= boardCount) return -8;
+        if (b < 0 || b >= boardCount) return outsideList;
         gD.departureBoards[b].next = -1;
         zeroRow(b, rowNext);
         return 0;
     }
-    if (b >= everyLocation) {
+    if (b >= everyLocationFrom) {
         for (int i = 0; i < boardCount; ++i) {
             DepartureBoard& d = gD.departureBoards[i];
             if (d.current == t) {
@@ -185,7 +185,7 @@ int removeDepartureBoard(i16 t, i16 board) {
         }
         return 0;
     }
-    if (b < 0 || b >= boardCount) return -8;
+    if (b < 0 || b >= boardCount) return outsideList;
     DepartureBoard& d = gD.departureBoards[b];
     if (t < 0) {
         d.next = -1;

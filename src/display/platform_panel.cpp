@@ -135,7 +135,7 @@ i16 findDestination(const char* text, int size) {
 
 int setPlatformPanel(i16 t, i16 location) {
     const TrainRecord* rec = trainAt(t);
-    if (!validPanelLocation(location) || !rec) return -8;
+    if (!validPanelLocation(location) || !rec) return outsideList;
     const TrainRecord& tr = *rec;
     if (tr.departureService.number == 0) return -4;
 
@@ -163,7 +163,7 @@ int setPlatformPanel(i16 t, i16 location) {
 
 int removePlatformPanel(i16 t, i16 location) {
     clearEmptyLocations();
-    if (location >= everyLocation) {
+    if (location >= everyLocationFrom) {
         for (int l = 0; l < panelLocations; ++l) {
             PlatformPanel& p = gD.platformPanels[l];
             if (p.front == t) {
@@ -177,7 +177,7 @@ int removePlatformPanel(i16 t, i16 location) {
         }
         return 0;
     }
-    if (!validPanelLocation(location)) return -8;
+    if (!validPanelLocation(location)) return outsideList;
     PlatformPanel& p = gD.platformPanels[location];
     PanelRecord* r = gD.panelRecords[location];
     if (t < 0) {

@@ -22,8 +22,6 @@ namespace step {
 
 namespace {
 
-constexpr i16 everyPlace = 99;
-
 // Trains held at the last cell of their path, so that the hold is logged once.
 bool heldAtPathEnd[trainTableSlots];
 
@@ -87,10 +85,10 @@ void advanceRelease(i16 t) {
     if (r.destination < 22 || r.destination > 29) return;
     if (pathAt(r, r.pathPos + 20) != r.stopCell) return;
     debugLine(t, "先行解放点到達");
-    zaisenRemove(everyPlace, t);
-    removeApproach(t, everyPlace);
-    removePlatformPanel(t, everyPlace);
-    removeDepartureBoard(t, everyPlace);
+    zaisenRemove(everyLocation, t);
+    removeApproach(t, everyLocation);
+    removePlatformPanel(t, everyLocation);
+    removeDepartureBoard(t, everyLocation);
 }
 
 // The train's head stands on its home signal: it waits for its route.

@@ -31,7 +31,7 @@ void removeFromEntry(int l, i16 t) {
 }  // namespace
 
 int zaisenRemove(i16 location, i16 t) {
-    const bool every = location == zaisenEveryLocation;
+    const bool every = location == everyLocation;
     if (!every && (location < 0 || location >= locationCount)) return -1;
     {
         NamedMutexLock lock(mutexZaisen);

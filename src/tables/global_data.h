@@ -7,6 +7,9 @@
 #include "tables/train_record.h"
 
 constexpr int locationCount = 30;     // platforms 1..11, sidings 12..19, line ends 20..29
+// The location number that the remove operations (occupancy, queues, panels,
+// boards) take for every location at once.
+constexpr i16 everyLocation = 99;
 constexpr int candidateSlots = 14;
 constexpr int interlockMax = 36;
 constexpr int routeMax = 160;
