@@ -16,7 +16,7 @@ ApproachQueue* queueOf(int track) {
 
 void popFront(ApproachQueue& q) {
     q.front = q.back;
-    q.back = -1;
+    q.back = noTrain;
 }
 
 }  // namespace
@@ -24,11 +24,11 @@ void popFront(ApproachQueue& q) {
 int addApproach(i16 t, i16 track) {
     ApproachQueue* q = queueOf(track);
     if (!q || !trainAt(t)) return outsideList;
-    if (q->front == -1 || q->front == t) {
+    if (q->front == noTrain || q->front == t) {
         q->front = t;
         return 0;
     }
-    if (q->back == -1 || q->back == t) {
+    if (q->back == noTrain || q->back == t) {
         q->back = t;
         return 0;
     }
@@ -39,7 +39,7 @@ int removeApproach(i16 t, i16 track) {
     if (track >= everyLocationFrom) {
         for (ApproachQueue& q : gD.approachQueues) {
             if (q.front == t) popFront(q);
-            if (q.back == t) q.back = -1;
+            if (q.back == t) q.back = noTrain;
         }
         return 0;
     }
@@ -51,7 +51,7 @@ int removeApproach(i16 t, i16 track) {
         return 0;
     }
     if (q->back == t) {
-        q->back = -1;
+        q->back = noTrain;
         return 0;
     }
     return -1;
@@ -62,11 +62,11 @@ void updateApproachPanels() {
         const int track = firstApproachTrack + i;
         if (gD.trackPanelBoxes[track].x == 0) continue;
         const ApproachQueue& q = gD.approachQueues[i];
-        if (q.front == -1) continue;
+        if (q.front == noTrain) continue;
         const TrainRecord* t = trainAt(q.front);
         if (!t) continue;
         if (t->location >= 0 && t->location < locationCount)
-            gD.waitingTrain[t->location] = t->plannedTrack == platformUnset ? q.front : -1;
+            gD.waitingTrain[t->location] = t->plannedTrack == platformUnset ? q.front : noTrain;
         if (gD.gameClock - t->schedArrival > 1) gD.onTimeStreak = 0;
     }
 }
@@ -74,6 +74,6 @@ void updateApproachPanels() {
 void promoteApproachQueues() {
     for (int i = 0; i < approachTracks; ++i) {
         ApproachQueue& q = gD.approachQueues[i];
-        if (gD.trackPanelBoxes[firstApproachTrack + i].x != 0 && q.front == -1 && q.back != -1) popFront(q);
+        if (gD.trackPanelBoxes[firstApproachTrack + i].x != 0 && q.front == noTrain && q.back != noTrain) popFront(q);
     }
 }

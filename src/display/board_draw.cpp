@@ -82,7 +82,7 @@ void drawDepartureBoards(const int* trackHover) {
         const DepartureBoard& d = gD.departureBoards[b];
         const int x = gD.boardBoxes[b].x, y = gD.boardBoxes[b].y;
         const bool next = boardShowsNextRow(d);
-        if (!next && d.current != -1) drawRow(x, y, gD.boardRows[b][0]);
-        if (next && d.next != -1) drawRow(x, y, gD.boardRows[b][1]);
+        if (!next && d.current != noTrain) drawRow(x, y, gD.boardRows[b][0]);
+        if (next && d.next != noTrain) drawRow(x, y, gD.boardRows[b][1]);
     }
 }

@@ -36,6 +36,6 @@ TrainRecord* trainAt(int t);
 // table indexed by a platform stays in range.
 int lastPlatform();
 
-// The itinerary slot after the current one (viaTrack[trViaP]); -1 when
+// The itinerary slot after the current one (viaTrack[trViaP]); noLocation when
 // trViaP lies outside the itinerary area.
 i16 followingViaSlot(const TrainRecord& t);

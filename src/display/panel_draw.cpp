@@ -54,7 +54,7 @@ bool hiddenSiding(int s) { return s == 16 && editionYear < 2016; }
 // The itinerary slot the train is at now (exitLine before the first one).
 i16 currentViaSlot(const TrainRecord& t) {
     if (t.trViaP <= 0) return t.exitLine;
-    if (t.trViaP > itinerarySlots) return -1;
+    if (t.trViaP > itinerarySlots) return noLocation;
     return t.viaTrackArea[t.trViaP - 1];
 }
 
@@ -119,7 +119,7 @@ void drawSidingPanel(int s, const TrainRecord& t, const PanelPointer& p) {
     drawSprite(x + 304, y + 1, tableStatusPlateB, carCountPlateBase + t.carCount);
     if (t.exitLine < 30) {
         const i16 following = followingViaSlot(t);
-        drawSprite(x + 226, y + 30, tableStatusPlateC, following == -1 || following == 253 ? t.exitLine : following);
+        drawSprite(x + 226, y + 30, tableStatusPlateC, following == noLocation || following == 253 ? t.exitLine : following);
     }
     char line2[256] = "";
     if (t.state == stateStabledForCoupling) std::snprintf(line2, sizeof line2, "連結待ち");
@@ -180,7 +180,7 @@ void drawApproachPanel(int i, const TrainRecord& t, const PanelPointer& p) {
     drawSprite(x + 304, y + 50, tableStatusPlateB, carCountPlateBase + t.carCount);
     if (t.exitLine < 30) {
         const i16 following = followingViaSlot(t);
-        drawSprite(x + 226, y + 84, tableStatusPlateC, following == -1 || following == 253 ? t.exitLine : following);
+        drawSprite(x + 226, y + 84, tableStatusPlateC, following == noLocation || following == 253 ? t.exitLine : following);
     }
     if (t.plannedTrack == platformUnset)
         drawSprite(x + 12, y + 84, tableStatusPlateB, 12);
@@ -198,11 +198,11 @@ void drawPlatformPanels(const PanelPointer& pointer) {
     for (int s = lastPlatform() + 1; s < panelLocations; ++s)
         if (gD.trackPanelBoxes[s].x != 0) drawSidingBackground(s, pointer);
     for (int l = 0; l <= lastPlatform(); ++l)
-        if (gD.trackPanelBoxes[l].x != 0 && gD.platformPanels[l].front != -1) drawPlatformPanel(l);
+        if (gD.trackPanelBoxes[l].x != 0 && gD.platformPanels[l].front != noTrain) drawPlatformPanel(l);
     for (int s = lastPlatform() + 1; s < panelLocations; ++s) {
         const PlatformPanel& panel = gD.platformPanels[s];
-        if (gD.trackPanelBoxes[s].x == 0 || panel.front == -1) continue;
-        const i16 t = (s == 12 || s == 13) && panel.back != -1 ? panel.back : panel.front;
+        if (gD.trackPanelBoxes[s].x == 0 || panel.front == noTrain) continue;
+        const i16 t = (s == 12 || s == 13) && panel.back != noTrain ? panel.back : panel.front;
         const TrainRecord* rec = trainAt(t);
         // A slot freed while still entered on the panel shows nothing.
         if (!rec || rec->state < 0) continue;

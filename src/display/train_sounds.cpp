@@ -98,7 +98,7 @@ void playArrivalChime(i16 t) {
         }
     }
     bool passenger = isPassengerKind(tr.arrivalService.kind);
-    if (!passenger && followingViaSlot(tr) == -1 && isPassengerKind(tr.departureService.kind) &&
+    if (!passenger && followingViaSlot(tr) == noLocation && isPassengerKind(tr.departureService.kind) &&
         tr.schedDeparture < gD.gameClock + 60)
         passenger = true;
     if (isNoStopPlatform(tr.location) || isNoStopPlatform(tr.destination)) passenger = false;

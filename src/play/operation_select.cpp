@@ -76,7 +76,7 @@ void choosePlatform(int k, int p) {
         return;
     }
     if (assignArrivalPlatform(t, static_cast<i16>(p)) >= 0) {
-        gD.waitingTrain[k] = -1;
+        gD.waitingTrain[k] = noTrain;
         gD.selection = -1;
         clearHighlights();
         gD.trackHighlight[p] = highlightShort;

@@ -110,7 +110,7 @@ int releaseNightTrains() {
         TrainRecord& r = TrainDB[i];
         if (r.state != stateNightStabled) continue;
         r.state = stateAtPlatform;
-        if (nextStop(r) != -1)
+        if (nextStop(r) != noLocation)
             r.state = stateAwaitingShunt;
         else
             r.shuntPermit() = 51;

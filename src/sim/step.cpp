@@ -47,15 +47,15 @@ void appendStanding(i16 t) {
 }
 
 i16 pathAt(const TrainRecord& r, int i) {
-    if (i < 0 || i >= pathSlots) return -1;
+    if (i < 0 || i >= pathSlots) return noCell;
     return r.path[i];
 }
 
 i16 cellTrainAt(int cell) {
-    if (cell == -1) return -1;
+    if (cell == noCell) return noTrain;
     if (!validCell(cell)) {
         logBadIndex("cell", cell);
-        return -1;
+        return noTrain;
     }
     return gD.zahyo.cellTrain[cell];
 }
@@ -100,7 +100,7 @@ void clearTick() {
         z.cellState[c] = z.cellState[c] > timedMarkBase ? static_cast<i16>(z.cellState[c] - 1) : i16{0};
         z.cellAttr[c] = 0;
         z.cellTrainNo[c] = 0;
-        z.cellTrain[c] = -1;
+        z.cellTrain[c] = noTrain;
     }
 }
 

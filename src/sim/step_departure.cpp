@@ -236,7 +236,7 @@ i16 standingAt(int k) {
     const i16 t = gD.standingList[k];
     if (!validTrain(t)) {
         logBadIndex("standingList", t);
-        return -1;
+        return noTrain;
     }
     return t;
 }

@@ -32,7 +32,7 @@ void stepCell(i16 t) {
         --r.waitTicks;
         return;
     }
-    if (r.pathPos < 0 || r.pathPos >= pathSlots - 1 || r.path[r.pathPos + 1] == -1) {
+    if (r.pathPos < 0 || r.pathPos >= pathSlots - 1 || r.path[r.pathPos + 1] == noCell) {
         if (!heldAtPathEnd[t]) {
             char line[128];
             formatText(line, sizeof line, "■■■ 列車 %d(%d) 経路終端で停止　pathPos=%d ■■■", t,
@@ -65,18 +65,18 @@ int endCode(i16 t) {
     const TrainRecord& r = TrainDB[t];
     int code = 0;
     if (pathAt(r, r.pathPos) == r.stopCell) code = 2;
-    if (pathAt(r, r.pathPos + 1) == -1) code = 3;
+    if (pathAt(r, r.pathPos + 1) == noCell) code = 3;
     const i16 ahead = cellTrainAt(pathAt(r, r.pathPos + 2));
-    if (ahead != t && ahead != -1 && r.progress == 2) code = 4;
+    if (ahead != t && ahead != noTrain && r.progress == 2) code = 4;
     return code;
 }
 
 int endCodeSecond(i16 t) {
     const TrainRecord& r = TrainDB[t];
     if (pathAt(r, r.pathPos) == r.stopCell) return 2;
-    if (pathAt(r, r.pathPos + 1) == -1) return 3;
+    if (pathAt(r, r.pathPos + 1) == noCell) return 3;
     const i16 ahead = cellTrainAt(pathAt(r, r.pathPos + 2));
-    if (ahead != t && ahead != -1 && r.progress == 2) return 4;
+    if (ahead != t && ahead != noTrain && r.progress == 2) return 4;
     return 0;
 }
 
@@ -115,7 +115,7 @@ void stopAtHomeSignal(i16 t) {
 // The train met early the partner it is to be coupled with: skip to that stop.
 void partnerMetEarly(i16 t, i16 p) {
     TrainRecord& r = TrainDB[t];
-    if (nextStop(r) == -1 || r.trViaP < 0) return;
+    if (nextStop(r) == noLocation || r.trViaP < 0) return;
     for (int i = r.trViaP; i < TrainRecord::viaTrackCount; ++i) {
         if (r.viaTrackArea[i] <= partnerBase) continue;
         const int d = r.viaTrackArea[i] - partnerBase;
@@ -140,7 +140,7 @@ void arrive(i16 t, bool metFlag, i16 met) {
         char line[256];
         formatText(line, sizeof line, "＊＊＊＊＊ %d 固定目的番線(%d)に到着。固定先フラグをクリア。", t, r.fixedTrack);
         if (debugOn()) logTimedDebug(line);
-        r.fixedTrack = -1;
+        r.fixedTrack = noLocation;
         r.fixedKind = 0;
     }
     zaisenRemove(r.location, t);
@@ -189,13 +189,13 @@ bool moveTrain(i16 t) {
         return false;
     }
     const bool plannedOk = r.plannedTrack <= 20 || r.plannedTrack == anyFreePlatform || r.plannedTrack == notYetGiven;
-    if (!reprocess && r.homeCell != -1 && plannedOk && pathAt(r, r.pathPos) == r.homeCell) {
+    if (!reprocess && r.homeCell != noCell && plannedOk && pathAt(r, r.pathPos) == r.homeCell) {
         stopAtHomeSignal(t);
         return false;
     }
     code = reprocess ? 1 : endCodeSecond(t);
     const bool metFlag = code == 4;
-    i16 met = -1;
+    i16 met = noTrain;
     if (metFlag) {
         met = cellTrainAt(r.headCell + 2 * r.direction);
         partnerMetEarly(t, met);

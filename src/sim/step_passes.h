@@ -17,9 +17,9 @@ int usedSlots();
 // Appends t to the standing list; a full list drops t with one log line.
 void appendStanding(i16 t);
 
-// path[i] of a train, -1 for an index past either end.
+// path[i] of a train, noCell for an index past either end.
 i16 pathAt(const TrainRecord& r, int i);
-// cellTrain of a cell; -1 for no cell (with a log line for a bad number).
+// cellTrain of a cell; noCell for no cell (with a log line for a bad number).
 i16 cellTrainAt(int cell);
 
 // Debug lines, written only at log level 2.
@@ -34,7 +34,7 @@ void movementPass();
 void routePasses();
 
 // The next action of train t right after its arrival (or for a standing train
-// with a re-process mark); met is the train two cells ahead or -1.
+// with a re-process mark); met is the train two cells ahead or noTrain.
 void nextAction(i16 t, bool reprocess, bool metFlag, i16 met);
 
 // Itinerary branch of the next action (continue or final stop).

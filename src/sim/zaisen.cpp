@@ -23,7 +23,7 @@ void removeFromEntry(int l, i16 t) {
     int kept = 0;
     for (int i = 0; i < used; ++i)
         if (e.pairs[i].train != t) e.pairs[kept++] = e.pairs[i];
-    for (int i = kept; i < pairSlots; ++i) e.pairs[i] = ZaisenPair{-1, 0};
+    for (int i = kept; i < pairSlots; ++i) e.pairs[i] = ZaisenPair{noTrain, 0};
     e.count = static_cast<i16>(kept);
     if (kept == 0) gD.pullOutCars[l] = 0;
 }
@@ -206,7 +206,7 @@ int zaisenQuery(i16 location) {
 }
 
 i16 zaisenStandingTrain(i16 location) {
-    if (!validLocation(location)) return -1;
+    if (!validLocation(location)) return noTrain;
     NamedMutexLock lock(mutexZaisen);
     const ZaisenEntry& e = gD.zaisen[location];
     const int used = usedPairs(location);
@@ -215,7 +215,7 @@ i16 zaisenStandingTrain(i16 location) {
         const i16 state = pairTrainState(e.pairs[i].train);
         if (state == stateAwaitingChoice || state == stateStabled || state == stateAtPlatform) return e.pairs[i].train;
     }
-    return -1;
+    return noTrain;
 }
 
 int countOverdueTrains() {

@@ -24,7 +24,7 @@ int zaisenRegister(i16 location, i16 t, i16 status);
 // reservations, 101..109 track 12 or 13 with one train (100 + free places of 9).
 int zaisenQuery(i16 location);
 
-// The first train registered present whose state is 5, 6 or 11, else -1.
+// The first train registered present whose state is 5, 6 or 11, else noTrain.
 i16 zaisenStandingTrain(i16 location);
 
 // Minus the number of trains standing at platforms past their departure
