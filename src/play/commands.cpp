@@ -16,9 +16,6 @@
 
 namespace {
 
-constexpr int settingMin = 1;
-constexpr int settingMax = 9;
-
 struct RunModeSwitch {
     i16 from, to;
     const char* line;

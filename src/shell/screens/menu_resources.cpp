@@ -104,7 +104,7 @@ void deleteImage(int* handle) {
 
 }  // namespace
 
-int titleMusicVolume() { return gC.muted != 0 ? 0 : gC.musicVolume * 255 / 9; }
+int titleMusicVolume() { return musicVolumeLevel(); }
 
 int loadMenuResources() {
     SetDrawTarget(drawTargetBackBuffer);
