@@ -61,8 +61,8 @@ struct LoopRun {
 void takeThumbnail() {
     CopyScreenToImage(0, 0, kitScreenWidth, kitScreenHeight, screenGrabImage);
     SetDrawTarget(thumbnailTarget);
-    DrawImageStretched(0, 0, 240, 128, screenGrabImage, 0);
-    CopyScreenToSoftImage(0, 0, 240, 128, thumbnailImage);
+    DrawImageStretched(0, 0, thumbnailWidth, thumbnailHeight, screenGrabImage, 0);
+    CopyScreenToSoftImage(0, 0, thumbnailWidth, thumbnailHeight, thumbnailImage);
     SetDrawTarget(drawTargetBackBuffer);
 }
 
