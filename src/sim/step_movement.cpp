@@ -14,6 +14,7 @@
 #include "sim/route_setting.h"
 #include "sim/step.h"
 #include "sim/step_passes.h"
+#include "sim/step_shared.h"
 #include "sim/track_rules.h"
 #include "sim/train_table.h"
 #include "sim/zaisen.h"

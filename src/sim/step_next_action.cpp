@@ -10,6 +10,7 @@
 #include "tables/global_data.h"
 #include "sim/route_setting.h"
 #include "sim/step_passes.h"
+#include "sim/step_shared.h"
 #include "sim/track_rules.h"
 #include "sim/next_action_branches.h"
 #include "sim/train_creation.h"

@@ -16,6 +16,7 @@
 #include "sim/route_setting.h"
 #include "sim/step.h"
 #include "sim/step_passes.h"
+#include "sim/step_shared.h"
 #include "sim/track_rules.h"
 #include "sim/train_creation.h"
 #include "sim/zaisen.h"
