@@ -16,19 +16,11 @@
 #include "tables/names.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
 namespace {
 // Menu tests start the kit on the headless backend.
 [[maybe_unused]] const bool registered = (registerHeadlessBackend(), true);
 }  // namespace
-
-std::string builtArchive() {
-    const char* bin = std::getenv("KH_BIN_DIR");
-    std::ifstream in(std::string(bin ? bin : "bin") + "/../gamedata/Re2022a-u.bin", std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 void prepareGlobalsKeepingTemp() {
     const std::string tmp = std::getenv("TMP") ? std::getenv("TMP") : "";

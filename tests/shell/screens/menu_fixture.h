@@ -3,6 +3,7 @@
 // the headless backend on its virtual clock.
 #pragma once
 #include "temp_dir.h"
+#include "tool_run.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +17,6 @@ constexpr int esc = 1, digit1 = 2, digit0 = 11, minus = 12, tab = 15, q = 16, e 
               l = 38, z = 44, m = 50, up = 200, left = 203, right = 205, down = 208;
 constexpr int digit(int d) { return d == 0 ? digit0 : digit1 + d - 1; }
 }  // namespace scan
-
-// The built archive, or "" when this build has none.
-std::string builtArchive();
 
 // prepareGlobals as a pass runs it, keeping the system's TEMP and TMP for
 // the tests' own temporary folders (the pass points them at "Temp").
