@@ -8,6 +8,9 @@
 #include "sim/zaisen.h"
 #include "tables/global_data.h"
 
+int closedPlatformCount = 0;
+int arrivalTickStamp[30];
+
 namespace step {
 
 void clearTick() {

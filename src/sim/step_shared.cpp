@@ -5,12 +5,8 @@
 
 #include "data/log.h"
 #include "platform/sys/text.h"
-#include "sim/step.h"
 #include "sim/track_rules.h"
 #include "tables/settings_record.h"
-
-int closedPlatformCount = 0;
-int arrivalTickStamp[30];
 
 namespace step {
 
