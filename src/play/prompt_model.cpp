@@ -10,7 +10,6 @@ namespace {
 
 constexpr i16 instructionMark = 300;
 constexpr int sidingRows = 8;
-constexpr int permitShunting = 51;
 
 int lastPlatform() { return platformCount >= 0 && platformCount < locationCount ? platformCount : locationCount - 1; }
 
@@ -54,7 +53,7 @@ PromptPanel instructionModel() {
         gD.trackHighlight[k] = 0;
         return PromptPanel::none;
     }
-    if (TrainDB[t].shuntPermit() != permitShunting) {
+    if (TrainDB[t].shuntPermit() != shuntAllowed) {
         disableSidingButtons();
         return PromptPanel::instruction;
     }

@@ -13,7 +13,6 @@ namespace {
 constexpr int instructionMark = 300;
 constexpr int sidingRows = 8;
 constexpr int yesRow = 8, noRow = 9;
-constexpr int permitShunting = 51;
 constexpr int stateWaitingForPlatform = 5;
 
 unsigned textColour() { return MakeColor(0, 16, 8); }
@@ -47,7 +46,7 @@ void drawInstructionPanel(int px, int py) {
     panelFill(px, py, 200, 210, 240);
     DrawImage(px + 436, py - 19, sprite(tableButtonImage, 12), 1);
     DrawTextFormat(px + 20, py + 4, textColour(), panelFont, "■ %d番線の列車に指示してください", k);
-    if (train.shuntPermit() == permitShunting)
+    if (train.shuntPermit() == shuntAllowed)
         for (int row = 0; row < sidingRows; ++row) {
             const InstructionButton& b = instructionButtons[row];
             if (b.x != -1 && b.enabled == 1) DrawImage(b.x, b.y, buttonPicture(row, row), 1);

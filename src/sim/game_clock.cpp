@@ -113,7 +113,7 @@ int releaseNightTrains() {
         if (nextStop(r) != noLocation)
             r.state = stateAwaitingShunt;
         else
-            r.shuntPermit() = 51;
+            r.shuntPermit() = shuntAllowed;
         r.extraClass = 10;
         setPlatformPanel(static_cast<i16>(i), r.location);
         ++released;

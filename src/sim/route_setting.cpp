@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr i16 shuntAllowed = 51;
 
 // One request in progress.
 struct Request {

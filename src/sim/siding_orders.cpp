@@ -85,7 +85,7 @@ int addViaPathEx(i16 train, i16 siding) {
     }
     TrainRecord& t = TrainDB[train];
     if (t.viaTrackArea[fullCheckEntry] != noLocation) return sidingOrderFull;
-    if (t.shuntPermit() == -1) return sidingOrderNoShunting;
+    if (t.shuntPermit() == shuntForbidden) return sidingOrderNoShunting;
 
     const SavedStops saved = saveRemainingStops(t);
     const bool turnback = gD.loc.platformLength[siding] < -1;

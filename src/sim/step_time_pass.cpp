@@ -64,7 +64,7 @@ void departureNotice(TrainRecord& r) {
 void grantShuntPermit(TrainRecord& r) {
     const auto plainAction = [](int a) { return a == 0 || a == 10000 || a == 3 || a == 10003; };
     if (r.viaTrackArea[0] == noLocation) {
-        if (plainAction(r.nextAction) && r.carCount <= 10) r.shuntPermit() = 51;
+        if (plainAction(r.nextAction) && r.carCount <= 10) r.shuntPermit() = shuntAllowed;
         return;
     }
     if (r.viaTrackArea[9] != noLocation || r.carCount > 10) return;
@@ -73,7 +73,7 @@ void grantShuntPermit(TrainRecord& r) {
         if (r.viaTrackArea[i] > partnerBase) d = 1;
         if (r.viaActionArea[i] != 0 && r.viaActionArea[i] != 10000) ++d;
     }
-    if (d == 0) r.shuntPermit() = 51;
+    if (d == 0) r.shuntPermit() = shuntAllowed;
 }
 
 // Manual runs: the itinerary moves to entries 10.. so the player decides.
@@ -98,7 +98,7 @@ void appear(i16 t) {
             if (TrainDB[i].extraClass >= 10000 && TrainDB[i].state == stateScheduled) deleteTrain(static_cast<i16>(i));
     }
     grantShuntPermit(r);
-    if (r.shuntPermit() == 51 && manualRun()) holdItineraryForPlayer(r);
+    if (r.shuntPermit() == shuntAllowed && manualRun()) holdItineraryForPlayer(r);
     playSoundPanned(soundSlotEnter, t);
     debugLine(t, "createPath終了");
 }

@@ -53,7 +53,7 @@ void copySplitItinerary(TrainRecord& n, i16 nIndex, TrainRecord& t, i16 tIndex) 
         for (int i = 8; i <= 19 && t.viaTrackArea[i] != noLocation; ++i) take(t.viaTrackArea[i], t.viaTime[i], t.viaActionArea[i]);
 }
 
-// shuntPermit 51 for a short train with a simple plan.
+// shuntAllowed for a short train with a simple plan.
 bool mayShunt(const TrainRecord& n) {
     if (n.carCount > 10 || !isSimpleAction(n.nextAction)) return false;
     if (n.viaTrackArea[0] == noLocation) return true;
@@ -130,7 +130,7 @@ void fillSplitRecord(i16 ni, i16 ti, const unsigned char* leaving, int count, i1
     if (n.headCell != noCell)
         for (int i = 0; i < pathSlots; ++i)
             if (n.path[i] == n.headCell) n.pathPos = static_cast<i16>(i);
-    if (mayShunt(n)) n.shuntPermit() = 51;
+    if (mayShunt(n)) n.shuntPermit() = shuntAllowed;
 }
 
 bool isLocation(int l) { return l >= 0 && l < locationCount; }

@@ -107,7 +107,7 @@ void makeDeadhead(TrainRecord& t, i16 ni, int P, i16 sd) {
     t.departureService.serviceName[0] = '\0';
     t.departureService.serviceSeq = 0;
     for (int i = 0; i < TrainRecord::viaTrackCount; ++i) t.viaTrackArea[i] = noLocation;
-    t.shuntPermit() = -1;
+    t.shuntPermit() = shuntForbidden;
 }
 
 }  // namespace

@@ -78,6 +78,10 @@ constexpr bool isMovingState(int state) {
     return state == stateRunning || state == stateShunting || state == stateEntering || state == stateMovingUnlisted;
 }
 
+// shuntPermit: shunting moves allowed, or forbidden.
+constexpr i16 shuntAllowed = 51;
+constexpr i16 shuntForbidden = -1;
+
 // nextTime values that are no minute of the day.
 constexpr int nextTimeHeld = 7200;    // the player holds the train's departure
 constexpr int nextTimeNever = 14400;  // the record never acts again
