@@ -9,9 +9,6 @@
 
 namespace {
 
-constexpr int instructionMark = 300;
-constexpr int stateWaitingForPlatform = 5;
-
 int platformOfBoard(int b) { return b == 0 ? 11 : b; }
 
 bool boardShown(int b) {
@@ -28,13 +25,13 @@ void drawBoardBoxes(int b, const int* trackHover) {
     const int L = platformOfBoard(b);
     const int h = gD.trackHighlight[L];
     const bool hovered = trackHover && trackHover[L] != 0;
-    if (h == instructionMark)
+    if (h == highlightInstruction)
         fill(x - 5, y - 57, x + 149, y + 93, 108, 114, 196);
-    else if (h >= 200 && h <= 250 && hovered)
+    else if (h >= highlightSelected && h <= 250 && hovered)
         fill(x - 5, y - 57, x + 149, y + 93, 160, 220, 155);
-    else if (h == 200)
+    else if (h == highlightSelected)
         fill(x - 5, y - 57, x + 149, y + 93, 96, 190, 96);
-    else if (h > 200 && h <= 250)
+    else if (h > highlightSelected && h <= 250)
         fill(x - 5, y - 57, x + 149, y + 93, 192, 190, 96);
     else if (h > 0 && h < 100)
         fill(x - 5, y - 57, x + 149, y + 93, 178, 128, 174);
@@ -43,7 +40,7 @@ void drawBoardBoxes(int b, const int* trackHover) {
     if (d.flash > 1) fill(x - 5, y - 70, x + 149, y - 50, 200, 225, 85);
     if (d.flash == -1) fill(x - 5, y - 70, x + 149, y - 50, 250, 90, 90);
     const TrainRecord* t = d.current >= 0 ? trainAt(d.current) : nullptr;
-    if (t && t->state == stateWaitingForPlatform && !boardShowsNextRow(d)) fill(x - 5, y - 70, x + 149, y + 93, 240, 112, 112);
+    if (t && t->state == stateAwaitingChoice && !boardShowsNextRow(d)) fill(x - 5, y - 70, x + 149, y + 93, 240, 112, 112);
 }
 
 void drawCell(int x, int y, int table, int entry) {

@@ -14,10 +14,6 @@
 
 namespace {
 
-constexpr i16 highlightSelected = 200;
-constexpr i16 highlightManualOnly = 210;
-constexpr i16 highlightInstruction = 300;
-constexpr i16 highlightShort = 5;
 constexpr i16 promptErrorPasses = 10;
 
 int lastPlatformIndex() { return platformCount >= 0 && platformCount < locationCount ? platformCount : locationCount - 1; }

@@ -227,6 +227,15 @@ struct LayoutWords {
 };
 static_assert(sizeof(LayoutWords) == 112);
 
+// trackHighlight values: the selected track and the platforms its train may
+// enter; a platform it may enter only as a manual choice; the platform of the
+// train chosen for an instruction; and a short highlight (1..99 fade by one
+// per full pass) as set.
+constexpr i16 highlightSelected = 200;
+constexpr i16 highlightManualOnly = 210;
+constexpr i16 highlightInstruction = 300;
+constexpr i16 highlightShort = 5;
+
 struct GlobalData {
     i16 trainHandled[trainTableSlots];
     i16 trainCount;
