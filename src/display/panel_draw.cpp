@@ -48,7 +48,6 @@ void outlinedText(int x, int y, unsigned colour, const char* text, int size) {
     DrawTextFormat(x, y + 2, colour, panelFont, "%.*s", size, text);
 }
 
-bool turnbackSiding(int s) { return gD.loc.platformLength[s] < -1; }
 bool hiddenSiding(int s) { return s == 16 && editionYear < 2016; }
 
 // The itinerary slot the train is at now (exitLine before the first one).
@@ -60,7 +59,7 @@ i16 currentViaSlot(const TrainRecord& t) {
 
 void drawSidingBackground(int s, const PanelPointer& p) {
     const TrackPanelBox& box = gD.trackPanelBoxes[s];
-    const bool turnback = turnbackSiding(s);
+    const bool turnback = isTurnbackSiding(s);
     if (turnback && hiddenSiding(s)) return;
     DrawImage(box.x - 4, box.y - 4, turnback ? sprite(tableButtonImage, 11) : sprite(tablePanelImage, panelSideTrack), 1);
     drawPlate(box, s);
@@ -206,7 +205,7 @@ void drawPlatformPanels(const PanelPointer& pointer) {
         const TrainRecord* rec = trainAt(t);
         // A slot freed while still entered on the panel shows nothing.
         if (!rec || rec->state < 0) continue;
-        if (turnbackSiding(s))
+        if (isTurnbackSiding(s))
             drawTurnbackPanel(s, *rec);
         else
             drawSidingPanel(s, *rec, pointer);

@@ -216,7 +216,7 @@ void updatePlatformPanels() {
         if ((s == 12 || s == 13) && p.back != noTrain) t = p.back;
         const TrainRecord* rec = trainAt(t);
         if (!rec) continue;
-        const bool turnback = gD.loc.platformLength[s] < -1;
+        const bool turnback = isTurnbackSiding(s);
         if (turnback || rec->plannedTrack != platformUnset)
             setWaitingTrain(*rec, noTrain);
         else

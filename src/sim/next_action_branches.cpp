@@ -105,6 +105,6 @@ void applyNextActionShape(i16 t, NextActionCode code, bool metTrain) {
     if (code.reverseAfter) reverseAfterAction(t);
     if (P == 3) r.state = stateNightStabled;
     const int planned = r.plannedTrack;
-    if (planned >= 0 && planned < locationCount && gD.loc.platformLength[planned] < -1) createTrainEx(t);
+    if (isTurnbackSiding(planned)) createTrainEx(t);
     setPlatformPanel(t, r.location);
 }

@@ -88,7 +88,7 @@ int addViaPathEx(i16 train, i16 siding) {
     if (t.shuntPermit() == shuntForbidden) return sidingOrderNoShunting;
 
     const SavedStops saved = saveRemainingStops(t);
-    const bool turnback = gD.loc.platformLength[siding] < -1;
+    const bool turnback = isTurnbackSiding(siding);
     const int sidingMinute = arrivedJustNow(t) ? t.actualArrival + 4 : gD.gameClock + 1;
     const int backMinute = returnMinute(t, saved, siding, sidingMinute, turnback);
     const i16 backAction = returnAction(t, saved, siding);

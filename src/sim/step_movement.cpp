@@ -99,7 +99,7 @@ void stopAtHomeSignal(i16 t) {
     r.state = stateAtHomeSignal;
     r.waitTicks = 0;
     const i16 s = r.turnbackTrack();
-    if (r.location > 20 && validLocation(s) && gD.loc.platformLength[s] < -1) {
+    if (r.location > 20 && isTurnbackSiding(s)) {
         const int rr = zaisenRemove(s, t);
         removePlatformPanel(t, s);
         debugLinef(t, "● 特別処理 ● 在線削除 %d　自分：%d  rc：%d", s, t, rr);

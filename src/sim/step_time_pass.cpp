@@ -38,7 +38,7 @@ bool cancelledClass(int level, i32 extraClass) {
 
 bool hasTurnbackReservation(const TrainRecord& r) {
     const i16 s = r.turnbackTrack();
-    return validLocation(s) && gD.loc.platformLength[s] < -1;
+    return isTurnbackSiding(s);
 }
 
 // Whether the subTick mod 6 gate lets train r act in this tick.

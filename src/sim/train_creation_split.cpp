@@ -7,6 +7,7 @@
 #include "tables/global_data.h"
 #include "sim/train_creation.h"
 #include "sim/train_creation_internal.h"
+#include "sim/track_rules.h"
 #include "sim/train_table.h"
 #include "sim/zaisen.h"
 
@@ -133,8 +134,6 @@ void fillSplitRecord(i16 ni, i16 ti, const unsigned char* leaving, int count, i1
     if (mayShunt(n)) n.shuntPermit() = shuntAllowed;
 }
 
-bool isLocation(int l) { return l >= 0 && l < locationCount; }
-
 }  // namespace
 
 int splitLeavingCount(int code, int carCount) {
@@ -219,11 +218,11 @@ int createTrain(i16 train, i16 code, i16 stableFlag, i16 reverseFlag) {
     }
 
     TrainRecord& n = TrainDB[ni];
-    if (isLocation(n.plannedTrack) && gD.loc.platformLength[n.plannedTrack] < -1) {
+    if (isTurnbackSiding(n.plannedTrack)) {
         createTrainEx(ni);
         setPlatformPanel(ni, n.location);
     }
-    if (isLocation(n.plannedTrack)) {
+    if (validLocation(n.plannedTrack)) {
         const i16 sd = gD.loc.standDirection[n.plannedTrack];
         if (sd != 0 && sd != n.direction) {
             reverseTrain(ni);

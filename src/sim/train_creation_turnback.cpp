@@ -13,8 +13,6 @@ using namespace creation;
 
 namespace {
 
-bool isLocation(int l) { return l >= 0 && l < locationCount; }
-
 // Text of destinationNames row `row` (empty for a row outside the table),
 // copied terminated into a 44-byte field.
 void copyDestinationName(char* field, std::size_t size, int row) {
@@ -116,7 +114,7 @@ int createTrainEx(i16 train) {
     if (!isTrainIndex(train)) return -1;
     TrainRecord& t = TrainDB[train];
     const int P = t.plannedTrack;
-    if (!isLocation(P) || gD.loc.platformLength[P] >= -1) {
+    if (!isTurnbackSiding(P)) {
         logTrain(train, "● createTrainEx: 行先異常");
         return -1;
     }

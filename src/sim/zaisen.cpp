@@ -241,7 +241,7 @@ int zaisenSweep() {
         dropPairsOfNoTrain(l);
         ZaisenEntry& e = gD.zaisen[l];
         const int used = usedPairs(l);
-        if (gD.loc.platformLength[l] < -1) continue;  // turnback sidings keep their pairs
+        if (isTurnbackSiding(l)) continue;  // turnback sidings keep their pairs
         for (int i = 0; i < used; ++i) {
             ZaisenPair& p = e.pairs[i];
             const i16 state = TrainDB[p.train].state;

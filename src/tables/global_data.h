@@ -350,5 +350,10 @@ static_assert(offsetof(GlobalData, reserved) == 181312);
 static_assert(offsetof(GlobalData, dataVersion) == 181324);
 
 extern GlobalData gD;
+
+// A location whose platformLength lies below -1 is a turnback siding.
+inline bool isTurnbackSiding(int location) {
+    return location >= 0 && location < locationCount && gD.loc.platformLength[location] < -1;
+}
 // Number of platforms (1..platformCount); set once per game pass.
 extern int platformCount;
