@@ -4,13 +4,11 @@
 #include "archive/archived_file_ops.h"
 #include "data/key_file.h"
 #include "display/sprites.h"
+#include "game_folder.h"
 #include "platform/backend/headless/headless.h"
 #include "platform/kit/file_layer.h"
 #include "platform/kit/image.h"
 #include "platform/kit/window.h"
-#include "platform/sys/text.h"
-#include "tables/names.h"
-#include "tool_run.h"
 
 #include <cstdlib>
 
@@ -25,17 +23,13 @@ const KitArchiveHooks archiveLayer = {&ArchivedFileOps, storeArchiveExtension, s
 
 void AtlasTest::SetUp() {
     setenv("KH_BACKEND", "headless", 1);
-    const std::string archive = builtArchive();
-    if (archive.empty()) {
+    GameFolder folder = archiveGameFolder(KH_DEMO_KEY_FILE);
+    if (!folder.dir) {
         skip = true;
         GTEST_SKIP() << "the asset archive is not part of this build";
     }
-    dir = std::make_unique<TempDir>();
-    dir->write("Re2022a-u.bin", archive);
-    char error[256];
-    ASSERT_EQ(loadKeyFile(KH_DEMO_KEY_FILE, &keyTexts, error, sizeof error), 0) << error;
-    copyText(filePrefix, filePrefixSize, "Re2022User");
-    editionYear = 2022;
+    dir = std::move(folder.dir);
+    ASSERT_EQ(folder.error, "");
     storeArchiveDefaultKeyText(keyTexts.archiveDefaultKey);
     setKitArchiveHooks(&archiveLayer);
     SetScreenMode(kitScreenWidth, kitScreenHeight, 32, 60);

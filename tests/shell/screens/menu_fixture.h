@@ -3,7 +3,6 @@
 // the headless backend on its virtual clock.
 #pragma once
 #include "temp_dir.h"
-#include "tool_run.h"
 
 #include <gtest/gtest.h>
 
