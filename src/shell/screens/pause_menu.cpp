@@ -328,21 +328,12 @@ int leaveGame(int slot) {
     return pauseLeftGame;
 }
 
-// The thumbnail of a save is the game screen as it was when the menu opened.
-void refreshThumbnail() {
-    if (thumbnailTarget <= 0 || thumbnailImage <= 0) return;
-    SetDrawTarget(thumbnailTarget);
-    DrawImageStretched(0, 0, thumbnailWidth, thumbnailHeight, screenGrabImage, 0);
-    CopyScreenToSoftImage(0, 0, thumbnailWidth, thumbnailHeight, thumbnailImage);
-    SetDrawTarget(drawTargetBackBuffer);
-}
-
 }  // namespace
 
 void openPauseMenu(ClockLoopState* loop) {
     dayLoop = loop;
+    // The saves made here store the game loop's last thumbnail.
     CopyScreenToImage(0, 0, kitScreenWidth, kitScreenHeight, screenGrabImage);
-    refreshThumbnail();
     pictures.load();
     pauseMenu = PauseMenuState{};
 }

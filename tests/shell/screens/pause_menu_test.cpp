@@ -13,6 +13,7 @@
 #include "platform/sys/text.h"
 #include "play/day_setup.h"
 #include "play/play_state.h"
+#include "shell/game_loop.h"
 #include "shell/pass_state.h"
 #include "shell/screens/pause_menu.h"
 #include "shell/start_files.h"
@@ -97,6 +98,11 @@ TEST_F(PauseMenu, MainPageOverTheFrozenScreen) {
 }
 
 TEST_F(PauseMenu, SaveToSlot3WritesTheGameAndItsThumbnailAndLeaves) {
+    // The game loop's last thumbnail shows the green block; the screen has
+    // changed since (a red field) when the menu opens: the save stores the
+    // loop's thumbnail.
+    takeThumbnail();
+    DrawRect(0, 0, 1920, 1024, MakeColor(200, 0, 0), 1);
     open();
     ASSERT_EQ(click(saveQuitX, buttonY), pauseGoesOn);
     EXPECT_EQ(pauseMenu.menuPage, pausePageSave);
@@ -122,7 +128,7 @@ TEST_F(PauseMenu, SaveToSlot3WritesTheGameAndItsThumbnailAndLeaves) {
     unsigned px[240 * 128];
     ASSERT_EQ(readImagePixels(saveSlotThumbnails[3], px, 240, 128), 0);
     EXPECT_EQ(px[37 * 240 + 50] & 0xFFFFFFu, gameScreenGreen);
-    EXPECT_NE(px[5 * 240 + 5] & 0xFFFFFFu, gameScreenGreen);
+    EXPECT_EQ(px[5 * 240 + 5] & 0xFFFFFFu, 0x141828u);  // the dark field round it, not the red one
     // And the next pass can load it.
     ASSERT_EQ(loadStartFiles(), 0);
     setUpDayFrom(0, "03");
