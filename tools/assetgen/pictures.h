@@ -23,6 +23,8 @@ std::map<int, Canvas> makeCutPictures(const StationNames& names);
 void drawAtlases(std::map<int, Canvas>* out, const StationNames& names);
 // Full-screen pictures, backgrounds, layers, credits and the title backdrop.
 std::vector<NamedPicture> makeScreenPictures(const StationNames& names);
+// The ending's last slide among them (the movie ends on it).
+inline const char endingLastSlide[] = "M93.png";
 // The full-screen layers of the game screen, drawn at the station's boards
 // and panels in gD.
 void addGameLayers(std::vector<NamedPicture>* out);

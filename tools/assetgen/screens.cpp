@@ -417,7 +417,7 @@ std::vector<NamedPicture> makeScreenPictures(const StationNames& names) {
     Canvas lastPicture(screenW, screenH);
     scenery(lastPicture, night, 640, 15);
     lastPicture.text(1000, 300, "また明日", {Face::mincho, 96, white, true});
-    out.push_back({"M93.png", std::move(lastPicture)});
+    out.push_back({endingLastSlide, std::move(lastPicture)});
     return out;
 }
 
