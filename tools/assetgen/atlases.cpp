@@ -137,10 +137,9 @@ void atlasA(Canvas& c, const StationNames& names) {
     // Cell marks of the track diagram, a piece of rail pointing up (the
     // game turns it along the track): plain track, then the lit states.
     forEachCut(pictureAtlasA, tableMarkImage, [&](const SpriteCut& k) {
-        static const Argb colours[4] = {rgb(150, 154, 150), rgb(255, 230, 80), rgb(90, 230, 110), rgb(240, 70, 60)};
         const int mid = k.x + k.w / 2;
-        if (k.entry > 0) c.fill(mid - 2, k.y, 5, k.h, withAlpha(colours[k.entry], 110));
-        c.fill(mid - 1, k.y, 3, k.h, colours[k.entry]);
+        if (k.entry > 0) c.fill(mid - 2, k.y, 5, k.h, withAlpha(cellMarkColour(k.entry), 110));
+        c.fill(mid - 1, k.y, 3, k.h, cellMarkColour(k.entry));
     });
 }
 
@@ -320,13 +319,7 @@ Argb carColour(int code) {
 void drawCar(Canvas& c, const SpriteCut& k) {
     namespace d = diagramGeometry;
     const int code = k.entry + 1;
-    const int x0 = k.x + (k.w - d::carArtW) / 2, y0 = k.y + (k.h - d::carArtH) / 2;
-    const Argb body = carColour(code);
-    const bool wagon = code == 6;
-    c.roundRect(x0, y0, d::carArtW, d::carArtH, 5, rgb(12, 12, 14));
-    c.roundRect(x0 + 2, y0 + 2, d::carArtW - 4, d::carArtH - 4, 4, body);
-    c.fill(x0 + d::carArtW / 2 - 2, y0 + 8, 4, d::carArtH - 12, mix(body, rgb(255, 255, 255), 110));
-    if (!wagon) c.fill(x0 + 4, y0 + 3, d::carArtW - 8, 5, rgb(20, 28, 48));
+    drawCarArt(c, k.x + (k.w - d::carArtW) / 2, k.y + (k.h - d::carArtH) / 2, carColour(code), code == 6);
 }
 
 // The sliders' knobs of the title menu, drawn at three quarters: an upright
@@ -354,19 +347,9 @@ void atlasT(Canvas& c) {
         const double cx = k.x + k.w / 2.0, cy = k.y + k.h / 2.0;
         if (k.entry < 8) {
             // Head marks: an arrowhead the way the train faces (entries 0..2
-            // facing -1 point down, 3..5 facing +1 up; 6 and 7 up), white for
-            // a moving train, green for one ready to leave, orange for one
-            // waiting for its platform.
-            static const Argb colours[8] = {rgb(255, 255, 255), rgb(110, 235, 120), rgb(255, 150, 40),
-                                            rgb(255, 255, 255), rgb(110, 235, 120), rgb(255, 150, 40),
-                                            rgb(190, 190, 190), rgb(190, 190, 190)};
-            const double s = k.entry < 3 ? -1.0 : 1.0;  // up or down
-            const double hw = d::markArtW / 2.0, hh = d::markArtH / 2.0;
-            const double outer[] = {cx, cy - s * hh, cx + hw, cy + s * hh, cx, cy + s * (hh - 7), cx - hw, cy + s * hh};
-            c.polygon(outer, 4, rgb(10, 10, 10));
-            const double inner[] = {cx, cy - s * (hh - 4), cx + hw - 4, cy + s * (hh - 2), cx, cy + s * (hh - 8),
-                                    cx - hw + 4, cy + s * (hh - 2)};
-            c.polygon(inner, 4, colours[k.entry]);
+            // facing -1 point down, 3..5 facing +1 up; 6 and 7 up, grey).
+            const Argb colour = k.entry < 6 ? headMarkColour(k.entry % 3) : rgb(190, 190, 190);
+            drawHeadArrow(c, cx, cy, k.entry < 3 ? -1 : 1, colour);
         } else {
             // Closed-platform labels: a red cross, the same whichever way the
             // track runs.
@@ -394,6 +377,35 @@ Argb kindColour(int kind) {
         rgb(130, 60, 170), rgb(20, 40, 110),  rgb(180, 60, 60),  rgb(100, 130, 40),
     };
     return kind >= 0 && kind < 16 ? colours[kind] : colours[0];
+}
+
+Argb cellMarkColour(int mark) {
+    static const Argb colours[4] = {rgb(150, 154, 150), rgb(255, 230, 80), rgb(90, 230, 110), rgb(240, 70, 60)};
+    return mark >= 0 && mark < 4 ? colours[mark] : colours[0];
+}
+
+Argb headMarkColour(int group) {
+    static const Argb colours[3] = {rgb(255, 255, 255), rgb(110, 235, 120), rgb(255, 150, 40)};
+    return group >= 0 && group < 3 ? colours[group] : colours[0];
+}
+
+void drawHeadArrow(Canvas& c, double cx, double cy, int facing, Argb colour) {
+    namespace d = diagramGeometry;
+    const double s = facing < 0 ? -1.0 : 1.0;
+    const double hw = d::markArtW / 2.0, hh = d::markArtH / 2.0;
+    const double outer[] = {cx, cy - s * hh, cx + hw, cy + s * hh, cx, cy + s * (hh - 7), cx - hw, cy + s * hh};
+    c.polygon(outer, 4, rgb(10, 10, 10));
+    const double inner[] = {cx, cy - s * (hh - 4), cx + hw - 4, cy + s * (hh - 2), cx, cy + s * (hh - 8),
+                            cx - hw + 4, cy + s * (hh - 2)};
+    c.polygon(inner, 4, colour);
+}
+
+void drawCarArt(Canvas& c, int x0, int y0, Argb body, bool wagon) {
+    namespace d = diagramGeometry;
+    c.roundRect(x0, y0, d::carArtW, d::carArtH, 5, rgb(12, 12, 14));
+    c.roundRect(x0 + 2, y0 + 2, d::carArtW - 4, d::carArtH - 4, 4, body);
+    c.fill(x0 + d::carArtW / 2 - 2, y0 + 8, 4, d::carArtH - 12, mix(body, rgb(255, 255, 255), 110));
+    if (!wagon) c.fill(x0 + 4, y0 + 3, d::carArtW - 8, 5, rgb(20, 28, 48));
 }
 
 Argb categoryColour(int category) {

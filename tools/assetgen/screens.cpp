@@ -1,6 +1,7 @@
 // Menu sheets, results sheets, full-screen pictures, backgrounds, layers and
 // the blend mask.
 #include "info_page.h"
+#include "menu_words.h"
 #include "pictures.h"
 
 #include "platform/sys/text.h"
@@ -112,12 +113,12 @@ void menuData0(Canvas& c) {
             c.roundRect(k.x, k.y, k.w, k.h, 10, withAlpha(rgb(10, 20, 40), 150));
             c.textInBox(k.x, k.y, k.w, k.h, "この駅とゲームについて", {Face::gothic, 18, white, false});
             break;
-        case 12: menuButton(c, k, "操作ログを再現", rgb(120, 90, 40)); break;
+        case 12: menuButton(c, k, (std::string(logWord) + "を再現").c_str(), rgb(120, 90, 40)); break;
         default: break;
         }
     });
     forEachCut(pictureMenuData0, tableEndingPieces, [&](const SpriteCut& k) {
-        if (k.entry == endingSaveButton) menuButton(c, k, "操作ログを保存", rgb(120, 90, 40));
+        if (k.entry == endingSaveButton) menuButton(c, k, (std::string(logWord) + "を保存").c_str(), rgb(120, 90, 40));
         if (k.entry == endingBackButton) menuButton(c, k, "タイトルへ戻る", rgb(40, 90, 170));
     });
 }
@@ -131,21 +132,18 @@ void optionPanel(Canvas& c, bool recovery) {
     const TextStyle off{Face::gothic, 20, rgb(170, 170, 170), false};
     struct Item {
         int id, x, y;
-        const char* label;
     };
     static const Item items[] = {
-        {0, 1163, 244, "既定の時刻"}, {1, 1163, 287, "08:00"},  {2, 1397, 287, "10:00"}, {3, 1631, 287, "12:00"},
-        {4, 1163, 330, "15:00"},      {5, 1397, 330, "18:00"},  {6, 1631, 330, "20:00"}, {7, 999, 392, "自動運転１"},
-        {8, 1285, 392, "自動運転２"}, {9, 1581, 392, "遅延回復"}, {10, 1163, 460, "最多"}, {11, 1328, 460, "多め"},
-        {12, 1493, 460, "普通"},      {13, 1658, 460, "少なめ"}, {15, 1328, 520, "１番線"}, {16, 1493, 520, "２番線"},
-        {17, 1658, 520, "３番線"},    {18, 1163, 560, "４番線"}, {19, 1328, 560, "５番線"}, {20, 1493, 560, "６番線"},
-        {21, 1658, 560, "７番線"},    {22, 1163, 600, "８番線"}, {23, 1328, 600, "９番線"}, {24, 1493, 600, "10番線"},
-        {14, 1658, 600, "11番線"},    {64, 1493, 244, "遅れを甘く数える"}, {55, 999, 854, "消音"},
+        {0, 1163, 244}, {1, 1163, 287},  {2, 1397, 287},  {3, 1631, 287},  {4, 1163, 330},  {5, 1397, 330},
+        {6, 1631, 330}, {7, 999, 392},   {8, 1285, 392},  {9, 1581, 392},  {10, 1163, 460}, {11, 1328, 460},
+        {12, 1493, 460}, {13, 1658, 460}, {15, 1328, 520}, {16, 1493, 520}, {17, 1658, 520}, {18, 1163, 560},
+        {19, 1328, 560}, {20, 1493, 560}, {21, 1658, 560}, {22, 1163, 600}, {23, 1328, 600}, {24, 1493, 600},
+        {14, 1658, 600}, {64, 1493, 244}, {55, 999, 854},
     };
     for (const Item& it : items) {
         const bool disabled = recovery && (it.id == 0 || it.id == 5 || it.id == 6);
         checkBox(c, it.x - ox, it.y - oy);
-        c.text(it.x - ox + 32, it.y - oy, it.label, disabled ? off : item);
+        c.text(it.x - ox + 32, it.y - oy, optionWord(it.id), disabled ? off : item);
     }
     c.text(20, 244 - oy, "開始", head);
     c.text(20, 287 - oy, recovery ? "回復開始" : "開始時刻", head);
@@ -187,7 +185,7 @@ void menuSheets(std::map<int, Canvas>* out) {
         if (k.entry >= 8 && k.entry <= 10) band(m4, k, k.entry - 8, 11);
     });
     Canvas& m7 = newPicture(out, pictureMenuData7);
-    listPanel(m7, 0, 256, "操作ログ");
+    listPanel(m7, 0, 256, logWord);
     forEachCut(pictureMenuData7, tableMenuParts, [&](const SpriteCut& k) {
         if (k.entry == 14) band(m7, k, 2, 10);
     });
@@ -197,7 +195,7 @@ void menuSheets(std::map<int, Canvas>* out) {
             switch (k.entry) {
             case pauseDimmer: m.fill(k.x, k.y, k.w, k.h, withAlpha(rgb(0, 8, 24), 170)); break;
             case pauseSavePanel: listPanel(m, k.x, k.y, "セーブして中断"); break;
-            case pauseLogPanel: listPanel(m, k.x, k.y, "操作ログを保存"); break;
+            case pauseLogPanel: listPanel(m, k.x, k.y, (std::string(logWord) + "を保存").c_str()); break;
             case pauseBackHighlight: menuButton(m, k, "戻る", rgb(200, 150, 60)); break;
             case pauseEmptyLabel:
                 m.textInBox(k.x, k.y, k.w, k.h, "（空き）", {Face::gothic, 22, rgb(200, 210, 230), false});
@@ -383,7 +381,7 @@ std::vector<NamedPicture> makeScreenPictures(const StationNames& names) {
     scenery(backdrop, dawn, 1300, 12);
     out.push_back({"M00b.png", std::move(backdrop)});
 
-    out.push_back({"Credits.png", makeInfoPage()});
+    out.push_back({"Credits.png", makeInfoPage(names)});
 
     Canvas farewell(screenW, screenH);
     scenery(farewell, night, 760, 13);
