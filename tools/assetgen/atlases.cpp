@@ -227,6 +227,32 @@ void atlasB(Canvas& c, const StationNames& names) {
     });
 }
 
+constexpr int minHeadingSize = 13;
+
+// The largest size up to `size` at which `text` needs no more than a fifth
+// squeezed off to fit `w`; below minHeadingSize when none does.
+TextStyle headingFit(const std::string& text, int w, int size) {
+    TextStyle style{Face::gothic, size, rgb(255, 255, 255), true};
+    while (style.size >= minHeadingSize && textWidth(text, style) * 4 > w * 5) --style.size;
+    return style;
+}
+
+// The first character of each "・" part: 回送・試運転 gives 回・試.
+std::string initials(const std::string& name) {
+    std::string out;
+    bool partStart = true;
+    for (const std::string& ch : textChars(name)) {
+        if (ch == "・") {
+            out += ch;
+            partStart = true;
+        } else if (partStart) {
+            out += ch;
+            partStart = false;
+        }
+    }
+    return out;
+}
+
 void atlasC(Canvas& c, const StationNames& names) {
     forEachCut(pictureAtlasC, tableKindIcon, [&](const SpriteCut& k) {
         const Argb body = kindColour(k.entry);
@@ -244,7 +270,15 @@ void atlasC(Canvas& c, const StationNames& names) {
         for (int i = 0; i < 4; ++i) {
             const int x = k.x + pitch * i;
             c.roundRect(x, k.y + 1, columnW, k.h - 2, 4, categoryColour(i));
-            c.textInBox(x + 2, k.y, columnW - 4, k.h, names.category[i], {Face::gothic, k.h - 4, rgb(255, 255, 255), true});
+            // A clear margin inside the chip; a long name takes a smaller
+            // size rather than being squeezed out of shape, and one that
+            // would be too small to read is shortened to the first character
+            // of each of its parts (回送・試運転: 回・試).
+            const int textW = columnW - 8;
+            std::string label = names.category[i];
+            TextStyle style = headingFit(label, textW, k.h - 4);
+            if (style.size < minHeadingSize) style = headingFit(label = initials(label), textW, k.h - 4);
+            c.textInBox(x + 4, k.y, textW, k.h, label, style);
         }
     });
     forEachCut(pictureAtlasC, tablePauseMenu, [&](const SpriteCut& k) {
