@@ -164,13 +164,15 @@ void drawTrackPlate(Canvas& c, const SpriteCut& k, const StationNames& names) {
 
 // A plate of w x h from the top-left of its cell; the rest of the cell stays
 // clear, so that the plate keeps to its place in the panels.
-void drawStatusPlate(Canvas& c, const SpriteCut& k, int w, int h, const std::string& text, Argb body, Argb ink) {
+void drawStatusPlate(Canvas& c, const SpriteCut& k, int w, int h, const std::string& text, Argb body, Argb ink,
+                     int inset = 0) {
     if (text.empty()) return;
-    w = std::min<int>(w, k.w);
+    w = std::min<int>(w, k.w - inset);
     h = std::min<int>(h, k.h);
-    c.roundRect(k.x + 1, k.y + 1, w - 2, h - 2, 4, rgb(40, 40, 40));
-    c.roundRect(k.x + 2, k.y + 2, w - 4, h - 4, 3, body);
-    c.textInBox(k.x + 4, k.y + 1, w - 8, h - 2, text, {Face::gothic, std::min(h - 8, 24), ink, false});
+    const int x = k.x + inset;
+    c.roundRect(x + 1, k.y + 1, w - 2, h - 2, 4, rgb(40, 40, 40));
+    c.roundRect(x + 2, k.y + 2, w - 4, h - 4, 3, body);
+    c.textInBox(x + 4, k.y + 1, w - 8, h - 2, text, {Face::gothic, std::min(h - 8, 24), ink, false});
 }
 
 void atlasB(Canvas& c, const StationNames& names) {
@@ -201,7 +203,8 @@ void atlasB(Canvas& c, const StationNames& names) {
         const bool carCount = k.entry >= 14 && k.entry <= 28;
         if (carCount) t = fmt("%d両編成", k.entry - 13), body = rgb(250, 246, 220);
         if (carCount)
-            drawStatusPlate(c, k, panelGeometry::carCountPlateW, panelGeometry::carCountPlateH, t, body, navy);
+            drawStatusPlate(c, k, panelGeometry::carCountPlateW, panelGeometry::carCountPlateH, t, body, navy,
+                            panelGeometry::carCountPlateInset);
         else
             drawStatusPlate(c, k, panelGeometry::arrivalPlateW, panelGeometry::arrivalPlateH, t, body, navy);
     });
