@@ -2,6 +2,7 @@
 // the blend mask.
 #include "info_page.h"
 #include "menu_words.h"
+#include "movie.h"
 #include "pictures.h"
 
 #include "platform/sys/text.h"
@@ -398,10 +399,16 @@ std::vector<NamedPicture> makeScreenPictures(const StationNames& names) {
     Canvas base(screenW, screenH);
     scenery(base, dusk, 640, 14);
     out.push_back({"M91.png", std::move(base)});
+    // The frame holds the movie box on three sides: the line under the box
+    // is the ending's notice ("操作データをセーブしました" at y 704), and the
+    // captions below it start at y 716.
     Canvas frame(screenW, screenH);
-    frame.roundRect(912, 146, 992, 572, 16, rgb(40, 34, 28));
-    frame.roundRect(918, 152, 980, 560, 12, rgb(150, 120, 80));
-    frame.fill(928, 162, 960, 540, rgb(0, 0, 0));
+    const int boxBottom = movieBoxY + movieHeight;
+    frame.roundRect(movieBoxX - 16, movieBoxY - 16, movieWidth + 32, movieHeight + 32, 16, rgb(40, 34, 28));
+    frame.roundRect(movieBoxX - 10, movieBoxY - 10, movieWidth + 20, movieHeight + 20, 12, rgb(150, 120, 80));
+    frame.clear(movieBoxX - 16, boxBottom, movieWidth + 32, 16, 0);
+    frame.fill(movieBoxX - 16, boxBottom - 2, movieWidth + 32, 2, rgb(40, 34, 28));
+    frame.fill(movieBoxX, movieBoxY, movieWidth, movieHeight, rgb(0, 0, 0));
     frame.text(928, 100, "本日の霧浜駅", {Face::mincho, 36, white, true});
     out.push_back({"M95.png", std::move(frame)});
     Canvas captionA(screenW, screenH);

@@ -199,7 +199,7 @@ TEST_F(Ending, ClosingTheWindowWritesNoResultTable) {
 TEST_F(Ending, OperationLogPageSavesAndShowsTheNotice) {
     gD.opLogCount = 2;
     start();
-    frames(2);
+    frames(70);  // the framed picture has dissolved in
     EXPECT_EQ(click(backX, saveY), endingGoesOn);
     ASSERT_EQ(ending.menuPage, endingPageLog);
     frames(1);
@@ -216,6 +216,11 @@ TEST_F(Ending, OperationLogPageSavesAndShowsTheNotice) {
         for (int x = 1510; x < 1800; ++x)
             if (pixel(x, y) == 0xF08040u) notice = true;
     EXPECT_TRUE(notice);
+    // The notice's line under the movie box is clear of the box's frame.
+    int frame = 0;
+    for (int y = 703; y < 726; ++y)
+        for (int x = 1500; x < 1880; ++x) frame += pixel(x, y) == 0x967850u || pixel(x, y) == 0x28221Cu ? 1 : 0;
+    EXPECT_EQ(frame, 0);
 }
 
 // Quick clicks on the results page and on its operation-log page.
