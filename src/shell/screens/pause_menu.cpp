@@ -113,9 +113,13 @@ void drawMainLayer() {
     DrawImage(125, 484, pictures.buttons[0], 1);
     if (live()) {
         drawButton(1, buttonColour);
-        if (pauseMenu.saveFailed != 0)
-            DrawTextFormat(1300, 564, MakeColor(192, 32, 32), tickerFont, "%s", "セーブできませんでした。もう一度お試しください");
-        else if (noticeTimer == 0)
+        if (pauseMenu.saveFailed != 0) {
+            // The failure stands out from the saved notice's red text: white
+            // on a red band across the strip.
+            DrawRect(1288, 558, kitScreenWidth, 590, MakeColor(168, 24, 24), 1);
+            DrawTextFormat(1300, 564, MakeColor(255, 255, 255), tickerFont, "%s",
+                           "セーブできませんでした。もう一度お試しください");
+        } else if (noticeTimer == 0)
             DrawTextFormat(1300, 564, MakeColor(32, 32, 32), tickerFont, "%s",
                            "ここまでの操作データをセーブする場合は「F12」キーを押してください");
         else

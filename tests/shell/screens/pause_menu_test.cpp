@@ -24,6 +24,7 @@
 namespace {
 
 constexpr int f12 = 88;
+constexpr std::uint32_t failureBand = 0xA81818;  // the band behind a failed save's line
 // Centres of the main page's buttons and of list cells.
 constexpr int buttonY = 512;
 constexpr int saveQuitX = 900, quitX = 1370, backX = 1750;
@@ -149,15 +150,18 @@ TEST_F(PauseMenu, OperationLogPageSavesAndShowsTheNotice) {
     EXPECT_EQ(logListLoaded, 0);
     frames(1);
     dumpScreen("pause_notice");
-    // The notice is drawn in its colour right of x 1650, the hint is gone.
-    bool notice = false, hint = false;
+    // The notice is drawn in its colour right of x 1650, the hint is gone,
+    // and nothing looks like the failure's band.
+    bool notice = false, hint = false, band = false;
     for (int y = 560; y < 590; ++y)
         for (int x = 1300; x < 1900; ++x) {
             if (pixel(x, y) == 0xC02020u) notice = true;
             if (x < 1640 && pixel(x, y) == 0x202020u) hint = true;
+            if (pixel(x, y) == failureBand) band = true;
         }
     EXPECT_TRUE(notice);
     EXPECT_FALSE(hint);
+    EXPECT_FALSE(band);
 }
 
 TEST_F(PauseMenu, F12WithoutOperationsAndInAReplayDoesNothing) {
@@ -276,11 +280,15 @@ TEST_F(PauseMenu, AFailedSaveStaysInTheMenuWithItsErrorLine) {
     EXPECT_EQ(log().find("ゲーム中断(保存して終了)"), std::string::npos);
     frames(1);
     dumpScreen("pause_save_failed");
-    bool errorLine = false;
-    for (int x = 1300; x < 1700 && !errorLine; ++x)
-        for (int y = 560; y < 590; ++y)
-            if (pixel(x, y) == 0xC02020u) errorLine = true;
-    EXPECT_TRUE(errorLine);
+    // The failure: white words on a red band, unlike the saved notice.
+    int band = 0, ink = 0;
+    for (int x = 1300; x < 1700; ++x)
+        for (int y = 560; y < 590; ++y) {
+            band += pixel(x, y) == failureBand ? 1 : 0;
+            ink += pixel(x, y) == 0xFFFFFFu ? 1 : 0;
+        }
+    EXPECT_GT(band, 4000);
+    EXPECT_GT(ink, 50);
     // The player can still go back to the game.
     EXPECT_EQ(click(backX, buttonY), pauseBackToGame);
 }
@@ -303,7 +311,7 @@ TEST_F(PauseMenu, AFailedOperationLogSaveShowsTheErrorLine) {
     bool errorLine = false, hint = false;
     for (int y = 560; y < 590; ++y)
         for (int x = 1300; x < 1640; ++x) {
-            if (pixel(x, y) == 0xC02020u) errorLine = true;
+            if (pixel(x, y) == failureBand) errorLine = true;
             if (pixel(x, y) == 0x202020u) hint = true;
         }
     EXPECT_TRUE(errorLine);
