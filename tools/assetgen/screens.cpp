@@ -38,13 +38,27 @@ std::string fmt(const char* f, int v) {
     return buf;
 }
 
-// A big menu button, translucent so that drawing it twice (the hover) makes it brighter.
+// A big menu button. The menus show a hovered or focused button by drawing
+// it once more over itself, so the button is half opaque, where a second
+// drawing changes it most: a dark edge, a light rim and a body of the tint,
+// bright against the dark pictures behind the buttons, under an opaque label.
 void menuButton(Canvas& c, const SpriteCut& k, const char* label, Argb tint) {
-    c.roundRect(k.x + 2, k.y + 2, k.w - 4, k.h - 4, 14, withAlpha(rgb(10, 20, 40), 150));
-    c.roundRect(k.x + 5, k.y + 5, k.w - 10, k.h - 10, 12, withAlpha(tint, 130));
-    c.fill(k.x + 16, k.y + 9, k.w - 32, 2, withAlpha(white, 90));
+    // The tint at its full brightness, its hue kept.
+    const int r = (tint >> 16) & 0xFF, g = (tint >> 8) & 0xFF, bl = tint & 0xFF;
+    const int top = std::max({r, g, bl, 1});
+    const Argb body = rgb(r * 215 / top, g * 215 / top, bl * 215 / top);
+    Canvas b(k.w, k.h);
+    b.roundRect(2, 2, k.w - 4, k.h - 4, 14, rgb(10, 20, 40));
+    b.roundRect(4, 4, k.w - 8, k.h - 8, 12, mix(body, white, 170));
+    b.roundRect(7, 7, k.w - 14, k.h - 14, 10, body);
+    b.fill(16, 10, k.w - 32, 2, mix(body, white, 200));
+    for (int y = 0; y < k.h; ++y)
+        for (int x = 0; x < k.w; ++x)
+            if (const Argb p = b.at(x, y); p >> 24) c.blend(k.x + x, k.y + y, withAlpha(p, static_cast<int>(p >> 24) / 2));
     c.textInBox(k.x + 10, k.y + 4, k.w - 20, k.h - 8, label, {Face::gothic, k.h >= 60 ? 34 : 22, white, true});
 }
+
+constexpr Argb backHighlightTint = rgb(200, 150, 60);
 
 void checkBox(Canvas& c, int x, int y) {
     c.fill(x, y, 26, 26, withAlpha(white, 200));
@@ -102,7 +116,10 @@ void menuData0(Canvas& c) {
         case 0: menuButton(c, k, "運転開始", rgb(40, 140, 90)); break;
         case 1: menuButton(c, k, "セーブデータから再開", rgb(40, 90, 170)); break;
         case 2: menuButton(c, k, "終了", rgb(140, 50, 60)); break;
-        case 3: menuButton(c, k, "戻る", rgb(90, 90, 110)); break;
+        // The back button's highlight (the list pages draw it over their
+        // panel's own button; the information page draws it as its button,
+        // once more when hovered): the warm tint of every menu's highlight.
+        case 3: menuButton(c, k, "戻る", backHighlightTint); break;
         case 4: {
             c.line(k.x + 8, k.y + 20, k.x + 17, k.y + 31, 6, rgb(220, 40, 40));
             c.line(k.x + 17, k.y + 31, k.x + 34, k.y + 7, 6, rgb(220, 40, 40));
@@ -197,7 +214,7 @@ void menuSheets(std::map<int, Canvas>* out) {
             case pauseDimmer: m.fill(k.x, k.y, k.w, k.h, withAlpha(rgb(0, 8, 24), 170)); break;
             case pauseSavePanel: listPanel(m, k.x, k.y, "セーブして中断"); break;
             case pauseLogPanel: listPanel(m, k.x, k.y, (std::string(logWord) + "を保存").c_str()); break;
-            case pauseBackHighlight: menuButton(m, k, "戻る", rgb(200, 150, 60)); break;
+            case pauseBackHighlight: menuButton(m, k, "戻る", backHighlightTint); break;
             case pauseEmptyLabel:
                 m.textInBox(k.x, k.y, k.w, k.h, "（空き）", {Face::gothic, 22, rgb(200, 210, 230), false});
                 break;

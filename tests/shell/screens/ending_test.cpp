@@ -5,6 +5,7 @@
 
 #include "display/train_sounds.h"
 #include "platform/backend/headless/headless.h"
+#include "platform/kit/backend.h"
 #include "platform/kit/image.h"
 #include "platform/kit/movie.h"
 #include "platform/kit/sound.h"
@@ -155,6 +156,19 @@ TEST_F(Ending, TheMovieBoxIsNeverBlackAsTheLastSlideComesIn) {
     EXPECT_EQ(ending.dissolving, 0);
     EXPECT_NE(GetImageMovieState(ending.movie), 1);
     dumpScreen("ending_last_slide_box");
+}
+
+// The keyboard focus on a button of the results stands out.
+TEST_F(Ending, AFocusedButtonStandsOut) {
+    gD.opLogCount = 2;
+    kitMouseMove(5, 1000);  // the pointer away from the buttons
+    start();
+    frames(70);  // the framed picture has dissolved in
+    const std::vector<std::uint32_t> rest = boxPixels(1496, 826, 384, 80);
+    stroke(scan::tab);
+    ASSERT_EQ(ending.menuFocus, 255);  // the back button
+    frames(1);
+    EXPECT_GT(meanDifference(boxPixels(1496, 826, 384, 80), rest), 15.0);
 }
 
 TEST_F(Ending, ButtonsWorkAtOnce) {

@@ -127,6 +127,29 @@ TEST_F(ListPages, TheThumbnailPlaceFollowsTheHandle) {
     DeleteImage(picture);
 }
 
+// The back button of the list pages and of the information page stands out
+// when the keyboard focus or the pointer is on it.
+TEST_F(ListPages, AFocusedBackButtonStandsOut) {
+    moveTo(5, 1000);  // the pointer away from every item
+    actOnItem(itemSaveList);
+    frames(2);
+    const int x = listPageX + 748, y = listPageY + 50;
+    const std::vector<std::uint32_t> rest = boxPixels(x, y, 256, 48);
+    for (int i = 0; i < 4 && titleMenu.menuFocus != itemSaveBack; ++i) stroke(scan::tab);
+    ASSERT_EQ(titleMenu.menuFocus, itemSaveBack);
+    frames(1);
+    EXPECT_GT(meanDifference(boxPixels(x, y, 256, 48), rest), 20.0) << "save list";
+    stroke(scan::esc);
+    actOnItem(itemInformation);
+    frames(2);
+    const int ix = infoPageX + 1220, iy = infoPageY + 16;
+    const std::vector<std::uint32_t> infoRest = boxPixels(ix, iy, 256, 48);
+    moveTo(ix + 128, iy + 24);
+    frames(3);
+    EXPECT_EQ(titleMenu.menuFocus, itemInfoBack);
+    EXPECT_GT(meanDifference(boxPixels(ix, iy, 256, 48), infoRest), 18.0) << "information page";
+}
+
 TEST_F(ListPages, ChoosingAUsedSlotEndsTheMenuAndAnEmptyOneDoesNothing) {
     actOnItem(itemSaveList);
     frame();
