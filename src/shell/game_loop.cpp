@@ -58,14 +58,6 @@ struct LoopRun {
     int result = 1;      // what the pass returns then
 };
 
-void takeThumbnail() {
-    CopyScreenToImage(0, 0, kitScreenWidth, kitScreenHeight, screenGrabImage);
-    SetDrawTarget(thumbnailTarget);
-    DrawImageStretched(0, 0, 240, 128, screenGrabImage, 0);
-    CopyScreenToSoftImage(0, 0, 240, 128, thumbnailImage);
-    SetDrawTarget(drawTargetBackBuffer);
-}
-
 void applyPeriodMusic() {
     const MusicActions a = stepMusic(periodMusic, gD.gameClock, gC.musicVolume, gC.muted != 0);
     SoundSink& s = soundSink();
@@ -133,6 +125,14 @@ void writeRequestedTitle() {
 }
 
 }  // namespace
+
+void takeThumbnail() {
+    CopyScreenToImage(0, 0, kitScreenWidth, kitScreenHeight, screenGrabImage);
+    SetDrawTarget(thumbnailTarget);
+    DrawImageStretched(0, 0, 240, 128, screenGrabImage, 0);
+    CopyScreenToSoftImage(0, 0, 240, 128, thumbnailImage);
+    SetDrawTarget(drawTargetBackBuffer);
+}
 
 int speedPeriod(int speed, int debugSpeed, int current) {
     if (speed < 1 || speed > 9) return current;

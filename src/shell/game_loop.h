@@ -20,6 +20,11 @@ struct Pacing {
 // was closed (also while waiting).
 bool pacePass(Pacing& p);
 
+// The save thumbnail: the screen as presented, shrunk into thumbnailImage.
+// The loop takes it every 30 ticks; the pause menu's and the ending's saves
+// store the last one taken.
+void takeThumbnail();
+
 // Esc opens the pause menu over the frozen screen; what the player chose
 // there: back to the game, the game left (the kit has ended), or the window
 // closed (the game saved to slot 11, the kit has ended).

@@ -1,5 +1,7 @@
 #include "help_text.h"
 
+#include "menu_words.h"
+
 #include "play/input_keys.h"
 #include "play/operation_codes.h"
 #include "platform/sys/text.h"
@@ -26,6 +28,9 @@ Meaning says(const char* text) { return Meaning{text, "", ""}; }
 Meaning part(const char* head, const char* detail, const char* tail = "") { return Meaning{head, detail, tail}; }
 const Meaning nothing{};
 
+// M, as the title menu's mute box names it.
+Meaning muteMeaning() { return Meaning{std::string(optionWord(55)) + "（入／切）", "", ""}; }
+
 bool isTrack(int code) { return code >= firstKeyedTrack && code <= lastTrackCode; }
 
 std::string trackName(int t) {
@@ -36,10 +41,10 @@ std::string trackName(int t) {
 std::optional<Meaning> gameScreen(int code) {
     switch (code) {
         case opEscape: return says("一時停止メニューを開く");
-        case opSaveLog: return says("操作記録の保存画面を開く");
-        case opToggleManual: return says("手動と自動を切り替える");
-        case opEnter: case opNextItem: return nothing;
-        case opMute: return says("音を消す／戻す");
+        case opToggleManual: return says("手動と自動運転を切り替える");
+        // F12 is read here but only the pause menu acts on it.
+        case opEnter: case opNextItem: case opSaveLog: return nothing;
+        case opMute: return muteMeaning();
         case opEffectsUp: return part("効果音を", "大きく");
         case opEffectsDown: return part("効果音を", "小さく");
         case opNo: return says("いいえ：指示を取り消す");
@@ -59,12 +64,11 @@ std::optional<Meaning> gameScreen(int code) {
 }
 
 std::optional<Meaning> titleMenu(int code) {
-    static const char* const startTimes[] = {"08:00", "10:00", "12:00", "15:00", "18:00", "20:00"};
     switch (code) {
         case opEscape: return says("終わる（曲が鳴っていないとき）");
         case opEnter: return says("選んだボタンを押す");
         case opNextItem: return says("ボタンを順に選ぶ");
-        case opMute: return says("音を消す／戻す");
+        case opMute: return muteMeaning();
         case opEffectsUp: return part("効果音を", "大きく");
         case opEffectsDown: return part("効果音を", "小さく");
         case opMusicDown: return part("音楽を", "小さく");
@@ -72,25 +76,24 @@ std::optional<Meaning> titleMenu(int code) {
         case opSpeedDown: return part("速度を", "下げる");
         case opSpeedUp: return part("速度を", "上げる");
         case opYes: case opNo: case opToggleManual: case opSaveLog: return nothing;
-        case 0: return says("いつもの時刻から始める");
-        case 7: return part("運転方法の入切：", "自動１");
-        case 8: return part("運転方法の入切：", "自動２");
-        case 9: return part("運転方法の入切：", "遅延回復");
-        case 10: return part("臨時列車を", "最多");
-        case 21: return part("臨時列車を", "多く");
-        case 11: return part("臨時列車を", "中");
-        case 12: return part("臨時列車を", "少なく");
-        case 23: return says("遅れを甘めに数える（入／切）");
+        case 0: return Meaning{std::string(optionWord(0)) + "から始める", "", ""};
+        case 7: case 8: case 9: return part("運転方法の入切：", optionWord(code));
+        // "-", Q, A and Z: the extra-train items 10..13.
+        case 10: return part("臨時列車を", optionWord(10));
+        case 21: return part("臨時列車を", optionWord(11));
+        case 11: return part("臨時列車を", optionWord(12));
+        case 12: return part("臨時列車を", optionWord(13));
+        case 23: return Meaning{std::string(optionWord(64)) + "（入／切）", "", ""};
         default: break;
     }
-    if (code >= 1 && code <= 6) return part("", startTimes[code - 1], "から始める");
+    if (code >= 1 && code <= 6) return part("", optionWord(code), "から始める");
     return std::nullopt;
 }
 
 std::optional<Meaning> pauseMenu(int code) {
     switch (code) {
         case opEscape: return says("ゲームに戻る（一覧では前の画面）");
-        case opSaveLog: return says("操作記録の保存画面を開く");
+        case opSaveLog: return Meaning{std::string(logWord) + "の保存画面を開く", "", ""};
         case opEnter: return says("選んだボタンを押す");
         case opNextItem: return says("ボタンや枠を順に選ぶ");
         case opEffectsDown: return part("ボタンを", "左へ");
@@ -109,7 +112,7 @@ std::optional<Meaning> ending(int code) {
         case opEscape: return says("タイトルへ戻る（音楽と動画の後）");
         case opEnter: return says("選んだボタンを押す");
         case opNextItem: return says("ボタンや枠を順に選ぶ");
-        case opMute: return says("音を消す／戻す");
+        case opMute: return muteMeaning();
         case opEffectsUp: return part("効果音を", "大きく");
         case opEffectsDown: return part("効果音を", "小さく");
         case opMusicDown: return part("音楽を", "小さく");

@@ -130,8 +130,9 @@ void nextFocus(const ListKind& k) {
 }  // namespace
 
 void drawSlotCardContents(const SaveSlotInfo& s, i32 thumbnail, const char* texts, int x, int y) {
-    // No thumbnail (-1; handles are never 0 either): the placeholder.
-    if (thumbnail <= 0) DrawRect(x + 2, y + 6, x + 242, y + 134, MakeColor(64, 64, 64), 1);
+    // A slot whose thumbnail was never loaded (0) shows the dark rectangle; one
+    // whose thumbnail failed to load (-1) shows nothing there.
+    if (thumbnail == 0) DrawRect(x + 2, y + 6, x + 242, y + 134, MakeColor(64, 64, 64), 1);
     else DrawImage(x + 2, y + 6, thumbnail, 0);
     const unsigned dark = MakeColor(16, 16, 16);
     const int clock = s.v[1];

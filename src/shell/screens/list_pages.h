@@ -21,7 +21,8 @@ void listPageKey(int code);
 void listPageAction(int item);
 
 // A used slot's card in its cell (x, y, w, h): the card colour (the hover
-// colour when hovered), the thumbnail or its dark stand-in, the clock, the
+// colour when hovered), the thumbnail (none for a handle of -1, one that
+// failed to load; a dark stand-in for 0, none loaded), the clock, the
 // two text lines in the run mode's colour and the file's date. Shared by
 // the title menu's lists, the pause menu and the ending.
 void drawSlotCard(const SaveSlotInfo& info, i32 thumbnail, const char* texts, int x, int y, int w, int h,

@@ -113,9 +113,13 @@ void drawMainLayer() {
     DrawImage(125, 484, pictures.buttons[0], 1);
     if (live()) {
         drawButton(1, buttonColour);
-        if (pauseMenu.saveFailed != 0)
-            DrawTextFormat(1300, 564, MakeColor(192, 32, 32), tickerFont, "%s", "セーブできませんでした。もう一度お試しください");
-        else if (noticeTimer == 0)
+        if (pauseMenu.saveFailed != 0) {
+            // The failure stands out from the saved notice's red text: white
+            // on a red band across the strip.
+            DrawRect(1288, 558, kitScreenWidth, 590, MakeColor(168, 24, 24), 1);
+            DrawTextFormat(1300, 564, MakeColor(255, 255, 255), tickerFont, "%s",
+                           "セーブできませんでした。もう一度お試しください");
+        } else if (noticeTimer == 0)
             DrawTextFormat(1300, 564, MakeColor(32, 32, 32), tickerFont, "%s",
                            "ここまでの操作データをセーブする場合は「F12」キーを押してください");
         else
@@ -328,21 +332,12 @@ int leaveGame(int slot) {
     return pauseLeftGame;
 }
 
-// The thumbnail of a save is the game screen as it was when the menu opened.
-void refreshThumbnail() {
-    if (thumbnailTarget <= 0 || thumbnailImage <= 0) return;
-    SetDrawTarget(thumbnailTarget);
-    DrawImageStretched(0, 0, thumbnailWidth, thumbnailHeight, screenGrabImage, 0);
-    CopyScreenToSoftImage(0, 0, thumbnailWidth, thumbnailHeight, thumbnailImage);
-    SetDrawTarget(drawTargetBackBuffer);
-}
-
 }  // namespace
 
 void openPauseMenu(ClockLoopState* loop) {
     dayLoop = loop;
+    // The saves made here store the game loop's last thumbnail.
     CopyScreenToImage(0, 0, kitScreenWidth, kitScreenHeight, screenGrabImage);
-    refreshThumbnail();
     pictures.load();
     pauseMenu = PauseMenuState{};
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 // DirectInput scan codes the tests press.
 namespace scan {
@@ -45,6 +46,11 @@ protected:
     void moveTo(int x, int y);
     // The back buffer pixel at (x, y), alpha dropped.
     static std::uint32_t pixel(int x, int y);
+    // The back buffer's pixels of the box (x, y, w, h), row by row.
+    static std::vector<std::uint32_t> boxPixels(int x, int y, int w, int h);
+    // How far two equal boxes differ: the mean over pixels and channels of
+    // the absolute difference, 0..255.
+    static double meanDifference(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b);
     std::string log() const;  // the log file (CP932, as the narrow literals)
 
     std::unique_ptr<TempDir> dir;

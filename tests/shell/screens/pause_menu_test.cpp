@@ -14,6 +14,7 @@
 #include "platform/sys/text.h"
 #include "play/day_setup.h"
 #include "play/play_state.h"
+#include "shell/game_loop.h"
 #include "shell/pass_state.h"
 #include "shell/screens/pause_menu.h"
 #include "shell/start_files.h"
@@ -24,6 +25,7 @@
 namespace {
 
 constexpr int f12 = 88;
+constexpr std::uint32_t failureBand = 0xA81818;  // the band behind a failed save's line
 // Centres of the main page's buttons and of list cells.
 constexpr int buttonY = 512;
 constexpr int saveQuitX = 900, quitX = 1370, backX = 1750;
@@ -98,6 +100,11 @@ TEST_F(PauseMenu, MainPageOverTheFrozenScreen) {
 }
 
 TEST_F(PauseMenu, SaveToSlot3WritesTheGameAndItsThumbnailAndLeaves) {
+    // The game loop's last thumbnail shows the green block; the screen has
+    // changed since (a red field) when the menu opens: the save stores the
+    // loop's thumbnail.
+    takeThumbnail();
+    DrawRect(0, 0, 1920, 1024, MakeColor(200, 0, 0), 1);
     open();
     ASSERT_EQ(click(saveQuitX, buttonY), pauseGoesOn);
     EXPECT_EQ(pauseMenu.menuPage, pausePageSave);
@@ -123,7 +130,7 @@ TEST_F(PauseMenu, SaveToSlot3WritesTheGameAndItsThumbnailAndLeaves) {
     unsigned px[240 * 128];
     ASSERT_EQ(readImagePixels(saveSlotThumbnails[3], px, 240, 128), 0);
     EXPECT_EQ(px[37 * 240 + 50] & 0xFFFFFFu, gameScreenGreen);
-    EXPECT_NE(px[5 * 240 + 5] & 0xFFFFFFu, gameScreenGreen);
+    EXPECT_EQ(px[5 * 240 + 5] & 0xFFFFFFu, 0x141828u);  // the dark field round it, not the red one
     // And the next pass can load it.
     ASSERT_EQ(loadStartFiles(), 0);
     setUpDayFrom(0, "03");
@@ -144,15 +151,18 @@ TEST_F(PauseMenu, OperationLogPageSavesAndShowsTheNotice) {
     EXPECT_EQ(logListLoaded, 0);
     frames(1);
     dumpScreen("pause_notice");
-    // The notice is drawn in its colour right of x 1650, the hint is gone.
-    bool notice = false, hint = false;
+    // The notice is drawn in its colour right of x 1650, the hint is gone,
+    // and nothing looks like the failure's band.
+    bool notice = false, hint = false, band = false;
     for (int y = 560; y < 590; ++y)
         for (int x = 1300; x < 1900; ++x) {
             if (pixel(x, y) == 0xC02020u) notice = true;
             if (x < 1640 && pixel(x, y) == 0x202020u) hint = true;
+            if (pixel(x, y) == failureBand) band = true;
         }
     EXPECT_TRUE(notice);
     EXPECT_FALSE(hint);
+    EXPECT_FALSE(band);
 }
 
 TEST_F(PauseMenu, F12WithoutOperationsAndInAReplayDoesNothing) {
@@ -287,11 +297,15 @@ TEST_F(PauseMenu, AFailedSaveStaysInTheMenuWithItsErrorLine) {
     EXPECT_EQ(log().find("ゲーム中断(保存して終了)"), std::string::npos);
     frames(1);
     dumpScreen("pause_save_failed");
-    bool errorLine = false;
-    for (int x = 1300; x < 1700 && !errorLine; ++x)
-        for (int y = 560; y < 590; ++y)
-            if (pixel(x, y) == 0xC02020u) errorLine = true;
-    EXPECT_TRUE(errorLine);
+    // The failure: white words on a red band, unlike the saved notice.
+    int band = 0, ink = 0;
+    for (int x = 1300; x < 1700; ++x)
+        for (int y = 560; y < 590; ++y) {
+            band += pixel(x, y) == failureBand ? 1 : 0;
+            ink += pixel(x, y) == 0xFFFFFFu ? 1 : 0;
+        }
+    EXPECT_GT(band, 4000);
+    EXPECT_GT(ink, 50);
     // The player can still go back to the game.
     EXPECT_EQ(click(backX, buttonY), pauseBackToGame);
 }
@@ -314,7 +328,7 @@ TEST_F(PauseMenu, AFailedOperationLogSaveShowsTheErrorLine) {
     bool errorLine = false, hint = false;
     for (int y = 560; y < 590; ++y)
         for (int x = 1300; x < 1640; ++x) {
-            if (pixel(x, y) == 0xC02020u) errorLine = true;
+            if (pixel(x, y) == failureBand) errorLine = true;
             if (pixel(x, y) == 0x202020u) hint = true;
         }
     EXPECT_TRUE(errorLine);
