@@ -2,6 +2,8 @@
 // table of cuts.
 #include "pictures.h"
 
+#include "demo_cars.h"
+
 #include "platform/sys/text.h"
 #include "stationkit/diagram_geometry.h"
 #include "stationkit/panel_geometry.h"
@@ -333,21 +335,9 @@ void atlasD(Canvas& c, const StationNames& names) {
     });
 }
 
-// The kind each car code was built for: the demo's own cars first (1
-// commuter, 2 suburban, 3 limited express, 4 freight locomotive, 5
-// locomotive, 6 wagon), then rows of 16 codes, one kind a row.
-int carKind(int code) {
-    static const int demoCars[7] = {0, 0, 1, 3, 7, 6, 7};
-    static const int rowKind[10] = {0, 1, 2, 3, 8, 5, 6, 7, 13, 12};
-    if (code >= 1 && code <= 6) return demoCars[code];
-    const int row = (code - 1) / 16;
-    return row >= 0 && row < 10 ? rowKind[row] : 0;
-}
-
 // The colour of a car: its kind's statistics category.
 Argb carColour(int code) {
-    const int kind = carKind(code);
-    return categoryColour(gD.trainKinds()[kind].category);
+    return kindColour(carBuiltFor(code));
 }
 
 // A car seen from above, nose up, within the visible size in the middle of
@@ -407,13 +397,8 @@ void forEachCut(int picture, int table, const std::function<void(const SpriteCut
 }
 
 Argb kindColour(int kind) {
-    static const Argb colours[16] = {
-        rgb(40, 120, 60),  rgb(230, 110, 20), rgb(40, 90, 200),  rgb(200, 30, 40),   // local, rapid, express, ltd
-        rgb(110, 110, 110), rgb(90, 70, 50),  rgb(120, 80, 40),  rgb(200, 170, 0),   // deadhead, engine, freight, test
-        rgb(200, 70, 140), rgb(70, 70, 90),   rgb(240, 150, 40), rgb(0, 150, 170),   // commuter rapid, shunt, ...
-        rgb(130, 60, 170), rgb(20, 40, 110),  rgb(180, 60, 60),  rgb(100, 130, 40),
-    };
-    return kind >= 0 && kind < 16 ? colours[kind] : colours[0];
+    const int category = kind >= 0 && kind < 16 ? gD.trainKinds()[kind].category : -1;
+    return categoryColour(category);
 }
 
 Argb cellMarkColour(int mark) {
