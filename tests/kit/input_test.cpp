@@ -15,6 +15,8 @@
 #include <SDL.h>
 
 #include <fstream>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -51,6 +53,36 @@ TEST_F(InputTest, ScriptedKeysAndClicksArriveWhenTheirTimeComes) {
     PumpMessages();
     GetAllKeyStates(keys);
     EXPECT_EQ(keys[28], 0);
+}
+
+// A key pressed and released between two reads reads as held in the next
+// read, once; a key held over reads is read as before.
+TEST_F(InputTest, ATapBetweenTwoReadsIsReadOnce) {
+    const struct {
+        const char* what;
+        std::vector<std::pair<int, int>> events;  // (scan code, down) before the first read
+        std::vector<int> esc;                      // Esc in the reads that follow
+    } cases[] = {
+        {"a tap", {{1, 1}, {1, 0}}, {1, 0, 0}},
+        {"two taps", {{1, 1}, {1, 0}, {1, 1}, {1, 0}}, {1, 0, 0}},
+        {"held", {{1, 1}}, {1, 1, 1}},
+        {"released and pressed again", {{1, 1}, {1, 0}, {1, 1}}, {1, 1, 1}},
+        {"a tap forgotten with every key", {{1, 1}, {1, 0}, {0, -1}}, {0, 0, 0}},
+        {"another key's tap", {{28, 1}, {28, 0}}, {0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& [scan, down] : c.events) {
+            if (down < 0) kitReleaseAllKeys();
+            else kitKeyEvent(scan, down);
+        }
+        char keys[256];
+        for (int want : c.esc) {
+            ASSERT_EQ(GetAllKeyStates(keys), 0);
+            EXPECT_EQ(keys[1], want);
+        }
+        kitReleaseAllKeys();
+    }
 }
 
 TEST_F(InputTest, ScriptFileAndWindowClose) {
