@@ -6,6 +6,7 @@
 #include "platform/sys/instance_lock.h"
 #include "platform/sys/message_box.h"
 #include "platform/sys/paths.h"
+#include "platform/sys/termination_signals.h"
 #include "platform/sys/text.h"
 #include "shell/pass_state.h"
 
@@ -92,6 +93,8 @@ int WinMain(int argc, char** argv) {
     // Text is handled as CP932 bytes by the program itself; the C locale keeps
     // the runtime from reinterpreting them.
     std::setlocale(LC_CTYPE, "C");
+    // A logout, shutdown or kill closes the game as its window's close does.
+    catchTerminationSignals();
     makeFolder("SaveData");
     makeFolder("Temp");
 

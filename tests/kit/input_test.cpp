@@ -11,10 +11,14 @@
 
 #include "platform/sys/clock.h"
 #include "platform/sys/message_box.h"
+#include "platform/sys/termination_signals.h"
 
 #include <SDL.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <fstream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -102,6 +106,32 @@ TEST_F(InputTest, ScriptFileAndWindowClose) {
     dir.write("bad.txt", "0 key 1 1\nten key 1\n");
     EXPECT_EQ(headlessLoadScript("bad.txt", &line), -1);
     EXPECT_EQ(line, 2);
+}
+
+// A termination signal (here raised by the script) is reported as the
+// window's close, in every backend: PumpMessages says -1 from then on.
+TEST_F(InputTest, ATerminationSignalClosesTheWindow) {
+    for (int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(signal);
+        TempDir dir;
+        dir.write("script.txt", "50 signal " + std::to_string(signal) + "\n");
+        EXPECT_EXIT(
+            {
+                catchTerminationSignals();
+                int line = -1;
+                const bool loaded = headlessLoadScript("script.txt", &line) == 0;
+                const bool open = PumpMessages() == 0;
+                WaitMilliseconds(50);
+                const bool closed = PumpMessages() == -1 && PumpMessages() == -1;
+                std::exit(loaded && open && closed && terminationSignal() == signal ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
+    TempDir dir;
+    dir.write("bad.txt", "0 signal 9\n");  // only the three are raised
+    int line = 0;
+    EXPECT_EQ(headlessLoadScript("bad.txt", &line), -1);
+    EXPECT_EQ(line, 1);
 }
 
 TEST_F(InputTest, TheMouseQueueKeepsItsNewestEventsWhenFull) {
