@@ -140,24 +140,37 @@ TEST(GameProgram, MissingStartDataEndsWith255) {
     EXPECT_NE(dir.read("stderr.txt").find(message), std::string::npos);  // the error box
 }
 
+// A folder where a first game runs: its key file, its half-written save and
+// its log, with its lock held while the object lives.
+struct FirstGame {
+    static constexpr const char* save = "the first game's save, half written";
+    static constexpr const char* log = "the first game's log\r\n";
+    InstanceLock lock;
+
+    explicit FirstGame(const TempDir& dir) {
+        dir.write("Re2022k.cnf", keyFileText(makeTestKeys(11)));
+        dir.write("SaveData/Re2022UsersU02.bin.Ab12Cd", save);
+        dir.write("Re2022Userx.log", log);
+        EXPECT_EQ(makeFolder("Temp"), 0);
+        EXPECT_EQ(lock.acquire("Temp\\instance.lock"), InstanceLock::acquired);
+    }
+    // Its save and its log are as it left them.
+    static void expectUntouched(const TempDir& dir) {
+        EXPECT_EQ(dir.read("SaveData/Re2022UsersU02.bin.Ab12Cd"), save);
+        EXPECT_EQ(dir.read("Re2022Userx.log"), log);
+    }
+};
+
 // A second game in a folder where one already runs is refused before it
 // touches anything: the first game's half-written save and its log stay.
 TEST(GameProgram, ASecondGameInTheSameFolderIsRefused) {
     TempDir dir;
-    dir.write("Re2022k.cnf", keyFileText(makeTestKeys(11)));
-    const std::string save = "the first game's save, half written";
-    const std::string log = "the first game's log\r\n";
-    dir.write("SaveData/Re2022UsersU02.bin.Ab12Cd", save);
-    dir.write("Re2022Userx.log", log);
-    ASSERT_EQ(makeFolder("Temp"), 0);
-    InstanceLock first;  // the running game
-    ASSERT_EQ(first.acquire("Temp\\instance.lock"), InstanceLock::acquired);
+    FirstGame first(dir);
     EXPECT_EQ(runGameAs("Re2022"), 255);
-    EXPECT_EQ(dir.read("SaveData/Re2022UsersU02.bin.Ab12Cd"), save);
-    EXPECT_EQ(dir.read("Re2022Userx.log"), log);
+    FirstGame::expectUntouched(dir);
     EXPECT_NE(dir.read("stderr.txt").find(utf8(u8"このフォルダでは、すでにゲームが実行中です。")), std::string::npos);
     // Once the first game has ended, a game starts there and clears what it left.
-    first.release();
+    first.lock.release();
     std::filesystem::remove("Re2022");
     EXPECT_EQ(runGameAs("Re2022"), 255);  // no start data here
     EXPECT_FALSE(dir.exists("SaveData/Re2022UsersU02.bin.Ab12Cd"));
@@ -195,20 +208,12 @@ TEST(GameProgram, ASecondGameIsRefusedWhateverStandsInTheLockFilesPlace) {
     for (const auto& f : forms) {
         SCOPED_TRACE(f.what);
         TempDir dir;
-        dir.write("Re2022k.cnf", keyFileText(makeTestKeys(11)));
-        const std::string save = "the first game's save, half written";
-        const std::string log = "the first game's log\r\n";
-        dir.write("SaveData/Re2022UsersU02.bin.Ab12Cd", save);
-        dir.write("Re2022Userx.log", log);
-        ASSERT_EQ(makeFolder("Temp"), 0);
-        InstanceLock first;  // the running game
-        ASSERT_EQ(first.acquire("Temp\\instance.lock"), InstanceLock::acquired);
+        FirstGame first(dir);
         if (std::string(f.what) != "mode 000" && std::string(f.what) != "Temp a file")
             std::filesystem::remove("Temp/instance.lock");
         f.make();
         EXPECT_EQ(runGameAs("Re2022"), 255);
-        EXPECT_EQ(dir.read("SaveData/Re2022UsersU02.bin.Ab12Cd"), save);
-        EXPECT_EQ(dir.read("Re2022Userx.log"), log);
+        FirstGame::expectUntouched(dir);
         const std::string shown = dir.read("stderr.txt");
         EXPECT_NE(shown.find(f.flockRefuses ? running : noLock), std::string::npos) << shown;
     }
