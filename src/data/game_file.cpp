@@ -144,6 +144,14 @@ int writeThumbnail(const char* path) {
     return SaveSoftImageBmp(path, image);
 }
 
+void removeOlderThumbnail(const char* path, const char* label) {
+    if (!entryExists(path) || folderExists(path)) return;
+    if (removeFile(path) == 0)
+        logFormatted(true, "%sファイル：古いサムネイル%sを削除しました。", label, path);
+    else
+        logFormatted(true, "%sファイル：古いサムネイル%sが削除できません。", label, path);
+}
+
 namespace {
 
 // The train table and gD as the save stores them: the live ones, or copies
@@ -255,8 +263,10 @@ int saveGameFile(const char* slot, const char* title, bool replaying) {
     char bmpName[64], fileName[64];
     formatText(bmpName, sizeof bmpName, "SaveData\\%ssU%s.bmp", filePrefix, slot);
     // The thumbnail goes first: a save cut short leaves the old file with a
-    // new picture at worst, never a new file with the old picture.
-    if (writeThumbnail(bmpName) != 0) logFormatted(true, "%sファイル：%s が作成できません。", saveLabel, bmpName);
+    // new picture at worst. A thumbnail that cannot be written leaves the old
+    // picture, which goes once the new file is written.
+    const bool pictureWritten = writeThumbnail(bmpName) == 0;
+    if (!pictureWritten) logFormatted(true, "%sファイル：%s が作成できません。", saveLabel, bmpName);
     formatText(fileName, sizeof fileName, "SaveData\\%ssU%s.bin", filePrefix, slot);
 
     SaveSource src;
@@ -274,6 +284,7 @@ int saveGameFile(const char* slot, const char* title, bool replaying) {
         logFormatted(true, "%sファイル：%s が作成できません。", saveLabel, fileName);
         return -1;
     }
+    if (!pictureWritten) removeOlderThumbnail(bmpName, saveLabel);
     logFormatted(false, "%sファイル：%sを作成しました。", saveLabel, fileName);
     return 0;
 }

@@ -53,8 +53,9 @@ void resetDeferredData();
 // tsA too, whatever its state and time.
 void splitTrainTable(const TrainRecord* table, int count, int gameClock, const GlobalData* named = nullptr);
 
-// Writes the game to the slot ("01".."11"): thumbnail after the file, both by
-// temporary file and rename. `title` is the game's summary line;
+// Writes the game to the slot ("01".."11"): the thumbnail, then the file, both
+// by temporary file and rename; when the thumbnail cannot be written, the
+// older one is removed once the file is. `title` is the game's summary line;
 // `replaying` refuses the save. A save made while the start data's deferred
 // block is still unmerged waits for its decoding and stores the table as the
 // merge will leave it; the running game is not changed. Returns 0, or -1
@@ -80,3 +81,8 @@ int writeGameFileBytes(const char* path, const void* data, std::size_t size);
 
 // Writes thumbnailImage (or a blank 240 x 128 picture) as a BMP file.
 int writeThumbnail(const char* path);
+
+// After a file was written whose new thumbnail could not be: removes the
+// older picture at `path`, which shows another game, so that the file's card
+// shows none. Logged with the file's `label`.
+void removeOlderThumbnail(const char* path, const char* label);

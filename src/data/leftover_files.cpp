@@ -11,53 +11,33 @@
 
 namespace {
 
-// The six characters the writer puts after the target's name and a dot.
-constexpr std::size_t suffixLength = 6;
-
-bool startsWith(const char* text, const char* prefix, std::size_t* at) {
-    const std::size_t n = std::strlen(prefix);
-    if (std::strncmp(text, prefix, n) != 0) return false;
-    *at = n;
-    return true;
-}
-
-// "<target>.XXXXXX", where the six characters are letters and digits.
-bool temporaryOf(const char* name, std::size_t targetLength) {
-    const char* s = name + targetLength;
-    if (*s != '.' || std::strlen(s + 1) != suffixLength) return false;
-    for (std::size_t i = 1; i <= suffixLength; ++i)
-        if (!std::isalnum(static_cast<unsigned char>(s[i]))) return false;
-    return true;
-}
-
 // A save slot, an operation log or a picture of either: <prefix>sU or
-// <prefix>LU, two digits, ".bin" or ".bmp".
-bool slotFileTemporary(const char* name) {
-    std::size_t at = 0;
-    if (!startsWith(name, filePrefix, &at)) return false;
+// <prefix>LU, two digits, ".bin" or ".bmp", `length` characters in all.
+bool slotFileName(const char* name, std::size_t length) {
+    const std::size_t at = std::strlen(filePrefix);
+    if (length != at + 8 || std::strncmp(name, filePrefix, at) != 0) return false;
     const char* s = name + at;
     if (!(s[0] == 's' || s[0] == 'L') || s[1] != 'U') return false;
     if (!std::isdigit(static_cast<unsigned char>(s[2])) || !std::isdigit(static_cast<unsigned char>(s[3]))) return false;
-    if (std::strncmp(s + 4, ".bin", 4) != 0 && std::strncmp(s + 4, ".bmp", 4) != 0) return false;
-    return temporaryOf(name, at + 8);
+    return std::strncmp(s + 4, ".bin", 4) == 0 || std::strncmp(s + 4, ".bmp", 4) == 0;
 }
 
-bool settingsFileTemporary(const char* name) {
+bool settingsFileName(const char* name, std::size_t length) {
     char settings[64];
     formatText(settings, sizeof settings, "%sz.bin", productCode);
-    std::size_t at = 0;
-    return startsWith(name, settings, &at) && temporaryOf(name, at);
+    return length == std::strlen(settings) && std::strncmp(name, settings, length) == 0;
 }
 
-int removeMatches(const char* pattern, const char* folder, bool (*isLeftover)(const char*)) {
+int removeMatches(const char* pattern, const char* folder, bool (*isTarget)(const char*, std::size_t)) {
     int removed = 0;
     FileSearch search;
     FindData found;
     for (bool more = search.first(pattern, &found); more; more = search.next(&found)) {
-        if ((found.attributes & FILE_ATTRIBUTE_DIRECTORY) || !isLeftover(found.name)) continue;
+        const std::size_t target = temporaryNameTargetLength(found.name);
+        if (target == 0 || !isTarget(found.name, target)) continue;
         char path[320];
         formatText(path, sizeof path, "%s%s", folder, found.name);
-        if (removeFile(path) == 0) {
+        if (regularFileEntry(path) && removeFile(path) == 0) {
             logFormatted(true, "書き込み途中の一時ファイル：%sを削除しました。", path);
             ++removed;
         }
@@ -68,5 +48,5 @@ int removeMatches(const char* pattern, const char* folder, bool (*isLeftover)(co
 }  // namespace
 
 int removeLeftoverTempFiles() {
-    return removeMatches("SaveData\\*", "SaveData\\", slotFileTemporary) + removeMatches("*", "", settingsFileTemporary);
+    return removeMatches("SaveData\\*", "SaveData\\", slotFileName) + removeMatches("*", "", settingsFileName);
 }

@@ -3,7 +3,9 @@
 #pragma once
 
 // Removes the leftovers of the save slots, operation logs and their pictures
-// ("SaveData\<prefix>sU01.bin.Ab3xZ9" and the like) and of the settings file
-// ("<product>z.bin.Ab3xZ9"), logging each. Nothing else is touched. Returns
-// the number removed.
+// ("SaveData\<prefix>sU01.bin.kh-writing.Ab3xZ9" and the like) and of the
+// settings file ("<product>z.bin.kh-writing.Ab3xZ9"), logging each: regular
+// files only, never a folder or a link. Nothing else is touched, whatever its
+// name: a player's own copy of a save keeps its place. Returns the number
+// removed.
 int removeLeftoverTempFiles();

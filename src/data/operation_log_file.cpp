@@ -31,8 +31,11 @@ void fileNames(const char* slot, char* bin, char* bmp, std::size_t size) {
 int saveOperationLog(const char* slot, const char* title) {
     char fileName[64], bmpName[64];
     fileNames(slot, fileName, bmpName, sizeof fileName);
-    // The thumbnail first, so that a file written never has an older picture.
-    if (writeThumbnail(bmpName) != 0) logFormatted(true, "%sファイル：%sが作成できません。", opLogLabel, bmpName);
+    // The thumbnail first: a write cut short leaves the old file with a new
+    // picture at worst. A thumbnail that cannot be written leaves the old
+    // picture, which goes once the new file is written.
+    const bool pictureWritten = writeThumbnail(bmpName) == 0;
+    if (!pictureWritten) logFormatted(true, "%sファイル：%sが作成できません。", opLogLabel, bmpName);
     BlockLayers layers{};
     blockLayers(tagOpLogFile, &layers);
     const Buffer header = encipherBlock(layers, reinterpret_cast<const unsigned char*>(&gL), sizeof gL);
@@ -54,6 +57,7 @@ int saveOperationLog(const char* slot, const char* title) {
         logFormatted(true, "%sファイル：%sが作成できません。", opLogLabel, fileName);
         return -1;
     }
+    if (!pictureWritten) removeOlderThumbnail(bmpName, opLogLabel);
     logFormatted(false, "%sファイル：%sを作成しました。", opLogLabel, fileName);
     return 0;
 }

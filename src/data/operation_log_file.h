@@ -16,9 +16,11 @@ extern OperationLogHeader gL;
 // The entries of a loaded log, for the replay.
 extern OperationLogEntry replayLog[opLogSlots];
 
-// Writes gL and all of gD.opLog to the slot, then the thumbnail, each by
-// temporary file and rename. `title` is the game's summary line. Returns 0,
-// or -1 when the file cannot be written (the previous one stays whole).
+// Writes the thumbnail, then gL and all of gD.opLog to the slot, each by
+// temporary file and rename; when the thumbnail cannot be written, the older
+// one is removed once the file is. `title` is the game's summary line.
+// Returns 0, or -1 when the file cannot be written (the previous one stays
+// whole, with its picture).
 int saveOperationLog(const char* slot, const char* title);
 
 // The header fields that set up the replayed game: runFlg 0..4, rinjiOpt

@@ -94,6 +94,14 @@ int readListHeader(const ListKind& kind, const char* path, GameFileHeader* h) {
     return 0;
 }
 
+// A folder (or a link to one) under a slot file's name is left out of the
+// list, and logged like any other file left out.
+void logNotAFile(const ListKind& kind, const char* name) {
+    char line[512];
+    formatText(line, sizeof line, "%s：SaveData\\%sはファイルではありません。", kind.label, name);
+    logAlways(line);
+}
+
 void fillRow(const ListKind& kind, const KitFindData& found) {
     char path[512];
     formatText(path, sizeof path, "SaveData\\%s", found.name);
@@ -128,7 +136,11 @@ int scan(const ListKind& kind) {
     const long long search = FindFileFirst(pattern, &found);
     if (search != -1) {
         do {
-            if (!found.directory) fillRow(kind, found);
+            if (found.directory) {
+                logNotAFile(kind, found.name);
+            } else {
+                fillRow(kind, found);
+            }
         } while (FindFileNext(search, &found) == 0);
         FindFileClose(search);
     }

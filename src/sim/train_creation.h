@@ -41,6 +41,10 @@ int coupleOnto(i16 giver, i16 n, i16 partner);
 // path: nothing changes. The train's state is left to the caller.
 int absorbStabledTrain(i16 train, i16 stabled);
 
+// Cars that leave with split code 11..19 (front) or 21..29 (rear) of a train
+// of `carCount` cars (not bounded by the cars it has).
+int splitLeavingCount(int code, int carCount);
+
 // Splits off the part that `code` names (11..19 front cars, 21..29 rear cars)
 // into a new record. stableFlag 1 leaves the new record stabled; reverseFlag
 // turns a rear part. 0 done; -1 no car splits off, or the train table is full

@@ -19,20 +19,6 @@ constexpr i16 couplingPoint = 254;
 
 bool isSimpleAction(int a) { return a == 0 || a == 3 || a == 10000 || a == 10003; }
 
-// Cars that leave with code 11..19 (front) or 21..29 (rear) of a train of
-// `carCount` cars.
-int leavingCount(int code, int carCount) {
-    if (code >= 11 && code <= 19) {
-        if (code == 17) return 1;
-        if (code == 18) return 2;
-        if (code == 19) return carCount - 1;
-        return code - 10;
-    }
-    if (code == 28) return carCount - 2;
-    if (code == 29) return carCount - 1;
-    return code - 20;
-}
-
 // The split identity becomes the new record's departure identity.
 void takeSplitIdentity(TrainRecord& n, const TrainRecord& t) {
     const SplitIdentity& s = t.splitService;
@@ -151,6 +137,18 @@ bool isLocation(int l) { return l >= 0 && l < locationCount; }
 
 }  // namespace
 
+int splitLeavingCount(int code, int carCount) {
+    if (code >= 11 && code <= 19) {
+        if (code == 17) return 1;
+        if (code == 18) return 2;
+        if (code == 19) return carCount - 1;
+        return code - 10;
+    }
+    if (code == 28) return carCount - 2;
+    if (code == 29) return carCount - 1;
+    return code - 20;
+}
+
 int createTrain(i16 train, i16 code, i16 stableFlag, i16 reverseFlag) {
     if (!isTrainIndex(train)) return -1;
     const bool front = code >= 11 && code <= 19;
@@ -160,7 +158,7 @@ int createTrain(i16 train, i16 code, i16 stableFlag, i16 reverseFlag) {
 
     unsigned char cars[carSlots];
     const int total = realCars(t, cars);
-    int k = front || rear ? leavingCount(code, t.carCount) : 0;
+    int k = front || rear ? splitLeavingCount(code, t.carCount) : 0;
     k = k < 0 ? 0 : (k > total ? total : k);
     const int leave = k;
     const int stay = total - leave;

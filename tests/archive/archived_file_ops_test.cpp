@@ -256,6 +256,30 @@ TEST_F(ArchivedFileOpsTest, ArchivesOutsideTheWorkingDirectoryServeNothing) {
     EXPECT_EQ(readThrough(u"user\\..\\Re2022a-u\\.\\Re2022M99.png"), picture);
 }
 
+// The game folder may lie under any path: "\", spaces and Japanese letters in
+// its folders' names are characters of those names.
+TEST_F(ArchivedFileOpsTest, AnyGameFolderPathServesItsArchive) {
+    for (const std::string& name : {std::string("a\\b"), std::string("c\\"), utf8(u8"霧浜 駅\\d")}) {
+        SCOPED_TRACE(name);
+        const std::string game = dir.path() + "/" + name + "/game";
+        std::filesystem::create_directories(game);
+        ASSERT_EQ(chdir(game.c_str()), 0);
+        std::filesystem::copy_file(dir.path() + "/Re2022a-u.bin", "Re2022a-u.bin");
+        dir.write(name + "/game/user/Re2022UserB-01.png", "user picture");
+        dir.write(name + "/game/SaveData/Re2022UsU01.bin", "save");
+        restartLayer();
+        EXPECT_EQ(readThrough(u"Re2022a-u\\Re2022M99.png"), picture);
+        EXPECT_EQ(readThrough(u"Re2022a-u\\SE\\Re2022tr02.ogg"), sound);
+        EXPECT_EQ(readThrough(u"user\\Re2022UserB-01.png"), "user picture");
+        FindDataW found;
+        const KitSearchHandle s = findFirstArchived(u"SaveData\\*.bin", &found);
+        ASSERT_NE(s, -1);
+        EXPECT_EQ(std::u16string(found.name), u"Re2022UsU01.bin");
+        EXPECT_EQ(findCloseArchived(s), 0);
+        ASSERT_EQ(chdir(dir.path().c_str()), 0);
+    }
+}
+
 TEST_F(ArchivedFileOpsTest, SearchesRunInTheArchiveOrOnTheFileSystem) {
     dir.write("SaveData/Re2022UsU01.bin", "save");
     dir.write("SaveData/Re2022UsU02.bin", "save 2");

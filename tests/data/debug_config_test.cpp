@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -51,6 +54,57 @@ TEST(DebugConfig, LongLineIsReadAsSeveralLines) {
     gC.logLevel = 0;
     EXPECT_EQ(loadDebugConfig(), 0);
     EXPECT_EQ(gC.logLevel, 2);
+}
+
+// `bytes` bytes of comment lines of 128 bytes each (the last one shorter).
+std::string commentLines(std::size_t bytes) {
+    std::string text;
+    while (text.size() < bytes) {
+        const std::size_t line = std::min<std::size_t>(128, bytes - text.size());
+        text += '#' + std::string(line - 1, 'x');
+        text.back() = '\n';
+    }
+    return text;
+}
+
+// Only the first 16 KB are read, however large the file: a setting behind
+// them is never seen, and the log says that the rest was left unread.
+TEST(DebugConfig, OnlyTheHeadOfALargeFileIsRead) {
+    const std::string head = commentLines(16384 - 18) + "dbgflg=3\nwinflg=1\n";
+    ASSERT_EQ(head.size(), 16384u);
+    const struct {
+        const char* what;
+        std::string text;
+        off_t sparseTail;  // the file continues as a hole of this size, then "dbgspd=1"
+        bool cut;
+    } cases[] = {
+        {"exactly the limit", head, 0, false},
+        {"under the limit", head.substr(128), 0, false},
+        {"one byte more", head + "d", 0, true},
+        {"a setting behind the limit", head + "dbgspd=1\n", 0, true},
+        {"a setting 64 MB behind", head, 64 << 20, true},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        std::strcpy(filePrefix, "Re2022User");
+        dir.write("Re2022d.cnf", c.text);
+        if (c.sparseTail > 0) {
+            const int fd = ::open("Re2022d.cnf", O_WRONLY);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(::pwrite(fd, "dbgspd=1\n", 9, static_cast<off_t>(c.text.size()) + c.sparseTail), 9);
+            ::close(fd);
+        }
+        gC.logLevel = 0;
+        dbgspd = 0;
+        winflg = 0;
+        EXPECT_EQ(loadDebugConfig(), 0) << c.what;
+        EXPECT_EQ(gC.logLevel, 3) << c.what;
+        EXPECT_EQ(winflg, 1) << c.what;
+        EXPECT_EQ(dbgspd, 0) << c.what;
+        const std::string cutLine =
+            cp932(u8"環境ファイル：Re2022d.cnfが大きすぎるので、先頭の16384バイトだけを入力しました。");
+        EXPECT_EQ(dir.read("Re2022Userx.log").find(cutLine) != std::string::npos, c.cut) << c.what;
+    }
 }
 
 TEST(DebugConfig, MissingFileChangesNothing) {

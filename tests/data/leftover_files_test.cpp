@@ -1,52 +1,113 @@
-// Leftovers of killed writes are removed at start; nothing else is.
+// Leftovers of killed writes are removed at start; nothing else is, whatever
+// its name: a player's copies of saves, logs, pictures and settings stay.
 #include "data/leftover_files.h"
-#include "tables/names.h"
-#include "tables/settings_record.h"
-#include "temp_dir.h"
+#include "data/game_file.h"
+#include "data/operation_log_file.h"
+#include "data/settings_file.h"
+#include "platform/kit/image.h"
+#include "platform/sys/paths.h"
+#include "game_file_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
-TEST(LeftoverFiles, RemovesOnlyTheTemporaryFilesOfTheGamesOwnWrites) {
-    TempDir dir;
-    std::strcpy(filePrefix, "Re2022User");
-    const struct {
-        const char* name;
-        bool removed;
-    } files[] = {
-        {"SaveData/Re2022UsersU10.bin.Ab12Cd", true},
-        {"SaveData/Re2022UsersU10.bmp.XyZ123", true},
-        {"SaveData/Re2022UsersU01.bin.000000", true},
-        {"SaveData/Re2022UserLU03.bin.abcdef", true},
-        {"SaveData/Re2022UserLU03.bmp.QWERTY", true},
-        {"Re2022z.bin.q1w2e3", true},
-        {"SaveData/Re2022UsersU10.bin", false},          // the save itself
-        {"SaveData/Re2022UsersU10.bmp", false},
-        {"SaveData/Re2022UsersU10.bin.bak", false},      // not the writer's suffix
-        {"SaveData/Re2022UsersU10.bin.abc-ef", false},
-        {"SaveData/Re2022UsersU10.bin.abcdefg", false},
-        {"SaveData/Re2022UsersU1.bin.abcdef", false},    // not a slot name
-        {"SaveData/Re2022UserxU10.bin.abcdef", false},
-        {"SaveData/Re2022UsersU10.png.abcdef", false},
-        {"SaveData/OtherUsersU10.bin.abcdef", false},    // another edition's prefix
-        {"SaveData/notes.txt.abcdef", false},
-        {"Re2022z.bin", false},
-        {"Re2022b-u.bin.abcdef", false},                 // not written by the game
-        {"user/Re2022UserU1.bin.abcdef", false},
-    };
-    for (const auto& f : files) dir.write(f.name, "x");
-    std::filesystem::create_directories(dir.path() + "/SaveData/Re2022UsersU02.bin.Folder");
+namespace fs = std::filesystem;
 
-    EXPECT_EQ(removeLeftoverTempFiles(), 6);
-    for (const auto& f : files) EXPECT_EQ(dir.exists(f.name), !f.removed) << f.name;
-    EXPECT_TRUE(std::filesystem::is_directory(dir.path() + "/SaveData/Re2022UsersU02.bin.Folder"));
-    const std::string log = dir.read("Re2022Userx.log");
-    EXPECT_NE(log.find(cp932(u8"書き込み途中の一時ファイル：SaveData\\Re2022UsersU10.bin.Ab12Cdを削除しました。")),
-              std::string::npos);
+using LeftoverFilesTest = GameFileTest;
+
+// Runs `write` in a child process whose files may not grow beyond `limit`
+// bytes: the writer is killed by SIGXFSZ half way through the first file that
+// is larger, as a power cut or a kill would stop it. True when it was killed.
+template <typename Write>
+bool killedWhileWriting(rlim_t limit, Write write) {
+    const pid_t child = fork();
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_DFL);
+        const rlimit r{limit, limit};
+        setrlimit(RLIMIT_FSIZE, &r);
+        write();
+        _exit(0);
+    }
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ;
+}
+
+// The names in `folder` that hold the writer's marker.
+std::vector<std::string> temporaryNames(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) {
+        const std::string name = e.path().filename().string();
+        if (name.find(temporaryFileMarker) != std::string::npos) names.push_back(name);
+    }
+    return names;
+}
+
+TEST_F(LeftoverFilesTest, KilledWritesAreRemovedAndThePlayersCopiesKept) {
+    // What the player put there: copies of saves, logs, pictures and the
+    // settings, under names a copy takes (six letters or digits among them).
+    const char* copies[] = {
+        "SaveData/Re2022UsersU01.bin.backup",
+        "SaveData/Re2022UsersU01.bin.old123",
+        "SaveData/Re2022UserLU01.bin.Copy01",
+        "SaveData/Re2022UsersU01.bmp.orig12",
+        "SaveData/Re2022UsersU10.bin.Ab12Cd",
+        "SaveData/Re2022UsersU01.bin.bak",
+        "SaveData/Re2022UsersU01 - Copy.bin",
+        "SaveData/Re2022UsersU01.bin.kh-writing",
+        "SaveData/Re2022UsersU01.bin.kh-writing.backup-1",
+        "SaveData/Re2022UsersU01.bin.kh-writing.Ab3-Z9",
+        "SaveData/notes.txt.kh-writing.Ab3xZ9",
+        "SaveData/Re2022UsersU1.bin.kh-writing.Ab3xZ9",
+        "SaveData/OtherUsersU10.bin.kh-writing.Ab3xZ9",
+        "Re2022z.bin.backup",
+        "Re2022z.bin.1",
+        "Re2022b-u.bin.kh-writing.Ab3xZ9",
+        "user/Re2022UserU1.bin.kh-writing.Ab3xZ9",
+    };
+    for (const char* c : copies) dir->write(c, std::string("the player's own ") + c);
+    // A folder and a link named like a leftover are not the writer's either.
+    fs::create_directories(dir->path() + "/SaveData/Re2022UsersU02.bin.kh-writing.Folder");
+    fs::create_symlink("Re2022UsersU01.bin.backup", dir->path() + "/SaveData/Re2022UsersU04.bin.kh-writing.Link01");
+
+    // Real leftovers: saves, logs and the settings killed while they were written.
+    ASSERT_EQ(saveGameFile("03", "", false), 0);
+    const std::string save = dir->read("SaveData/Re2022UsersU03.bin");
+    thumbnailImage = -1;  // a blank 240 x 128 picture of 92 KB: killed in the picture
+    EXPECT_TRUE(killedWhileWriting(4096, [] { saveGameFile("03", "", false); }));
+    EXPECT_TRUE(killedWhileWriting(4096, [] { saveOperationLog("07", ""); }));
+    thumbnailImage = CreateArgbSoftImage(1, 1);  // a small picture: killed in the file
+    EXPECT_TRUE(killedWhileWriting(4096, [] { saveGameFile("03", "", false); }));
+    EXPECT_TRUE(killedWhileWriting(4096, [] { saveOperationLog("07", ""); }));
+    EXPECT_TRUE(killedWhileWriting(64, [] { saveEnvironment(); }));
+    DeleteImage(thumbnailImage);
+    thumbnailImage = -1;
+    const std::vector<std::string> left = temporaryNames(dir->path() + "/SaveData");
+    ASSERT_EQ(left.size(), 4u + 7u);  // four leftovers; five copies, the folder and the link
+    ASSERT_EQ(temporaryNames(dir->path()).size(), 2u);  // the settings' leftover and a copy
+
+    EXPECT_EQ(removeLeftoverTempFiles(), 5);
+    for (const char* c : copies) EXPECT_EQ(dir->read(c), std::string("the player's own ") + c) << c;
+    EXPECT_TRUE(fs::is_directory(dir->path() + "/SaveData/Re2022UsersU02.bin.kh-writing.Folder"));
+    EXPECT_TRUE(fs::is_symlink(dir->path() + "/SaveData/Re2022UsersU04.bin.kh-writing.Link01"));
+    EXPECT_EQ(temporaryNames(dir->path() + "/SaveData").size(), 7u);
+    EXPECT_EQ(temporaryNames(dir->path()).size(), 1u);
+    EXPECT_EQ(dir->read("SaveData/Re2022UsersU03.bin"), save);  // the slot itself stays
+
+    const std::string log = dir->read("Re2022Userx.log");
+    for (const std::string& name : left) {
+        if (name.rfind("Re2022UsersU03.", 0) != 0 && name.rfind("Re2022UserLU07.", 0) != 0) continue;
+        const std::string line = cp932(u8"書き込み途中の一時ファイル：") + "SaveData\\" + name + cp932(u8"を削除しました。");
+        EXPECT_NE(log.find(line), std::string::npos) << name;
+    }
     EXPECT_EQ(removeLeftoverTempFiles(), 0);
 }
 

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <unistd.h>
 #include <utime.h>
 
 namespace {
@@ -187,9 +188,18 @@ TEST_F(SlotListTest, RefusedFilesAreLoggedAtEveryLevel) {
     write("Re2022UsersU02.bin", "XD" + header(tagSaveFile, 48, 2, 0, "").substr(2));
     write("Re2022UsersU03.bin", header(tagOpLogFile, 48, 3, 0, ""));
     dir->makeFifo("SaveData/Re2022UsersU04.bin");
+    // A folder in a slot's place, and a link to a folder.
+    makeFolder("SaveData\\Re2022UsersU07.bin");
+    makeFolder("SaveData\\Re2022UserLU06.bin");
+    ASSERT_EQ(symlink(dir->path().c_str(), (dir->path() + "/SaveData/Re2022UsersU08.bin").c_str()), 0);
     EXPECT_EQ(scanSaveFiles(), 0);
-    for (int slot : {2, 3, 4}) EXPECT_EQ(saveSlotInfo[slot].v[0], 0) << slot;
+    EXPECT_EQ(scanOperationLogs(), 0);
+    for (int slot : {2, 3, 4, 7, 8}) EXPECT_EQ(saveSlotInfo[slot].v[0], 0) << slot;
+    EXPECT_EQ(logSlotInfo[6].v[0], 0);
     const std::string log = dir->read("Re2022Userx.log");
+    EXPECT_NE(log.find(cp932(u8"セーブファイル：SaveData\\Re2022UsersU07.binはファイルではありません。")), std::string::npos);
+    EXPECT_NE(log.find(cp932(u8"セーブファイル：SaveData\\Re2022UsersU08.binはファイルではありません。")), std::string::npos);
+    EXPECT_NE(log.find(cp932(u8"操作ログファイル：SaveData\\Re2022UserLU06.binはファイルではありません。")), std::string::npos);
     EXPECT_NE(log.find(cp932(u8"セーブファイル：SaveData\\Re2022UsersU02.binが不正です(ID)。2")), std::string::npos) << log;
     EXPECT_NE(log.find(cp932(u8"セーブファイル：SaveData\\Re2022UsersU03.binが不正です　1-(98)。48")), std::string::npos);
     EXPECT_NE(log.find(cp932(u8"セーブファイル：SaveData\\Re2022UsersU04.binがオープンできません。")), std::string::npos);

@@ -5,9 +5,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
+#include <set>
+#include <utility>
 
+#include "demo_cars.h"
 #include "demo_day.h"
-#include "platform/sys/clock.h"
 
 namespace {
 
@@ -112,13 +115,11 @@ TEST_F(DemoTest, TheDayHasItsRushHoursAndQuieterHours) {
         use.seen[t] = TrainDB[t].actualArrival;
         use.live[t] = TrainDB[t].state != stateFree;
     }
-    setClockHooks(ClockHooks{nullptr, [](int) {}});
     DayOptions options;
     options.onPass = watchPlatformUse;
     options.context = &use;
     DaySummary s;
-    ASSERT_EQ(runDay(loop, options, &s), 0);
-    setClockHooks(ClockHooks{nullptr, nullptr});
+    ASSERT_EQ(runDayWithoutWaits(loop, options, &s), 0);
     const int morning = busiestOf(s, 6, 9), evening = busiestOf(s, 16, 19);
     const int midday = busiestOf(s, 11, 14), night = busiestOf(s, 22, 23);
     std::printf("appeared %d, most at once %d, busiest hour %d; morning %d, evening %d, midday %d, night %d\n",
@@ -138,4 +139,50 @@ TEST_F(DemoTest, TheDayHasItsRushHoursAndQuieterHours) {
     EXPECT_LT(night + 8, midday);
     for (int hour : {7, 8, 16, 17, 18})
         for (int p = 1; p <= 11; ++p) EXPECT_GT(use.byHour[hour][p], 0) << "platform " << p << " at " << hour << ":00";
+}
+
+namespace {
+
+// Every train under way, minute by minute: the records checked, the split-off
+// parts among them, and the first fault of each train whose cars show
+// another kind than it runs as.
+struct CarWatch {
+    std::set<std::pair<int, int>> checked;  // slot and train number
+    int splitParts = 0;
+    std::map<int, std::string> faults;      // by train number
+};
+
+void watchCars(void* context, int) {
+    CarWatch& w = *static_cast<CarWatch*>(context);
+    for (int t = 0; t < gD.trainCount; ++t) {
+        const TrainRecord& r = TrainDB[t];
+        if (r.state == stateFree || r.state == stateScheduled) continue;
+        if (w.checked.insert({t, r.trainNo}).second && r.parentNumber != -1 && r.entryLocation == 99) ++w.splitParts;
+        const std::string shown = carsShowingOtherKind(r);
+        if (!shown.empty()) w.faults.emplace(r.trainNo, shown);
+    }
+}
+
+}  // namespace
+
+// Every train of the day, extra trains, split-off parts, turnback services and
+// coupled sets among them, shows the kind it runs as (the timetable is refused
+// otherwise; this watches what the day makes of it).
+TEST_F(DemoTest, EveryTrainsCarsShowTheKindItRunsAs) {
+    useGameFolder();
+    ClockLoopState loop;
+    Messages messages;
+    ASSERT_EQ(loadGameFolderDay("U0", 0, -1, &loop, messages), 0) << joined(messages);
+    static CarWatch watch;
+    watch = CarWatch{};
+    DayOptions options;
+    options.onMinute = watchCars;
+    options.context = &watch;
+    DaySummary s;
+    ASSERT_EQ(runDayWithoutWaits(loop, options, &s), 0);
+    std::string faults;
+    for (const auto& [number, text] : watch.faults) faults += std::to_string(number) + ": " + text + "\n";
+    EXPECT_TRUE(watch.faults.empty()) << watch.faults.size() << " trains:\n" << faults;
+    EXPECT_GE(static_cast<int>(watch.checked.size()), 600);
+    EXPECT_GT(watch.splitParts, 0);
 }

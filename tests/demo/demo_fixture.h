@@ -67,6 +67,7 @@ class DemoTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::strcpy(filePrefix, "TestUser");
+        editionYear = editionYearDefault;
         gC = SettingsRecord{};
         gC.logLevel = 0;
         platformCount = 11;

@@ -1,14 +1,15 @@
-// The start presets: written by running the demo day, each at its start
-// minute, and each loads and runs to the end of the day like U0.
+// The start presets: written by running the demo day in each edition, each
+// at its start minute, and each loads and runs to the end of the day like U0.
 #include "demo_fixture.h"
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "data/game_file.h"
 #include "demo_day.h"
 #include "demo_presets.h"
-#include "platform/sys/clock.h"
 
 namespace {
 
@@ -16,7 +17,35 @@ struct PresetCase {
     int preset;  // index into presetTimes
     int runFlg;
     int rinjiOpt;
+    int edition = 0;  // index into presetEditions
 };
+
+// Where the trains under way stand: slot, state, location, head cell and
+// path position of every train that has appeared and not left.
+std::vector<std::array<int, 5>> trainsUnderWay() {
+    std::vector<std::array<int, 5>> under;
+    for (int t = 0; t < gD.trainCount; ++t) {
+        const TrainRecord& r = TrainDB[t];
+        if (r.state > stateScheduled)
+            under.push_back({t, r.state, r.location, r.headCell, r.pathPos});
+    }
+    return under;
+}
+
+struct UnderWayAt {
+    int minute = 0;
+    bool taken = false;
+    std::vector<std::array<int, 5>> trains;
+};
+
+// Notes the trains under way at the minute, then ends the day.
+void noteTrainsUnderWay(void* context, int minute) {
+    UnderWayAt& at = *static_cast<UnderWayAt*>(context);
+    if (at.taken || minute < at.minute) return;
+    at.taken = true;
+    at.trains = trainsUnderWay();
+    for (int t = 0; t < gD.trainCount; ++t) TrainDB[t].state = stateFree;
+}
 
 }  // namespace
 
@@ -24,46 +53,77 @@ class DemoPresets : public DemoTest, public ::testing::WithParamInterface<Preset
 protected:
 };
 
-TEST_F(DemoPresets, TheGameFolderHoldsTheStartDataTheKeysAndSevenPresets) {
+TEST_F(DemoPresets, TheGameFolderHoldsTheStartDataTheKeysAndSevenPresetsForEachEdition) {
     useGameFolder();
     EXPECT_TRUE(dir.exists("Re2022b-u.bin"));
     EXPECT_TRUE(dir.exists("Re2022k.cnf"));
-    EXPECT_FALSE(dir.exists("Re2022Userx.log"));
-    for (const PresetTime& p : presetTimes) EXPECT_TRUE(dir.exists(std::string("user/Re2022User") + p.name + ".bin"));
+    EXPECT_EQ(editionYear, editionYearDefault);
+    for (const PresetEdition& e : presetEditions) {
+        EXPECT_FALSE(dir.exists(std::string(e.filePrefix) + "x.log"));
+        for (const PresetTime& p : presetTimes)
+            EXPECT_TRUE(dir.exists(std::string("user/") + e.filePrefix + p.name + ".bin")) << e.filePrefix << p.name;
+    }
 }
 
 TEST_F(DemoPresets, EachPresetHoldsTheDayAtItsStartMinute) {
     useGameFolder();
-    for (const PresetTime& p : presetTimes) {
+    for (const PresetEdition& e : presetEditions) {
+        for (const PresetTime& p : presetTimes) {
+            ClockLoopState loop;
+            Messages messages;
+            ASSERT_EQ(loadGameFolderDay(p.name, 0, 0, &loop, messages, e), 0) << e.filePrefix << p.name << joined(messages);
+            EXPECT_EQ(gD.gameClock, p.minute) << e.filePrefix << p.name;
+            int scheduled = 0, later = 0;
+            for (int t = 0; t < gD.trainCount; ++t) {
+                if (TrainDB[t].state == stateScheduled) ++scheduled;
+                if (TrainDB[t].state == stateScheduled && TrainDB[t].schedArrival < p.minute) ++later;
+            }
+            EXPECT_GT(scheduled, 0) << e.filePrefix << p.name;
+            EXPECT_EQ(later, 0) << e.filePrefix << p.name << ": trains due before the start minute have not appeared";
+        }
+    }
+}
+
+// A game minute has 33 ticks in edition 2022 and 30 in edition 2019, so the
+// trains stand elsewhere at 08:00: each edition's preset U1 holds the trains
+// under way where that edition's own day has them.
+TEST_F(DemoPresets, EachEditionsPresetHoldsItsOwnDay) {
+    useGameFolder();
+    std::vector<std::array<int, 5>> dayOf[2];
+    for (int e = 0; e < 2; ++e) {
+        const PresetEdition& edition = presetEditions[e];
         ClockLoopState loop;
         Messages messages;
-        ASSERT_EQ(loadGameFolderDay(p.name, 0, 0, &loop, messages), 0) << p.name << joined(messages);
-        EXPECT_EQ(gD.gameClock, p.minute) << p.name;
-        int scheduled = 0, later = 0;
-        for (int t = 0; t < gD.trainCount; ++t) {
-            if (TrainDB[t].state == stateScheduled) ++scheduled;
-            if (TrainDB[t].state == stateScheduled && TrainDB[t].schedArrival < p.minute) ++later;
-        }
-        EXPECT_GT(scheduled, 0) << p.name;
-        EXPECT_EQ(later, 0) << p.name << ": trains due before the start minute have not appeared";
+        ASSERT_EQ(loadGameFolderDay(nullptr, 0, -1, &loop, messages, edition), 0) << joined(messages);
+        UnderWayAt at;
+        at.minute = presetTimes[1].minute;
+        DayOptions options;
+        options.onMinute = noteTrainsUnderWay;
+        options.context = &at;
+        DaySummary s;
+        runDayWithoutWaits(loop, options, &s);
+        ASSERT_TRUE(at.taken) << edition.filePrefix;
+        ASSERT_EQ(loadGameFolderDay(presetTimes[1].name, 0, -1, &loop, messages, edition), 0) << joined(messages);
+        EXPECT_EQ(trainsUnderWay(), at.trains) << edition.filePrefix << ": U1 is not the day of its edition at 08:00";
+        dayOf[e] = at.trains;
     }
+    EXPECT_NE(dayOf[0], dayOf[1]) << "the two editions' days stand alike at 08:00";
 }
 
 TEST_P(DemoPresets, LoadsAndRunsToTheEndOfTheDay) {
     useGameFolder();
     const PresetCase c = GetParam();
     const PresetTime& p = presetTimes[c.preset];
+    const PresetEdition& e = presetEditions[c.edition];
     ClockLoopState loop;
     Messages messages;
-    ASSERT_EQ(loadGameFolderDay(p.name, c.runFlg, c.rinjiOpt, &loop, messages), 0) << joined(messages);
-    setClockHooks(ClockHooks{nullptr, [](int) {}});
+    ASSERT_EQ(loadGameFolderDay(p.name, c.runFlg, c.rinjiOpt, &loop, messages, e), 0) << joined(messages);
     DayOptions options;
     options.check = true;
     DaySummary s;
-    const int result = runDay(loop, options, &s);
-    setClockHooks(ClockHooks{nullptr, nullptr});
-    std::printf("%s, run mode %d, extra-train level %d: end %02d:%02d (%s), appeared %d, arrived %d, left %d\n", p.name,
-                c.runFlg, c.rinjiOpt, s.endMinute / 60, s.endMinute % 60, dayEndText(s.reason), s.appeared, s.arrived,
+    const int result = runDayWithoutWaits(loop, options, &s);
+    std::printf("%s%s, run mode %d, extra-train level %d: end %02d:%02d (%s), appeared %d, arrived %d, left %d\n",
+                e.filePrefix, p.name, c.runFlg, c.rinjiOpt, s.endMinute / 60, s.endMinute % 60, dayEndText(s.reason), s.appeared, s.arrived,
                 s.left);
     EXPECT_EQ(result, 0) << s.invariants.first;
     EXPECT_EQ(s.invariants.breaches, 0) << s.invariants.first;
@@ -72,15 +132,17 @@ TEST_P(DemoPresets, LoadsAndRunsToTheEndOfTheDay) {
     EXPECT_EQ(s.stuckWaiting, 0);
     EXPECT_EQ(s.stuckStill, 0);
     EXPECT_GT(s.arrived, 0);
-    EXPECT_FALSE(dir.exists("Re2022Userx.log") &&
-                 dir.read("Re2022Userx.log").find(cp932(u8"ＤＢ異常")) != std::string::npos);
+    const std::string log = std::string(e.filePrefix) + "x.log";
+    EXPECT_FALSE(dir.exists(log) && dir.read(log).find(cp932(u8"ＤＢ異常")) != std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Presets, DemoPresets,
                          ::testing::Values(PresetCase{1, 0, 0}, PresetCase{2, 1, 3}, PresetCase{3, 0, 2},
                                            PresetCase{4, 1, 1}, PresetCase{5, 0, 3}, PresetCase{6, 1, 0},
-                                           PresetCase{1, 1, 2}, PresetCase{4, 0, 1}, PresetCase{5, 1, 0}),
+                                           PresetCase{1, 1, 2}, PresetCase{4, 0, 1}, PresetCase{5, 1, 0},
+                                           PresetCase{0, 0, 0, 1}, PresetCase{1, 1, 1, 1}, PresetCase{5, 0, 2, 1}),
                          [](const ::testing::TestParamInfo<PresetCase>& info) {
-                             return std::string(presetTimes[info.param.preset].name) + "Mode" +
+                             return std::string(info.param.edition ? "Hx2019" : "") +
+                                    presetTimes[info.param.preset].name + "Mode" +
                                     std::to_string(info.param.runFlg) + "Level" + std::to_string(info.param.rinjiOpt);
                          });

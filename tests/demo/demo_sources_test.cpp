@@ -34,7 +34,7 @@ TEST_F(DemoSources, TheStationAndTimetablePassTheValidatorAndFitTheBlocks) {
 TEST_F(DemoSources, ARowBecomesARecordWithBothIdentitiesAndItsItinerary) {
     std::vector<TrainRecord> trains;
     Messages messages;
-    const std::string row = utf8(u8"T1,6,22,10:05,1,10:40,25,5+6x8,快,1234,M,しおかぜ,3,北浦,当駅止まり,特,1301,,あさぎり,5,"
+    const std::string row = utf8(u8"T1,6,22,10:05,1,10:40,25,33+3x8,急,1234,M,しおかぜ,3,北浦,当駅止まり,特,1301,,あさぎり,5,"
                             u8"白浜台,0,12@10:12/10000 2@10:30 +1620@10:35/2,,,,,,\n");
     ASSERT_EQ(timetableFaults(row, &trains, &messages), 0) << joined(messages);
     ASSERT_EQ(trains.size(), 1u);
@@ -49,12 +49,12 @@ TEST_F(DemoSources, ARowBecomesARecordWithBothIdentitiesAndItsItinerary) {
     EXPECT_EQ(t.schedDeparture, 640);
     EXPECT_EQ(t.exitLine, 25);
     EXPECT_EQ(t.carCount, 9);
-    EXPECT_EQ(t.cars[0], 5);
-    EXPECT_EQ(t.cars[8], 6);
+    EXPECT_EQ(t.cars[0], 33);
+    EXPECT_EQ(t.cars[8], 3);
     EXPECT_EQ(t.cars[9], 0);
-    EXPECT_EQ(t.arrivalService.kind, 1);
+    EXPECT_EQ(t.arrivalService.kind, 2);
     EXPECT_EQ(t.arrivalService.number, 1234);
-    EXPECT_EQ(std::string(t.arrivalService.prefix), cp932(u8"快"));
+    EXPECT_EQ(std::string(t.arrivalService.prefix), cp932(u8"急"));
     EXPECT_EQ(std::string(t.arrivalService.serviceName), cp932(u8"しおかぜ"));
     EXPECT_EQ(std::string(t.arrivalService.destName), cp932(u8"当駅止まり"));
     EXPECT_EQ(std::string(t.originName), cp932(u8"北浦"));
@@ -77,7 +77,7 @@ TEST_F(DemoSources, ARowBecomesARecordWithBothIdentitiesAndItsItinerary) {
 TEST_F(DemoSources, ASplitRowCarriesThePartToSplitOff) {
     std::vector<TrainRecord> trains;
     Messages messages;
-    const std::string row = utf8(u8"T2,0,26,09:00,4,09:06,23,1x10,特,31,,しおかぜ,2,白浜台,北浦,,,,,,,24,,28@09:10,"
+    const std::string row = utf8(u8"T2,0,26,09:00,4,09:06,23,3x6+1x4,特,31,,しおかぜ,2,白浜台,北浦,,,,,,,24,,28@09:10,"
                             u8"普,741,,,空港\n");
     ASSERT_EQ(timetableFaults(row, &trains, &messages), 0) << joined(messages);
     const TrainRecord& t = trains[0];
@@ -121,6 +121,57 @@ TEST_F(DemoSources, FaultyRowsAreNamedAndLeftOut) {
     Messages messages;
     EXPECT_GT(loadTimetable("id,class\n", &trains, messages), 0);
     EXPECT_NE(joined(messages).find("lacks the column"), std::string::npos);
+}
+
+// A train's cars show the kinds it runs as in service; the cars that a split
+// takes away show the part's kind; a set out of service keeps its colour.
+TEST_F(DemoSources, CarsThatShowAnotherKindThanTheTrainRunsAsAreRefused) {
+    struct Case {
+        const char8_t* cars;
+        const char8_t* kind;
+        const char8_t* dkind;   // blank: the arrival identity
+        const char8_t* action;
+        const char8_t* skind;   // blank: nothing splits off
+        const char8_t* refused; // nullptr: accepted; else in the message
+    } cases[] = {
+        {u8"1x4", u8"普", u8"", u8"0", u8"", nullptr},
+        {u8"2x4", u8"普", u8"", u8"0", u8"", u8"does not show 普通, which the train runs as"},
+        {u8"2x6", u8"快", u8"普", u8"0", u8"", u8"does not show 普通"},
+        {u8"3x6", u8"急", u8"特", u8"0", u8"", nullptr},
+        {u8"33x6", u8"特", u8"", u8"0", u8"", nullptr},
+        {u8"1x8", u8"臨", u8"", u8"0", u8"", nullptr},
+        {u8"2x8", u8"臨", u8"", u8"0", u8"", u8"does not show 臨時"},
+        {u8"4+6x14", u8"貨", u8"", u8"0", u8"", nullptr},
+        {u8"5", u8"単", u8"", u8"0", u8"", nullptr},
+        // Out of service: a deadhead keeps the colour of the service its set runs.
+        {u8"2x6", u8"回", u8"快", u8"0", u8"", nullptr},
+        {u8"1x6", u8"回", u8"快", u8"0", u8"", u8"does not show 快速"},
+        {u8"2x4", u8"回", u8"", u8"0", u8"", nullptr},
+        {u8"2x6", u8"試", u8"", u8"0", u8"", nullptr},
+        // Splits: 24 takes the rear four cars, 14 the front four.
+        {u8"3x6+1x4", u8"特", u8"", u8"24", u8"普", nullptr},
+        {u8"3x10", u8"特", u8"", u8"24", u8"普", u8"car 7 (code 3, built for 特急) does not show 普通, which the part split off"},
+        {u8"1x4+3x6", u8"特", u8"", u8"24", u8"普", u8"car 1 (code 1, built for 普通) does not show 特急"},
+        {u8"1x4+3x6", u8"特", u8"", u8"14", u8"普", nullptr},
+        {u8"1x4+3x6", u8"特", u8"", u8"10014", u8"普", nullptr},
+        {u8"1x4+3x6", u8"特", u8"", u8"114", u8"普", u8"car 1 (code 1, built for 普通) does not show 特急"},
+    };
+    for (const Case& c : cases) {
+        const std::u8string d = c.dkind, sk = c.skind;
+        const std::u8string row = u8"C1,0,26,09:00,4,09:06,23," + std::u8string(c.cars) + u8"," + c.kind +
+                                  u8",31,,,0,白浜台,北浦," + d + u8"," + (d.empty() ? u8"" : u8"32") + u8",,,,," +
+                                  c.action + u8",," + (sk.empty() ? u8"" : u8"28@09:10") + u8"," + sk + u8"," +
+                                  (sk.empty() ? u8"" : u8"741") + u8",,,\n";
+        std::vector<TrainRecord> trains;
+        Messages messages;
+        const int faults = timetableFaults(utf8(row.c_str()), &trains, &messages);
+        if (!c.refused) {
+            EXPECT_EQ(faults, 0) << utf8(row.c_str()) << joined(messages);
+            continue;
+        }
+        EXPECT_GT(faults, 0) << utf8(row.c_str());
+        EXPECT_NE(joined(messages).find(utf8(c.refused)), std::string::npos) << utf8(row.c_str()) << joined(messages);
+    }
 }
 
 TEST_F(DemoSources, StationFaultsAreNamed) {

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -41,6 +42,36 @@ TEST(ResolvePath, BackslashesAndCaseInsensitiveComponents) {
     EXPECT_STREQ(out, "SaveData/new.bin");
     EXPECT_TRUE(fileExists("SAVEDATA\\re2022userSU01.bin"));
     EXPECT_TRUE(folderExists("savedata"));
+}
+
+// A "\" in an absolute path (the folder the game runs in, a tool's argument)
+// is part of a folder's name; only the game's own relative names use it as a
+// separator.
+TEST(ResolvePath, AbsolutePathsKeepTheirBackslashes) {
+    TempDir dir;
+    const std::string folder = dir.path() + "/a\\b";
+    ASSERT_EQ(makeFolder(folder.c_str()), 0);
+    dir.write("a\\b/Re2022z.bin", "settings");
+    char out[sysPathMax];
+    ASSERT_EQ(resolvePath((folder + "/RE2022Z.BIN").c_str(), out, sizeof out), 0);
+    EXPECT_EQ(std::string(out), folder + "/Re2022z.bin");
+    ASSERT_EQ(resolvePath((folder + "/SaveData\\x.bin").c_str(), out, sizeof out), 0);
+    EXPECT_EQ(std::string(out), folder + "/SaveData\\x.bin");
+    ASSERT_EQ(resolvePath("a\\b\\re2022z.bin", out, sizeof out), 0);
+    EXPECT_STREQ(out, "a/b/re2022z.bin");  // a game name: folders a and b
+
+    EXPECT_TRUE(fileExists((folder + "/Re2022z.bin").c_str()));
+    EXPECT_TRUE(folderExists(folder.c_str()));
+    ASSERT_EQ(writeFileAtomically((folder + "/new.bin").c_str(), "new", 3), 0);
+    EXPECT_EQ(dir.read("a\\b/new.bin"), "new");
+    FileHandle f(openFile((folder + "/new.bin").c_str(), "rb"));
+    EXPECT_TRUE(f);
+    // The game's names inside such a folder.
+    ASSERT_EQ(chdir(folder.c_str()), 0);
+    ASSERT_EQ(makeFolder("SaveData"), 0);
+    ASSERT_EQ(writeFileAtomically("SaveData\\Re2022UsersU01.bin", "save", 4), 0);
+    EXPECT_EQ(dir.read("a\\b/SaveData/Re2022UsersU01.bin"), "save");
+    EXPECT_EQ(removeFile("SAVEDATA\\re2022userSU01.bin"), 0);
 }
 
 TEST(ResolvePath, TrailByteBackslashIsNotASeparator) {

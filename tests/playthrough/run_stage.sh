@@ -11,16 +11,21 @@
 #   "log TEXT" (UTF-8; the CP932 line must be among the stage's new log lines,
 #   in the order given for "log" lines) and "same-results STAGE" (the result
 #   table that this stage wrote to the log, from "結果" to "おわり", must be
-#   that of the earlier stage STAGE in the same folder, line for line).
+#   that of the earlier stage STAGE in the same folder, line for line), and
+#   "absent TEXT" (no new log line holds TEXT).
+# KH_GAME names the program in BIN_DIR to run (default Re2022; Hx2019 runs
+# edition 2019); its log is named by its file prefix.
 set -uo pipefail
 stage=$1 bin=$2 data=$3 folder=$4 script=$5 expected=$6 checks=$7
+game=${KH_GAME:-Re2022}
+log=${game:0:6}Userx.log
 
 fail() {
     echo "stage $stage: FAILED: $*"
     exit 1
 }
 
-[ -x "$bin/Re2022" ] || fail "no game program at $bin/Re2022"
+[ -x "$bin/$game" ] || fail "no game program at $bin/$game"
 [ -x "$bin/playscript" ] || fail "no script expander at $bin/playscript"
 [ -f "$checks" ] || fail "no checks file $checks"
 if [ ! -d "$folder" ]; then
@@ -37,11 +42,11 @@ cd "$folder" || fail "no game folder"
 # The program empties its log when it starts; a log that still begins with the
 # old one's bytes was appended to instead, and only its new bytes are the stage's.
 rm -f "log-before-$stage.txt"
-[ -f Re2022Userx.log ] && cp Re2022Userx.log "log-before-$stage.txt"
+[ -f "$log" ] && cp "$log" "log-before-$stage.txt"
 
 # A stage that never ends (a click that missed leaves a menu open) is stopped:
 # SIGTERM closes it as its window's close would, SIGKILL follows if that hangs.
-KH_BACKEND=headless KH_HEADLESS_SCRIPT="$PWD/script-$stage.txt" timeout -k 30 "${KH_STAGE_SECONDS:-1200}" "$bin/Re2022" >"stdout-$stage.txt" 2>"stderr-$stage.txt"
+KH_BACKEND=headless KH_HEADLESS_SCRIPT="$PWD/script-$stage.txt" timeout -k 30 "${KH_STAGE_SECONDS:-1200}" "$bin/$game" >"stdout-$stage.txt" 2>"stderr-$stage.txt"
 status=$?
 if grep -qE "ERROR: (Address|Leak)Sanitizer|runtime error:|SUMMARY: " "stderr-$stage.txt"; then
     head -40 "stderr-$stage.txt"
@@ -49,15 +54,15 @@ if grep -qE "ERROR: (Address|Leak)Sanitizer|runtime error:|SUMMARY: " "stderr-$s
 fi
 [ "$status" -ne 124 ] || fail "the program did not end within ${KH_STAGE_SECONDS:-1200} s"
 [ "$status" -eq "$expected" ] || fail "exit status $status, expected $expected"
-[ -f Re2022Userx.log ] || fail "no log written"
+[ -f "$log" ] || fail "no log written"
 
 before=0
 if [ -f "log-before-$stage.txt" ]; then
     size=$(stat -c %s "log-before-$stage.txt")
-    cmp -s -n "$size" "log-before-$stage.txt" Re2022Userx.log && before=$size
+    cmp -s -n "$size" "log-before-$stage.txt" "$log" && before=$size
     rm -f "log-before-$stage.txt"
 fi
-tail -c +"$((before + 1))" Re2022Userx.log | iconv -f CP932 -t UTF-8 >"log-$stage.txt" ||
+tail -c +"$((before + 1))" "$log" | iconv -f CP932 -t UTF-8 >"log-$stage.txt" ||
     fail "the log's new lines are not code page 932"
 # The result table of a stage's log, without the time stamps.
 results() {
@@ -77,6 +82,10 @@ while IFS= read -r line; do
             at=$(tail -n +"$from" "log-$stage.txt" | grep -nF -m1 -- "$text" | cut -d: -f1)
             [ -n "$at" ] || fail "log line missing (in order): $text"
             from=$((from + at))
+            ;;
+        "absent "*)
+            text=${line#absent }
+            ! grep -qF -- "$text" "log-$stage.txt" || fail "log line present: $(grep -F -m1 -- "$text" "log-$stage.txt")"
             ;;
         "same-results "*)
             other=${line#same-results }

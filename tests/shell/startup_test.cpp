@@ -131,9 +131,9 @@ TEST(GameProgram, NormalNameRunsAPassAndLogsItsStart) {
 TEST(GameProgram, MissingStartDataEndsWith255) {
     TempDir dir;
     dir.write("Re2022k.cnf", keyFileText(makeTestKeys(11)));
-    dir.write("SaveData/Re2022UsersU10.bin.Ab12Cd", "a save killed while it was written");
+    dir.write("SaveData/Re2022UsersU10.bin.kh-writing.Ab12Cd", "a save killed while it was written");
     EXPECT_EQ(runGameAs("Re2022"), 255);
-    EXPECT_FALSE(dir.exists("SaveData/Re2022UsersU10.bin.Ab12Cd"));  // removed at start
+    EXPECT_FALSE(dir.exists("SaveData/Re2022UsersU10.bin.kh-writing.Ab12Cd"));  // removed at start
     const std::string message = utf8(u8"必須ファイル：Re2022b.binがオープンできません。");
     EXPECT_NE(dir.read("Re2022Userx.log").find(cp932(u8"必須ファイル：Re2022b.binがオープンできません。")),
               std::string::npos);
@@ -143,20 +143,21 @@ TEST(GameProgram, MissingStartDataEndsWith255) {
 // A folder where a first game runs: its key file, its half-written save and
 // its log, with its lock held while the object lives.
 struct FirstGame {
+    static constexpr const char* savePath = "SaveData/Re2022UsersU02.bin.kh-writing.Ab12Cd";
     static constexpr const char* save = "the first game's save, half written";
     static constexpr const char* log = "the first game's log\r\n";
     InstanceLock lock;
 
     explicit FirstGame(const TempDir& dir) {
         dir.write("Re2022k.cnf", keyFileText(makeTestKeys(11)));
-        dir.write("SaveData/Re2022UsersU02.bin.Ab12Cd", save);
+        dir.write(savePath, save);
         dir.write("Re2022Userx.log", log);
         EXPECT_EQ(makeFolder("Temp"), 0);
         EXPECT_EQ(lock.acquire("Temp\\instance.lock"), InstanceLock::acquired);
     }
     // Its save and its log are as it left them.
     static void expectUntouched(const TempDir& dir) {
-        EXPECT_EQ(dir.read("SaveData/Re2022UsersU02.bin.Ab12Cd"), save);
+        EXPECT_EQ(dir.read(savePath), save);
         EXPECT_EQ(dir.read("Re2022Userx.log"), log);
     }
 };
@@ -173,7 +174,7 @@ TEST(GameProgram, ASecondGameInTheSameFolderIsRefused) {
     first.lock.release();
     std::filesystem::remove("Re2022");
     EXPECT_EQ(runGameAs("Re2022"), 255);  // no start data here
-    EXPECT_FALSE(dir.exists("SaveData/Re2022UsersU02.bin.Ab12Cd"));
+    EXPECT_FALSE(dir.exists(FirstGame::savePath));
     EXPECT_NE(dir.read("Re2022Userx.log").find(cp932(u8"必須ファイル：Re2022b.binがオープンできません。")),
               std::string::npos);
 }

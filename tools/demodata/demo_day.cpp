@@ -47,12 +47,17 @@ DemoDayRun runDemoDay(ClockLoopState& loop) {
         watch.live[t] = TrainDB[t].state != stateFree;
     }
     watch.run = &run;
-    setClockHooks(ClockHooks{nullptr, [](int) {}});
     DayOptions options;
     options.check = true;
     options.onPass = watchArrivals;
     options.context = &watch;
-    run.result = runDay(loop, options, &run.summary);
-    setClockHooks(ClockHooks{nullptr, nullptr});
+    run.result = runDayWithoutWaits(loop, options, &run.summary);
     return run;
+}
+
+int runDayWithoutWaits(ClockLoopState& loop, const DayOptions& options, DaySummary* summary) {
+    setClockHooks(ClockHooks{nullptr, [](int) {}});
+    const int result = runDay(loop, options, summary);
+    setClockHooks(ClockHooks{nullptr, nullptr});
+    return result;
 }

@@ -13,3 +13,6 @@ struct DemoDayRun {
 
 // Runs the day to its end with the invariant check after every pass.
 DemoDayRun runDemoDay(ClockLoopState& loop);
+
+// runDay with the real clock's waits skipped (the passes are not paced).
+int runDayWithoutWaits(ClockLoopState& loop, const DayOptions& options, DaySummary* summary);

@@ -1,5 +1,7 @@
 #include "demo_presets.h"
 
+#include "demo_day.h"
+
 #include <unistd.h>
 
 #include <cstring>
@@ -7,7 +9,6 @@
 #include "data/data_worker.h"
 #include "data/game_file.h"
 #include "data/key_file.h"
-#include "platform/sys/clock.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
 #include "play/day_setup.h"
@@ -16,6 +17,8 @@
 
 const PresetTime presetTimes[7] = {{"U0", 4 * 60 + 20}, {"U1", 8 * 60},  {"U2", 10 * 60}, {"U3", 12 * 60},
                                    {"U4", 15 * 60},      {"U5", 18 * 60}, {"U6", 20 * 60}};
+
+const PresetEdition presetEditions[2] = {{"Re2022User", editionYearDefault}, {"Hx2019User", 2019}};
 
 namespace {
 
@@ -70,7 +73,8 @@ void savePresetsOnTime(void* context, int minute) {
 
 }  // namespace
 
-int loadGameFolderDay(const char* preset, int runFlg, int rinjiOpt, ClockLoopState* loop, Messages& messages) {
+int loadGameFolderDay(const char* preset, int runFlg, int rinjiOpt, ClockLoopState* loop, Messages& messages,
+                      const PresetEdition& edition) {
     char error[256];
     if (openGameFolder("demodata", 0, error, sizeof error) != 0) {
         char text[768];
@@ -78,6 +82,8 @@ int loadGameFolderDay(const char* preset, int runFlg, int rinjiOpt, ClockLoopSta
         messages.push_back(std::string("the game folder cannot be opened: ") + text);
         return -1;
     }
+    copyText(filePrefix, filePrefixSize, edition.filePrefix);
+    editionYear = edition.year;
     DayChoice choice;
     choice.runFlg = runFlg;
     choice.rinjiOpt = rinjiOpt;
@@ -90,6 +96,31 @@ int loadGameFolderDay(const char* preset, int runFlg, int rinjiOpt, ClockLoopSta
     return 0;
 }
 
+namespace {
+
+// The presets of one edition: its day from the start data, saved at each start minute.
+int writeEditionPresets(const PresetEdition& edition, Messages& messages) {
+    ClockLoopState loop;
+    if (loadGameFolderDay(nullptr, 0, noExtraLevel, &loop, messages, edition) != 0) return -1;
+    PresetRun run{0, 0, &messages};
+    DayOptions options;
+    options.onMinute = savePresetsOnTime;
+    options.context = &run;
+    DaySummary summary;
+    runDayWithoutWaits(loop, options, &summary);
+    stopDataWorker();
+    setDataWorkerHooks(DataWorkerHooks{});
+    clearKeyTexts(&keyTexts);
+    if (run.next < 7) {
+        messages.push_back(std::string("the day of edition ") + std::to_string(edition.year) +
+                           " ended before the start time of preset " + presetTimes[run.next].name);
+        return -1;
+    }
+    return run.failed ? -1 : 0;
+}
+
+}  // namespace
+
 int writePresets(const std::string& outDir, Messages& messages) {
     FolderGuard guard;
     if (chdir(outDir.c_str()) != 0) {
@@ -97,26 +128,17 @@ int writePresets(const std::string& outDir, Messages& messages) {
         return -1;
     }
     makeFolder("user");
-    ClockLoopState loop;
-    if (loadGameFolderDay(nullptr, 0, noExtraLevel, &loop, messages) != 0) return -1;
-    setClockHooks(ClockHooks{nullptr, [](int) {}});
-    PresetRun run{0, 0, &messages};
-    DayOptions options;
-    options.onMinute = savePresetsOnTime;
-    options.context = &run;
-    DaySummary summary;
-    runDay(loop, options, &summary);
-    setClockHooks(ClockHooks{nullptr, nullptr});
-    stopDataWorker();
-    setDataWorkerHooks(DataWorkerHooks{});
-    clearKeyTexts(&keyTexts);
-    // The run's own log is no part of the game folder.
-    char log[64];
-    formatText(log, sizeof log, "%sx.log", filePrefix);
-    removeFile(log);
-    if (run.next < 7) {
-        messages.push_back(std::string("the day ended before the start time of preset ") + presetTimes[run.next].name);
-        return -1;
+    int result = 0;
+    for (const PresetEdition& edition : presetEditions)
+        if (writeEditionPresets(edition, messages) != 0) result = -1;
+    // The runs' own logs are no part of the game folder (the start data is
+    // read under the game's prefix before an edition's own is set).
+    for (const PresetEdition& edition : presetEditions) {
+        char log[64];
+        formatText(log, sizeof log, "%sx.log", edition.filePrefix);
+        removeFile(log);
     }
-    return run.failed ? -1 : 0;
+    copyText(filePrefix, filePrefixSize, presetEditions[0].filePrefix);
+    editionYear = presetEditions[0].year;
+    return result;
 }

@@ -15,13 +15,29 @@ struct PresetTime {
 // U0 04:20, U1 08:00, U2 10:00, U3 12:00, U4 15:00, U5 18:00, U6 20:00.
 extern const PresetTime presetTimes[7];
 
+// An edition the game folder serves: the file prefix its presets are named
+// by ("user\<prefix>U1.bin") and its year, which sets the ticks of a game
+// minute, so each edition's presets hold its own day.
+struct PresetEdition {
+    const char* filePrefix;
+    int year;
+};
+// The game's own edition (Re2022) first, then edition 2019, which the link
+// Hx2019 beside the game runs.
+extern const PresetEdition presetEditions[2];
+
 // The game folder's day through the game's set-up: key file and start data
 // from the working folder, then the preset `preset` ("U0".."U6", or null for
 // the start data alone at 03:00), with run mode and extra-train level set;
-// the deferred-data worker runs inline. Returns 0, or -1 with a message.
-int loadGameFolderDay(const char* preset, int runFlg, int rinjiOpt, ClockLoopState* loop, Messages& messages);
+// the deferred-data worker runs inline. The edition (the game's own unless
+// given) names the preset files and sets the year. Returns 0, or -1 with a
+// message.
+int loadGameFolderDay(const char* preset, int runFlg, int rinjiOpt, ClockLoopState* loop, Messages& messages,
+                      const PresetEdition& edition = presetEditions[0]);
 
 // In the game folder `outDir` (which holds the start data and the key file):
-// runs the day from 03:00 in run mode 0 with every extra train and writes
-// user\ with the presets U0..U6. Returns 0, or -1 with a message.
+// for each edition, runs the day from 03:00 in that edition in run mode 0
+// with every extra train and writes user\ with its presets U0..U6. The
+// edition year is the game's own again afterwards. Returns 0, or -1 with a
+// message.
 int writePresets(const std::string& outDir, Messages& messages);

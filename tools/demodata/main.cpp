@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
     if (loadDemoSources(source, &data, messages) != 0) return report(messages, "reading data/demo");
     if (writeStartDataFolder(source, out, data, messages) != 0) return report(messages, "writing the game folder");
     if (writePresets(out, messages) != 0) return report(messages, "making the start presets");
-    std::printf("demodata: %zu trains (%zu in tdA, %zu in tdB) and the presets U0..U6 written to %s\n", data.tdA.size() + data.tdB.size(),
+    std::printf("demodata: %zu trains (%zu in tdA, %zu in tdB) and the presets U0..U6 of each edition written to %s\n", data.tdA.size() + data.tdB.size(),
                 data.tdA.size(), data.tdB.size(), out);
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <map>
 #include <sstream>
 
+#include "demo_cars.h"
 #include "tables/global_data.h"
 #include "sim/train_table.h"
 
@@ -190,6 +191,10 @@ TrainRecord recordOf(RowReader& rd) {
         rd.text("ssuffix", s.suffix, sizeof s.suffix);
         rd.text("sname", s.serviceName, sizeof s.serviceName);
         rd.text("sdest", s.destName, sizeof s.destName);
+    }
+    if (rd.faults == 0) {
+        const std::string shown = carsShowingOtherKind(r);
+        if (!shown.empty()) rd.fail("cars \"" + rd.row["cars"] + "\": " + shown);
     }
     return r;
 }

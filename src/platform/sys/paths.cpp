@@ -69,6 +69,8 @@ int exeBaseName(const char* argv0, char* out, std::size_t outSize) {
 
 int resolvePath(const char* path, char* out, std::size_t outSize) {
     if (!path || outSize == 0) return -1;
+    // Only the game's own names, which are relative, use "\" as a separator.
+    const bool gameName = path[0] != '/';
     char plain[sysPathMax];
     std::size_t n = 0;
     bool trail = false;
@@ -79,7 +81,7 @@ int resolvePath(const char* path, char* out, std::size_t outSize) {
             trail = false;
         } else {
             trail = isCp932LeadByte(static_cast<unsigned char>(c));
-            if (c == '\\') c = '/';
+            if (c == '\\' && gameName) c = '/';
         }
         plain[n++] = c;
     }
@@ -204,6 +206,12 @@ int renameFile(const char* from, const char* to) {
     return std::rename(a, b) == 0 ? 0 : -1;
 }
 
+bool regularFileEntry(const char* path) {
+    char resolved[sysPathMax];
+    struct stat st;
+    return resolvePath(path, resolved, sizeof resolved) == 0 && ::lstat(resolved, &st) == 0 && S_ISREG(st.st_mode);
+}
+
 bool fileExists(const char* path) {
     char resolved[sysPathMax];
     struct stat st;
@@ -216,11 +224,27 @@ bool folderExists(const char* path) {
     return resolvePath(path, resolved, sizeof resolved) == 0 && ::stat(resolved, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+std::size_t temporaryNameTargetLength(const char* name) {
+    // mkstemp's six characters: letters and digits.
+    constexpr std::size_t randomLength = 6;
+    constexpr std::size_t markerLength = sizeof temporaryFileMarker - 1;
+    const std::size_t length = std::strlen(name);
+    if (length <= markerLength + randomLength) return 0;
+    const std::size_t target = length - randomLength - markerLength;
+    if (std::memcmp(name + target, temporaryFileMarker, markerLength) != 0) return 0;
+    for (std::size_t i = length - randomLength; i < length; ++i) {
+        const char c = name[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return 0;
+    }
+    return target;
+}
+
 int writeFileAtomically(const char* path, const void* data, std::size_t size) {
     char target[sysPathMax];
     if (resolvePath(path, target, sizeof target) != 0) return -1;
-    char temp[sysPathMax + 16];
-    if (std::snprintf(temp, sizeof temp, "%s.XXXXXX", target) >= static_cast<int>(sizeof temp)) return -1;
+    char temp[sysPathMax + sizeof temporaryFileMarker + 8];
+    if (std::snprintf(temp, sizeof temp, "%s%sXXXXXX", target, temporaryFileMarker) >= static_cast<int>(sizeof temp))
+        return -1;
     const int fd = ::mkstemp(temp);
     if (fd < 0) return -1;
     ::fchmod(fd, 0644);

@@ -1,6 +1,9 @@
-// Paths of the game's files. The game names its files Windows-style ("SaveData\x.bin");
-// here "\" becomes "/", and a component that does not exist as written is looked
-// up in its folder without regard to ASCII case.
+// Paths of the game's files. The game names its files Windows-style, relative to
+// the folder it runs in ("SaveData\x.bin"); in those names "\" becomes "/". An
+// absolute path ("/home/a\b/game/x.bin": the working folder, a tool's argument)
+// is the file system's own, and a "\" in it is part of a folder's name. In both,
+// a component that does not exist as written is looked up in its folder without
+// regard to ASCII case.
 #pragma once
 #include <cstddef>
 #include <cstdio>
@@ -11,8 +14,9 @@ constexpr std::size_t sysPathMax = 1024;
 // Returns 0, or -1 when the name is empty or does not fit.
 int exeBaseName(const char* argv0, char* out, std::size_t outSize);
 
-// Maps a game path to the file system. Returns 0, or -1 when it does not fit.
-// The result need not exist (a file about to be created keeps its last name).
+// Maps a game path (or an absolute path) to the file system. Returns 0, or -1
+// when it does not fit. The result need not exist (a file about to be created
+// keeps its last name).
 int resolvePath(const char* path, char* out, std::size_t outSize);
 
 // fopen on a resolved path; the mode may carry "t" (ignored: files are binary).
@@ -42,6 +46,20 @@ bool namesEqualIgnoringCase(const char* a, const char* b);
 // Writes `size` bytes to `path` by temporary file, flush and rename, so a failed
 // write leaves the previous file whole. Returns 0, or -1.
 int writeFileAtomically(const char* path, const void* data, std::size_t size);
+
+// The temporary file of writeFileAtomically is named after its target: the
+// target's name, this marker and six letters or digits
+// ("Re2022UsersU01.bin.kh-writing.Ab3xZ9"), a name no copy of a file takes by
+// chance, so that a writer killed half way leaves a file that can be told apart.
+constexpr char temporaryFileMarker[] = ".kh-writing.";
+
+// When `name` (a name without folder) is such a temporary name, the length of
+// the target's name in front of the marker; otherwise 0.
+std::size_t temporaryNameTargetLength(const char* name);
+
+// True when the entry itself is a regular file: not a folder, FIFO or device,
+// and not a link, whatever it points to.
+bool regularFileEntry(const char* path);
 
 // Owns a FILE*.
 class FileHandle {

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -39,28 +40,30 @@ protected:
         std::filesystem::copy(data, dir->path(), std::filesystem::copy_options::recursive);
         std::filesystem::create_directories(std::filesystem::path(dir->path()) / "SaveData");
     }
-    // Runs the program with `script`; its exit status.
+    // Runs the program with `script` in the game folder `folder` (the
+    // working directory); its exit status.
     int run(const std::string& script) {
-        dir->write("script.txt", script);
+        dir->write(folder + "script.txt", script);
         const std::string command =
             "KH_BACKEND=headless KH_HEADLESS_SCRIPT=script.txt " + binDir + "/Re2022 >stdout.txt 2>stderr.txt";
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
-    std::string log() const { return dir->read("Re2022Userx.log"); }
+    std::string log() const { return dir->read(folder + "Re2022Userx.log"); }
     static int count(const std::string& text, const std::string& part) {
         int n = 0;
         for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
         return n;
     }
     void expectNoSanitizerReport() const {
-        const std::string err = dir->read("stderr.txt");
+        const std::string err = dir->read(folder + "stderr.txt");
         for (const char* mark : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:", "SUMMARY: "})
             EXPECT_EQ(err.find(mark), std::string::npos) << err.substr(0, 2000);
     }
 
     std::string binDir;
     std::unique_ptr<TempDir> dir;
+    std::string folder;  // the game folder under dir, with its "/"; empty: dir itself
 };
 
 struct FatalCase {
@@ -144,6 +147,26 @@ TEST_F(GameProgramSetUp, ItsSaveAndOperationLogNameTheDayOnTheirCards) {
         EXPECT_EQ(textOf(texts, slotLineBytes), cp932(u8"通常実行，04:20開始"));
         EXPECT_EQ(textOf(texts + slotLineBytes, slotLineBytes).rfind(cp932(u8"臨時列車：多，自動"), 0), 0u);
     }
+}
+
+// The game under a folder whose path holds a "\", a space and Japanese
+// letters: it opens its asset archive, starts a day from the title menu (Enter)
+// and saves it into slot 11 when its window is closed during play.
+TEST_F(GameProgramSetUp, StartsUnderAFolderWhosePathHoldsABackslash) {
+    folder = utf8(u8"霧浜 a\\b/game/");
+    const std::filesystem::path game = std::filesystem::path(dir->path()) / folder;
+    std::filesystem::create_directories(game / "SaveData");
+    std::filesystem::copy(std::filesystem::path(binDir) / ".." / "gamedata", game,
+                          std::filesystem::copy_options::recursive);
+    ASSERT_EQ(chdir(game.c_str()), 0);
+    EXPECT_EQ(run("5000 key 28 1\n5050 key 28 0\n9000 close\n"), 255);
+    ASSERT_EQ(chdir(dir->path().c_str()), 0);
+    expectNoSanitizerReport();
+    const std::string l = log();
+    EXPECT_EQ(l.find(cp932(u8"必須ファイル")), std::string::npos) << l.substr(0, 2000);
+    EXPECT_NE(l.find(cp932(u8"ゲームを開始しました。")), std::string::npos);
+    EXPECT_TRUE(dir->exists(folder + "SaveData/Re2022UsersU11.bin"));
+    EXPECT_FALSE(dir->exists("SaveData/Re2022UsersU11.bin"));
 }
 
 }  // namespace
