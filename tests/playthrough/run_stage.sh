@@ -44,8 +44,9 @@ cd "$folder" || fail "no game folder"
 rm -f "log-before-$stage.txt"
 [ -f "$log" ] && cp "$log" "log-before-$stage.txt"
 
-# A stage that never ends (a click that missed leaves a menu open) is stopped.
-KH_BACKEND=headless KH_HEADLESS_SCRIPT="$PWD/script-$stage.txt" timeout "${KH_STAGE_SECONDS:-1200}" "$bin/$game" >"stdout-$stage.txt" 2>"stderr-$stage.txt"
+# A stage that never ends (a click that missed leaves a menu open) is stopped:
+# SIGTERM closes it as its window's close would, SIGKILL follows if that hangs.
+KH_BACKEND=headless KH_HEADLESS_SCRIPT="$PWD/script-$stage.txt" timeout -k 30 "${KH_STAGE_SECONDS:-1200}" "$bin/$game" >"stdout-$stage.txt" 2>"stderr-$stage.txt"
 status=$?
 if grep -qE "ERROR: (Address|Leak)Sanitizer|runtime error:|SUMMARY: " "stderr-$stage.txt"; then
     head -40 "stderr-$stage.txt"

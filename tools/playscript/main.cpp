@@ -4,7 +4,8 @@
 // menus' boxes, so that a layout change moves the clicks with it.
 //   playscript FOLDER SCRIPT   writes the expanded script to stdout
 // A click is a move and a press at <ms> and the release 100 ms later. Key,
-// close and dump lines pass unchanged; comments and blank lines are dropped.
+// close, signal and dump lines pass unchanged; comments and blank lines are
+// dropped.
 // A line with raw pointer coordinates is refused.
 #include "script_targets.h"
 

@@ -9,7 +9,9 @@ constexpr int mouseButtonMiddle = 4;
 constexpr int mouseEventPress = 0;
 constexpr int mouseEventRelease = 1;
 
-// Fills 256 bytes, 1 for each key held. 0, or -1.
+// Fills 256 bytes, 1 for each key held now or pressed since the previous
+// call (a tap shorter than the time between two reads is not lost: it reads
+// as held once). 0, or -1.
 int GetAllKeyStates(char* keys);
 // Takes the oldest button event: 0, or -1 when the queue is empty.
 int PopMouseEvent(int* button, int* x, int* y, int* kind);

@@ -18,6 +18,7 @@
 #include "shell/pass_state.h"
 #include "shell/screens/list_pages.h"
 #include "shell/screens/menu_resources.h"
+#include "shell/screens/pass_exits.h"
 #include "shell/screens/title_menu_draw.h"
 #include "tables/global_data.h"
 #include "tables/run_mode.h"
@@ -271,6 +272,7 @@ void quitMenu() {
 }
 
 void windowClosed() {
+    logTerminationSignal();
     stopSoundWorker();
     saveEnvironment();
     logAlways("メニュー画面が閉じられました。");
