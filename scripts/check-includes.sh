@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Checks the rooms of design.md, so that every room uses only rooms below it:
-#   1. the includes of src/, room by room and, where the diagram says so,
+# Checks the rooms of docs/design.md ("The include check" there lists these
+# rules; change both together), so that every room uses only rooms below it:
+#   1. the includes of src/, room by room and, where the rules name headers,
 #      header by header;
 #   2. the includes of tools/, bench/, fuzz/ and tests/: each folder may use
 #      the rooms that its CMake targets link;
