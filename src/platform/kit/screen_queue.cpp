@@ -1,3 +1,4 @@
+// The screen's queue of draws and what its tiles keep (see screen_queue.h).
 #include "platform/kit/screen_queue.h"
 
 #include "platform/kit/image.h"
@@ -41,9 +42,6 @@ struct Tiles {
     std::uint64_t hash[tileCount] = {};
     bool valid[tileCount] = {};
 };
-
-// Bumped for every draw of a movie, whose pixels move on by themselves.
-std::atomic<std::uint64_t> uniques{0};
 
 Tiles& tiles() {
     static auto* t = new Tiles();
@@ -160,9 +158,8 @@ void queueScreenDraw(QueuedDraw draw, const char* text, std::size_t textLength) 
     {
         Queue& q = queue();
         std::lock_guard<std::mutex> g(q.lock);
-        if (text) {
-            draw.textAt = static_cast<std::uint32_t>(q.texts.size());
-            draw.textLength = static_cast<std::uint32_t>(textLength);
+        if (auto* t = std::get_if<TextDraw>(&draw.args); t && text) {
+            t->text.at = static_cast<std::uint32_t>(q.texts.size());
             q.texts.append(text, textLength);
             q.texts.push_back('\0');
         }
@@ -172,8 +169,8 @@ void queueScreenDraw(QueuedDraw draw, const char* text, std::size_t textLength) 
     if (full) resolveScreen();
 }
 
-const char* queuedDrawText(const QueuedDraw& draw) {
-    return textsBeingMade ? textsBeingMade->c_str() + draw.textAt : "";
+const char* queuedDrawText(const QueuedText& text) {
+    return textsBeingMade ? textsBeingMade->c_str() + text.at : "";
 }
 
 bool screenDrawWindow(ScreenBox* out) {
@@ -242,20 +239,4 @@ void setScreenQueueing(bool on) {
         std::lock_guard<std::mutex> made(t.lock);
         std::fill(std::begin(t.valid), std::end(t.valid), false);
     }
-}
-
-bool imageShape(int handle, ImageShape* out) {
-    ImageFigures ref;
-    if (!findImageFigures(handle, &ref)) return false;
-    out->w = ref.w;
-    out->h = ref.h;
-    out->vx0 = ref.clipX0 - ref.ox;
-    out->vy0 = ref.clipY0 - ref.oy;
-    out->vx1 = std::max(ref.clipX1 - ref.ox, out->vx0);
-    out->vy1 = std::max(ref.clipY1 - ref.oy, out->vy0);
-    const std::uint64_t unique = ref.movie ? uniques.fetch_add(1, std::memory_order_relaxed) + 1 : 0;
-    out->key = keyOfInts(0x243F6A8885A308D3u,
-                         {static_cast<long long>(ref.serial), static_cast<long long>(ref.changes), ref.ox, ref.oy,
-                          ref.w, ref.h, out->vx0, out->vy0, out->vx1, out->vy1, static_cast<long long>(unique)});
-    return true;
 }
