@@ -50,7 +50,7 @@ bool currentSurface(Surface* out) {
     std::shared_ptr<PixelBuffer> buf;
     int ox = 0, oy = 0, w = 0, h = 0;
     if (t == drawTargetBackBuffer) {
-        buf = screenBuffer();
+        buf = screenBeingDrawn();
         w = buf->w;
         h = buf->h;
         // While the queue is made, a window of the screen.

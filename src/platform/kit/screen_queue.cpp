@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -51,6 +54,21 @@ Tiles& tiles() {
 thread_local bool making = false;
 thread_local ScreenBox window;
 thread_local const std::string* textsBeingMade = nullptr;
+
+// The check mode: a shadow of the screen on which every queued draw is also
+// made at once, and the frames presented over the program's life.
+struct Check {
+    std::atomic<bool> on{false};
+    std::shared_ptr<PixelBuffer> shadow;
+    std::atomic<std::uint64_t> frames{0};
+};
+
+Check& check() {
+    static auto* c = new Check();
+    return *c;
+}
+
+thread_local bool drawingShadow = false;
 
 bool intersects(const ScreenBox& a, const ScreenBox& b) {
     return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
@@ -141,13 +159,64 @@ void drawRectangle(const std::vector<QueuedDraw>& draws, const std::vector<int>&
         if (intersects(draws[i].box, r)) draws[i].replay(draws[i], r.x0, r.y0);
 }
 
+// Makes a draw at once on the check mode's shadow, as it is made when
+// queueing is off.
+void drawOnShadow(const QueuedDraw& draw, const char* text, std::size_t textLength) {
+    QueuedDraw once = draw;
+    std::string onlyText;
+    if (auto* t = std::get_if<TextDraw>(&once.args); t && text) {
+        onlyText.assign(text, textLength);
+        t->text.at = 0;
+    }
+    const std::string* texts = textsBeingMade;
+    textsBeingMade = &onlyText;
+    drawingShadow = true;
+    once.replay(once, 0, 0);
+    drawingShadow = false;
+    textsBeingMade = texts;
+}
+
+// The shadow made the same as the screen, where the two may part: when the
+// queue starts, ends or is switched back on.
+void copyScreenToShadow() {
+    Check& c = check();
+    if (!c.on.load(std::memory_order_relaxed)) return;
+    const auto screen = screenBuffer();
+    std::memcpy(c.shadow->px.data(), screen->px.data(), screen->px.size() * sizeof(std::uint32_t));
+}
+
+// Compares the screen just made with the shadow; a difference ends the
+// program with a line naming the frame and the first pixel that differs.
+void compareWithShadow() {
+    Check& c = check();
+    const auto screen = screenBuffer();
+    const std::uint32_t* made = screen->px.data();
+    const std::uint32_t* once = c.shadow->px.data();
+    const std::size_t n = screen->px.size();
+    if (std::memcmp(made, once, n * sizeof(std::uint32_t)) == 0) return;
+    std::size_t first = 0;
+    while (made[first] == once[first]) ++first;
+    std::size_t differing = 0;
+    for (std::size_t i = first; i < n; ++i) differing += made[i] != once[i];
+    std::fprintf(stderr,
+                 "kit: screen queue check: the screen made for frame %llu differs from drawing at once in %zu "
+                 "pixels, first at (%d, %d): %08X made from the queue, %08X at once\n",
+                 static_cast<unsigned long long>(c.frames.load()), differing, static_cast<int>(first % kitScreenWidth),
+                 static_cast<int>(first / kitScreenWidth), static_cast<unsigned>(made[first]),
+                 static_cast<unsigned>(once[first]));
+    std::fflush(stderr);
+    std::abort();
+}
+
 }  // namespace
 
 bool queueingScreenDraws() {
-    return !making && GetDrawTarget() == drawTargetBackBuffer && queue().on.load(std::memory_order_relaxed);
+    return !making && !drawingShadow && GetDrawTarget() == drawTargetBackBuffer &&
+           queue().on.load(std::memory_order_relaxed);
 }
 
 void queueScreenDraw(QueuedDraw draw, const char* text, std::size_t textLength) {
+    if (check().on.load(std::memory_order_relaxed)) drawOnShadow(draw, text, textLength);
     draw.box = onScreen(draw.box);
     if (draw.box.empty()) return;
     draw.cover = onScreen(draw.cover);
@@ -178,6 +247,8 @@ bool screenDrawWindow(ScreenBox* out) {
     *out = window;
     return true;
 }
+
+std::shared_ptr<PixelBuffer> screenBeingDrawn() { return drawingShadow ? check().shadow : screenBuffer(); }
 
 void resolveScreen() {
     if (making) return;
@@ -212,11 +283,17 @@ void resolveScreen() {
     SetDrawTarget(target);
     textsBeingMade = nullptr;
     making = false;
+    if (check().on.load(std::memory_order_relaxed)) compareWithShadow();
     draws.clear();
     texts.clear();
     std::lock_guard<std::mutex> g(q.lock);
     q.spareDraws.swap(draws);
     q.spareTexts.swap(texts);
+}
+
+void resolveScreenForPresent() {
+    resolveScreen();
+    check().frames.fetch_add(1, std::memory_order_relaxed);
 }
 
 void forgetScreen() {
@@ -229,14 +306,23 @@ void forgetScreen() {
     Tiles& t = tiles();
     std::lock_guard<std::mutex> made(t.lock);
     std::fill(std::begin(t.valid), std::end(t.valid), false);
+    copyScreenToShadow();
+}
+
+void startScreenQueue() {
+    Check& c = check();
+    const char* on = std::getenv("KH_SCREEN_QUEUE_CHECK");
+    c.on.store(on && *on && std::strcmp(on, "0") != 0);
+    if (c.on.load() && !c.shadow) c.shadow = newPixelBuffer(kitScreenWidth, kitScreenHeight, false, 0xFF000000u);
+    forgetScreen();
 }
 
 void setScreenQueueing(bool on) {
     resolveScreen();
-    queue().on.store(on);
-    if (!on) {
-        Tiles& t = tiles();
-        std::lock_guard<std::mutex> made(t.lock);
-        std::fill(std::begin(t.valid), std::end(t.valid), false);
-    }
+    const bool was = queue().on.exchange(on);
+    Tiles& t = tiles();
+    std::lock_guard<std::mutex> made(t.lock);
+    if (!on) std::fill(std::begin(t.valid), std::end(t.valid), false);
+    // Draws made at once went to the screen alone.
+    if (on && !was) copyScreenToShadow();
 }

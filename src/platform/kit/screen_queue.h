@@ -29,6 +29,13 @@
 //   queued draw of a movie shows the frame due when the screen is made.
 // - Keys are 64-bit hashes; two different sets of draws with the same hash
 //   on a tile would keep a stale tile. That chance is accepted.
+//
+// The check mode (KH_SCREEN_QUEUE_CHECK=1 in the environment when the kit
+// starts) also makes every queued draw at once on a shadow of the screen and
+// compares the two whenever the queue is made. A difference is written to
+// stderr, naming the frame (counted over the program's presents, as the
+// headless backend's frame dumps are) and the first pixel that differs, and
+// the program aborts.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -37,6 +44,8 @@
 
 #include "platform/kit/image.h"
 #include "platform/kit/queued_draws.h"
+
+struct PixelBuffer;
 
 // The screen's tiles, row by row.
 constexpr int screenTileSide = 32;
@@ -88,7 +97,8 @@ QueuedDraw queuedDrawOf(const K& kind, const ScreenBox& box, const ScreenBox& co
 }
 
 // Whether a draw on the current target is to be queued now: the target is
-// the back buffer, queueing is on, and this thread is not making the queue.
+// the back buffer, queueing is on, and this thread is neither making the
+// queue nor drawing the check mode's shadow.
 bool queueingScreenDraws();
 // Queues a draw; one whose box misses the screen is dropped. A text draw
 // passes its text, which the queue copies into its store.
@@ -98,11 +108,18 @@ const char* queuedDrawText(const QueuedText& text);
 // Makes every queued draw. Called before anything reads the screen or may
 // change what a queued draw reads.
 void resolveScreen();
-// Drops the queue and what the tiles kept (the kit's start and end).
+// The same before a present, which the check mode counts as a frame.
+void resolveScreenForPresent();
+// Drops the queue and what the tiles kept (the kit's end).
 void forgetScreen();
+// The same at the kit's start, which also reads whether the check mode is on.
+void startScreenQueue();
 // The window of the screen that this thread's draws write while the queue is
 // made; false at every other time.
 bool screenDrawWindow(ScreenBox* window);
+// The buffer that a draw on the back buffer writes: the screen, or its
+// shadow while the check mode draws at once.
+std::shared_ptr<PixelBuffer> screenBeingDrawn();
 // Queueing on or off; tests compare the two. Every draw queued is made first.
 void setScreenQueueing(bool on);
 

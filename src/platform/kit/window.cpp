@@ -92,7 +92,7 @@ int DxLib_Init() {
     archiveLayerStart();
     resetInputState();
     SetDrawTarget(drawTargetBackBuffer);
-    forgetScreen();
+    startScreenQueue();
     ClearScreen();
     closed = 0;
     if (b.open(s) != 0) {
@@ -132,7 +132,7 @@ void kitWindowClosed() { closed = 1; }
 int FlipScreen() {
     const KitBackend* b = running.load();
     if (!b) return -1;
-    resolveScreen();
+    resolveScreenForPresent();
     auto s = screenBuffer();
     b->present(s->px.data(), s->w, s->h);
     return 0;
