@@ -55,54 +55,58 @@ bool makeRuns(const PixelBuffer& buf, DrawCache* c) {
     return true;
 }
 
+// The cache of a fixed picture, made on first use; nullptr for a picture
+// whose pixels may change. Called with the lock held.
+DrawCache* fixedCacheLocked(PixelBuffer& buf) {
+    if (!buf.fixedPixels) return nullptr;
+    if (!buf.drawCache) buf.drawCache = std::make_shared<DrawCache>();
+    return buf.drawCache.get();
+}
+
 }  // namespace
 
 std::shared_ptr<const DrawCache> runsOf(PixelBuffer& buf) {
     constexpr int narrowest = 64;
     if (buf.w < narrowest) return nullptr;
     std::lock_guard<std::mutex> g(drawCacheLock());
-    if (!buf.fixedPixels) return nullptr;
-    if (!buf.drawCache) buf.drawCache = std::make_shared<DrawCache>();
-    DrawCache& c = *buf.drawCache;
-    if (!c.runsMade) {
-        c.runsMade = true;
-        makeRuns(buf, &c);
+    DrawCache* c = fixedCacheLocked(buf);
+    if (!c) return nullptr;
+    if (!c->runsMade) {
+        c->runsMade = true;
+        makeRuns(buf, c);
     }
-    if (c.rowStart.empty()) return nullptr;
+    if (c->rowStart.empty()) return nullptr;
     return buf.drawCache;
 }
 
 bool allOpaque(PixelBuffer& buf) {
     std::lock_guard<std::mutex> g(drawCacheLock());
-    if (!buf.fixedPixels) return false;
-    if (!buf.drawCache) buf.drawCache = std::make_shared<DrawCache>();
-    DrawCache& c = *buf.drawCache;
-    if (!c.opacityKnown) {
-        c.opacityKnown = true;
-        c.opaque = std::all_of(buf.px.begin(), buf.px.end(), [](std::uint32_t p) { return (p >> 24) == 0xFFu; });
+    DrawCache* c = fixedCacheLocked(buf);
+    if (!c) return false;
+    if (!c->opacityKnown) {
+        c->opacityKnown = true;
+        c->opaque = std::all_of(buf.px.begin(), buf.px.end(), [](std::uint32_t p) { return (p >> 24) == 0xFFu; });
     }
-    return c.opaque;
+    return c->opaque;
 }
 
 std::shared_ptr<const DrawCache> lumaPlane(PixelBuffer& buf) {
     constexpr std::size_t largestKept = std::size_t{1} << 23;  // pixels
     if (buf.px.size() > largestKept) return nullptr;
     std::lock_guard<std::mutex> g(drawCacheLock());
-    if (!buf.fixedPixels) return nullptr;
-    if (!buf.drawCache) buf.drawCache = std::make_shared<DrawCache>();
-    DrawCache& c = *buf.drawCache;
-    if (!c.lumaMade) {
-        c.lumaMade = true;
-        c.luma.resize(buf.px.size());
-        std::transform(buf.px.begin(), buf.px.end(), c.luma.begin(), lumaOf);
+    DrawCache* c = fixedCacheLocked(buf);
+    if (!c) return nullptr;
+    if (!c->lumaMade) {
+        c->lumaMade = true;
+        c->luma.resize(buf.px.size());
+        std::transform(buf.px.begin(), buf.px.end(), c->luma.begin(), lumaOf);
     }
     return buf.drawCache;
 }
 
 std::weak_ptr<const DrawCache> fixedIdentity(PixelBuffer& buf) {
     std::lock_guard<std::mutex> g(drawCacheLock());
-    if (!buf.fixedPixels) return {};
-    if (!buf.drawCache) buf.drawCache = std::make_shared<DrawCache>();
+    if (!fixedCacheLocked(buf)) return {};
     return buf.drawCache;
 }
 
