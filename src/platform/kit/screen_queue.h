@@ -40,7 +40,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <utility>
 
 #include "platform/kit/image.h"
 #include "platform/kit/queued_draws.h"
