@@ -93,7 +93,7 @@ int DxLib_Init() {
     archiveLayerStart();
     resetInputState();
     SetDrawTarget(drawTargetBackBuffer);
-    forgetScreen();
+    startScreenQueue();
     ClearScreen();
     closed = 0;
     if (b.open(s) != 0) {
@@ -134,7 +134,7 @@ void kitWindowClosed() { closed = 1; }
 int FlipScreen() {
     const KitBackend* b = running.load();
     if (!b) return -1;
-    resolveScreen();
+    resolveScreenForPresent();
     auto s = screenBuffer();
     b->present(s->px.data(), s->w, s->h);
     return 0;
