@@ -12,6 +12,7 @@
 #include "platform/sys/clock.h"
 #include "platform/sys/text.h"
 #include "play/model_pass.h"
+#include "play/operation_codes.h"
 #include "play/operation_poll.h"
 #include "play/play_state.h"
 #include "shell/game_input.h"
@@ -39,7 +40,6 @@ constexpr int debugFastestPeriod = 11;
 constexpr int idleWait = 30;
 constexpr int idleThreshold = 60;
 constexpr int pumpSlice = 30;  // longest wait between two looks at the window's messages
-constexpr int escapeCode = 255;
 
 // Waits ms, looking at the window's messages at least every pumpSlice ms.
 // True when the window was closed.
@@ -79,11 +79,11 @@ bool afterDispatch(void* context, int operation) {
     LoopRun& run = *static_cast<LoopRun*>(context);
     drawSettingFigures();
     gamePacing.passPeriod = speedPeriod(gC.speedSetting, dbgspd, gamePacing.passPeriod);
-    if (operation == escapeCode) {
-        const EscapeAction a = onEscape();
-        if (a != EscapeAction::goOn) {
+    if (operation == opEscape) {
+        const ScreenOutcome o = runPauseMenu(&gameLoop);
+        if (o != ScreenOutcome::backToGame) {
             run.leave = true;
-            run.result = a == EscapeAction::windowClosed ? -1 : 1;
+            run.result = passResult(o);
             return false;
         }
         // Back in play: the paused time does not count.
@@ -108,7 +108,7 @@ int closedWindowEnding() {
 // The day has ended: the ending screen and the results.
 int dayEnded() {
     releaseBackgrounds();
-    return finishGame();
+    return passResult(finishGame());
 }
 
 void countdownTitle() {
@@ -163,12 +163,6 @@ bool pacePass(Pacing& p) {
 void setPassObserver(PassObserver observer, void* context) {
     passObserver = observer;
     passObserverContext = context;
-}
-
-EscapeAction onEscape() {
-    const int r = runPauseMenu(&gameLoop);
-    if (r == pauseBackToGame) return EscapeAction::goOn;
-    return r == pauseWindowClosed ? EscapeAction::windowClosed : EscapeAction::leftGame;
 }
 
 int runGameLoop() {

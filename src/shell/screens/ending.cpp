@@ -241,7 +241,7 @@ void drawLogPage() {
     DrawImage(640, 874, pictures.pieces[endingBand3], 1);
 }
 
-void leaveWith(int result) {
+void leaveWith(ScreenOutcome result) {
     ending.leave = 1;
     ending.result = result;
 }
@@ -257,8 +257,8 @@ void saveLogTo(int slot) {
 void actOnItem(int item) {
     EndingState& e = ending;
     if (e.menuPage == endingPageResults) {
-        if (item == opEscape) leaveWith(endingBackToTitle);
-        if (item == opQuit) leaveWith(endingQuit);
+        if (item == opEscape) leaveWith(ScreenOutcome::backToTitle);
+        if (item == opQuit) leaveWith(ScreenOutcome::quit);
         if (item == opSaveResultLog && live()) e.menuPage = endingPageLog;
         return;
     }
@@ -273,7 +273,7 @@ void resultsKey(int code) {
     if (code != opEscape && code != opNextItem && code != opEnter) e.focusShown = 0;
     switch (code) {
         case opEscape:
-            if (IsSoundPlaying(musicHandle()) != 1 && !moviePlays()) leaveWith(endingBackToTitle);
+            if (IsSoundPlaying(musicHandle()) != 1 && !moviePlays()) leaveWith(ScreenOutcome::backToTitle);
             break;
         case opNextItem:
             e.focusShown = 1;
@@ -300,27 +300,20 @@ void logPageKey(int code) {
     }
 }
 
-// Returns true when Enter acted (the pointer is then not read).
-bool actOnKey(int code) {
-    EndingState& e = ending;
-    if (code == -1) return false;
-    if (code == opEnter) {
-        if (e.menuFocus == -1) return false;
-        e.focusShown = 0;
-        actOnItem(e.menuFocus);
-        return true;
-    }
-    if (e.menuPage == endingPageResults) resultsKey(code);
+ScreenOutcome onKey(int code) {
+    if (ending.menuPage == endingPageResults) resultsKey(code);
     else logPageKey(code);
-    return false;
+    return ScreenOutcome::goesOn;
 }
 
-void pairClick(int report) {
-    const int clicked = pairMenuReport(&ending, report);
-    if (clicked >= 0) actOnItem(clicked);
+ScreenOutcome onItem(int item) {
+    actOnItem(item);
+    return ScreenOutcome::goesOn;
 }
 
-int closeEnding() {
+int pointerReport() { return ending.menuPage == endingPageResults ? getResultButton() : getMenuSelection(4); }
+
+ScreenOutcome closeEnding() {
     EndingState& e = ending;
     const int copy = CreateBlankImage(kitScreenWidth, kitScreenHeight);
     CopyScreenToImage(0, 0, kitScreenWidth, kitScreenHeight, copy);
@@ -339,9 +332,41 @@ int closeEnding() {
     return e.result;
 }
 
-}  // namespace
+void drawFrame() {
+    if (noticeTimer > 0) --noticeTimer;
+    drawSlides();
+    drawResults();
+    drawButtons();
+    if (ending.menuPage == endingPageResults) buttonHighlight();
+    else drawLogPage();
+}
 
-int endingFrameWait(int elapsed) { return menuFrameWait(endingFramePeriod, elapsed); }
+ScreenOutcome presented() { return ending.leave != 0 ? closeEnding() : ScreenOutcome::goesOn; }
+
+ScreenOutcome closed() {
+    deleteHandle(&ending.movie);
+    pictures.release();
+    releaseResults();
+    endingScreenClosed();
+    return ScreenOutcome::windowClosed;
+}
+
+MenuScreen endingScreen() {
+    MenuScreen s;
+    s.input = &ending;
+    s.pacer = &ending.pacer;
+    s.keyMode = keyModeEnding;
+    s.latch = KeyLatch::onChange;
+    s.draw = drawFrame;
+    s.key = onKey;
+    s.act = onItem;
+    s.pointer = pointerReport;
+    s.presented = presented;
+    s.closed = closed;
+    return s;
+}
+
+}  // namespace
 
 void closeDay() {
     saveEnvironment();
@@ -380,34 +405,14 @@ void openEndingScreen() {
     e.pacer.mark = GetMillisecondCount();
 }
 
-int endingFrame() {
-    EndingState& e = ending;
-    if (noticeTimer > 0) --noticeTimer;
-    drawSlides();
-    drawResults();
-    drawButtons();
-    applyMenuFocus(&e);
-    if (e.menuPage == endingPageResults) buttonHighlight();
-    else drawLogPage();
-    const bool entered = actOnKey(keyActsOnChange(&e, getKeyOperation(keyModeEnding)));
-    if (!entered) pairClick(e.menuPage == endingPageResults ? getResultButton() : getMenuSelection(4));
-    if (presentMenuFrame(&e.pacer)) {
-        deleteHandle(&e.movie);
-        pictures.release();
-        releaseResults();
-        return endingScreenClosed();
-    }
-    return e.leave != 0 ? closeEnding() : endingGoesOn;
-}
+ScreenOutcome endingFrame() { return menuFrame(endingScreen()); }
 
-int runEndingScreen() {
+ScreenOutcome runEndingScreen() {
     openEndingScreen();
-    int result = endingGoesOn;
-    while (result == endingGoesOn) result = endingFrame();
-    return result;
+    return runMenuScreen(endingScreen());
 }
 
-int finishGame() {
+ScreenOutcome finishGame() {
     closeDay();
     return runEndingScreen();
 }

@@ -219,56 +219,43 @@ void cycleList(int backItem) {
     else m.menuFocus = m.menuFocus + 1;
 }
 
-int leaveGame(int slot);
-int saveOperationLogTo(int slot);
-int actOnItem(int item);
+ScreenOutcome leaveGame(int slot);
+void saveOperationLogTo(int slot);
 
-// Returns an outcome other than pauseGoesOn when an item ended the game.
-int actOnKey(int code, bool* entered) {
+ScreenOutcome onKey(int code) {
     PauseMenuState& m = pauseMenu;
-    *entered = false;
-    if (code == -1) return pauseGoesOn;
-    if (code == opEnter) {
-        if (m.menuFocus == -1) return pauseGoesOn;
-        *entered = true;
-        m.focusShown = 0;
-        return actOnItem(m.menuFocus);
-    }
     if (m.menuPage == pausePageMain) {
         if (code == opEscape) m.menuPage = pausePageGame;
         if (code == opNextItem || code == opEffectsUp || code == opEffectsDown) cycleMain(code);
         if (code == opSaveLog && live() && gD.opLogCount > 0) m.menuPage = pausePageLog;
-        return pauseGoesOn;
+        return ScreenOutcome::goesOn;
     }
     if (code == opEscape) m.menuPage = pausePageMain;
     if (code == opNextItem) cycleList(m.menuPage == pausePageSave ? saveBackItem : logBackItem);
-    return pauseGoesOn;
+    return ScreenOutcome::goesOn;
 }
 
-int actOnItem(int item) {
+ScreenOutcome onItem(int item) {
     PauseMenuState& m = pauseMenu;
     if (m.menuPage == pausePageMain) {
         if (item == 3) m.menuPage = pausePageGame;
         if (item == 1 && live()) m.menuPage = pausePageSave;
         if (item == 2) return leaveGame(0);
-        return pauseGoesOn;
+        return ScreenOutcome::goesOn;
     }
     if (m.menuPage == pausePageSave) {
         if (item == saveBackItem) m.menuPage = pausePageMain;
         if (item >= firstSaveItem && item < firstSaveItem + slotsShown) return leaveGame(item - saveBackItem);
-        return pauseGoesOn;
+        return ScreenOutcome::goesOn;
     }
     if (item == logBackItem) m.menuPage = pausePageMain;
     if (item >= firstLogItem && item < firstLogItem + slotsShown) saveOperationLogTo(item - logBackItem);
-    return pauseGoesOn;
+    return ScreenOutcome::goesOn;
 }
 
-int pairClick(int report) {
-    const int clicked = pairMenuReport(&pauseMenu, report);
-    return clicked < 0 ? pauseGoesOn : actOnItem(clicked);
-}
+bool readsPointer() { return pauseMenu.menuPage != pausePageGame; }
 
-int selection() {
+int pointerReport() {
     switch (pauseMenu.menuPage) {
         case pausePageMain: return getChoiceSelection();
         case pausePageSave: return getMenuSelection(2);
@@ -277,7 +264,7 @@ int selection() {
     }
 }
 
-int saveOperationLogTo(int slot) {
+void saveOperationLogTo(int slot) {
     char name[8];
     formatText(name, sizeof name, "%02d", slot);
     gL.XopCnt = gD.opLogCount;
@@ -290,7 +277,6 @@ int saveOperationLogTo(int slot) {
     }
     logListLoaded = 0;
     pauseMenu.menuPage = pausePageMain;
-    return 0;
 }
 
 int saveGame(int slot) {
@@ -300,12 +286,12 @@ int saveGame(int slot) {
 }
 
 // Save and quit (slot 1..10), or quit without saving (slot 0).
-int leaveGame(int slot) {
+ScreenOutcome leaveGame(int slot) {
     if (slot > 0 && saveGame(slot) != 0) {
         pauseMenu.saveFailed = 1;
         pauseMenu.menuPage = pausePageMain;
         saveListLoaded = 0;
-        return pauseGoesOn;
+        return ScreenOutcome::goesOn;
     }
     const int copy = CreateBlankImage(kitScreenWidth, kitScreenHeight);
     CopyScreenToImage(0, 0, kitScreenWidth, kitScreenHeight, copy);
@@ -329,7 +315,42 @@ int leaveGame(int slot) {
     DeleteImage(copy);
     pictures.release();
     endGamePass();
-    return pauseLeftGame;
+    return ScreenOutcome::backToTitle;
+}
+
+void drawFrame() {
+    drawMainLayer();
+    if (pauseMenu.menuPage == pausePageMain) mainHighlight();
+    if (const SlotPage* p = currentPage()) drawSlotPage(*p);
+}
+
+ScreenOutcome presented() {
+    if (pauseMenu.menuPage != pausePageGame) return ScreenOutcome::goesOn;
+    pictures.release();
+    forceFullPass = 1;
+    return ScreenOutcome::backToGame;
+}
+
+ScreenOutcome closed() {
+    pictures.release();
+    gameScreenClosed(dayLoop);
+    return ScreenOutcome::windowClosed;
+}
+
+MenuScreen pauseScreen() {
+    MenuScreen s;
+    s.input = &pauseMenu;
+    s.pacer = &pacer;
+    s.keyMode = keyModeGame;
+    s.latch = KeyLatch::onChange;
+    s.draw = drawFrame;
+    s.key = onKey;
+    s.act = onItem;
+    s.readsPointer = readsPointer;
+    s.pointer = pointerReport;
+    s.presented = presented;
+    s.closed = closed;
+    return s;
 }
 
 }  // namespace
@@ -342,29 +363,9 @@ void openPauseMenu(ClockLoopState* loop) {
     pauseMenu = PauseMenuState{};
 }
 
-int pauseMenuFrame() {
-    PauseMenuState& m = pauseMenu;
-    drawMainLayer();
-    applyMenuFocus(&m);
-    if (m.menuPage == pausePageMain) mainHighlight();
-    if (const SlotPage* p = currentPage()) drawSlotPage(*p);
-    bool entered = false;
-    int outcome = actOnKey(keyActsOnChange(&m, getKeyOperation(keyModeGame)), &entered);
-    if (outcome == pauseGoesOn && !entered && m.menuPage != pausePageGame) outcome = pairClick(selection());
-    if (outcome != pauseGoesOn) return outcome;
-    if (presentMenuFrame(&pacer)) {
-        pictures.release();
-        return gameScreenClosed(dayLoop);
-    }
-    if (m.menuPage != pausePageGame) return pauseGoesOn;
-    pictures.release();
-    forceFullPass = 1;
-    return pauseBackToGame;
-}
+ScreenOutcome pauseMenuFrame() { return menuFrame(pauseScreen()); }
 
-int runPauseMenu(ClockLoopState* loop) {
+ScreenOutcome runPauseMenu(ClockLoopState* loop) {
     openPauseMenu(loop);
-    int outcome = pauseGoesOn;
-    while (outcome == pauseGoesOn) outcome = pauseMenuFrame();
-    return outcome;
+    return runMenuScreen(pauseScreen());
 }

@@ -115,7 +115,7 @@ void setEffects(int v) {
 // Start items 0, 5 and 6 are out of reach in delay-recovery runs.
 bool restrictedStart(int id) { return item(itemDelayRecovery) && (id == 0 || id == 5 || id == 6); }
 
-int mainPageKey(int code) {
+void mainPageKey(int code) {
     switch (code) {
         case opMute: toggleItem(itemMute); break;
         case 23: toggleItem(itemLenient); break;
@@ -145,7 +145,6 @@ int mainPageKey(int code) {
             if (code >= 0 && code <= 9 && !restrictedStart(code)) actOnItem(code);
             break;
     }
-    return 0;
 }
 
 }  // namespace
@@ -215,30 +214,6 @@ void actOnItem(int id) {
     }
 }
 
-int actOnKey(int code) {
-    TitleMenuState& m = titleMenu;
-    if (code == -1) return 0;
-    if (code == opEnter) {
-        if (m.menuFocus == -1) return 0;
-        actOnItem(m.menuFocus);
-        m.focusShown = 0;
-        return 1;
-    }
-    if (m.menuPage != pageMain) listPageKey(code);
-    else mainPageKey(code);
-    return 0;
-}
-
-void pairMenuClick(int r) {
-    TitleMenuState& m = titleMenu;
-    const int item = r >= wholeClickOffset ? r - wholeClickOffset : r;
-    if (m.menuPage == pageMain && menuRestriction == 2 &&
-        (item == 0 || item == 5 || item == 6 || item == itemChimesOff))
-        r = -1;
-    const int clicked = pairMenuReport(&m, r);
-    if (clicked >= 0) actOnItem(clicked);
-}
-
 namespace {
 
 void quitMenu() {
@@ -283,11 +258,15 @@ void windowClosed() {
 // About 15 ms a frame: 1 ms, then 14 ms less the frame's work.
 FramePacer pacer = {MenuPacing::sinceFrameStart, 14, 0};
 
-}  // namespace
+// The quit chosen by a key or an item ends the menu at once.
+ScreenOutcome leaveWhenQuitChosen() {
+    if (!titleMenu.quitChosen) return ScreenOutcome::goesOn;
+    quitMenu();
+    return ScreenOutcome::quit;
+}
 
-int titleMenuFrame() {
+void drawFrame() {
     TitleMenuState& m = titleMenu;
-    beginMenuFrame(&pacer);
     if (m.titleMusicDelay >= 0 && --m.titleMusicDelay == 0) {
         PlaySoundHandle(soundHandle[titleMusicSlot], playTypeBack, 1);
         m.titleMusicDelay = -1;
@@ -295,24 +274,66 @@ int titleMenuFrame() {
     if (noticeTimer > 0) --noticeTimer;
     drawMainPage();
     if (m.menuPage != pageMain) drawListPage();
-    const int entered = actOnKey(keyActsAfterRelease(&m, getKeyOperation(keyModeTitle)));
-    if (!entered && !m.quitChosen) pairMenuClick(getMenuSelection(m.menuPage));
-    if (m.quitChosen) {
-        quitMenu();
-        return menuQuit;
-    }
+}
+
+ScreenOutcome onKey(int code) {
+    if (titleMenu.menuPage != pageMain) listPageKey(code);
+    else mainPageKey(code);
+    return leaveWhenQuitChosen();
+}
+
+ScreenOutcome onItem(int item) {
+    actOnItem(item);
+    return leaveWhenQuitChosen();
+}
+
+// The page's report; on the main page of a delay-recovery run the start
+// times it hides report nothing.
+int pointerReport() {
+    int r = getMenuSelection(titleMenu.menuPage);
+    const int item = r >= wholeClickOffset ? r - wholeClickOffset : r;
+    if (titleMenu.menuPage == pageMain && menuRestriction == 2 &&
+        (item == 0 || item == 5 || item == 6 || item == itemChimesOff))
+        r = -1;
+    return r;
+}
+
+void beforePresent() {
+    TitleMenuState& m = titleMenu;
     if (m.frame == 0) {
         logInfo("サウンドファイルのセットアップを開始します。");
         startSoundWorker(&soundWorker);
     }
     ++m.frame;
     if (m.frame % 5 == 0) m.backdropScroll = std::max(m.backdropScroll - 1, -kitScreenWidth);
-    if (presentMenuFrame(&pacer)) {
-        windowClosed();
-        return menuClosed;
-    }
-    return m.startChosen ? menuStart : menuGoesOn;
 }
+
+ScreenOutcome presented() { return titleMenu.startChosen ? ScreenOutcome::startGame : ScreenOutcome::goesOn; }
+
+ScreenOutcome closed() {
+    windowClosed();
+    return ScreenOutcome::windowClosed;
+}
+
+MenuScreen titleScreen() {
+    MenuScreen s;
+    s.input = &titleMenu;
+    s.pacer = &pacer;
+    s.keyMode = keyModeTitle;
+    s.latch = KeyLatch::afterRelease;
+    s.draw = drawFrame;
+    s.key = onKey;
+    s.act = onItem;
+    s.pointer = pointerReport;
+    s.beforePresent = beforePresent;
+    s.presented = presented;
+    s.closed = closed;
+    return s;
+}
+
+}  // namespace
+
+ScreenOutcome titleMenuFrame() { return menuFrame(titleScreen()); }
 
 namespace {
 
@@ -327,24 +348,17 @@ void prefetchMenuPictures() {
     PrefetchImagePixels(pictures, menuPartCount + 8);
 }
 
-int runTitleMenuFrames() {
-    for (;;) {
-        const int r = titleMenuFrame();
-        if (r != menuGoesOn) return r;
-    }
-}
-
 }  // namespace
 
-int runTitleMenu() {
+ScreenOutcome runTitleMenu() {
     openTitleMenu();
     prefetchMenuPictures();
     dissolveIntoMenu();
-    return runTitleMenuFrames();
+    return runMenuScreen(titleScreen());
 }
 
-int runTitleMenuAgain() {
+ScreenOutcome runTitleMenuAgain() {
     // The menu is still on the screen: no dissolve from the splash picture.
     reopenTitleMenu();
-    return runTitleMenuFrames();
+    return runMenuScreen(titleScreen());
 }

@@ -44,12 +44,6 @@ struct TitleMenuState : MenuInput {
 };
 extern TitleMenuState titleMenu;
 
-// How the menu ended.
-constexpr int menuStart = 1;
-constexpr int menuQuit = 0;
-constexpr int menuClosed = -1;
-constexpr int menuGoesOn = 2;
-
 void clearMenuItemFlags();
 // Fills menuItemFlags from the settings and sets the opening state.
 void openTitleMenu();
@@ -59,23 +53,18 @@ void openTitleMenu();
 // start; the title music, the sound worker and its log line, which run once
 // a pass, are not started again.
 void reopenTitleMenu();
-// Runs the menu: returns menuStart (the kit still running), or menuQuit /
-// menuClosed after the kit has been ended.
-int runTitleMenu();
+// Runs the menu: returns startGame (the kit still running), or quit /
+// windowClosed after the kit has been ended.
+ScreenOutcome runTitleMenu();
 // reopenTitleMenu, then the menu's frames as runTitleMenu runs them.
-int runTitleMenuAgain();
+ScreenOutcome runTitleMenuAgain();
 
-// One frame of the menu: menuGoesOn, or how the menu ended (as runTitleMenu).
-int titleMenuFrame();
+// One frame of the menu: goesOn, or how the menu ended (as runTitleMenu).
+ScreenOutcome titleMenuFrame();
 
-// One frame's parts.
+// The main page's drawing (title_menu_draw.cpp).
 void drawMainPage();
-// Acts on a key on the current page. Returns 1 when Enter acted (the mouse is
-// then not read in this frame).
-int actOnKey(int code);
-// Pairs the mouse report of this frame (click on its second report).
-void pairMenuClick(int report);
-// An item acts (a completed click or Enter on the focus).
+// An item acts on the current page (a completed click or Enter on the focus).
 void actOnItem(int item);
 // Sets the title music volume from the settings.
 void applyTitleMusicVolume();

@@ -117,8 +117,6 @@ bool hoverFillable(int id) {
     return !(menuRestriction == 2 && (id == 0 || id == 5 || id == 6));
 }
 
-void drawFocus() { applyMenuFocus(&titleMenu); }
-
 void drawHover() {
     TitleMenuState& m = titleMenu;
     if (m.menuPage != pageMain || m.hoveredItem < hoverOffset) return;
@@ -178,7 +176,6 @@ void drawMainPage() {
     drawCachedBackground(titleMenu.backdropScroll);
     DrawImage(218, 988, menuParts[infoButtonPart], 1);
     DrawImage(890, 988, menuParts[bottomStripPart], 1);
-    drawFocus();
     drawHover();
     drawOptionPanel();
     for (const MenuButton& b : buttons)
