@@ -12,7 +12,7 @@ const KeyCode commandKeys[commandKeyCount] = {
 const int mainDigitScan[10] = {11, 2, 3, 4, 5, 6, 7, 8, 9, 10};
 const int padDigitScan[10] = {82, 79, 80, 81, 75, 76, 77, 71, 72, 73};
 
-const KeyCode menuLetters[menuLetterCount] = {{18, 23}, {44, 12}, {30, 11}, {16, 21}};
+const KeyCode menuLetters[menuLetterCount] = {{18, menuKeyE}, {44, menuKeyZ}, {30, menuKeyA}, {16, menuKeyQ}};
 
 namespace {
 
@@ -33,7 +33,7 @@ int decodeKeys(const char* keys, int mode, int phase, int edition) {
     if (down(keys, scanEsc)) return opEscape;
     for (const KeyCode& k : commandKeys)
         if (down(keys, k.scan)) return k.code;
-    if (down(keys, scanMinus) || down(keys, scanPadMinus)) return phase == phaseMenu ? 10 : 11;
+    if (down(keys, scanMinus) || down(keys, scanPadMinus)) return phase == phaseMenu ? menuKeyMinus : gameKeyMinus;
     if (down(keys, mainDigitScan[0]) || down(keys, padDigitScan[0])) return 0;
     for (int d = 9; d >= 1; --d)
         if (down(keys, mainDigitScan[d]) || down(keys, padDigitScan[d])) return d;

@@ -19,7 +19,7 @@ int menuItemAt(const MenuPage& p, int x, int y) {
     for (int r = p.firstRow; r <= p.lastRow; ++r) {
         const MenuItemBox& b = menuItemBoxes[r];
         if (b.hitX == -1) continue;
-        if (p.page == 0 && menuRestriction == 2 && (r == 5 || r == 6)) continue;
+        if (p.page == pageMain && menuRestriction == recoveryRestriction && rowSkippedInRecovery(r)) continue;
         if (insideBox(x, y, b.hitX, b.hitY, b.hitW, b.hitH)) return r;
     }
     return opNone;
@@ -36,7 +36,7 @@ bool onButton(const ButtonBox& b, int x, int y) { return insideBox(x, y, b.x, b.
 
 int choiceAt(int x, int y) {
     for (int k = 0; k < choiceBoxCount; ++k)
-        if (onButton(choiceBoxes[k], x, y)) return k + 1;
+        if (onButton(choiceBoxes[k], x, y)) return choiceSaveAndQuit + k;
     return opNone;
 }
 

@@ -36,9 +36,6 @@ EndingState ending;
 
 namespace {
 
-constexpr int backItem = 100;
-constexpr int firstLogItem = 101;
-constexpr int logSlots = 10;
 constexpr int noticeFrames = 667;
 constexpr int movieX1 = 928, movieY1 = 162, movieX2 = 1888, movieY2 = 702;
 
@@ -177,15 +174,22 @@ void drawSlides() {
     if (e.dissolveStep > 256) e.dissolving = 0;
 }
 
+// The results' buttons: what each reports, its piece, the box it is clicked in.
 struct ButtonPlace {
-    int item, piece, y;
+    int item, piece, row;
 };
-constexpr ButtonPlace buttons[3] = {
-    {opSaveResultLog, endingSaveButton, 726}, {opQuit, endingQuitButton, 926}, {opEscape, endingBackButton, 826}};
+constexpr ButtonPlace buttons[3] = {{opSaveResultLog, endingSaveButton, resultSaveLogRow},
+                                    {opQuit, endingQuitButton, resultQuitRow},
+                                    {opEscape, endingBackButton, resultBackRow}};
+
+void drawButton(const ButtonPlace& b) {
+    const ButtonBox& box = resultButtonBoxes[b.row];
+    DrawImage(box.x, box.y, pictures.pieces[b.piece], 1);
+}
 
 void drawButtons() {
     for (const ButtonPlace& b : buttons)
-        if (b.item != opSaveResultLog || live()) DrawImage(1496, b.y, pictures.pieces[b.piece], 1);
+        if (b.item != opSaveResultLog || live()) drawButton(b);
     if (live() && noticeTimer > 0)
         DrawTextFormat(1510, 704, MakeColor(240, 128, 64), panelFont, "%s", "操作データをセーブしました");
 }
@@ -194,7 +198,7 @@ void buttonHighlight() {
     EndingState& e = ending;
     for (const ButtonPlace& b : buttons)
         if (e.hoveredItem == b.item + hoverOffset) {
-            DrawImage(1496, b.y, pictures.pieces[b.piece], 1);
+            drawButton(b);
             e.menuFocus = b.item;
         }
 }
@@ -209,7 +213,7 @@ void cellOf(int item, int* x, int* y, int* w, int* h) {
 
 void drawLogSlot(int slot, bool hovered) {
     int x, y, w, h;
-    cellOf(backItem + slot, &x, &y, &w, &h);
+    cellOf(itemLogBack + slot, &x, &y, &w, &h);
     if (logSlotInfo[slot].v[0] != 0) {
         drawSlotCard(logSlotInfo[slot], logSlotThumbnails[slot], logSlotTexts[slot], x, y, w, h, hovered);
         return;
@@ -226,19 +230,20 @@ void drawLogPage() {
     DrawImageStretched(0, 0, kitScreenWidth, kitScreenHeight, pictures.pieces[endingDimmer], 1);
     DrawImage(listPageX, listPageY, pictures.pieces[endingLogPanel], 1);
     if (userSavePicture2 > 0) DrawImage(listPageX, listPageY, userSavePicture2, 1);
-    for (int slot = 1; slot <= logSlots; ++slot)
+    for (int slot = 1; slot <= logSlotsListed; ++slot)
         if (logSlotInfo[slot].v[0] != 0) drawLogSlot(slot, false);
     const int item = e.hoveredItem - hoverOffset;
-    if (item == backItem) {
-        DrawImage(1388, 242, pictures.pieces[endingBackHighlight], 1);
+    if (item == itemLogBack) {
+        const MenuItemBox& b = menuItemBoxes[itemLogBack];
+        DrawImage(listPageX + b.hitX, listPageY + b.hitY, pictures.pieces[endingBackHighlight], 1);
         e.menuFocus = item;
-    } else if (item >= firstLogItem && item < firstLogItem + logSlots) {
-        drawLogSlot(item - backItem, true);
+    } else if (item >= itemFirstLog && item < itemFirstLog + logSlotsListed) {
+        drawLogSlot(item - itemLogBack, true);
         e.menuFocus = item;
     }
-    DrawImage(640, 450, pictures.pieces[endingBand1], 1);
-    DrawImage(640, 662, pictures.pieces[endingBand2], 1);
-    DrawImage(640, 874, pictures.pieces[endingBand3], 1);
+    DrawImage(listPageX, listPageY + 258, pictures.pieces[endingBand1], 1);
+    DrawImage(listPageX, listPageY + 470, pictures.pieces[endingBand2], 1);
+    DrawImage(listPageX, listPageY + 682, pictures.pieces[endingBand3], 1);
 }
 
 void leaveWith(ScreenOutcome result) {
@@ -262,8 +267,8 @@ void actOnItem(int item) {
         if (item == opSaveResultLog && live()) e.menuPage = endingPageLog;
         return;
     }
-    if (item == backItem) e.menuPage = endingPageResults;
-    if (item >= firstLogItem && item < firstLogItem + logSlots) saveLogTo(item - backItem);
+    if (item == itemLogBack) e.menuPage = endingPageResults;
+    if (item >= itemFirstLog && item < itemFirstLog + logSlotsListed) saveLogTo(item - itemLogBack);
 }
 
 void setMusicVolume() { SetSoundVolume(musicVolume(), musicHandle()); }
@@ -295,7 +300,8 @@ void logPageKey(int code) {
     if (code == opEscape) e.menuPage = endingPageResults;
     if (code == opNextItem) {
         e.focusShown = 1;
-        if (e.menuFocus == -1 || e.menuFocus >= backItem + logSlots || e.menuFocus < backItem) e.menuFocus = backItem;
+        if (e.menuFocus == -1 || e.menuFocus >= itemLogBack + logSlotsListed || e.menuFocus < itemLogBack)
+            e.menuFocus = itemLogBack;
         else ++e.menuFocus;
     }
 }
@@ -311,7 +317,7 @@ ScreenOutcome onItem(int item) {
     return ScreenOutcome::goesOn;
 }
 
-int pointerReport() { return ending.menuPage == endingPageResults ? getResultButton() : getMenuSelection(4); }
+int pointerReport() { return ending.menuPage == endingPageResults ? getResultButton() : getMenuSelection(pageLogList); }
 
 ScreenOutcome closeEnding() {
     EndingState& e = ending;

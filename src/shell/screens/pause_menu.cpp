@@ -32,11 +32,9 @@ PauseMenuState pauseMenu;
 
 namespace {
 
-constexpr int saveBackItem = 84;
-constexpr int firstSaveItem = 85;  // slots 1..10: 85..94
-constexpr int logBackItem = 100;
-constexpr int firstLogItem = 101;  // slots 1..10: 101..110
+// Save slots 1..10 and logs 1..10 (slot 11 is the automatic save).
 constexpr int slotsShown = 10;
+constexpr int headingX = 125;
 
 const unsigned buttonColour = 0xCDE2E9;  // (205, 226, 233)
 
@@ -96,23 +94,19 @@ void PausePictures::release() {
 
 bool live() { return replayState == 0; }
 
-// Where the three buttons of the main page lie.
-struct ButtonPlace {
-    int x1, x2;
-};
-constexpr ButtonPlace buttonPlaces[4] = {{125, 545}, {690, 1110}, {1160, 1580}, {1630, 1870}};
-
+// Button 1..3 in the box it is clicked in.
 void drawButton(int i, unsigned colour) {
-    DrawRect(buttonPlaces[i].x1, 484, buttonPlaces[i].x2, 540, colour, 1);
-    DrawImage(buttonPlaces[i].x1, 484, pictures.buttons[i], 1);
+    const ButtonBox& b = choiceBoxes[i - choiceSaveAndQuit];
+    DrawRect(b.x, b.y, b.x + b.w, b.y + b.h, colour, 1);
+    DrawImage(b.x, b.y, pictures.buttons[i], 1);
 }
 
 void drawMainLayer() {
     DrawImage(0, 0, screenGrabImage, 1);
     DrawImage(0, 0, pictures.overlay, 1);
-    DrawImage(125, 484, pictures.buttons[0], 1);
+    DrawImage(headingX, choiceBoxes[0].y, pictures.buttons[0], 1);
     if (live()) {
-        drawButton(1, buttonColour);
+        drawButton(choiceSaveAndQuit, buttonColour);
         if (pauseMenu.saveFailed != 0) {
             // The failure stands out from the saved notice's red text: white
             // on a red band across the strip.
@@ -125,14 +119,14 @@ void drawMainLayer() {
         else
             DrawTextFormat(1650, 564, MakeColor(192, 32, 32), tickerFont, "%s", "操作データをセーブしました");
     }
-    drawButton(2, buttonColour);
-    drawButton(3, buttonColour);
+    drawButton(choiceQuit, buttonColour);
+    drawButton(choiceBack, buttonColour);
 }
 
 void mainHighlight() {
     PauseMenuState& m = pauseMenu;
     const int i = m.hoveredItem - hoverOffset;
-    if (i < 1 || i > 3 || (i == 1 && !live())) return;
+    if (i < choiceSaveAndQuit || i > choiceBack || (i == choiceSaveAndQuit && !live())) return;
     drawButton(i, hoverColour);
     m.menuFocus = i;
 }
@@ -149,9 +143,9 @@ struct SlotPage {
     int (*scan)();
 };
 
-const SlotPage savePage = {saveBackItem, firstSaveItem, pauseSavePanel, saveSlotInfo, saveSlotThumbnails,
+const SlotPage savePage = {itemSaveBack, itemFirstSave, pauseSavePanel, saveSlotInfo, saveSlotThumbnails,
                            saveSlotTexts, &saveListLoaded, scanSaveFiles};
-const SlotPage logPage = {logBackItem, firstLogItem, pauseLogPanel, logSlotInfo, logSlotThumbnails, logSlotTexts,
+const SlotPage logPage = {itemLogBack, itemFirstLog, pauseLogPanel, logSlotInfo, logSlotThumbnails, logSlotTexts,
                           &logListLoaded, scanOperationLogs};
 
 const SlotPage* currentPage() {
@@ -192,7 +186,8 @@ void drawSlotPage(const SlotPage& p) {
         if (p.info[slot].v[0] != 0) drawSlot(p, slot, false);
     const int item = m.hoveredItem - hoverOffset;
     if (item == p.backItem) {
-        DrawImage(listPageX + 748, listPageY + 50, pictures.pieces[pauseBackHighlight], 1);
+        const MenuItemBox& b = menuItemBoxes[p.backItem];
+        DrawImage(listPageX + b.hitX, listPageY + b.hitY, pictures.pieces[pauseBackHighlight], 1);
         m.menuFocus = item;
     } else if (item >= p.firstItem && item < p.firstItem + slotsShown) {
         drawSlot(p, item - p.backItem, true);
@@ -231,25 +226,25 @@ ScreenOutcome onKey(int code) {
         return ScreenOutcome::goesOn;
     }
     if (code == opEscape) m.menuPage = pausePageMain;
-    if (code == opNextItem) cycleList(m.menuPage == pausePageSave ? saveBackItem : logBackItem);
+    if (code == opNextItem) cycleList(m.menuPage == pausePageSave ? itemSaveBack : itemLogBack);
     return ScreenOutcome::goesOn;
 }
 
 ScreenOutcome onItem(int item) {
     PauseMenuState& m = pauseMenu;
     if (m.menuPage == pausePageMain) {
-        if (item == 3) m.menuPage = pausePageGame;
-        if (item == 1 && live()) m.menuPage = pausePageSave;
-        if (item == 2) return leaveGame(0);
+        if (item == choiceBack) m.menuPage = pausePageGame;
+        if (item == choiceSaveAndQuit && live()) m.menuPage = pausePageSave;
+        if (item == choiceQuit) return leaveGame(0);
         return ScreenOutcome::goesOn;
     }
     if (m.menuPage == pausePageSave) {
-        if (item == saveBackItem) m.menuPage = pausePageMain;
-        if (item >= firstSaveItem && item < firstSaveItem + slotsShown) return leaveGame(item - saveBackItem);
+        if (item == itemSaveBack) m.menuPage = pausePageMain;
+        if (item >= itemFirstSave && item < itemFirstSave + slotsShown) return leaveGame(item - itemSaveBack);
         return ScreenOutcome::goesOn;
     }
-    if (item == logBackItem) m.menuPage = pausePageMain;
-    if (item >= firstLogItem && item < firstLogItem + slotsShown) saveOperationLogTo(item - logBackItem);
+    if (item == itemLogBack) m.menuPage = pausePageMain;
+    if (item >= itemFirstLog && item < itemFirstLog + slotsShown) saveOperationLogTo(item - itemLogBack);
     return ScreenOutcome::goesOn;
 }
 
@@ -258,8 +253,8 @@ bool readsPointer() { return pauseMenu.menuPage != pausePageGame; }
 int pointerReport() {
     switch (pauseMenu.menuPage) {
         case pausePageMain: return getChoiceSelection();
-        case pausePageSave: return getMenuSelection(2);
-        case pausePageLog: return getMenuSelection(4);
+        case pausePageSave: return getMenuSelection(pageSaveList);
+        case pausePageLog: return getMenuSelection(pageLogList);
         default: return -1;
     }
 }

@@ -33,10 +33,6 @@ TitleMenuState titleMenu;
 
 namespace {
 
-constexpr int firstSpeedItem = 25;   // item 25 + speedSetting
-constexpr int firstMusicItem = 35;
-constexpr int firstEffectsItem = 45;
-
 void setItem(int id, int on) {
     if (id >= 0 && id < menuItemCount) menuItemFlags[id] = on;
 }
@@ -49,6 +45,8 @@ void clampMenuSettings() {
     gC.effectsVolume = std::clamp(gC.effectsVolume, 1, 9);
 }
 
+void updateMenuRestriction() { menuRestriction = item(itemDelayRecovery) ? recoveryRestriction : 0; }
+
 void setRadio(int first, int last, int on) {
     for (int id = first; id <= last; ++id) setItem(id, 0);
     setItem(on, 1);
@@ -56,11 +54,13 @@ void setRadio(int first, int last, int on) {
 
 void fillItemsFromSettings() {
     switch (gC.runFlg) {
-        case runAutomatic1: setItem(0, 1), setItem(itemAutomatic1, 1); break;
-        case runAutomatic2: setItem(0, 1), setItem(itemAutomatic2, 1); break;
-        case runAutomatic2Recovery: setItem(1, 1), setItem(itemAutomatic2, 1), setItem(itemDelayRecovery, 1); break;
-        case runManual: setItem(0, 1); break;
-        case runManualRecovery: setItem(1, 1), setItem(itemDelayRecovery, 1); break;
+        case runAutomatic1: setItem(itemDefaultStart, 1), setItem(itemAutomatic1, 1); break;
+        case runAutomatic2: setItem(itemDefaultStart, 1), setItem(itemAutomatic2, 1); break;
+        case runAutomatic2Recovery:
+            setItem(firstStartTimeItem, 1), setItem(itemAutomatic2, 1), setItem(itemDelayRecovery, 1);
+            break;
+        case runManual: setItem(itemDefaultStart, 1); break;
+        case runManualRecovery: setItem(firstStartTimeItem, 1), setItem(itemDelayRecovery, 1); break;
         default: break;
     }
     if (gC.amaiFlg != 0) setItem(itemLenient, 1);
@@ -84,8 +84,8 @@ void runModeCrossRules(int id) {
         setItem(itemAutomatic1, 0);
     } else if (id == itemDelayRecovery) {
         if (item(itemAutomatic1)) setItem(itemAutomatic1, 0), setItem(itemAutomatic2, 1);
-        if (item(0)) setItem(0, 0), setItem(1, 1);
-        if (item(5) || item(6)) setItem(5, 0), setItem(6, 0), setItem(4, 1);
+        for (const StartChoice& s : startChoices)
+            if (item(s.item) && hiddenInRecovery(s.item)) setItem(s.item, 0), setItem(s.recoveryItem, 1);
     }
 }
 
@@ -112,23 +112,30 @@ void setEffects(int v) {
     setRadio(firstEffectsItem + 1, firstEffectsItem + 9, firstEffectsItem + gC.effectsVolume);
 }
 
-// Start items 0, 5 and 6 are out of reach in delay-recovery runs.
-bool restrictedStart(int id) { return item(itemDelayRecovery) && (id == 0 || id == 5 || id == 6); }
+// The start choices a delay-recovery run hides are out of reach while it is chosen.
+bool restrictedStart(int id) { return item(itemDelayRecovery) && hiddenInRecovery(id); }
+
+// The keys of the extra-train radio: "-", Q, A and Z.
+struct KeyItem {
+    int code, item;
+};
+constexpr KeyItem extraTrainKeys[] = {
+    {menuKeyMinus, firstExtraItem},
+    {menuKeyQ, firstExtraItem + 1},
+    {menuKeyA, firstExtraItem + 2},
+    {menuKeyZ, lastExtraItem},
+};
 
 void mainPageKey(int code) {
     switch (code) {
         case opMute: toggleItem(itemMute); break;
-        case 23: toggleItem(itemLenient); break;
+        case menuKeyE: toggleItem(itemLenient); break;
         case opSpeedUp: setSpeed(gC.speedSetting + 1); break;
         case opSpeedDown: setSpeed(gC.speedSetting - 1); break;
         case opMusicUp: setMusic(gC.musicVolume + 1); break;
         case opMusicDown: setMusic(gC.musicVolume - 1); break;
         case opEffectsUp: setEffects(gC.effectsVolume + 1); break;
         case opEffectsDown: setEffects(gC.effectsVolume - 1); break;
-        case 10: actOnItem(10); break;
-        case 21: actOnItem(11); break;
-        case 11: actOnItem(12); break;
-        case 12: actOnItem(13); break;
         case opNextItem: {
             TitleMenuState& m = titleMenu;
             m.focusShown = 1;
@@ -142,7 +149,10 @@ void mainPageKey(int code) {
             if (IsSoundPlaying(soundHandle[titleMusicSlot]) == 0) titleMenu.quitChosen = 1;
             break;
         default:
-            if (code >= 0 && code <= 9 && !restrictedStart(code)) actOnItem(code);
+            for (const KeyItem& k : extraTrainKeys)
+                if (code == k.code) actOnItem(k.item);
+            // A digit is the item of its number.
+            if (code >= itemDefaultStart && code <= itemDelayRecovery && !restrictedStart(code)) actOnItem(code);
             break;
     }
 }
@@ -158,7 +168,7 @@ void applyTitleMusicVolume() { SetSoundVolume(titleMusicVolume(), soundHandle[ti
 void openTitleMenu() {
     clampMenuSettings();
     fillItemsFromSettings();
-    menuRestriction = item(itemDelayRecovery) ? 2 : 0;
+    updateMenuRestriction();
     titleMenu = TitleMenuState{};
     titleMenu.menuPage = pageMain;
     titleMenu.menuFocus = itemStart;
@@ -187,11 +197,12 @@ void actOnItem(int id) {
         listPageAction(id);
         return;
     }
-    if (id >= 0 && id <= 6) {
-        if (!restrictedStart(id)) setRadio(0, 6, id);
-    } else if (id >= 10 && id <= 13) {
-        setRadio(10, 13, id);
-    } else if ((id >= 7 && id <= 9) || (id >= 14 && id <= 24) || id == itemMute || id == itemLenient) {
+    if (isStartItem(id)) {
+        if (!restrictedStart(id)) setRadio(itemDefaultStart, lastStartItem, id);
+    } else if (id >= firstExtraItem && id <= lastExtraItem) {
+        setRadio(firstExtraItem, lastExtraItem, id);
+    } else if ((id >= itemAutomatic1 && id <= itemDelayRecovery) ||
+               (id >= firstPlatformItem && id <= lastPlatformItem) || id == itemMute || id == itemLenient) {
         toggleItem(id);
     } else if (id >= firstSpeedItem + 1 && id <= firstSpeedItem + 9) {
         setSpeed(id - firstSpeedItem);
@@ -273,6 +284,9 @@ void drawFrame() {
     }
     if (noticeTimer > 0) --noticeTimer;
     drawMainPage();
+    // The restriction of this frame's pointer, from the items as the option
+    // panel shows them (the page's hover above still showed the last one).
+    updateMenuRestriction();
     if (m.menuPage != pageMain) drawListPage();
 }
 
@@ -288,13 +302,11 @@ ScreenOutcome onItem(int item) {
 }
 
 // The page's report; on the main page of a delay-recovery run the start
-// times it hides report nothing.
+// choices it hides report nothing.
 int pointerReport() {
-    int r = getMenuSelection(titleMenu.menuPage);
+    const int r = getMenuSelection(titleMenu.menuPage);
     const int item = r >= wholeClickOffset ? r - wholeClickOffset : r;
-    if (titleMenu.menuPage == pageMain && menuRestriction == 2 &&
-        (item == 0 || item == 5 || item == 6 || item == itemChimesOff))
-        r = -1;
+    if (titleMenu.menuPage == pageMain && menuRestriction == recoveryRestriction && hiddenInRecovery(item)) return -1;
     return r;
 }
 

@@ -2,6 +2,7 @@
 // shared menu loop), and the ways out (start, quit, window closed).
 #pragma once
 #include "shell/menu_loop.h"
+#include "tables/menu_items.h"
 
 constexpr int menuItemCount = 70;
 // 1 = item on; read by game set-up after the menu.
@@ -10,27 +11,6 @@ extern int menuItemFlags[menuItemCount];
 // 1..10, or -1.
 extern int chosenSaveSlot;
 extern int chosenLogSlot;
-
-// Main-page items that have a name of their own.
-constexpr int itemAutomatic1 = 7;
-constexpr int itemAutomatic2 = 8;
-constexpr int itemDelayRecovery = 9;
-constexpr int firstExtraItem = 10;     // 10..13: rinjiOpt 0..3
-constexpr int firstPlatformItem = 14;  // 14 + p: platform p (1..10) closed; 14: platform 11
-constexpr int itemMute = 55;
-constexpr int itemChimesOff = 56;
-constexpr int itemStart = 58;
-constexpr int itemSaveList = 59;
-constexpr int itemQuit = 60;
-constexpr int itemLenient = 64;
-constexpr int itemInformation = 65;
-constexpr int itemLogList = 66;
-
-// Menu pages.
-constexpr int pageMain = 0;
-constexpr int pageSaveList = 2;
-constexpr int pageInformation = 3;
-constexpr int pageLogList = 4;
 
 // The menu's state for one run of the menu, with its focus, hover, pending
 // click and held key.
