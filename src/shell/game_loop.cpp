@@ -15,7 +15,7 @@
 #include "play/operation_codes.h"
 #include "play/operation_poll.h"
 #include "play/play_state.h"
-#include "shell/game_input.h"
+#include "input/kit_input.h"
 #include "shell/game_screen.h"
 #include "shell/pass_state.h"
 #include "shell/prompt_draw.h"

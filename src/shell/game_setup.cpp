@@ -19,7 +19,7 @@
 #include "play/play_state.h"
 #include "shell/game_loop.h"
 #include "shell/game_screen.h"
-#include "shell/input_mouse.h"
+#include "play/input_mouse.h"
 #include "shell/pass_state.h"
 #include "shell/screens/menu_resources.h"
 #include "shell/screens/title_menu.h"

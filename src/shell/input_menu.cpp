@@ -1,7 +1,7 @@
 #include "shell/input_menu.h"
 
 #include "platform/kit/input.h"
-#include "shell/input_mouse.h"
+#include "input/kit_input.h"
 #include "play/operation_codes.h"
 #include "shell/pass_state.h"
 

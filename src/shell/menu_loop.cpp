@@ -3,7 +3,7 @@
 #include "platform/kit/window.h"
 #include "platform/sys/clock.h"
 #include "play/operation_codes.h"
-#include "shell/input_keys.h"
+#include "input/kit_input.h"
 
 int passResult(ScreenOutcome outcome) {
     switch (outcome) {

@@ -18,7 +18,7 @@
 #include "platform/sys/text.h"
 #include "play/operation_codes.h"
 #include "play/play_state.h"
-#include "shell/input_keys.h"
+#include "input/kit_input.h"
 #include "shell/input_menu.h"
 #include "shell/pass_state.h"
 #include "shell/screens/list_pages.h"

@@ -12,7 +12,7 @@
 #include "platform/kit/sound.h"
 #include "platform/kit/window.h"
 #include "platform/sys/clock.h"
-#include "shell/input_keys.h"
+#include "input/kit_input.h"
 #include "shell/input_menu.h"
 #include "play/operation_codes.h"
 #include "shell/pass_state.h"
