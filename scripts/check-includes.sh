@@ -98,7 +98,7 @@ includes | awk -v facts=/tmp/kh-rooms-$$.facts '
         below["data"] = "tables archive platform/kit platform/sys"
         below["display"] = "data tables archive platform/kit platform/sys"
         below["sim"] = "display data tables platform/sys"
-        below["play"] = "sim display data tables archive platform/sys"
+        below["play"] = "sim display data tables archive platform/kit platform/sys"
         below["stationkit"] = "sim display data tables platform/sys"
         below["input"] = "play tables platform/kit platform/sys"
         below["shell"] = "input play sim display data tables archive platform/kit platform/backend/sdl platform/backend/headless platform/sys"
@@ -162,6 +162,8 @@ includes | awk -v facts=/tmp/kh-rooms-$$.facts '
                 fail(where "display draws and sounds through the kit but opens no window: " target)
             if (from == "sim" && to == "data" && target != "data/log.h")
                 fail(where "sim uses only the log of data, not " target)
+            if (from == "play" && to == "platform/kit" && target != "platform/kit/key_codes.h")
+                fail(where "play names the kit\047s keys but reads no device: " target)
             if (from == "input" && to == "platform/kit" && target != "platform/kit/input.h")
                 fail(where "input reads the kit\047s input only, not " target)
             if (from != "display" && from != "shell" && to == "display" && displayRender(target))

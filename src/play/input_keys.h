@@ -3,6 +3,7 @@
 // stroke is the caller's business. The key tables are public so that the
 // help page can be made from them.
 #pragma once
+#include "platform/kit/key_codes.h"
 
 // Modes of the keyboard decoder.
 constexpr int keyModeTitle = 0;
@@ -18,10 +19,6 @@ struct KeyCode {
     int scan;
     int code;
 };
-
-constexpr int scanEsc = 1;
-constexpr int scanMinus = 12;
-constexpr int scanPadMinus = 74;
 
 // Command keys, highest precedence first.
 constexpr int commandKeyCount = 14;
