@@ -33,3 +33,5 @@ int gameKeys() { return getKeyOperation(keyModeGame); }
 }  // namespace
 
 void installGameInput() { setOperationInput(OperationInput{getMouseOperation, gameKeys}); }
+
+void dropQueuedClicks() { DrainLeftClick(nullptr, nullptr, nullptr, nullptr, nullptr); }

@@ -20,3 +20,7 @@ int getMouseOperation();
 // The game screen's mouse and keys (mode 1) as the model pass's operation
 // input.
 void installGameInput();
+
+// Drops the button events the kit has queued: a screen handing over to the
+// next leaves it no click of its own.
+void dropQueuedClicks();

@@ -175,6 +175,10 @@ int runGameLoop() {
     hooks.afterDispatch = afterDispatch;
     hooks.beforeClock = beforeClock;
     gamePacing.passStart = GetMillisecondCount();
+    // The clicks given on the title menu and the loading screen are not the
+    // game's: those queued now, and those the first pass's messages bring.
+    dropQueuedClicks();
+    bool firstPass = true;
     for (;;) {
         if (idlePass) {
             pollOperation();
@@ -194,5 +198,7 @@ int runGameLoop() {
             if (r.ended) return dayEnded();
         }
         if (pacePass(gamePacing)) return closedWindowEnding();
+        if (firstPass) dropQueuedClicks();
+        firstPass = false;
     }
 }

@@ -322,6 +322,8 @@ void drawFrame() {
 ScreenOutcome presented() {
     if (pauseMenu.menuPage != pausePageGame) return ScreenOutcome::goesOn;
     pictures.release();
+    // What was clicked in the menu's last frame stays with the menu.
+    dropQueuedClicks();
     forceFullPass = 1;
     return ScreenOutcome::backToGame;
 }

@@ -238,6 +238,19 @@ TEST_F(PauseMenu, AClickInItsLastFrameLeavesNothingForTheGame) {
     EXPECT_EQ(PopMouseEvent(nullptr, nullptr, nullptr, nullptr), -1);
 }
 
+// A click given while the menu's last frame waits, after the back button
+// acted, stays with the menu: the game's next pass finds none.
+TEST_F(PauseMenu, AClickGivenAsTheMenuClosesStaysWithIt) {
+    open();
+    const int now = headlessNow();
+    headlessMouseButton(now, 1, backX, buttonY, 0);
+    headlessMouseButton(now, 1, backX, buttonY, 1);
+    headlessMouseButton(now + 40, 1, quitX, buttonY, 0);  // pumped at the end of the frame that acts
+    headlessMouseButton(now + 40, 1, quitX, buttonY, 1);
+    EXPECT_EQ(frames(3), ScreenOutcome::backToGame);
+    EXPECT_EQ(PopMouseEvent(nullptr, nullptr, nullptr, nullptr), -1);
+}
+
 TEST_F(PauseMenu, QuitWithoutSavingLeavesNoSave) {
     open();
     EXPECT_EQ(click(quitX, buttonY), ScreenOutcome::backToTitle);
