@@ -25,12 +25,6 @@ bool pacePass(Pacing& p);
 // store the last one taken.
 void takeThumbnail();
 
-// Esc opens the pause menu over the frozen screen; what the player chose
-// there: back to the game, the game left (the kit has ended), or the window
-// closed (the game saved to slot 11, the kit has ended).
-enum class EscapeAction { goOn, leftGame, windowClosed };
-EscapeAction onEscape();
-
 // Runs the day. Returns what the game pass returns: -1 after the window was
 // closed (the game saved to slot 11), 1 when the player left for the title
 // menu, and at the end of the day the ending's result (1 title menu, 0 quit,

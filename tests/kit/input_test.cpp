@@ -89,6 +89,43 @@ TEST_F(InputTest, ATapBetweenTwoReadsIsReadOnce) {
     }
 }
 
+// One read takes the whole queue: the last left-button event counts, and a
+// release right after its press (in the same drain) is a whole click.
+TEST_F(InputTest, ALeftClickIsReadWithTheWholeQueue) {
+    struct Event {
+        int button, x, y, released;
+    };
+    const int left = mouseButtonLeft, right = mouseButtonRight;
+    const struct {
+        const char* what;
+        std::vector<Event> events;
+        int result, x, y, whole, pressX, pressY;
+    } cases[] = {
+        {"nothing queued", {}, -1, 0, 0, 0, 0, 0},
+        {"the right button only", {{right, 5, 5, 0}, {right, 5, 5, 1}}, -1, 0, 0, 0, 0, 0},
+        {"a press", {{left, 10, 20, 0}}, 0, 10, 20, 0, 0, 0},
+        {"a release alone", {{left, 10, 20, 1}}, 0, 10, 20, 0, 0, 0},
+        {"press and release", {{left, 10, 20, 0}, {right, 1, 1, 0}, {left, 30, 40, 1}}, 0, 30, 40, 1, 10, 20},
+        {"a double click", {{left, 1, 2, 0}, {left, 1, 2, 1}, {left, 3, 4, 0}, {left, 5, 6, 1}}, 0, 5, 6, 1, 3, 4},
+        {"a click, then a press", {{left, 1, 2, 0}, {left, 1, 2, 1}, {left, 7, 8, 0}}, 0, 7, 8, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const Event& e : c.events) kitMouseButton(e.button, e.x, e.y, e.released);
+        int x = 0, y = 0, whole = 0, pressX = 0, pressY = 0;
+        EXPECT_EQ(DrainLeftClick(&x, &y, &whole, &pressX, &pressY), c.result);
+        EXPECT_EQ(PopMouseEvent(nullptr, nullptr, nullptr, nullptr), -1) << "the queue is empty";
+        if (c.result != 0) continue;
+        EXPECT_EQ(x, c.x);
+        EXPECT_EQ(y, c.y);
+        EXPECT_EQ(whole, c.whole);
+        if (whole) {
+            EXPECT_EQ(pressX, c.pressX);
+            EXPECT_EQ(pressY, c.pressY);
+        }
+    }
+}
+
 TEST_F(InputTest, ScriptFileAndWindowClose) {
     TempDir dir;
     dir.write("script.txt", "# a comment\n0 key 1 1\n0 click 5 6\n100 close\n");

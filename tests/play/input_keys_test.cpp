@@ -5,7 +5,7 @@
 #include <initializer_list>
 
 #include "operation_fixture.h"
-#include "shell/input_keys.h"
+#include "input/kit_input.h"
 #include "play/operation_codes.h"
 
 namespace {

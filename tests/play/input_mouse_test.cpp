@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "operation_fixture.h"
-#include "shell/input_mouse.h"
+#include "input/kit_input.h"
 #include "play/operation_codes.h"
 
 namespace {

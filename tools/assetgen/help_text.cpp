@@ -125,34 +125,29 @@ std::optional<Meaning> ending(int code) {
     return std::nullopt;
 }
 
-// Names of the keys by scan code; keypad keys are marked, the help names
-// them once in a note.
-struct KeyName {
-    int scan;
-    const char* name;
+// The help's name of a key: the kit's name, the minus and the arrows as the
+// help writes them; keypad keys are marked (the help names them once in a
+// note) and named as their main keys.
+struct HelpKeyName {
+    std::string name;
     bool keypad;
 };
-constexpr KeyName keyNames[] = {
-    {1, "Esc", false},  {2, "1", false},   {3, "2", false},   {4, "3", false},   {5, "4", false},
-    {6, "5", false},    {7, "6", false},   {8, "7", false},   {9, "8", false},   {10, "9", false},
-    {11, "0", false},   {12, "－", false}, {15, "Tab", false}, {16, "Q", false},  {17, "W", false},
-    {18, "E", false},   {19, "R", false},  {20, "T", false},  {21, "Y", false},  {22, "U", false},
-    {23, "I", false},   {24, "O", false},  {25, "P", false},  {28, "Enter", false}, {30, "A", false},
-    {31, "S", false},   {32, "D", false},  {33, "F", false},  {34, "G", false},  {35, "H", false},
-    {36, "J", false},   {37, "K", false},  {38, "L", false},  {44, "Z", false},  {45, "X", false},
-    {46, "C", false},   {47, "V", false},  {48, "B", false},  {49, "N", false},  {50, "M", false},
-    {59, "F1", false},  {60, "F2", false}, {61, "F3", false}, {62, "F4", false}, {63, "F5", false},
-    {64, "F6", false},  {65, "F7", false}, {66, "F8", false}, {67, "F9", false}, {68, "F10", false},
-    {87, "F11", false}, {88, "F12", false}, {71, "7", true},  {72, "8", true},   {73, "9", true},
-    {74, "－", true},   {75, "4", true},   {76, "5", true},   {77, "6", true},   {79, "1", true},
-    {80, "2", true},    {81, "3", true},   {82, "0", true},   {156, "Enter", true}, {200, "↑", false},
-    {203, "←", false},  {205, "→", false}, {208, "↓", false},
-};
 
-const KeyName* keyName(int scan) {
-    for (const KeyName& k : keyNames)
-        if (k.scan == scan) return &k;
-    return nullptr;
+std::optional<HelpKeyName> keyName(int scan) {
+    static constexpr struct {
+        const char* kit;
+        const char* help;
+    } shown[] = {{"Minus", "－"}, {"Up", "↑"}, {"Left", "←"}, {"Right", "→"}, {"Down", "↓"}};
+    for (const KeyName& k : keyNames) {
+        if (k.scan != scan) continue;
+        std::string name = k.name;
+        const bool keypad = name.rfind("Pad", 0) == 0;
+        if (keypad) name.erase(0, 3);
+        for (const auto& s : shown)
+            if (name == s.kit) name = s.help;
+        return HelpKeyName{name, keypad};
+    }
+    return std::nullopt;
 }
 
 // The scan codes in the order the help lists them: Esc and the command keys
@@ -214,7 +209,7 @@ bool sectionOf(const Screen& screen, HelpSection* out) {
         keys[scan] = 1;
         const int code = decodeKeys(keys, screen.mode, screen.phase, editionYearDefault);
         if (code == opNone) continue;
-        const KeyName* name = keyName(scan);
+        const std::optional<HelpKeyName> name = keyName(scan);
         const std::optional<Meaning> m = screen.meaning(code);
         if (!name || !m) {
             std::fprintf(stderr, "assetgen: the help does not know key %d (code %d) on the %s\n", scan, code,

@@ -94,3 +94,28 @@ int GetMousePosition(int* x, int* y) {
     if (y) *y = mouseY;
     return 0;
 }
+
+int DrainLeftClick(int* x, int* y, int* whole, int* pressX, int* pressY) {
+    bool seen = false, pressLast = false, isWhole = false;
+    int lastX = 0, lastY = 0, fromX = 0, fromY = 0;
+    int button = 0, ex = 0, ey = 0, kind = 0;
+    while (PopMouseEvent(&button, &ex, &ey, &kind) == 0) {
+        if ((button & mouseButtonLeft) == 0) continue;
+        const bool release = kind == mouseEventRelease;
+        isWhole = release && pressLast;
+        if (isWhole) {
+            fromX = lastX;
+            fromY = lastY;
+        }
+        seen = true;
+        lastX = ex;
+        lastY = ey;
+        pressLast = !release;
+    }
+    if (x) *x = lastX;
+    if (y) *y = lastY;
+    if (whole) *whole = isWhole ? 1 : 0;
+    if (pressX) *pressX = fromX;
+    if (pressY) *pressY = fromY;
+    return seen ? 0 : -1;
+}

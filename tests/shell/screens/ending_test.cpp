@@ -37,21 +37,21 @@ protected:
         closeDay();
         openEndingScreen();
     }
-    int frames(int n) {
-        int r = endingGoesOn;
-        for (int i = 0; i < n && r == endingGoesOn; ++i) r = endingFrame();
+    ScreenOutcome frames(int n) {
+        ScreenOutcome r = ScreenOutcome::goesOn;
+        for (int i = 0; i < n && r == ScreenOutcome::goesOn; ++i) r = endingFrame();
         return r;
     }
-    int stroke(int scanCode) {
+    ScreenOutcome stroke(int scanCode) {
         const int now = headlessNow();
         headlessKey(now, scanCode, 1);
         headlessKey(now + 40, scanCode, 0);  // pumped in a later frame than the press
         return frames(8);
     }
-    int click(int x, int y) {
+    ScreenOutcome click(int x, int y) {
         pressAt(x, y);
-        const int r = frames(2);
-        if (r != endingGoesOn) return r;
+        const ScreenOutcome r = frames(2);
+        if (r != ScreenOutcome::goesOn) return r;
         releaseAt(x, y);
         return frames(2);
     }
@@ -94,7 +94,7 @@ TEST_F(Ending, TheDayEndsIntoTheEndingAndItsSlidesFollowTheClock) {
     // Results: the board's frame and a digit of the on-time total.
     EXPECT_NE(pixel(110, 190), pixel(10, 190));
     // Esc does nothing while the music or the movie plays.
-    EXPECT_EQ(stroke(scan::esc), endingGoesOn);
+    EXPECT_EQ(stroke(scan::esc), ScreenOutcome::goesOn);
     // The movie fills its box until the last slide has come in, and ends a
     // little later on that slide's own picture; the music plays on a little
     // longer, and Esc waits for it too.
@@ -119,14 +119,14 @@ TEST_F(Ending, TheDayEndsIntoTheEndingAndItsSlidesFollowTheClock) {
         }
         if (m.ms == 131000) dumpScreen("ending_movie_night");
         if (m.music && !m.movie) {
-            EXPECT_EQ(stroke(scan::esc), endingGoesOn) << m.ms << " ms";
+            EXPECT_EQ(stroke(scan::esc), ScreenOutcome::goesOn) << m.ms << " ms";
         }
     }
     dumpScreen("ending_last_slide");
     EXPECT_FALSE(musicPlays());
     EXPECT_NE(GetImageMovieState(ending.movie), 1);
     // Now Esc goes back to the title menu.
-    EXPECT_EQ(stroke(scan::esc), endingBackToTitle);
+    EXPECT_EQ(stroke(scan::esc), ScreenOutcome::backToTitle);
     EXPECT_FALSE(kitRunning());
     const std::string l = log();
     EXPECT_NE(l.find("プログラムを正常終了しました。"), std::string::npos);
@@ -145,7 +145,7 @@ TEST_F(Ending, TheMovieBoxIsNeverBlackAsTheLastSlideComesIn) {
     int darkestAt = 0;
     bool dumped = false;
     for (int n = 0; n < 1000 && (GetMillisecondCount() - ending.startTime < 144000); ++n) {
-        ASSERT_EQ(frames(1), endingGoesOn);
+        ASSERT_EQ(frames(1), ScreenOutcome::goesOn);
         const double lit = movieBoxLit();
         if (lit < darkest) darkest = lit, darkestAt = GetMillisecondCount() - ending.startTime;
         if (ending.slideIndex == 6 && ending.dissolving && ending.dissolveStep >= 60 && !dumped)
@@ -173,9 +173,10 @@ TEST_F(Ending, AFocusedButtonStandsOut) {
 
 TEST_F(Ending, ButtonsWorkAtOnce) {
     struct Case {
-        int y, result;
+        int y;
+        ScreenOutcome result;
     };
-    for (const Case c : {Case{backY, endingBackToTitle}, Case{quitY, endingQuit}}) {
+    for (const Case c : {Case{backY, ScreenOutcome::backToTitle}, Case{quitY, ScreenOutcome::quit}}) {
         if (!kitRunning()) openWindow();
         drawGameScreen();
         start();
@@ -196,14 +197,14 @@ TEST_F(Ending, DelayRecoveryRunsShowTheirBoardAndGoal) {
     // The recovery board starts lower (236) than the normal one (180): the
     // board picture's edge shows there and the backdrop above it.
     EXPECT_NE(pixel(300, 240), pixel(300, 200));
-    EXPECT_EQ(click(backX, quitY), endingQuit);
+    EXPECT_EQ(click(backX, quitY), ScreenOutcome::quit);
 }
 
 TEST_F(Ending, ClosingTheWindowWritesNoResultTable) {
     start();
     frames(2);
     headlessClose(headlessNow());
-    EXPECT_EQ(frames(2), endingClosed);
+    EXPECT_EQ(frames(2), ScreenOutcome::windowClosed);
     EXPECT_FALSE(kitRunning());
     const std::string l = log();
     EXPECT_NE(l.find("エンディング画面が閉じられました。"), std::string::npos);
@@ -214,12 +215,12 @@ TEST_F(Ending, OperationLogPageSavesAndShowsTheNotice) {
     gD.opLogCount = 2;
     start();
     frames(70);  // the framed picture has dissolved in
-    EXPECT_EQ(click(backX, saveY), endingGoesOn);
+    EXPECT_EQ(click(backX, saveY), ScreenOutcome::goesOn);
     ASSERT_EQ(ending.menuPage, endingPageLog);
     frames(1);
     dumpScreen("ending_log_page");
     const int slotX = 640 + 19 + 122, slotY = 192 + 112 + 105;
-    EXPECT_EQ(click(slotX, slotY), endingGoesOn);
+    EXPECT_EQ(click(slotX, slotY), ScreenOutcome::goesOn);
     EXPECT_EQ(ending.menuPage, endingPageResults);
     EXPECT_EQ(fileSize("SaveData/Re2022UserLU01.bin"), 24818u);
     EXPECT_GT(noticeTimer, 600);
@@ -243,14 +244,14 @@ TEST_F(Ending, QuickClicksAct) {
     start();
     frames(2);
     tapAt(backX, saveY);
-    EXPECT_EQ(frames(3), endingGoesOn);
+    EXPECT_EQ(frames(3), ScreenOutcome::goesOn);
     ASSERT_EQ(ending.menuPage, endingPageLog);
     tapAt(640 + 19 + 122, 192 + 112 + 105);
-    EXPECT_EQ(frames(3), endingGoesOn);
+    EXPECT_EQ(frames(3), ScreenOutcome::goesOn);
     EXPECT_EQ(ending.menuPage, endingPageResults);
     EXPECT_EQ(fileSize("SaveData/Re2022UserLU01.bin"), 24818u);
     tapAt(backX, quitY);
-    EXPECT_EQ(frames(3), endingQuit);
+    EXPECT_EQ(frames(3), ScreenOutcome::quit);
 }
 
 TEST_F(Ending, WithoutOperationsThereIsNothingToSave) {
@@ -258,7 +259,7 @@ TEST_F(Ending, WithoutOperationsThereIsNothingToSave) {
     start();
     EXPECT_EQ(replayState, 1);
     frames(2);
-    EXPECT_EQ(click(backX, saveY), endingGoesOn);
+    EXPECT_EQ(click(backX, saveY), ScreenOutcome::goesOn);
     EXPECT_EQ(ending.menuPage, endingPageResults);
     // Tab cycles between back and quit only.
     int seen[3] = {};
@@ -311,7 +312,7 @@ TEST(EndingPace, TheFrameWaitIsNeverNegative) {
         int elapsed, wait;
     };
     for (const Case c : {Case{0, 18}, Case{1, 17}, Case{18, 0}, Case{19, 0}, Case{250, 0}})
-        EXPECT_EQ(endingFrameWait(c.elapsed), c.wait) << c.elapsed;
+        EXPECT_EQ(menuFrameWait(endingFramePeriod, c.elapsed), c.wait) << c.elapsed;
 }
 
 }  // namespace

@@ -76,15 +76,15 @@ void MenuTest::TearDown() {
     dir.reset();
 }
 
-int MenuTest::frame() { return titleMenuFrame(); }
+ScreenOutcome MenuTest::frame() { return titleMenuFrame(); }
 
-int MenuTest::frames(int n) {
-    int r = menuGoesOn;
-    for (int i = 0; i < n && r == menuGoesOn; ++i) r = frame();
+ScreenOutcome MenuTest::frames(int n) {
+    ScreenOutcome r = ScreenOutcome::goesOn;
+    for (int i = 0; i < n && r == ScreenOutcome::goesOn; ++i) r = frame();
     return r;
 }
 
-int MenuTest::stroke(int scanCode) {
+ScreenOutcome MenuTest::stroke(int scanCode) {
     const int now = headlessNow();
     headlessKey(now, scanCode, 1);
     headlessKey(now + 20, scanCode, 0);

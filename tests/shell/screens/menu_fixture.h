@@ -2,6 +2,7 @@
 // way a pass starts it: monitor, window, menu resources. Input goes through
 // the headless backend on its virtual clock.
 #pragma once
+#include "shell/menu_loop.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -34,10 +35,10 @@ protected:
     void openWindow();
 
     // Runs one frame of the menu; returns its result.
-    int frame();
-    int frames(int n);  // the last result, stopping early when the menu ends
+    ScreenOutcome frame();
+    ScreenOutcome frames(int n);  // the last result, stopping early when the menu ends
     // A key stroke over three frames: down, held, released (acts in the third).
-    int stroke(int scanCode);
+    ScreenOutcome stroke(int scanCode);
     void pressAt(int x, int y);
     void releaseAt(int x, int y);
     // A quick click: press and release at the same moment, so that both

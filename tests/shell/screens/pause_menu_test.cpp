@@ -41,28 +41,28 @@ protected:
         runTo(gD.gameClock + 2);
         drawGameScreen();
     }
-    int open() {
+    ScreenOutcome open() {
         kitMouseMove(5, 1000);  // the pointer away from every item
         openPauseMenu(&loop);
-        return pauseGoesOn;
+        return ScreenOutcome::goesOn;
     }
-    int frame() { return pauseMenuFrame(); }
-    int frames(int n) {
-        int r = pauseGoesOn;
-        for (int i = 0; i < n && r == pauseGoesOn; ++i) r = frame();
+    ScreenOutcome frame() { return pauseMenuFrame(); }
+    ScreenOutcome frames(int n) {
+        ScreenOutcome r = ScreenOutcome::goesOn;
+        for (int i = 0; i < n && r == ScreenOutcome::goesOn; ++i) r = frame();
         return r;
     }
-    int stroke(int scanCode) {
+    ScreenOutcome stroke(int scanCode) {
         const int now = headlessNow();
         headlessKey(now, scanCode, 1);
         headlessKey(now + 50, scanCode, 0);  // pumped a frame after the press
         return frames(4);
     }
     // A press and a release on (x, y), each read in a frame of its own.
-    int click(int x, int y) {
+    ScreenOutcome click(int x, int y) {
         pressAt(x, y);
-        int r = frames(2);
-        if (r != pauseGoesOn) return r;
+        ScreenOutcome r = frames(2);
+        if (r != ScreenOutcome::goesOn) return r;
         releaseAt(x, y);
         return frames(2);
     }
@@ -79,8 +79,8 @@ TEST_F(PauseMenu, EscGoesBackWithAFullPassTheClockStillAndNoPictureLeft) {
     for (int opening = 0; opening < 3; ++opening) {
         forceFullPass = 0;
         open();
-        EXPECT_EQ(frames(4), pauseGoesOn);  // the menu waits
-        EXPECT_EQ(stroke(scan::esc), pauseBackToGame);
+        EXPECT_EQ(frames(4), ScreenOutcome::goesOn);  // the menu waits
+        EXPECT_EQ(stroke(scan::esc), ScreenOutcome::backToGame);
         EXPECT_EQ(forceFullPass, 1);
         EXPECT_EQ(liveImageCount(), images) << "opening " << opening;
     }
@@ -106,14 +106,14 @@ TEST_F(PauseMenu, SaveToSlot3WritesTheGameAndItsThumbnailAndLeaves) {
     takeThumbnail();
     DrawRect(0, 0, 1920, 1024, MakeColor(200, 0, 0), 1);
     open();
-    ASSERT_EQ(click(saveQuitX, buttonY), pauseGoesOn);
+    ASSERT_EQ(click(saveQuitX, buttonY), ScreenOutcome::goesOn);
     EXPECT_EQ(pauseMenu.menuPage, pausePageSave);
     moveTo(cellX(3), cellY(3));
     frames(3);
     dumpScreen("pause_save_page");
     EXPECT_EQ(pixel(640 + 511 + 4, 192 + 112 + 200), 0xF7C2F1u);  // the hovered empty cell
     EXPECT_EQ(pixel(640 + 511 + 10, 192 + 112 + 10), 0x404040u);  // its dark picture place
-    ASSERT_EQ(click(cellX(3), cellY(3)), pauseLeftGame);
+    ASSERT_EQ(click(cellX(3), cellY(3)), ScreenOutcome::backToTitle);
     EXPECT_FALSE(kitRunning());
     ASSERT_TRUE(fileExists("SaveData/Re2022UsersU03.bin"));
     ASSERT_TRUE(fileExists("SaveData/Re2022UsersU03.bmp"));
@@ -139,11 +139,11 @@ TEST_F(PauseMenu, SaveToSlot3WritesTheGameAndItsThumbnailAndLeaves) {
 TEST_F(PauseMenu, OperationLogPageSavesAndShowsTheNotice) {
     recordOperations();
     open();
-    EXPECT_EQ(stroke(f12), pauseGoesOn);
+    EXPECT_EQ(stroke(f12), ScreenOutcome::goesOn);
     ASSERT_EQ(pauseMenu.menuPage, pausePageLog);
     frames(1);
     dumpScreen("pause_log_page");
-    EXPECT_EQ(click(cellX(1), cellY(1)), pauseGoesOn);
+    EXPECT_EQ(click(cellX(1), cellY(1)), ScreenOutcome::goesOn);
     EXPECT_EQ(pauseMenu.menuPage, pausePageMain);
     EXPECT_EQ(noticeTimer, 1);
     EXPECT_EQ(fileSize("SaveData/Re2022UserLU01.bin"), 24818u);
@@ -176,10 +176,10 @@ TEST_F(PauseMenu, F12WithoutOperationsAndInAReplayDoesNothing) {
         stroke(f12);
         EXPECT_EQ(pauseMenu.menuPage, pausePageMain) << c.operations << " " << c.replay;
         if (c.replay != 0) {
-            EXPECT_EQ(click(saveQuitX, buttonY), pauseGoesOn);  // no button 1
+            EXPECT_EQ(click(saveQuitX, buttonY), ScreenOutcome::goesOn);  // no button 1
         }
         EXPECT_EQ(pauseMenu.menuPage, pausePageMain);
-        EXPECT_EQ(stroke(scan::esc), pauseBackToGame);
+        EXPECT_EQ(stroke(scan::esc), ScreenOutcome::backToGame);
     }
     replayState = 0;
 }
@@ -204,7 +204,7 @@ TEST_F(PauseMenu, KeyboardFocusCycles) {
     // Enter on the focused back button returns to the game.
     open();
     stroke(scan::tab);
-    EXPECT_EQ(stroke(scan::enter), pauseBackToGame);
+    EXPECT_EQ(stroke(scan::enter), ScreenOutcome::backToGame);
 }
 
 TEST_F(PauseMenu, PressAndReleaseOnDifferentButtonsDoNothing) {
@@ -212,20 +212,20 @@ TEST_F(PauseMenu, PressAndReleaseOnDifferentButtonsDoNothing) {
     pressAt(quitX, buttonY);
     frames(2);
     releaseAt(backX, buttonY);
-    EXPECT_EQ(frames(2), pauseGoesOn);
-    EXPECT_EQ(click(backX, buttonY), pauseBackToGame);
+    EXPECT_EQ(frames(2), ScreenOutcome::goesOn);
+    EXPECT_EQ(click(backX, buttonY), ScreenOutcome::backToGame);
 }
 
 TEST_F(PauseMenu, AQuickClickActs) {
     open();
     tapAt(saveQuitX, buttonY);
-    EXPECT_EQ(frames(2), pauseGoesOn);
+    EXPECT_EQ(frames(2), ScreenOutcome::goesOn);
     EXPECT_EQ(pauseMenu.menuPage, pausePageSave);
     tapAt(640 + 748 + 128, 192 + 50 + 24);  // the list's back button
-    EXPECT_EQ(frames(2), pauseGoesOn);
+    EXPECT_EQ(frames(2), ScreenOutcome::goesOn);
     EXPECT_EQ(pauseMenu.menuPage, pausePageMain);
     tapAt(backX, buttonY);
-    EXPECT_EQ(frames(2), pauseBackToGame);
+    EXPECT_EQ(frames(2), ScreenOutcome::backToGame);
 }
 
 // A double click on the back button, read in the menu's last frame: the menu
@@ -234,13 +234,26 @@ TEST_F(PauseMenu, AClickInItsLastFrameLeavesNothingForTheGame) {
     open();
     tapAt(backX, buttonY);
     tapAt(backX, buttonY);
-    EXPECT_EQ(frames(2), pauseBackToGame);
+    EXPECT_EQ(frames(2), ScreenOutcome::backToGame);
+    EXPECT_EQ(PopMouseEvent(nullptr, nullptr, nullptr, nullptr), -1);
+}
+
+// A click given while the menu's last frame waits, after the back button
+// acted, stays with the menu: the game's next pass finds none.
+TEST_F(PauseMenu, AClickGivenAsTheMenuClosesStaysWithIt) {
+    open();
+    const int now = headlessNow();
+    headlessMouseButton(now, 1, backX, buttonY, 0);
+    headlessMouseButton(now, 1, backX, buttonY, 1);
+    headlessMouseButton(now + 40, 1, quitX, buttonY, 0);  // pumped at the end of the frame that acts
+    headlessMouseButton(now + 40, 1, quitX, buttonY, 1);
+    EXPECT_EQ(frames(3), ScreenOutcome::backToGame);
     EXPECT_EQ(PopMouseEvent(nullptr, nullptr, nullptr, nullptr), -1);
 }
 
 TEST_F(PauseMenu, QuitWithoutSavingLeavesNoSave) {
     open();
-    EXPECT_EQ(click(quitX, buttonY), pauseLeftGame);
+    EXPECT_EQ(click(quitX, buttonY), ScreenOutcome::backToTitle);
     EXPECT_FALSE(kitRunning());
     EXPECT_NE(log().find("ゲーム終了(破棄して終了)が選択されたので、プログラムを終了しました。"), std::string::npos);
     EXPECT_FALSE(fileExists("SaveData/Re2022UsersU03.bin"));
@@ -249,7 +262,7 @@ TEST_F(PauseMenu, QuitWithoutSavingLeavesNoSave) {
 TEST_F(PauseMenu, ClosingTheWindowSavesToTheAutomaticSlot) {
     open();
     headlessClose(headlessNow());
-    EXPECT_EQ(frames(2), pauseWindowClosed);
+    EXPECT_EQ(frames(2), ScreenOutcome::windowClosed);
     EXPECT_FALSE(kitRunning());
     EXPECT_TRUE(fileExists("SaveData/Re2022UsersU11.bin"));
     EXPECT_NE(log().find("ゲーム画面が閉じられました。"), std::string::npos);
@@ -274,7 +287,7 @@ TEST_F(PauseMenu, SaveAndQuitBeforeTheDeferredMergeStillSaves) {
     // Slot 5 shows its card; empty slot 6 shows nothing but the panel.
     EXPECT_EQ(pixel(cellX(5) - 120, cellY(5) + 100), 0xF0F0F0u);
     EXPECT_NE(pixel(cellX(6) - 120, cellY(6) + 100), 0xF0F0F0u);
-    ASSERT_EQ(click(cellX(3), cellY(3)), pauseLeftGame);
+    ASSERT_EQ(click(cellX(3), cellY(3)), ScreenOutcome::backToTitle);
     ASSERT_TRUE(fileExists("SaveData/Re2022UsersU03.bin"));
     EXPECT_EQ(dataWorkerDone.load(), 1);
     // The new save holds the whole day again.
@@ -290,7 +303,7 @@ TEST_F(PauseMenu, AFailedSaveStaysInTheMenuWithItsErrorLine) {
     setGameFileWriter(failingWriter);
     open();
     click(saveQuitX, buttonY);
-    EXPECT_EQ(click(cellX(3), cellY(3)), pauseGoesOn);
+    EXPECT_EQ(click(cellX(3), cellY(3)), ScreenOutcome::goesOn);
     setGameFileWriter(nullptr);
     EXPECT_TRUE(kitRunning());
     EXPECT_EQ(pauseMenu.menuPage, pausePageMain);
@@ -307,7 +320,7 @@ TEST_F(PauseMenu, AFailedSaveStaysInTheMenuWithItsErrorLine) {
     EXPECT_GT(band, 4000);
     EXPECT_GT(ink, 50);
     // The player can still go back to the game.
-    EXPECT_EQ(click(backX, buttonY), pauseBackToGame);
+    EXPECT_EQ(click(backX, buttonY), ScreenOutcome::backToGame);
 }
 
 // A failed operation-log save (F12) shows the failure line, as a failed slot
@@ -316,9 +329,9 @@ TEST_F(PauseMenu, AFailedOperationLogSaveShowsTheErrorLine) {
     recordOperations();
     setGameFileWriter(failingWriter);
     open();
-    EXPECT_EQ(stroke(f12), pauseGoesOn);
+    EXPECT_EQ(stroke(f12), ScreenOutcome::goesOn);
     ASSERT_EQ(pauseMenu.menuPage, pausePageLog);
-    EXPECT_EQ(click(cellX(1), cellY(1)), pauseGoesOn);
+    EXPECT_EQ(click(cellX(1), cellY(1)), ScreenOutcome::goesOn);
     setGameFileWriter(nullptr);
     EXPECT_EQ(pauseMenu.menuPage, pausePageMain);
     EXPECT_EQ(noticeTimer, 0);
@@ -334,8 +347,8 @@ TEST_F(PauseMenu, AFailedOperationLogSaveShowsTheErrorLine) {
     EXPECT_TRUE(errorLine);
     EXPECT_FALSE(hint);
     // A save that then succeeds shows its notice, not the old failure.
-    EXPECT_EQ(stroke(f12), pauseGoesOn);
-    EXPECT_EQ(click(cellX(1), cellY(1)), pauseGoesOn);
+    EXPECT_EQ(stroke(f12), ScreenOutcome::goesOn);
+    EXPECT_EQ(click(cellX(1), cellY(1)), ScreenOutcome::goesOn);
     EXPECT_EQ(noticeTimer, 1);
     EXPECT_EQ(pauseMenu.saveFailed, 0);
 }
