@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Checks the rooms of design.md, so that every room uses only rooms below it:
-#   1. the includes of src/, room by room and, where the diagram says so,
+# Checks the rooms of docs/design.md ("The include check" there lists these
+# rules; change both together), so that every room uses only rooms below it:
+#   1. the includes of src/, room by room and, where the rules name headers,
 #      header by header;
 #   2. the includes of tools/, bench/, fuzz/ and tests/: each folder may use
 #      the rooms that its CMake targets link;
@@ -67,7 +68,7 @@ includes | awk -v facts=/tmp/kh-rooms-$$.facts '
         split(p, a, "/")
         if (a[1] == "platform" && a[2] == "backend") return "platform/backend/" a[3]
         if (a[1] == "platform") return "platform/" a[2]
-        if (a[1] ~ /^(archive|tables|data|display|sim|play|shell|stationkit)$/) return a[1]
+        if (a[1] ~ /^(archive|tables|data|display|sim|play|input|shell|stationkit)$/) return a[1]
         return ""
     }
     function base(p) { sub(/.*\//, "", p); sub(/\.(h|cpp)$/, "", p); return p }
@@ -77,7 +78,7 @@ includes | awk -v facts=/tmp/kh-rooms-$$.facts '
         if (l == "kh_sys") return "platform/sys"
         if (l ~ /^kh_kit/) return "platform/kit"
         if (l ~ /^kh_backend_/) { sub(/^kh_backend_/, "", l); return "platform/backend/" l }
-        if (l ~ /^kh_(archive|tables|data|display|sim|play|shell|stationkit)$/) { sub(/^kh_/, "", l); return l }
+        if (l ~ /^kh_(archive|tables|data|display|sim|play|input|shell|stationkit)$/) { sub(/^kh_/, "", l); return l }
         return ""
     }
     function fail(msg) { print msg; status = 1 }
@@ -98,9 +99,10 @@ includes | awk -v facts=/tmp/kh-rooms-$$.facts '
         below["data"] = "tables archive platform/kit platform/sys"
         below["display"] = "data tables archive platform/kit platform/sys"
         below["sim"] = "display data tables platform/sys"
-        below["play"] = "sim display data tables archive platform/sys"
+        below["play"] = "sim display data tables archive platform/kit platform/sys"
         below["stationkit"] = "sim display data tables platform/sys"
-        below["shell"] = "play sim display data tables archive platform/kit platform/backend/sdl platform/backend/headless platform/sys"
+        below["input"] = "play tables platform/kit platform/sys"
+        below["shell"] = "input play sim display data tables archive platform/kit platform/backend/sdl platform/backend/headless platform/sys"
         for (r in below) { n = split(r " " below[r], a, " "); for (i = 1; i <= n; i++) allowed[r, a[i]] = 1 }
         # Libraries that carry media or a backend, and the programs that may link them.
         mediaLib["kh_kit_text"] = mediaLib["kh_kit_sound"] = mediaLib["kh_kit_movie"] = 1
@@ -161,6 +163,10 @@ includes | awk -v facts=/tmp/kh-rooms-$$.facts '
                 fail(where "display draws and sounds through the kit but opens no window: " target)
             if (from == "sim" && to == "data" && target != "data/log.h")
                 fail(where "sim uses only the log of data, not " target)
+            if (from == "play" && to == "platform/kit" && target != "platform/kit/key_codes.h")
+                fail(where "play names the kit\047s keys but reads no device: " target)
+            if (from == "input" && to == "platform/kit" && target != "platform/kit/input.h")
+                fail(where "input reads the kit\047s input only, not " target)
             if (from != "display" && from != "shell" && to == "display" && displayRender(target))
                 fail(where "room " from " includes display\047s drawing " target)
             next

@@ -20,7 +20,7 @@
 #include "play/model_pass.h"
 #include "play/play_state.h"
 #include "shell/archive_install.h"
-#include "shell/game_input.h"
+#include "input/kit_input.h"
 #include "shell/game_screen.h"
 #include "shell/game_setup.h"
 #include "shell/screens/menu_resources.h"

@@ -86,16 +86,18 @@ void deleteFrameScene(const FrameScene& s) {
     DeleteFont(s.font);
 }
 
-void drawFrameScene(const FrameScene& s, int parts) {
+void drawFrameScene(const FrameScene& s, int parts, int step) {
     SetTextureFilter(1);
     if (parts & framePartBackground) DrawImage(0, 0, s.background, 0);
+    if (parts & framePartOtherBackground) DrawImage(0, 0, s.previous, 0);
     if (parts & framePartMasked) DrawImageThroughMask(0, 0, s.previous, 0, s.mask, 128, 255);
     if (parts & framePartMovie) DrawImageStretched(928, 162, 1888, 702, s.movie, 0);
     if (parts & framePartLayers)
         for (int k = 0; k < 3; ++k) DrawImage(0, 0, s.layers[k], 1);
     if (parts & framePartSprites)
         for (int i = 0; i < 200; ++i)
-            DrawImageRotated(40 + (i * 97) % 1840, 40 + (i * 53) % 940, 1.0, i * 0.0314f, s.sprite, 1);
+            DrawImageRotated(40 + (i * 97) % 1840, 40 + (i * 53) % 940, 1.0,
+                             i * 0.0314f + ((step + i) / 20 - i / 20) % 2 * 0.25, s.sprite, 1);
     // Eleven departure boards of 3 rows x 24 cells.
     if (parts & framePartCells)
         for (int b = 0; b < 11; ++b)
@@ -105,7 +107,8 @@ void drawFrameScene(const FrameScene& s, int parts) {
     if (parts & framePartText) {
         DrawRect(0, 0, 1920, 40, MakeColor(240, 240, 240), 1);
         for (int line = 0; line < 44; ++line)
-            DrawTextFormat(10, line * 23, MakeColor(16, 16, 16), s.font, "%02d:%02d  %s", line, line * 7 % 60,
+            DrawTextFormat(10, line * 23, MakeColor(16, 16, 16), s.font, "%02d:%02d  %s", line,
+                           (line * 7 + (line == 0 ? step : 0)) % 60,
                            "霧浜駅 発車 ｷﾘﾊﾏ 快速 普通 各駅停車 3番線 到着 ４両 定刻 遅延1分 DEST 東口方面");
     }
     FlipScreen();

@@ -18,9 +18,12 @@ struct FrameScene {
     int movie = -1;
 };
 
-// framePartAll is a frame without a dissolve.
+// framePartAll is a frame without a dissolve. framePartOtherBackground
+// draws the dissolve's previous background in place of the background, so
+// that every tile of the screen changes.
 enum FramePart { framePartBackground = 1, framePartLayers = 2, framePartSprites = 4, framePartCells = 8,
-                 framePartText = 16, framePartAll = 31, framePartMasked = 32, framePartMovie = 64 };
+                 framePartText = 16, framePartAll = 31, framePartMasked = 32, framePartMovie = 64,
+                 framePartOtherBackground = 128 };
 
 // A scene whose layers have `semi` percent partly transparent pixels and
 // `opaque` percent opaque ones; the rest are fully transparent. Needs a
@@ -32,4 +35,7 @@ inline FrameScene makeWorstFrameScene() { return makeFrameScene(100, 0); }
 // Mostly transparent layers, as the game's overlays are.
 inline FrameScene makeRealisticFrameScene() { return makeFrameScene(10, 10); }
 // Draws the chosen parts with the bilinear filter and presents the frame.
-void drawFrameScene(const FrameScene& scene, int parts = framePartAll);
+// From one step to the next, as from one pass of the game to the next, a
+// little of the screen changes: ten of the sprites turn to and fro and the first
+// line of text (a clock) changes.
+void drawFrameScene(const FrameScene& scene, int parts = framePartAll, int step = 0);

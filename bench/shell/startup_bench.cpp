@@ -3,7 +3,9 @@
 // Two runs are timed, each N times: Esc released in the menu's first frames
 // (the music has not started, so the menu quits at once), and the quit
 // button clicked after 3 s of menu (virtual time). Prints the median and
-// least wall time and the median CPU time (user + system) of each.
+// least wall time and the median CPU time (user + system) of each. The goal,
+// a start of at most 500 ms, is that of the first: the second adds some 200
+// menu frames and the closing fade to it.
 //   startup_bench [runs] [game folder holding Re2022a-u.bin]
 #include <algorithm>
 #include <cstdio>
@@ -90,8 +92,10 @@ int main(int argc, char** argv) {
     struct Scene {
         const char* name;
         const char* script;
+        double goalMs;  // 0: no goal
     };
-    const Scene scenes[] = {{"Esc in the first frames", "esc.txt"}, {"quit button after 3 s of menu", "quit.txt"}};
+    const Scene scenes[] = {{"Esc in the first frames", "esc.txt", 500},
+                            {"quit button after 3 s of menu", "quit.txt", 0}};
     int result = 0;
     for (const Scene& s : scenes) {
         std::vector<double> wall, cpu;
@@ -108,9 +112,12 @@ int main(int argc, char** argv) {
         }
         if (wall.empty()) continue;
         std::printf("start to title menu and out, %s (headless, %d runs): wall median %.0f ms, least %.0f ms; "
-                    "CPU median %.0f ms (goal: wall <= 500 ms)\n",
+                    "CPU median %.0f ms",
                     s.name, static_cast<int>(wall.size()), median(wall), *std::min_element(wall.begin(), wall.end()),
                     median(cpu));
+        if (s.goalMs > 0)
+            std::printf(" (goal: wall median <= %.0f ms: %s)", s.goalMs, median(wall) <= s.goalMs ? "met" : "NOT MET");
+        std::printf("\n");
     }
     fs::current_path(fs::temp_directory_path());
     fs::remove_all(work);

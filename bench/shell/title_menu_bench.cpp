@@ -36,7 +36,7 @@ double nowMs() {
 double measure(int frameCount, std::vector<double>* times) {
     for (int i = 0; i < frameCount; ++i) {
         const double start = nowMs();
-        if (titleMenuFrame() != menuGoesOn) return -1;
+        if (titleMenuFrame() != ScreenOutcome::goesOn) return -1;
         times->push_back(nowMs() - start);
     }
     return 0;

@@ -105,7 +105,8 @@ void fillRow(const ListKind& kind, const KitFindData& found) {
     char bmp[512];
     formatText(bmp, sizeof bmp, "SaveData\\%s.bmp", stem);
     if (kind.thumbnails[slot] != -1) DeleteImage(kind.thumbnails[slot]);
-    // Only a thumbnail as the game writes it; anything else shows the placeholder.
+    // Only a thumbnail as the game writes it; anything else leaves -1, and the
+    // slot's card shows no picture.
     kind.thumbnails[slot] = LoadThumbnailBmp(bmp, thumbnailWidth, thumbnailHeight);
 
     i16* row = kind.info[slot].v;

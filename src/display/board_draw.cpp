@@ -17,6 +17,7 @@ bool boardShown(int b) {
 }
 
 void fill(int x1, int y1, int x2, int y2, int r, int g, int b) { DrawRect(x1, y1, x2, y2, MakeColor(r, g, b), 1); }
+void fillBar(int x, int y, BoardBarColour c) { fill(x - 5, y - 70, x + 149, y - 50, c.r, c.g, c.b); }
 
 // The box of a marked platform, the departure flash bar and the red box of a
 // train waiting for the player.
@@ -36,9 +37,9 @@ void drawBoardBoxes(int b, const int* trackHover) {
     else if (h > 0 && h < 100)
         fill(x - 5, y - 57, x + 149, y + 93, 178, 128, 174);
     const DepartureBoard& d = gD.departureBoards[b];
-    if (d.flash == 1) fill(x - 5, y - 70, x + 149, y - 50, 225, 168, 85);
-    if (d.flash > 1) fill(x - 5, y - 70, x + 149, y - 50, 200, 225, 85);
-    if (d.flash == -1) fill(x - 5, y - 70, x + 149, y - 50, 250, 90, 90);
+    if (d.flash == 1) fillBar(x, y, boardBarDue);
+    if (d.flash > 1) fillBar(x, y, boardBarRouteSet);
+    if (d.flash == -1) fillBar(x, y, boardBarHeld);
     const TrainRecord* t = d.current >= 0 ? trainAt(d.current) : nullptr;
     if (t && t->state == stateAwaitingChoice && !boardShowsNextRow(d)) fill(x - 5, y - 70, x + 149, y + 93, 240, 112, 112);
 }

@@ -4,15 +4,17 @@
 #include "tables/global_data.h"
 
 const KeyCode commandKeys[commandKeyCount] = {
-    {88, opSaveLog},     {59, opToggleManual}, {28, opEnter},     {156, opEnter},     {15, opNextItem},
-    {50, opMute},        {205, opEffectsUp},   {203, opEffectsDown}, {49, opNo},      {21, opYes},
-    {208, opMusicDown},  {200, opMusicUp},     {38, opSpeedDown}, {35, opSpeedUp},
+    {scanF12, opSaveLog}, {scanF1, opToggleManual}, {scanEnter, opEnter}, {scanPadEnter, opEnter},
+    {scanTab, opNextItem}, {scanM, opMute}, {scanRight, opEffectsUp}, {scanLeft, opEffectsDown},
+    {scanN, opNo}, {scanY, opYes}, {scanDown, opMusicDown}, {scanUp, opMusicUp},
+    {scanL, opSpeedDown}, {scanH, opSpeedUp},
 };
 
-const int mainDigitScan[10] = {11, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-const int padDigitScan[10] = {82, 79, 80, 81, 75, 76, 77, 71, 72, 73};
+const int mainDigitScan[10] = {scan0, scan1, scan2, scan3, scan4, scan5, scan6, scan7, scan8, scan9};
+const int padDigitScan[10] = {scanPad0, scanPad1, scanPad2, scanPad3, scanPad4,
+                              scanPad5, scanPad6, scanPad7, scanPad8, scanPad9};
 
-const KeyCode menuLetters[menuLetterCount] = {{18, 23}, {44, 12}, {30, 11}, {16, 21}};
+const KeyCode menuLetters[menuLetterCount] = {{scanE, menuKeyE}, {scanZ, menuKeyZ}, {scanA, menuKeyA}, {scanQ, menuKeyQ}};
 
 namespace {
 
@@ -33,7 +35,7 @@ int decodeKeys(const char* keys, int mode, int phase, int edition) {
     if (down(keys, scanEsc)) return opEscape;
     for (const KeyCode& k : commandKeys)
         if (down(keys, k.scan)) return k.code;
-    if (down(keys, scanMinus) || down(keys, scanPadMinus)) return phase == phaseMenu ? 10 : 11;
+    if (down(keys, scanMinus) || down(keys, scanPadMinus)) return phase == phaseMenu ? menuKeyMinus : gameKeyMinus;
     if (down(keys, mainDigitScan[0]) || down(keys, padDigitScan[0])) return 0;
     for (int d = 9; d >= 1; --d)
         if (down(keys, mainDigitScan[d]) || down(keys, padDigitScan[d])) return d;

@@ -3,6 +3,7 @@
 // stroke is the caller's business. The key tables are public so that the
 // help page can be made from them.
 #pragma once
+#include "platform/kit/key_codes.h"
 
 // Modes of the keyboard decoder.
 constexpr int keyModeTitle = 0;
@@ -19,17 +20,21 @@ struct KeyCode {
     int code;
 };
 
-constexpr int scanEsc = 1;
-constexpr int scanMinus = 12;
-constexpr int scanPadMinus = 74;
-
 // Command keys, highest precedence first.
 constexpr int commandKeyCount = 14;
 extern const KeyCode commandKeys[commandKeyCount];
 // Digits 0..9: main row, then keypad.
 extern const int mainDigitScan[10];
 extern const int padDigitScan[10];
-// Letters of the title menu and the ending screen, in precedence order.
+// What "-" reports: 10 in the title menu, 11 elsewhere.
+constexpr int menuKeyMinus = 10;
+constexpr int gameKeyMinus = 11;
+// What the letters of the title menu and the ending screen report.
+constexpr int menuKeyA = 11;
+constexpr int menuKeyZ = 12;
+constexpr int menuKeyQ = 21;
+constexpr int menuKeyE = 23;
+// Those letters, in precedence order.
 constexpr int menuLetterCount = 4;
 extern const KeyCode menuLetters[menuLetterCount];
 // Track keys come from the station's trackKeyCode for tracks 12..29; this

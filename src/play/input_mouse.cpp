@@ -65,33 +65,7 @@ int hitAt(int px, int py) {
 
 }  // namespace
 
-LeftClick drainLeftClick(ButtonEventPop pop) {
-    LeftClick click;
-    bool pressLast = false;
-    int button = 0, x = 0, y = 0, kind = 0;
-    while (pop(&button, &x, &y, &kind) == 0) {
-        if ((button & leftButtonMask) == 0) continue;
-        const bool release = kind == releaseEventKind;
-        click.whole = release && pressLast;
-        if (click.whole) {
-            click.pressX = click.x;
-            click.pressY = click.y;
-        }
-        click.seen = true;
-        click.x = x;
-        click.y = y;
-        pressLast = !release;
-    }
-    return click;
-}
-
 int decodeGameMouse(int px, int py, const LeftClick& click) {
     setHover(px, py);
     return clickReport(click, hitAt);
-}
-
-int readGameMouse(PointerRead pointer, ButtonEventPop pop) {
-    int px = 0, py = 0;
-    pointer(&px, &py);
-    return decodeGameMouse(px, py, drainLeftClick(pop));
 }

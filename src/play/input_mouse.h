@@ -22,19 +22,10 @@ inline bool insideBox(int px, int py, int x, int y, int w, int h) {
     return px >= x && px <= x + w && py >= y && py <= y + h;
 }
 
-// The kit's mouse reads, as a program hands them in (play opens no device):
-// the pointer's position, and the oldest button event taken from the queue
-// (button mask, position, kind; 0, or -1 once the queue is empty).
-using PointerRead = int (*)(int* x, int* y);
-using ButtonEventPop = int (*)(int* button, int* x, int* y, int* kind);
-// The kit's event codes: bit 0 of the mask is the left button; kind 1 is a release.
-constexpr int leftButtonMask = 1;
-constexpr int releaseEventKind = 1;
-
-// The left-button events of one call, the whole queue drained: the last one
-// (a press or a release) counts. `whole` when it is a release whose press
-// came just before it in the same drain: a click given entirely between two
-// reads.
+// The left-button events of one read, the whole queue drained (the kit's
+// DrainLeftClick, through the input library): the last one, a press or a
+// release, counts. `whole` when it is a release whose press came just
+// before it in the same drain: a click given entirely between two reads.
 struct LeftClick {
     bool seen = false;
     int x = 0;
@@ -43,9 +34,6 @@ struct LeftClick {
     int pressX = 0;
     int pressY = 0;
 };
-
-// Takes every event from the queue.
-LeftClick drainLeftClick(ButtonEventPop pop);
 
 // A decoder's click report: the element `at` finds under the last
 // left-button event (-1 none), + wholeClickOffset when the click is whole and
@@ -63,7 +51,3 @@ int clickReport(const LeftClick& click, ElementAt at) {
 // screen button's code, 205/206 for the yes and no rows, else the siding of
 // an instruction row; as clickReport reports it. -1 without a click or a hit.
 int decodeGameMouse(int px, int py, const LeftClick& click);
-
-// The game screen's mouse report of one pass: the pointer, the whole queue
-// drained, decodeGameMouse. The game and daysim hand in the kit's reads.
-int readGameMouse(PointerRead pointer, ButtonEventPop pop);

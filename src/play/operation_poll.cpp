@@ -1,5 +1,6 @@
 #include "play/operation_poll.h"
 
+#include "play/input_pairing.h"
 #include "play/operation_codes.h"
 #include "play/operation_record.h"
 #include "play/operation_replay.h"
@@ -27,30 +28,11 @@ bool droppedAfterReplay(int code) { return code == opToggleManual || code == opS
 
 void setOperationInput(const OperationInput& input) { operationInput = input; }
 
-int pairClick(int report) {
-    if (report < 0) return opNone;
-    if (report >= wholeClickOffset) {
-        pendingClickOperation = opNone;
-        return report - wholeClickOffset;
-    }
-    if (report == pendingClickOperation) {
-        pendingClickOperation = opNone;
-        return report;
-    }
-    pendingClickOperation = report;
-    return opNone;
-}
+int pairClick(int report) { return pairClickReport(&pendingClickOperation, report); }
 
 int pairKey(int report) {
     if (report == 0) report = 10;
-    if (heldKeyOperation == opNone) {
-        if (report != opNone) heldKeyOperation = report;
-        return opNone;
-    }
-    if (report == heldKeyOperation) return opNone;
-    const int fired = heldKeyOperation;
-    heldKeyOperation = opNone;
-    return fired;
+    return latchKey(&heldKeyOperation, report, KeyLatch::afterRelease);
 }
 
 int pollOperation() {

@@ -15,13 +15,12 @@ struct OperationInput {
 };
 void setOperationInput(const OperationInput& input);
 
-// Pairs one mouse report: a report equal to the pending one fires (the
-// pending click is cleared), another one becomes pending. -1 leaves it. A
-// whole click (+ wholeClickOffset) fires at once and clears the pending one.
-// Returns the fired code or -1.
+// The game screen's pairings (input_pairing.h) on pendingClickOperation and
+// heldKeyOperation: a click fires on its second report, or at once when read
+// whole; a key (0 counts as 10) fires when it is released or replaced, and
+// the key that replaced it is taken up by the next read. Each returns the
+// fired code or -1.
 int pairClick(int report);
-// Pairs one key report (0 counts as 10): a key fires when it is released
-// or replaced. Returns the fired code or -1.
 int pairKey(int report);
 
 // Once per pass (idlePass decides which kind). Returns a command code

@@ -1,6 +1,7 @@
 #include "play/play_state.h"
 
 int programDataVersion = programDataVersionValue;
+int programPhase;
 int replayState;
 int replayCursor;
 int pendingClickOperation = -1;

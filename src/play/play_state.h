@@ -10,6 +10,9 @@
 constexpr int programDataVersionValue = 1510;
 extern int programDataVersion;
 
+// The program's phase: phaseMenu, phaseGame or phaseEnding (input_keys.h);
+// the keyboard decoder reads it.
+extern int programPhase;
 extern int replayState;   // 0 live play, 1 replaying a log, 2 the replay has ended
 extern int replayCursor;
 extern int pendingClickOperation;

@@ -12,9 +12,10 @@
 #include "platform/sys/clock.h"
 #include "platform/sys/text.h"
 #include "play/model_pass.h"
+#include "play/operation_codes.h"
 #include "play/operation_poll.h"
 #include "play/play_state.h"
-#include "shell/game_input.h"
+#include "input/kit_input.h"
 #include "shell/game_screen.h"
 #include "shell/pass_state.h"
 #include "shell/prompt_draw.h"
@@ -39,7 +40,6 @@ constexpr int debugFastestPeriod = 11;
 constexpr int idleWait = 30;
 constexpr int idleThreshold = 60;
 constexpr int pumpSlice = 30;  // longest wait between two looks at the window's messages
-constexpr int escapeCode = 255;
 
 // Waits ms, looking at the window's messages at least every pumpSlice ms.
 // True when the window was closed.
@@ -57,14 +57,6 @@ struct LoopRun {
     bool leave = false;  // the pause menu ended the game
     int result = 1;      // what the pass returns then
 };
-
-void takeThumbnail() {
-    CopyScreenToImage(0, 0, kitScreenWidth, kitScreenHeight, screenGrabImage);
-    SetDrawTarget(thumbnailTarget);
-    DrawImageStretched(0, 0, thumbnailWidth, thumbnailHeight, screenGrabImage, 0);
-    CopyScreenToSoftImage(0, 0, thumbnailWidth, thumbnailHeight, thumbnailImage);
-    SetDrawTarget(drawTargetBackBuffer);
-}
 
 void applyPeriodMusic() {
     const MusicActions a = stepMusic(periodMusic, gD.gameClock, gC.musicVolume, gC.muted != 0);
@@ -87,11 +79,11 @@ bool afterDispatch(void* context, int operation) {
     LoopRun& run = *static_cast<LoopRun*>(context);
     drawSettingFigures();
     gamePacing.passPeriod = speedPeriod(gC.speedSetting, dbgspd, gamePacing.passPeriod);
-    if (operation == escapeCode) {
-        const EscapeAction a = onEscape();
-        if (a != EscapeAction::goOn) {
+    if (operation == opEscape) {
+        const ScreenOutcome o = runPauseMenu(&gameLoop);
+        if (o != ScreenOutcome::backToGame) {
             run.leave = true;
-            run.result = a == EscapeAction::windowClosed ? -1 : 1;
+            run.result = passResult(o);
             return false;
         }
         // Back in play: the paused time does not count.
@@ -116,7 +108,7 @@ int closedWindowEnding() {
 // The day has ended: the ending screen and the results.
 int dayEnded() {
     releaseBackgrounds();
-    return finishGame();
+    return passResult(finishGame());
 }
 
 void countdownTitle() {
@@ -133,6 +125,14 @@ void writeRequestedTitle() {
 }
 
 }  // namespace
+
+void takeThumbnail() {
+    CopyScreenToImage(0, 0, kitScreenWidth, kitScreenHeight, screenGrabImage);
+    SetDrawTarget(thumbnailTarget);
+    DrawImageStretched(0, 0, thumbnailWidth, thumbnailHeight, screenGrabImage, 0);
+    CopyScreenToSoftImage(0, 0, thumbnailWidth, thumbnailHeight, thumbnailImage);
+    SetDrawTarget(drawTargetBackBuffer);
+}
 
 int speedPeriod(int speed, int debugSpeed, int current) {
     if (speed < settingMin || speed > settingMax) return current;
@@ -165,12 +165,6 @@ void setPassObserver(PassObserver observer, void* context) {
     passObserverContext = context;
 }
 
-EscapeAction onEscape() {
-    const int r = runPauseMenu(&gameLoop);
-    if (r == pauseBackToGame) return EscapeAction::goOn;
-    return r == pauseWindowClosed ? EscapeAction::windowClosed : EscapeAction::leftGame;
-}
-
 int runGameLoop() {
     installGameInput();
     LoopRun run;
@@ -181,6 +175,10 @@ int runGameLoop() {
     hooks.afterDispatch = afterDispatch;
     hooks.beforeClock = beforeClock;
     gamePacing.passStart = GetMillisecondCount();
+    // The clicks given on the title menu and the loading screen are not the
+    // game's: those queued now, and those the first pass's messages bring.
+    dropQueuedClicks();
+    bool firstPass = true;
     for (;;) {
         if (idlePass) {
             pollOperation();
@@ -200,5 +198,7 @@ int runGameLoop() {
             if (r.ended) return dayEnded();
         }
         if (pacePass(gamePacing)) return closedWindowEnding();
+        if (firstPass) dropQueuedClicks();
+        firstPass = false;
     }
 }

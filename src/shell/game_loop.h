@@ -20,11 +20,10 @@ struct Pacing {
 // was closed (also while waiting).
 bool pacePass(Pacing& p);
 
-// Esc opens the pause menu over the frozen screen; what the player chose
-// there: back to the game, the game left (the kit has ended), or the window
-// closed (the game saved to slot 11, the kit has ended).
-enum class EscapeAction { goOn, leftGame, windowClosed };
-EscapeAction onEscape();
+// The save thumbnail: the screen as presented, shrunk into thumbnailImage.
+// The loop takes it every 30 ticks; the pause menu's and the ending's saves
+// store the last one taken.
+void takeThumbnail();
 
 // Runs the day. Returns what the game pass returns: -1 after the window was
 // closed (the game saved to slot 11), 1 when the player left for the title

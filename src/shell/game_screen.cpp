@@ -10,7 +10,7 @@
 #include "platform/kit/text_draw.h"
 #include "play/period_choices.h"
 #include "play/play_state.h"
-#include "shell/input_mouse.h"
+#include "play/input_mouse.h"
 #include "shell/prompt_draw.h"
 #include "shell/screens/menu_resources.h"
 #include "sim/cells.h"

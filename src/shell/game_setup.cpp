@@ -19,7 +19,7 @@
 #include "play/play_state.h"
 #include "shell/game_loop.h"
 #include "shell/game_screen.h"
-#include "shell/input_mouse.h"
+#include "play/input_mouse.h"
 #include "shell/pass_state.h"
 #include "shell/screens/menu_resources.h"
 #include "shell/screens/title_menu.h"
@@ -33,15 +33,6 @@
 #include <cstring>
 
 namespace {
-
-struct StartChoice {
-    int item;
-    const char* text;
-    int chienTime;  // 0: not offered in delay-recovery runs
-};
-constexpr StartChoice startChoices[] = {
-    {1, "08:00", 480}, {2, "10:00", 600}, {3, "12:00", 720}, {4, "15:00", 900}, {5, "18:00", 0}, {6, "20:00", 0},
-};
 
 bool item(int n) { return menuItemFlags[n] == 1; }
 
@@ -67,10 +58,11 @@ DayChoice choiceFromMenu() {
     c.chienTime = gC.chienTime;
     c.preset = 0;
     const bool recovery = recoveryRun(c.runFlg);
-    for (const StartChoice& s : startChoices) {
+    for (int n = firstStartTimeItem; n <= lastStartItem; ++n) {
+        const StartChoice& s = startChoices[n];
         if (!item(s.item)) continue;
         if (!recovery) c.preset = s.item;
-        else if (s.chienTime != 0) c.chienTime = s.chienTime;
+        else if (!hiddenInRecovery(s.item)) c.chienTime = s.chienTime;
     }
     return c;
 }
@@ -219,9 +211,9 @@ void startTextOf(char* out, int size) {
         formatText(out, n, "%02d:%02d", gC.chienTime / 60, gC.chienTime % 60);
         return;
     }
-    for (const StartChoice& s : startChoices)
-        if (gC.sdataFlg == 10 + s.item) {
-            copyText(out, n, s.text);
+    for (int k = firstStartTimeItem; k <= lastStartItem; ++k)
+        if (gC.sdataFlg == 10 + k) {
+            copyText(out, n, startChoices[k].text);
             return;
         }
     formatText(out, n, "%02d:%02d", 4, 20);

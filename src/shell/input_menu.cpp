@@ -1,7 +1,7 @@
 #include "shell/input_menu.h"
 
 #include "platform/kit/input.h"
-#include "shell/input_mouse.h"
+#include "input/kit_input.h"
 #include "play/operation_codes.h"
 #include "shell/pass_state.h"
 
@@ -19,7 +19,7 @@ int menuItemAt(const MenuPage& p, int x, int y) {
     for (int r = p.firstRow; r <= p.lastRow; ++r) {
         const MenuItemBox& b = menuItemBoxes[r];
         if (b.hitX == -1) continue;
-        if (p.page == 0 && menuRestriction == 2 && (r == 5 || r == 6)) continue;
+        if (p.page == pageMain && menuRestriction == recoveryRestriction && rowSkippedInRecovery(r)) continue;
         if (insideBox(x, y, b.hitX, b.hitY, b.hitW, b.hitH)) return r;
     }
     return opNone;
@@ -36,7 +36,7 @@ bool onButton(const ButtonBox& b, int x, int y) { return insideBox(x, y, b.x, b.
 
 int choiceAt(int x, int y) {
     for (int k = 0; k < choiceBoxCount; ++k)
-        if (onButton(choiceBoxes[k], x, y)) return k + 1;
+        if (onButton(choiceBoxes[k], x, y)) return choiceSaveAndQuit + k;
     return opNone;
 }
 

@@ -4,9 +4,10 @@
 // whole click, clickReport), else the hovered one + 1000, else -1.
 #pragma once
 #include "tables/menu_boxes.h"
+#include "tables/menu_items.h"
 
-// 2 while a delay-recovery run is chosen (items 5 and 6 are then out of
-// reach), else 0. Set by the title menu.
+// recoveryRestriction while a delay-recovery run is chosen (the start times
+// it hides are then out of reach), else 0. Set by the title menu.
 extern int menuRestriction;
 
 // Menu pages: 0 main, 2 save list, 3 information, 4 operation-log list.

@@ -3,6 +3,15 @@
 #include "platform/kit/window.h"
 #include "platform/sys/clock.h"
 #include "play/operation_codes.h"
+#include "input/kit_input.h"
+
+int passResult(ScreenOutcome outcome) {
+    switch (outcome) {
+        case ScreenOutcome::backToTitle: return 1;
+        case ScreenOutcome::quit: return 0;
+        default: return -1;
+    }
+}
 
 FramePacer menuFramePacer(MenuPacing pacing, int period) { return FramePacer{pacing, period, GetMillisecondCount()}; }
 
@@ -36,24 +45,6 @@ bool presentMenuFrame(FramePacer* p) {
     return PumpMessages() != 0;
 }
 
-int keyActsAfterRelease(MenuInput* m, int code) {
-    if (m->menuHeldKey == -1) {
-        if (code != -1) m->menuHeldKey = code;
-        return -1;
-    }
-    if (code == m->menuHeldKey) return -1;
-    const int acting = m->menuHeldKey;
-    m->menuHeldKey = -1;
-    return acting;
-}
-
-int keyActsOnChange(MenuInput* m, int code) {
-    if (code == m->menuHeldKey) return -1;
-    const int acting = m->menuHeldKey;
-    m->menuHeldKey = code;
-    return acting;
-}
-
 void applyMenuFocus(MenuInput* m) {
     if (m->focusShown == 0) m->menuFocus = -1;
     else if (m->hoveredItem == -1) m->hoveredItem = m->menuFocus + hoverOffset;
@@ -61,21 +52,47 @@ void applyMenuFocus(MenuInput* m) {
 }
 
 int pairMenuReport(MenuInput* m, int report) {
-    if (report >= wholeClickOffset) {
-        m->hoveredItem = report - wholeClickOffset;
-        m->menuPendingItem = -1;
-        return report - wholeClickOffset;
+    m->hoveredItem = report >= wholeClickOffset ? report - wholeClickOffset : report;
+    return pairClickReport(&m->menuPendingItem, report);
+}
+
+namespace {
+
+// The keys and the pointer of a frame. Returns what the screen's hooks
+// decide.
+ScreenOutcome frameInput(const MenuScreen& s) {
+    MenuInput& m = *s.input;
+    const int code = latchKey(&m.menuHeldKey, getKeyOperation(s.keyMode), s.latch);
+    if (code == opEnter) {
+        if (m.menuFocus != -1) {
+            m.focusShown = 0;
+            return s.act(m.menuFocus);
+        }
+    } else if (code != opNone) {
+        const ScreenOutcome o = s.key(code);
+        if (o != ScreenOutcome::goesOn) return o;
     }
-    m->hoveredItem = report;
-    if (report >= hoverOffset) {
-        if (m->menuPendingItem != report - hoverOffset) m->menuPendingItem = -1;
-        return -1;
+    if (s.readsPointer && !s.readsPointer()) return ScreenOutcome::goesOn;
+    const int clicked = pairMenuReport(&m, s.pointer());
+    return clicked >= 0 ? s.act(clicked) : ScreenOutcome::goesOn;
+}
+
+}  // namespace
+
+ScreenOutcome menuFrame(const MenuScreen& s) {
+    beginMenuFrame(s.pacer);
+    applyMenuFocus(s.input);
+    s.draw();
+    const ScreenOutcome o = frameInput(s);
+    if (o != ScreenOutcome::goesOn) return o;
+    if (s.beforePresent) s.beforePresent();
+    if (presentMenuFrame(s.pacer)) return s.closed();
+    return s.presented();
+}
+
+ScreenOutcome runMenuScreen(const MenuScreen& s) {
+    for (;;) {
+        const ScreenOutcome o = menuFrame(s);
+        if (o != ScreenOutcome::goesOn) return o;
     }
-    if (report < 0) return -1;
-    if (m->menuPendingItem != report) {
-        m->menuPendingItem = report;
-        return -1;
-    }
-    m->menuPendingItem = -1;
-    return report;
 }

@@ -117,9 +117,9 @@ int runGamePass() {
     chooseRunMonitor();
     if (setUpWindow() != 0) return -1;
     if (loadMenuResources() != 0) return -1;
-    int menu = runTitleMenu();
+    ScreenOutcome menu = runTitleMenu();
     for (;;) {
-        if (menu != menuStart) return menu;
+        if (menu != ScreenOutcome::startGame) return passResult(menu);
         const int setUp = setUpGame();
         if (setUp == gameSetUpBackToMenu) {
             menu = runTitleMenuAgain();

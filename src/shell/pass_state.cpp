@@ -6,4 +6,3 @@ char windowCaption[64];
 char versionText[32];
 int noticeTimer;
 char optionSummary[128];
-int programPhase;

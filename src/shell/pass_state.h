@@ -10,4 +10,3 @@ extern char windowCaption[64];
 extern char versionText[32];
 extern int noticeTimer;
 extern char optionSummary[128];
-extern int programPhase;

@@ -5,7 +5,7 @@
 #include "platform/kit/image.h"
 #include "platform/kit/text_draw.h"
 #include "play/play_state.h"
-#include "shell/input_mouse.h"
+#include "play/input_mouse.h"
 #include "tables/global_data.h"
 
 namespace {

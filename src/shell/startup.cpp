@@ -6,6 +6,7 @@
 #include "platform/sys/instance_lock.h"
 #include "platform/sys/message_box.h"
 #include "platform/sys/paths.h"
+#include "platform/sys/termination_signals.h"
 #include "platform/sys/text.h"
 #include "shell/pass_state.h"
 
@@ -17,7 +18,17 @@ namespace {
 
 // Held for the program's life: the game folder belongs to this game.
 constexpr const char* instanceLockName = "Temp\\instance.lock";
+constexpr const char* noLockFile = "ロックファイル：%sが作成できません。";
 InstanceLock instanceLock;
+
+// True when a game started here could change something: the folder or one of
+// its working folders takes new files (saves, settings), or the log can be
+// written. Where none can, a second game can lose nothing of the first.
+bool gameFolderWritable() {
+    char log[250];
+    logFileName(log, sizeof log);
+    return entryWritable(".") || entryWritable("SaveData") || entryWritable("Temp") || entryWritable(log);
+}
 
 // Letters that would make the prefix name another folder or hide a name
 // part; they become "_" (the names of ordinary executables have none).
@@ -82,6 +93,8 @@ int WinMain(int argc, char** argv) {
     // Text is handled as CP932 bytes by the program itself; the C locale keeps
     // the runtime from reinterpreting them.
     std::setlocale(LC_CTYPE, "C");
+    // A logout, shutdown or kill closes the game as its window's close does.
+    catchTerminationSignals();
     makeFolder("SaveData");
     makeFolder("Temp");
 
@@ -98,11 +111,22 @@ int WinMain(int argc, char** argv) {
         MessageBoxA(nullptr, "このフォルダでは、すでにゲームが実行中です。", filePrefix, MB_ICONERROR);
         return -1;
     }
+    // Without the lock nothing tells whether a game runs here already (its
+    // lock file may have been replaced under it), so the game does not start
+    // while it could write in the folder.
+    if (lock == InstanceLock::unavailable && gameFolderWritable()) {
+        char message[256];
+        formatText(message, sizeof message, noLockFile, instanceLockName);
+        appendText(message, sizeof message,
+                   "このフォルダで別のゲームが実行中でないことを確かめられないので、ゲームを開始できません。");
+        MessageBoxA(nullptr, message, filePrefix, MB_ICONERROR);
+        return -1;
+    }
     truncateLog();
     if (lock == InstanceLock::acquired) {
         removeLeftoverTempFiles();
     } else {
-        logFormatted(true, "ロックファイル：%sが作成できません。", instanceLockName);
+        logFormatted(true, noLockFile, instanceLockName);
     }
     passCount = 0;
 

@@ -29,8 +29,12 @@ void platformNumberCentre(int cell, int other, int* x, int* y) {
     const double dx = gD.zahyo.cellX[cell] - gD.zahyo.cellX[other], dy = gD.zahyo.cellY[cell] - gD.zahyo.cellY[other];
     const double len = std::hypot(dx, dy);
     const double ux = len > 0 ? dx / len : -1.0, uy = len > 0 ? dy / len : 0.0;
-    *x = static_cast<int>(std::lround(gD.zahyo.cellX[cell] + ux * platformNumberOffset));
-    *y = static_cast<int>(std::lround(gD.zahyo.cellY[cell] + uy * platformNumberOffset));
+    // Across the track: the side toward the top of the screen (the left for
+    // a track that runs straight up and down).
+    double px = uy, py = -ux;
+    if (py > 0 || (py == 0 && px > 0)) px = -px, py = -py;
+    *x = static_cast<int>(std::lround(gD.zahyo.cellX[cell] + ux * platformNumberAlong + px * platformNumberAcross));
+    *y = static_cast<int>(std::lround(gD.zahyo.cellY[cell] + uy * platformNumberAlong + py * platformNumberAcross));
 }
 
 bool platformNumberPlaces(int platform, Rect out[2]) {

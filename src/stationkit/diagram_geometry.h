@@ -15,17 +15,21 @@ using panelGeometry::Rect;
 constexpr int carArtW = 20, carArtH = 26;
 // The head-mark picture inside its 64 x 64 cell, centred, pointing up.
 constexpr int markArtW = 22, markArtH = 26;
-// A platform's number plate: centred this far beyond each end cell of the
-// platform track, along the track.
-constexpr int platformNumberOffset = 12;
-constexpr int platformNumberW = 20, platformNumberH = 16;
+// A platform's number plate lies at each end of the platform track, beside
+// the track rather than on it, so that no car or head mark ever covers it:
+// centred this far beyond the end cell along the track, and this far off
+// the track's line on its upper side (its left side for a track that runs
+// up and down), in the room between two tracks 25 pixels apart.
+constexpr int platformNumberAlong = 7;
+constexpr int platformNumberAcross = 12;
+constexpr int platformNumberW = 18, platformNumberH = 12;
 
 // The pixels a car on the cell covers (the box round the turned car).
 Rect carBox(int cell);
 // The two number plates of a platform 1..11 (west or first end, then the
 // other). False when the platform has no track cells.
 bool platformNumberPlaces(int platform, Rect out[2]);
-// The centre of the number plate beyond the end cell `cell` of a track whose
+// The centre of the number plate at the end cell `cell` of a track whose
 // other end cell is `other`.
 void platformNumberCentre(int cell, int other, int* x, int* y);
 

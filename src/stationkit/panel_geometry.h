@@ -12,8 +12,12 @@ struct Rect {
     int x, y, w, h;  // x..x + w - 1, y..y + h - 1
 };
 
-// Visible plate sizes, from the top-left of their cells.
-constexpr int carCountPlateW = 72, carCountPlateH = 28;        // car-count plates (second plate table, 14..28)
+// Visible plate sizes, from the top-left of their cells (the car-count
+// plates from their inset).
+constexpr int carCountPlateW = 70, carCountPlateH = 28;        // car-count plates (second plate table, 14..28)
+// The car-count plates stand this far into their cells, clear of the train
+// number that ends just before a turnback panel's plate.
+constexpr int carCountPlateInset = 4;
 constexpr int nextStopPlateW = 150, nextStopPlateH = 32;       // next-stop and destination plates (third table)
 constexpr int platformPlateW = 76, platformPlateH = 24;        // platform-panel status plates (first table)
 constexpr int arrivalPlateW = 192, arrivalPlateH = 32;         // arrival-track plates (second table, 1..13)
@@ -31,20 +35,20 @@ inline Rect turnbackBackground(int x, int y) { return {x - 4, y - 4, 200, 72}; }
 // Approach panel: the three text lines, the car-count, next-stop and
 // arrival-track plates.
 inline Rect approachText(int x, int y) { return {x + 24, y + 6, 276, 74}; }
-inline Rect approachCarCount(int x, int y) { return {x + 304, y + 50, carCountPlateW, carCountPlateH}; }
+inline Rect approachCarCount(int x, int y) { return {x + 304 + carCountPlateInset, y + 50, carCountPlateW, carCountPlateH}; }
 inline Rect approachNextStop(int x, int y) { return {x + 226, y + 84, nextStopPlateW, nextStopPlateH}; }
 inline Rect approachArrival(int x, int y) { return {x + 12, y + 84, arrivalPlateW, arrivalPlateH}; }
 
 // Side-track panel: line 1, the car-count, destination and next-stop plates.
 inline Rect sideTrackText(int x, int y) { return {x + 18, y + 6, 282, 22}; }
-inline Rect sideTrackCarCount(int x, int y) { return {x + 304, y + 1, carCountPlateW, carCountPlateH}; }
+inline Rect sideTrackCarCount(int x, int y) { return {x + 304 + carCountPlateInset, y + 1, carCountPlateW, carCountPlateH}; }
 inline Rect sideTrackDestination(int x, int y) { return {x + 12, y + 30, arrivalPlateW, nextStopPlateH}; }
 inline Rect sideTrackNextStop(int x, int y) { return {x + 226, y + 30, nextStopPlateW, nextStopPlateH}; }
 
 // Turnback-siding panel: the arrival time, the train's number, the car-count plate.
 inline Rect turnbackTime(int x, int y) { return {x + 18, y + 6, 170, 22}; }
-inline Rect turnbackNumber(int x, int y) { return {x + 18, y + 36, 86, 22}; }
-inline Rect turnbackCarCount(int x, int y) { return {x + 106, y + 30, carCountPlateW, carCountPlateH}; }
+inline Rect turnbackNumber(int x, int y) { return {x + 18, y + 36, 86 + carCountPlateInset, 22}; }
+inline Rect turnbackCarCount(int x, int y) { return {x + 106 + carCountPlateInset, y + 30, carCountPlateW, carCountPlateH}; }
 
 // Platform panel, one row: the train number right-aligned before x + 60
 // (room for 90 pixels of it), kind icon, destination plate, time, status

@@ -3,6 +3,8 @@
 // pages' origins, the pause menu's three buttons and the results' buttons.
 #include "tables/menu_boxes.h"
 
+#include "tables/menu_items.h"
+
 const MenuItemBox menuItemBoxes[menuItemRows] = {
 // clang-format off
     {1163, 244, 26, 26, 1162, 241, 226, 32, 0},
@@ -123,10 +125,10 @@ const MenuItemBox menuItemBoxes[menuItemRows] = {
 };
 
 const MenuPage menuPages[menuPageCount] = {
-    {0, 0, 71, 0, 0},
-    {2, 84, 97, 640, 192},
-    {3, 98, 99, 336, 32},
-    {4, 100, 113, 640, 192},
+    {pageMain, 0, 71, 0, 0},
+    {pageSaveList, itemSaveBack, 97, listPageX, listPageY},
+    {pageInformation, itemInfoBack, 99, infoPageX, infoPageY},
+    {pageLogList, itemLogBack, 113, listPageX, listPageY},
 };
 
 const ButtonBox choiceBoxes[choiceBoxCount] = {

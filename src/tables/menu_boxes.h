@@ -13,6 +13,14 @@ struct MenuItemBox {
 constexpr int menuItemRows = 114;
 extern const MenuItemBox menuItemBoxes[menuItemRows];
 
+// The origins of the list pages (the save and operation-log lists, which
+// the pause menu and the ending use too) and of the information page; their
+// rows are relative to them.
+constexpr int listPageX = 640;
+constexpr int listPageY = 192;
+constexpr int infoPageX = 336;
+constexpr int infoPageY = 32;
+
 // A menu page: its rows of menuItemBoxes and the origin they are relative to.
 struct MenuPage {
     int page;

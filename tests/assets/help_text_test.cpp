@@ -47,14 +47,16 @@ TEST_F(HelpText, EveryScreenListsItsKeysWithTheirWords) {
         const char* words;
     };
     const Case cases[] = {
-        {game, "Esc", "一時停止メニュー"}, {game, "F1", "手動と自動"},   {game, "Y", "はい"},
-        {game, "N", "いいえ"},             {game, "F12", "操作記録"},     {game, "1～9", "1～9番線"},
-        {game, "0", "10番線"},             {game, "－", "11番線"},        {game, "L／H", "速度を下げる／上げる"},
-        {game, "Z", "引上１"},             {game, "A", "北浦線"},         {game, "M", "音を消す"},
-        {title, "Esc", "終わる"},          {title, "E", "甘め"},          {title, "Z／A／Q", "臨時列車を少なく／中／多く"},
-        {title, "－", "最多"},             {title, "0", "いつもの時刻"},  {title, "1～6", "08:00～20:00"},
-        {title, "7／8／9", "自動１／自動２／遅延回復"},                   {title, "Tab", "順に"},
-        {pause, "F12", "操作記録"},        {pause, "→／←", "右へ／左へ"}, {pause, "Enter", "押す"},
+        {game, "Esc", "一時停止メニュー"}, {game, "F1", "手動と自動運転"}, {game, "Y", "はい"},
+        {game, "N", "いいえ"},             {game, "1～9", "1～9番線"},      {game, "0", "10番線"},
+        {game, "－", "11番線"},            {game, "L／H", "速度を下げる／上げる"},
+        {game, "Z", "引上１"},             {game, "A", "北浦線"},           {game, "M", "消音（入／切）"},
+        {title, "Esc", "終わる"},          {title, "Tab", "順に"},          {title, "1～6", "08:00～20:00"},
+        // The title menu's own words for its options.
+        {title, "0", "既定の時刻"},        {title, "E", "遅れを甘く数える"}, {title, "－", "臨時列車を最多"},
+        {title, "Z／A／Q", "臨時列車を少なめ／普通／多め"},
+        {title, "7／8／9", "自動運転１／自動運転２／遅延回復"},
+        {pause, "F12", "操作ログ"},        {pause, "→／←", "右へ／左へ"},   {pause, "Enter", "押す"},
         {ending, "Esc", "タイトル"},       {ending, "↓／↑", "音楽を小さく／大きく"},
     };
     for (const Case& c : cases) {
@@ -74,6 +76,7 @@ TEST_F(HelpText, KeysThatDoNothingOnAScreenAreLeftOut) {
     };
     const Case cases[] = {
         {game, "Enter"}, {game, "Tab"}, {game, "A"},  // no track of the station has A
+        {game, "F12"},  // read in play, but only the pause menu acts on it
         {title, "F1"},   {title, "Y"},  {title, "F12"},
         {pause, "M"},    {pause, "1～9"}, {pause, "Z"},
         {ending, "F1"},  {ending, "E"},  {ending, "L／H"},

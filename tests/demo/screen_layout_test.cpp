@@ -95,11 +95,15 @@ TEST_F(ScreenLayout, FaultsOfTheLayoutAreNamed) {
         {"platform number off the left edge", [] {
              for (int c = 0; c < 6; ++c) gD.zahyo.cellX[c] = static_cast<i16>(4 + 7 * c);
          },
-         "the platform number 1 at (-8, 300) reaches outside the 1920 x 1024 screen"},
+         "the platform number 1 at (-3, 288) reaches outside the 1920 x 1024 screen"},
         {"platform number under the board beside the track's end", [] {
-             gD.boardBoxes[7] = {760, 380, 146, 93, -70};
+             gD.boardBoxes[7] = {750, 380, 146, 93, -70};
          },
-         "the platform number 2 at (747, 325) lies under the board of platform 7"},
+         "the platform number 2 at (742, 313) lies under the board of platform 7"},
+        {"platform number where the cars of another track run", [] {
+             for (int c = 0; c < 6; ++c) gD.zahyo.cellY[c] = 312;
+         },
+         "the platform number 2 at (742, 313) lies under the car on cell"},
     };
     for (const Case& c : cases) {
         cleanScreen();

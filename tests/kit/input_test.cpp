@@ -11,10 +11,16 @@
 
 #include "platform/sys/clock.h"
 #include "platform/sys/message_box.h"
+#include "platform/sys/termination_signals.h"
 
 #include <SDL.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -53,6 +59,73 @@ TEST_F(InputTest, ScriptedKeysAndClicksArriveWhenTheirTimeComes) {
     EXPECT_EQ(keys[28], 0);
 }
 
+// A key pressed and released between two reads reads as held in the next
+// read, once; a key held over reads is read as before.
+TEST_F(InputTest, ATapBetweenTwoReadsIsReadOnce) {
+    const struct {
+        const char* what;
+        std::vector<std::pair<int, int>> events;  // (scan code, down) before the first read
+        std::vector<int> esc;                      // Esc in the reads that follow
+    } cases[] = {
+        {"a tap", {{1, 1}, {1, 0}}, {1, 0, 0}},
+        {"two taps", {{1, 1}, {1, 0}, {1, 1}, {1, 0}}, {1, 0, 0}},
+        {"held", {{1, 1}}, {1, 1, 1}},
+        {"released and pressed again", {{1, 1}, {1, 0}, {1, 1}}, {1, 1, 1}},
+        {"a tap forgotten with every key", {{1, 1}, {1, 0}, {0, -1}}, {0, 0, 0}},
+        {"another key's tap", {{28, 1}, {28, 0}}, {0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& [scan, down] : c.events) {
+            if (down < 0) kitReleaseAllKeys();
+            else kitKeyEvent(scan, down);
+        }
+        char keys[256];
+        for (int want : c.esc) {
+            ASSERT_EQ(GetAllKeyStates(keys), 0);
+            EXPECT_EQ(keys[1], want);
+        }
+        kitReleaseAllKeys();
+    }
+}
+
+// One read takes the whole queue: the last left-button event counts, and a
+// release right after its press (in the same drain) is a whole click.
+TEST_F(InputTest, ALeftClickIsReadWithTheWholeQueue) {
+    struct Event {
+        int button, x, y, released;
+    };
+    const int left = mouseButtonLeft, right = mouseButtonRight;
+    const struct {
+        const char* what;
+        std::vector<Event> events;
+        int result, x, y, whole, pressX, pressY;
+    } cases[] = {
+        {"nothing queued", {}, -1, 0, 0, 0, 0, 0},
+        {"the right button only", {{right, 5, 5, 0}, {right, 5, 5, 1}}, -1, 0, 0, 0, 0, 0},
+        {"a press", {{left, 10, 20, 0}}, 0, 10, 20, 0, 0, 0},
+        {"a release alone", {{left, 10, 20, 1}}, 0, 10, 20, 0, 0, 0},
+        {"press and release", {{left, 10, 20, 0}, {right, 1, 1, 0}, {left, 30, 40, 1}}, 0, 30, 40, 1, 10, 20},
+        {"a double click", {{left, 1, 2, 0}, {left, 1, 2, 1}, {left, 3, 4, 0}, {left, 5, 6, 1}}, 0, 5, 6, 1, 3, 4},
+        {"a click, then a press", {{left, 1, 2, 0}, {left, 1, 2, 1}, {left, 7, 8, 0}}, 0, 7, 8, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const Event& e : c.events) kitMouseButton(e.button, e.x, e.y, e.released);
+        int x = 0, y = 0, whole = 0, pressX = 0, pressY = 0;
+        EXPECT_EQ(DrainLeftClick(&x, &y, &whole, &pressX, &pressY), c.result);
+        EXPECT_EQ(PopMouseEvent(nullptr, nullptr, nullptr, nullptr), -1) << "the queue is empty";
+        if (c.result != 0) continue;
+        EXPECT_EQ(x, c.x);
+        EXPECT_EQ(y, c.y);
+        EXPECT_EQ(whole, c.whole);
+        if (whole) {
+            EXPECT_EQ(pressX, c.pressX);
+            EXPECT_EQ(pressY, c.pressY);
+        }
+    }
+}
+
 TEST_F(InputTest, ScriptFileAndWindowClose) {
     TempDir dir;
     dir.write("script.txt", "# a comment\n0 key 1 1\n0 click 5 6\n100 close\n");
@@ -70,6 +143,32 @@ TEST_F(InputTest, ScriptFileAndWindowClose) {
     dir.write("bad.txt", "0 key 1 1\nten key 1\n");
     EXPECT_EQ(headlessLoadScript("bad.txt", &line), -1);
     EXPECT_EQ(line, 2);
+}
+
+// A termination signal (here raised by the script) is reported as the
+// window's close, in every backend: PumpMessages says -1 from then on.
+TEST_F(InputTest, ATerminationSignalClosesTheWindow) {
+    for (int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(signal);
+        TempDir dir;
+        dir.write("script.txt", "50 signal " + std::to_string(signal) + "\n");
+        EXPECT_EXIT(
+            {
+                catchTerminationSignals();
+                int line = -1;
+                const bool loaded = headlessLoadScript("script.txt", &line) == 0;
+                const bool open = PumpMessages() == 0;
+                WaitMilliseconds(50);
+                const bool closed = PumpMessages() == -1 && PumpMessages() == -1;
+                std::exit(loaded && open && closed && terminationSignal() == signal ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
+    TempDir dir;
+    dir.write("bad.txt", "0 signal 9\n");  // only the three are raised
+    int line = 0;
+    EXPECT_EQ(headlessLoadScript("bad.txt", &line), -1);
+    EXPECT_EQ(line, 1);
 }
 
 TEST_F(InputTest, TheMouseQueueKeepsItsNewestEventsWhenFull) {

@@ -3,11 +3,14 @@
 #include "kit_fixture.h"
 
 #include "platform/kit/image.h"
+#include "platform/kit/image_table.h"
 #include "platform/kit/screen_queue.h"
 #include "platform/kit/text_draw.h"
 #include "platform/kit/window.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <iterator>
@@ -20,7 +23,14 @@ class ScreenQueueTest : public KitTest {
 protected:
     void TearDown() override {
         setScreenQueueing(true);
+        unsetenv("KH_SCREEN_QUEUE_CHECK");
         KitTest::TearDown();
+    }
+    // Starts the kit again with the check mode on: it is read at the start.
+    static void restartWithCheck() {
+        EndKit();
+        setenv("KH_SCREEN_QUEUE_CHECK", "1", 1);
+        ASSERT_EQ(DxLib_Init(), 0);
     }
 };
 
@@ -117,7 +127,10 @@ std::vector<std::vector<std::uint32_t>> runFrames(bool queued, int frames, std::
     return out;
 }
 
+// The check mode also compares the queue with drawing at once at every read
+// of the screen, and would end the program at a difference.
 TEST_F(ScreenQueueTest, EveryFrameIsTheBytesOfDrawingAtOnce) {
+    restartWithCheck();
     constexpr int frames = 40;
     const auto atOnce = runFrames(false, frames, screenNow);
     ClearScreen();
@@ -132,6 +145,31 @@ TEST_F(ScreenQueueTest, EveryFrameIsTheBytesOfDrawingAtOnce) {
         ADD_FAILURE() << "frame " << f << " differs first at (" << i % kitScreenWidth << ", " << i / kitScreenWidth
                       << "): " << std::hex << b[i] << " instead of " << a[i];
     }
+}
+
+// A draw whose pixels change with its key the same (here, written behind the
+// kit's back) keeps a stale tile, which only the pixels show; the check mode
+// stops the program there, naming the frame and the first pixel.
+TEST_F(ScreenQueueTest, TheCheckModeStopsAtATileKeptWithAStaleKey) {
+    auto staleFrame = [] {
+        const int image = picture(std::vector<std::uint32_t>(64 * 64, 0xFFFF0000u), 64, 64, false);
+        DrawImage(0, 0, image, 0);
+        (void)screenPixels();
+        ImageRef ref;
+        if (!findImage(image, &ref)) return 0u;
+        std::fill(ref.buf->px.begin(), ref.buf->px.end(), 0xFF0000FFu);
+        DrawImage(0, 0, image, 0);
+        return pixel(0, 0);
+    };
+    EXPECT_EQ(staleFrame(), 0xFF0000u);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            restartWithCheck();
+            staleFrame();
+        },
+        "kit: screen queue check: the screen made for frame [0-9]+ differs from drawing at once in 4096 pixels, "
+        "first at \\(0, 0\\): FFFF0000 made from the queue, FF0000FF at once");
 }
 
 // The frames of draw(frame) for frames 0..n-1, made at once and queued; a

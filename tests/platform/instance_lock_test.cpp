@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+#include <string>
+
 namespace {
 
 // One holder at a time; the lock is free again once its holder lets go or
@@ -31,14 +35,40 @@ TEST(InstanceLock, OneHolderAtATime) {
     EXPECT_EQ(first.acquire("Temp\\instance.lock"), InstanceLock::acquired);  // the scoped one let go
 }
 
+// Only a regular file of the name is locked: nothing in its place is
+// followed, opened for long or waited on.
 TEST(InstanceLock, ALockFileThatCannotBeHadIsUnavailable) {
-    TempDir dir;
-    dir.makeFifo("Temp/instance.lock");
+    const struct {
+        const char* what;
+        std::function<void(const TempDir&)> make;
+    } forms[] = {
+        {"a folder", [](const TempDir&) { std::filesystem::create_directories("Temp/instance.lock"); }},
+        {"a FIFO", [](const TempDir& d) { d.makeFifo("Temp/instance.lock"); }},
+        {"a link to /dev/null", [](const TempDir&) { std::filesystem::create_symlink("/dev/null", "Temp/instance.lock"); }},
+        {"a link to a folder", [](const TempDir&) { std::filesystem::create_directory_symlink("..", "Temp/instance.lock"); }},
+        {"a link to itself", [](const TempDir&) { std::filesystem::create_symlink("instance.lock", "Temp/instance.lock"); }},
+        {"a link to a regular file", [](const TempDir& d) {
+             d.write("other.lock", "");
+             std::filesystem::create_symlink("../other.lock", "Temp/instance.lock");
+         }},
+        {"a link to nowhere", [](const TempDir&) { std::filesystem::create_symlink("gone", "Temp/instance.lock"); }},
+        {"Temp a file", [](const TempDir& d) { d.write("Temp", "not a folder"); }},
+        {"no Temp", [](const TempDir&) {}},
+    };
+    for (const auto& f : forms) {
+        SCOPED_TRACE(f.what);
+        TempDir dir;
+        const std::string what = f.what;
+        if (what != "Temp a file" && what != "no Temp") {
+            ASSERT_EQ(makeFolder("Temp"), 0);
+        }
+        f.make(dir);
+        InstanceLock lock;
+        EXPECT_EQ(lock.acquire("Temp\\instance.lock"), InstanceLock::unavailable);
+        EXPECT_FALSE(lock.held());
+    }
     InstanceLock lock;
-    EXPECT_EQ(lock.acquire("Temp\\instance.lock"), InstanceLock::unavailable);
-    EXPECT_EQ(lock.acquire("NoFolder\\instance.lock"), InstanceLock::unavailable);
     EXPECT_EQ(lock.acquire(nullptr), InstanceLock::unavailable);
-    EXPECT_FALSE(lock.held());
 }
 
 }  // namespace

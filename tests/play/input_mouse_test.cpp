@@ -6,16 +6,13 @@
 #include <vector>
 
 #include "operation_fixture.h"
-#include "platform/kit/input.h"
-#include "play/input_mouse.h"
+#include "input/kit_input.h"
 #include "play/operation_codes.h"
 
 namespace {
 
 class GameMouseTest : public OperationTest {
 protected:
-    // One pass's report from the kit's pointer and queue, read as the game reads them.
-    static int readMouse() { return readGameMouse(GetMousePosition, PopMouseEvent); }
     void SetUp() override {
         OperationTest::SetUp();
         gD.boardBoxes[0] = BoardBox{100, 50, 80, 40, 10};   // hit x 100..180, y 60..90
@@ -30,8 +27,8 @@ protected:
     static int clickOn(int x, int y, int button = mouseButtonLeft) {
         kitMouseButton(button, x, y, 0);
         kitMouseButton(button, x, y, 1);
-        const int report = readMouse();
-        EXPECT_EQ(readMouse(), -1) << "the tap left events queued";
+        const int report = getMouseOperation();
+        EXPECT_EQ(getMouseOperation(), -1) << "the tap left events queued";
         if (report == -1) return -1;
         return report >= wholeClickOffset ? report - wholeClickOffset : -2;
     }
@@ -94,26 +91,26 @@ TEST_F(GameMouseTest, EveryPassDrainsTheQueueAndItsLastLeftButtonEventCounts) {
     };
     for (const Case& c : cases) {
         for (const Event& e : c.events) kitMouseButton(e.button, e.x, e.y, e.released);
-        EXPECT_EQ(readMouse(), c.report) << c.what;
-        EXPECT_EQ(readMouse(), -1) << c.what << ": nothing stays queued";
+        EXPECT_EQ(getMouseOperation(), c.report) << c.what;
+        EXPECT_EQ(getMouseOperation(), -1) << c.what << ": nothing stays queued";
     }
     EXPECT_EQ(clickOn(600, 200, mouseButtonLeft | mouseButtonRight), 23);
 }
 
 TEST_F(GameMouseTest, HoverFlagsFollowThePointerInEveryCall) {
     kitMouseMove(120, 70);
-    EXPECT_EQ(readMouse(), -1);
+    EXPECT_EQ(getMouseOperation(), -1);
     EXPECT_EQ(trackHover[11], 1);
     EXPECT_EQ(trackHover[0], 0);
     kitMouseMove(610, 210);
-    readMouse();
+    getMouseOperation();
     EXPECT_EQ(trackHover[11], 0);
     EXPECT_EQ(trackHover[23], 1);
     kitMouseMove(830, 210);  // the box of platform 5 is no panel hit area
-    readMouse();
+    getMouseOperation();
     EXPECT_EQ(trackHover[5], 0);
     kitMouseMove(870, 780);
-    readMouse();
+    getMouseOperation();
     EXPECT_EQ(instructionButtonHover[0], 1);
     for (int t = 0; t < locationCount; ++t) EXPECT_EQ(trackHover[t], 0) << t;
 }

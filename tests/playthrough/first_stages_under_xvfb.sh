@@ -70,7 +70,7 @@ SCRIPT
 "$bin/playscript" "$folder/headless" "$folder/named-script.txt" >"$folder/script.txt" ||
     fail "the script cannot be expanded"
 (cd "$folder/headless" && KH_BACKEND=headless KH_HEADLESS_SCRIPT="$folder/script.txt" KH_FRAME_DUMP="$folder/frames" \
-    timeout 300 "$bin/Re2022" >stdout.txt 2>stderr.txt)
+    timeout -k 30 300 "$bin/Re2022" >stdout.txt 2>stderr.txt)
 status=$?
 grep -qE "ERROR: (Address|Leak)Sanitizer|runtime error:|SUMMARY: " "$folder/headless/stderr.txt" &&
     fail "a sanitizer report in the headless run ($folder/headless/stderr.txt)"

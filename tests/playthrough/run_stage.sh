@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Plays one stage of the play-through: runs the game program headless with a
 # script in a game folder, then checks its exit status, the files it wrote,
-# the lines it added to the log (code page 932) and that no sanitizer spoke.
+# the lines it added to the log (code page 932) and that neither a sanitizer
+# nor the kit's screen queue check (when KH_SCREEN_QUEUE_CHECK=1) spoke.
 # The script's clicks name their targets; playscript turns them into points
 # of the folder's layout first, so that a layout change moves them.
 # Usage: run_stage.sh STAGE BIN_DIR GAMEDATA_DIR FOLDER SCRIPT EXIT_CODE CHECKS
@@ -44,12 +45,17 @@ cd "$folder" || fail "no game folder"
 rm -f "log-before-$stage.txt"
 [ -f "$log" ] && cp "$log" "log-before-$stage.txt"
 
-# A stage that never ends (a click that missed leaves a menu open) is stopped.
-KH_BACKEND=headless KH_HEADLESS_SCRIPT="$PWD/script-$stage.txt" timeout "${KH_STAGE_SECONDS:-1200}" "$bin/$game" >"stdout-$stage.txt" 2>"stderr-$stage.txt"
+# A stage that never ends (a click that missed leaves a menu open) is stopped:
+# SIGTERM closes it as its window's close would, SIGKILL follows if that hangs.
+KH_BACKEND=headless KH_HEADLESS_SCRIPT="$PWD/script-$stage.txt" timeout -k 30 "${KH_STAGE_SECONDS:-1200}" "$bin/$game" >"stdout-$stage.txt" 2>"stderr-$stage.txt"
 status=$?
 if grep -qE "ERROR: (Address|Leak)Sanitizer|runtime error:|SUMMARY: " "stderr-$stage.txt"; then
     head -40 "stderr-$stage.txt"
     fail "a sanitizer report (stderr-$stage.txt)"
+fi
+if grep -q "screen queue check:" "stderr-$stage.txt"; then
+    grep -m1 "screen queue check:" "stderr-$stage.txt"
+    fail "a frame made from the screen queue differs from drawing at once (stderr-$stage.txt)"
 fi
 [ "$status" -ne 124 ] || fail "the program did not end within ${KH_STAGE_SECONDS:-1200} s"
 [ "$status" -eq "$expected" ] || fail "exit status $status, expected $expected"

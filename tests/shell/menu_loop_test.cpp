@@ -12,10 +12,10 @@ namespace {
 using Codes = std::vector<int>;
 
 // Which code acts in each frame, for a run of frames' key reports.
-Codes acting(int (*latch)(MenuInput*, int), const Codes& reports) {
-    MenuInput m;
+Codes acting(KeyLatch latch, const Codes& reports) {
+    int held = -1;
     Codes out;
-    for (int code : reports) out.push_back(latch(&m, code));
+    for (int code : reports) out.push_back(latchKey(&held, code, latch));
     return out;
 }
 
@@ -32,8 +32,8 @@ TEST(MenuKeyLatch, AKeyActsOnceWhenReleasedOrReplaced) {
         {"nothing pressed", {-1, -1}, {-1, -1}, {-1, -1}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(acting(keyActsAfterRelease, c.reports), c.afterRelease) << c.what;
-        EXPECT_EQ(acting(keyActsOnChange, c.reports), c.onChange) << c.what;
+        EXPECT_EQ(acting(KeyLatch::afterRelease, c.reports), c.afterRelease) << c.what;
+        EXPECT_EQ(acting(KeyLatch::onChange, c.reports), c.onChange) << c.what;
     }
 }
 

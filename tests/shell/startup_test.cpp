@@ -13,7 +13,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -137,29 +140,109 @@ TEST(GameProgram, MissingStartDataEndsWith255) {
     EXPECT_NE(dir.read("stderr.txt").find(message), std::string::npos);  // the error box
 }
 
+// A folder where a first game runs: its key file, its half-written save and
+// its log, with its lock held while the object lives.
+struct FirstGame {
+    static constexpr const char* savePath = "SaveData/Re2022UsersU02.bin.kh-writing.Ab12Cd";
+    static constexpr const char* save = "the first game's save, half written";
+    static constexpr const char* log = "the first game's log\r\n";
+    InstanceLock lock;
+
+    explicit FirstGame(const TempDir& dir) {
+        dir.write("Re2022k.cnf", keyFileText(makeTestKeys(11)));
+        dir.write(savePath, save);
+        dir.write("Re2022Userx.log", log);
+        EXPECT_EQ(makeFolder("Temp"), 0);
+        EXPECT_EQ(lock.acquire("Temp\\instance.lock"), InstanceLock::acquired);
+    }
+    // Its save and its log are as it left them.
+    static void expectUntouched(const TempDir& dir) {
+        EXPECT_EQ(dir.read(savePath), save);
+        EXPECT_EQ(dir.read("Re2022Userx.log"), log);
+    }
+};
+
 // A second game in a folder where one already runs is refused before it
 // touches anything: the first game's half-written save and its log stay.
 TEST(GameProgram, ASecondGameInTheSameFolderIsRefused) {
     TempDir dir;
-    dir.write("Re2022k.cnf", keyFileText(makeTestKeys(11)));
-    const std::string save = "the first game's save, half written";
-    const std::string log = "the first game's log\r\n";
-    dir.write("SaveData/Re2022UsersU02.bin.kh-writing.Ab12Cd", save);
-    dir.write("Re2022Userx.log", log);
-    ASSERT_EQ(makeFolder("Temp"), 0);
-    InstanceLock first;  // the running game
-    ASSERT_EQ(first.acquire("Temp\\instance.lock"), InstanceLock::acquired);
+    FirstGame first(dir);
     EXPECT_EQ(runGameAs("Re2022"), 255);
-    EXPECT_EQ(dir.read("SaveData/Re2022UsersU02.bin.kh-writing.Ab12Cd"), save);
-    EXPECT_EQ(dir.read("Re2022Userx.log"), log);
+    FirstGame::expectUntouched(dir);
     EXPECT_NE(dir.read("stderr.txt").find(utf8(u8"このフォルダでは、すでにゲームが実行中です。")), std::string::npos);
     // Once the first game has ended, a game starts there and clears what it left.
-    first.release();
+    first.lock.release();
     std::filesystem::remove("Re2022");
     EXPECT_EQ(runGameAs("Re2022"), 255);  // no start data here
-    EXPECT_FALSE(dir.exists("SaveData/Re2022UsersU02.bin.kh-writing.Ab12Cd"));
+    EXPECT_FALSE(dir.exists(FirstGame::savePath));
     EXPECT_NE(dir.read("Re2022Userx.log").find(cp932(u8"必須ファイル：Re2022b.binがオープンできません。")),
               std::string::npos);
+}
+
+// The first game's lock file is replaced under it by something no lock can
+// be taken on: a second game is still refused, and the first game's log and
+// half-written save stay. (A file of mode 000 stops no root: there the second
+// game opens it and finds it locked.)
+TEST(GameProgram, ASecondGameIsRefusedWhateverStandsInTheLockFilesPlace) {
+    const bool root = geteuid() == 0;
+    const std::string running = utf8(u8"このフォルダでは、すでにゲームが実行中です。");
+    const std::string noLock = utf8(u8"ロックファイル：Temp\\instance.lockが作成できません。");
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        bool flockRefuses;  // the second game opens the file and finds it locked
+    } forms[] = {
+        {"a folder", [] { std::filesystem::create_directory("Temp/instance.lock"); }, false},
+        {"a FIFO", [] { ASSERT_EQ(mkfifo("Temp/instance.lock", 0644), 0); }, false},
+        {"a link to /dev/null", [] { std::filesystem::create_symlink("/dev/null", "Temp/instance.lock"); }, false},
+        {"a link to a folder", [] { std::filesystem::create_directory_symlink("../SaveData", "Temp/instance.lock"); },
+         false},
+        {"a link to itself", [] { std::filesystem::create_symlink("instance.lock", "Temp/instance.lock"); }, false},
+        {"mode 000", [] { ASSERT_EQ(chmod("Temp/instance.lock", 0), 0); }, root},
+        {"Temp a file",
+         [] {
+             std::filesystem::rename("Temp", "Temp.first");
+             std::ofstream("Temp") << "not a folder";
+         },
+         false},
+    };
+    for (const auto& f : forms) {
+        SCOPED_TRACE(f.what);
+        TempDir dir;
+        FirstGame first(dir);
+        if (std::string(f.what) != "mode 000" && std::string(f.what) != "Temp a file")
+            std::filesystem::remove("Temp/instance.lock");
+        f.make();
+        EXPECT_EQ(runGameAs("Re2022"), 255);
+        FirstGame::expectUntouched(dir);
+        const std::string shown = dir.read("stderr.txt");
+        EXPECT_NE(shown.find(f.flockRefuses ? running : noLock), std::string::npos) << shown;
+    }
+}
+
+// Where the game can write nothing in its folder, a missing lock costs
+// nothing: the game runs as it always did (here up to the missing start data).
+TEST(GameProgram, AGameInAFolderItCannotWriteRunsWithoutTheLock) {
+    TempDir dir;
+    dir.write("Re2022k.cnf", keyFileText(makeTestKeys(11)));
+    const std::string err = dir.path() + ".stderr";
+    ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);
+    // Root writes anywhere: there the game runs as nobody.
+    const std::string as = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups -- " : "";
+    const std::string check = as + "sh -c 'test ! -w . && test -x \"$KH_BIN_DIR/Re2022\"' 2>/dev/null";
+    if (std::system(check.c_str()) != 0) {
+        chmod(dir.path().c_str(), 0700);
+        GTEST_SKIP() << "no way to run the game in a folder it cannot write here";
+    }
+    const int status = std::system((as + "\"$KH_BIN_DIR/Re2022\" 2>" + err).c_str());
+    chmod(dir.path().c_str(), 0700);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 255);
+    const std::string shown = fileBytes(err);
+    std::filesystem::remove(err);
+    EXPECT_NE(shown.find(utf8(u8"必須ファイル：Re2022b.binがオープンできません。")), std::string::npos) << shown;
+    EXPECT_EQ(shown.find(utf8(u8"ゲームを開始できません")), std::string::npos) << shown;
+    EXPECT_FALSE(dir.exists("Temp"));
 }
 
 TEST(GameProgram, StartDataWithOtherKeysEndsWith255) {

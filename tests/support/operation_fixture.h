@@ -16,7 +16,7 @@
 #include "platform/kit/input.h"
 #include "tables/table_locks.h"
 #include "play/operation_poll.h"
-#include "shell/game_input.h"
+#include "input/kit_input.h"
 #include "shell/pass_state.h"
 #include "tables/global_data.h"
 #include "sim/train_table.h"

@@ -124,14 +124,14 @@ TEST_F(PlayscriptTest, TargetsLieInTheirBoxes) {
     }
 }
 
-TEST_F(PlayscriptTest, KeysPassAndCommentsGo) {
+TEST_F(PlayscriptTest, KeysAreNamedAndCommentsGo) {
     ASSERT_NO_FATAL_FAILURE(copyGameFolder(dir, "game"));
-    dir.write("s.txt", "# a comment\n\n100 key 1 1\r\n200 click board 1\n300 dump 5\n400 close\n");
+    dir.write("s.txt", "# a comment\n\n100 key Esc down\r\n150 key F12 up\n200 click board 1\n300 dump 5\n400 close\n");
     const ToolRun run = runTool("playscript", "game s.txt");
     ASSERT_EQ(run.status, 0) << run.out;
     const Point board = pointIn("game", "board 1");
     const std::string click = "200 move " + std::to_string(board.x) + " " + std::to_string(board.y) + "\n";
-    EXPECT_EQ(run.out.substr(0, 12), "100 key 1 1\n");
+    EXPECT_EQ(run.out.substr(0, 25), "100 key 1 1\n150 key 88 0\n");
     EXPECT_NE(run.out.find(click), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("300 release 1 "), std::string::npos) << run.out;
     const std::string tail = "300 dump 5\n400 close\n";
@@ -139,8 +139,9 @@ TEST_F(PlayscriptTest, KeysPassAndCommentsGo) {
     EXPECT_EQ(run.out.substr(run.out.size() - tail.size()), tail);
 }
 
-// A target the layout does not have, or a raw point, stops the expansion
-// naming the line.
+// A target the layout does not have, a raw point, or a key given by its scan
+// code, by no key's name or neither down nor up, stops the expansion naming
+// the line.
 TEST_F(PlayscriptTest, RefusesWhatItCannotPlace) {
     ASSERT_NO_FATAL_FAILURE(copyGameFolder(dir, "game"));
     const char* lines[] = {
@@ -149,9 +150,11 @@ TEST_F(PlayscriptTest, RefusesWhatItCannotPlace) {
         "click save slot 12", "click log slot 0",   "click log slot 1x", "click pause sideways",
         "click results",      "click button 20",    "click button 11",   "click somewhere",
         "move 10 10",         "press 1 10 10",      "release 1 10 10",   "click 10 10",
+        "key 59 1",           "key 1 1",            "key F1",            "key F1 sideways",
+        "key Nokey down",     "key F1 down now",
     };
     for (const char* line : lines) {
-        dir.write("s.txt", std::string("100 key 1 1\n# a comment\n5000 ") + line + "\n");
+        dir.write("s.txt", std::string("100 key Esc down\n# a comment\n5000 ") + line + "\n");
         const ToolRun run = runTool("playscript", "game s.txt");
         EXPECT_EQ(run.status, 1) << line << ": " << run.out;
         EXPECT_NE(run.out.find("s.txt:3: "), std::string::npos) << line << ": " << run.out;

@@ -2,6 +2,8 @@
 // table of cuts.
 #include "pictures.h"
 
+#include "demo_cars.h"
+
 #include "platform/sys/text.h"
 #include "stationkit/diagram_geometry.h"
 #include "stationkit/panel_geometry.h"
@@ -137,10 +139,9 @@ void atlasA(Canvas& c, const StationNames& names) {
     // Cell marks of the track diagram, a piece of rail pointing up (the
     // game turns it along the track): plain track, then the lit states.
     forEachCut(pictureAtlasA, tableMarkImage, [&](const SpriteCut& k) {
-        static const Argb colours[4] = {rgb(150, 154, 150), rgb(255, 230, 80), rgb(90, 230, 110), rgb(240, 70, 60)};
         const int mid = k.x + k.w / 2;
-        if (k.entry > 0) c.fill(mid - 2, k.y, 5, k.h, withAlpha(colours[k.entry], 110));
-        c.fill(mid - 1, k.y, 3, k.h, colours[k.entry]);
+        if (k.entry > 0) c.fill(mid - 2, k.y, 5, k.h, withAlpha(cellMarkColour(k.entry), 110));
+        c.fill(mid - 1, k.y, 3, k.h, cellMarkColour(k.entry));
     });
 }
 
@@ -165,13 +166,15 @@ void drawTrackPlate(Canvas& c, const SpriteCut& k, const StationNames& names) {
 
 // A plate of w x h from the top-left of its cell; the rest of the cell stays
 // clear, so that the plate keeps to its place in the panels.
-void drawStatusPlate(Canvas& c, const SpriteCut& k, int w, int h, const std::string& text, Argb body, Argb ink) {
+void drawStatusPlate(Canvas& c, const SpriteCut& k, int w, int h, const std::string& text, Argb body, Argb ink,
+                     int inset = 0) {
     if (text.empty()) return;
-    w = std::min<int>(w, k.w);
+    w = std::min<int>(w, k.w - inset);
     h = std::min<int>(h, k.h);
-    c.roundRect(k.x + 1, k.y + 1, w - 2, h - 2, 4, rgb(40, 40, 40));
-    c.roundRect(k.x + 2, k.y + 2, w - 4, h - 4, 3, body);
-    c.textInBox(k.x + 4, k.y + 1, w - 8, h - 2, text, {Face::gothic, std::min(h - 8, 24), ink, false});
+    const int x = k.x + inset;
+    c.roundRect(x + 1, k.y + 1, w - 2, h - 2, 4, rgb(40, 40, 40));
+    c.roundRect(x + 2, k.y + 2, w - 4, h - 4, 3, body);
+    c.textInBox(x + 4, k.y + 1, w - 8, h - 2, text, {Face::gothic, std::min(h - 8, 24), ink, false});
 }
 
 void atlasB(Canvas& c, const StationNames& names) {
@@ -202,7 +205,8 @@ void atlasB(Canvas& c, const StationNames& names) {
         const bool carCount = k.entry >= 14 && k.entry <= 28;
         if (carCount) t = fmt("%d両編成", k.entry - 13), body = rgb(250, 246, 220);
         if (carCount)
-            drawStatusPlate(c, k, panelGeometry::carCountPlateW, panelGeometry::carCountPlateH, t, body, navy);
+            drawStatusPlate(c, k, panelGeometry::carCountPlateW, panelGeometry::carCountPlateH, t, body, navy,
+                            panelGeometry::carCountPlateInset);
         else
             drawStatusPlate(c, k, panelGeometry::arrivalPlateW, panelGeometry::arrivalPlateH, t, body, navy);
     });
@@ -228,6 +232,32 @@ void atlasB(Canvas& c, const StationNames& names) {
     });
 }
 
+constexpr int minHeadingSize = 13;
+
+// The largest size up to `size` at which `text` needs no more than a fifth
+// squeezed off to fit `w`; below minHeadingSize when none does.
+TextStyle headingFit(const std::string& text, int w, int size) {
+    TextStyle style{Face::gothic, size, rgb(255, 255, 255), true};
+    while (style.size >= minHeadingSize && textWidth(text, style) * 4 > w * 5) --style.size;
+    return style;
+}
+
+// The first character of each "・" part: 回送・試運転 gives 回・試.
+std::string initials(const std::string& name) {
+    std::string out;
+    bool partStart = true;
+    for (const std::string& ch : textChars(name)) {
+        if (ch == "・") {
+            out += ch;
+            partStart = true;
+        } else if (partStart) {
+            out += ch;
+            partStart = false;
+        }
+    }
+    return out;
+}
+
 void atlasC(Canvas& c, const StationNames& names) {
     forEachCut(pictureAtlasC, tableKindIcon, [&](const SpriteCut& k) {
         const Argb body = kindColour(k.entry);
@@ -245,7 +275,15 @@ void atlasC(Canvas& c, const StationNames& names) {
         for (int i = 0; i < 4; ++i) {
             const int x = k.x + pitch * i;
             c.roundRect(x, k.y + 1, columnW, k.h - 2, 4, categoryColour(i));
-            c.textInBox(x + 2, k.y, columnW - 4, k.h, names.category[i], {Face::gothic, k.h - 4, rgb(255, 255, 255), true});
+            // A clear margin inside the chip; a long name takes a smaller
+            // size rather than being squeezed out of shape, and one that
+            // would be too small to read is shortened to the first character
+            // of each of its parts (回送・試運転: 回・試).
+            const int textW = columnW - 8;
+            std::string label = names.category[i];
+            TextStyle style = headingFit(label, textW, k.h - 4);
+            if (style.size < minHeadingSize) style = headingFit(label = initials(label), textW, k.h - 4);
+            c.textInBox(x + 4, k.y, textW, k.h, label, style);
         }
     });
     forEachCut(pictureAtlasC, tablePauseMenu, [&](const SpriteCut& k) {
@@ -297,21 +335,9 @@ void atlasD(Canvas& c, const StationNames& names) {
     });
 }
 
-// The kind each car code was built for: the demo's own cars first (1
-// commuter, 2 suburban, 3 limited express, 4 freight locomotive, 5
-// locomotive, 6 wagon), then rows of 16 codes, one kind a row.
-int carKind(int code) {
-    static const int demoCars[7] = {0, 0, 1, 3, 7, 6, 7};
-    static const int rowKind[10] = {0, 1, 2, 3, 8, 5, 6, 7, 13, 12};
-    if (code >= 1 && code <= 6) return demoCars[code];
-    const int row = (code - 1) / 16;
-    return row >= 0 && row < 10 ? rowKind[row] : 0;
-}
-
 // The colour of a car: its kind's statistics category.
 Argb carColour(int code) {
-    const int kind = carKind(code);
-    return categoryColour(gD.trainKinds()[kind].category);
+    return kindColour(carBuiltFor(code));
 }
 
 // A car seen from above, nose up, within the visible size in the middle of
@@ -320,13 +346,7 @@ Argb carColour(int code) {
 void drawCar(Canvas& c, const SpriteCut& k) {
     namespace d = diagramGeometry;
     const int code = k.entry + 1;
-    const int x0 = k.x + (k.w - d::carArtW) / 2, y0 = k.y + (k.h - d::carArtH) / 2;
-    const Argb body = carColour(code);
-    const bool wagon = code == 6;
-    c.roundRect(x0, y0, d::carArtW, d::carArtH, 5, rgb(12, 12, 14));
-    c.roundRect(x0 + 2, y0 + 2, d::carArtW - 4, d::carArtH - 4, 4, body);
-    c.fill(x0 + d::carArtW / 2 - 2, y0 + 8, 4, d::carArtH - 12, mix(body, rgb(255, 255, 255), 110));
-    if (!wagon) c.fill(x0 + 4, y0 + 3, d::carArtW - 8, 5, rgb(20, 28, 48));
+    drawCarArt(c, k.x + (k.w - d::carArtW) / 2, k.y + (k.h - d::carArtH) / 2, carColour(code), code == 6);
 }
 
 // The sliders' knobs of the title menu, drawn at three quarters: an upright
@@ -354,19 +374,9 @@ void atlasT(Canvas& c) {
         const double cx = k.x + k.w / 2.0, cy = k.y + k.h / 2.0;
         if (k.entry < 8) {
             // Head marks: an arrowhead the way the train faces (entries 0..2
-            // facing -1 point down, 3..5 facing +1 up; 6 and 7 up), white for
-            // a moving train, green for one ready to leave, orange for one
-            // waiting for its platform.
-            static const Argb colours[8] = {rgb(255, 255, 255), rgb(110, 235, 120), rgb(255, 150, 40),
-                                            rgb(255, 255, 255), rgb(110, 235, 120), rgb(255, 150, 40),
-                                            rgb(190, 190, 190), rgb(190, 190, 190)};
-            const double s = k.entry < 3 ? -1.0 : 1.0;  // up or down
-            const double hw = d::markArtW / 2.0, hh = d::markArtH / 2.0;
-            const double outer[] = {cx, cy - s * hh, cx + hw, cy + s * hh, cx, cy + s * (hh - 7), cx - hw, cy + s * hh};
-            c.polygon(outer, 4, rgb(10, 10, 10));
-            const double inner[] = {cx, cy - s * (hh - 4), cx + hw - 4, cy + s * (hh - 2), cx, cy + s * (hh - 8),
-                                    cx - hw + 4, cy + s * (hh - 2)};
-            c.polygon(inner, 4, colours[k.entry]);
+            // facing -1 point down, 3..5 facing +1 up; 6 and 7 up, grey).
+            const Argb colour = k.entry < 6 ? headMarkColour(k.entry % 3) : rgb(190, 190, 190);
+            drawHeadArrow(c, cx, cy, k.entry < 3 ? -1 : 1, colour);
         } else {
             // Closed-platform labels: a red cross, the same whichever way the
             // track runs.
@@ -387,13 +397,37 @@ void forEachCut(int picture, int table, const std::function<void(const SpriteCut
 }
 
 Argb kindColour(int kind) {
-    static const Argb colours[16] = {
-        rgb(40, 120, 60),  rgb(230, 110, 20), rgb(40, 90, 200),  rgb(200, 30, 40),   // local, rapid, express, ltd
-        rgb(110, 110, 110), rgb(90, 70, 50),  rgb(120, 80, 40),  rgb(200, 170, 0),   // deadhead, engine, freight, test
-        rgb(200, 70, 140), rgb(70, 70, 90),   rgb(240, 150, 40), rgb(0, 150, 170),   // commuter rapid, shunt, ...
-        rgb(130, 60, 170), rgb(20, 40, 110),  rgb(180, 60, 60),  rgb(100, 130, 40),
-    };
-    return kind >= 0 && kind < 16 ? colours[kind] : colours[0];
+    const int category = kind >= 0 && kind < 16 ? gD.trainKinds()[kind].category : -1;
+    return categoryColour(category);
+}
+
+Argb cellMarkColour(int mark) {
+    static const Argb colours[4] = {rgb(150, 154, 150), rgb(255, 230, 80), rgb(90, 230, 110), rgb(240, 70, 60)};
+    return mark >= 0 && mark < 4 ? colours[mark] : colours[0];
+}
+
+Argb headMarkColour(int group) {
+    static const Argb colours[3] = {rgb(255, 255, 255), rgb(110, 235, 120), rgb(255, 150, 40)};
+    return group >= 0 && group < 3 ? colours[group] : colours[0];
+}
+
+void drawHeadArrow(Canvas& c, double cx, double cy, int facing, Argb colour) {
+    namespace d = diagramGeometry;
+    const double s = facing < 0 ? -1.0 : 1.0;
+    const double hw = d::markArtW / 2.0, hh = d::markArtH / 2.0;
+    const double outer[] = {cx, cy - s * hh, cx + hw, cy + s * hh, cx, cy + s * (hh - 7), cx - hw, cy + s * hh};
+    c.polygon(outer, 4, rgb(10, 10, 10));
+    const double inner[] = {cx, cy - s * (hh - 4), cx + hw - 4, cy + s * (hh - 2), cx, cy + s * (hh - 8),
+                            cx - hw + 4, cy + s * (hh - 2)};
+    c.polygon(inner, 4, colour);
+}
+
+void drawCarArt(Canvas& c, int x0, int y0, Argb body, bool wagon) {
+    namespace d = diagramGeometry;
+    c.roundRect(x0, y0, d::carArtW, d::carArtH, 5, rgb(12, 12, 14));
+    c.roundRect(x0 + 2, y0 + 2, d::carArtW - 4, d::carArtH - 4, 4, body);
+    c.fill(x0 + d::carArtW / 2 - 2, y0 + 8, 4, d::carArtH - 12, mix(body, rgb(255, 255, 255), 110));
+    if (!wagon) c.fill(x0 + 4, y0 + 3, d::carArtW - 8, 5, rgb(20, 28, 48));
 }
 
 Argb categoryColour(int category) {

@@ -121,7 +121,7 @@ void drawPlatformNumbers(Canvas& c) {
         for (const Rect& r : places) {
             c.roundRect(r.x, r.y, r.w, r.h, 4, rgb(10, 16, 30));
             c.roundRect(r.x + 1, r.y + 1, r.w - 2, r.h - 2, 3, rgb(250, 250, 240));
-            c.textInBox(r.x + 1, r.y, r.w - 2, r.h, text, {Face::sans, 13, numberInk, false});
+            c.textInBox(r.x + 1, r.y, r.w - 2, r.h, text, {Face::sans, 11, numberInk, false});
         }
     }
 }

@@ -1,5 +1,7 @@
 #include "help_text.h"
 
+#include "menu_words.h"
+
 #include "play/input_keys.h"
 #include "play/operation_codes.h"
 #include "platform/sys/text.h"
@@ -26,6 +28,9 @@ Meaning says(const char* text) { return Meaning{text, "", ""}; }
 Meaning part(const char* head, const char* detail, const char* tail = "") { return Meaning{head, detail, tail}; }
 const Meaning nothing{};
 
+// M, as the title menu's mute box names it.
+Meaning muteMeaning() { return Meaning{std::string(optionWord(55)) + "（入／切）", "", ""}; }
+
 bool isTrack(int code) { return code >= firstKeyedTrack && code <= lastTrackCode; }
 
 std::string trackName(int t) {
@@ -36,10 +41,10 @@ std::string trackName(int t) {
 std::optional<Meaning> gameScreen(int code) {
     switch (code) {
         case opEscape: return says("一時停止メニューを開く");
-        case opSaveLog: return says("操作記録の保存画面を開く");
-        case opToggleManual: return says("手動と自動を切り替える");
-        case opEnter: case opNextItem: return nothing;
-        case opMute: return says("音を消す／戻す");
+        case opToggleManual: return says("手動と自動運転を切り替える");
+        // F12 is read here but only the pause menu acts on it.
+        case opEnter: case opNextItem: case opSaveLog: return nothing;
+        case opMute: return muteMeaning();
         case opEffectsUp: return part("効果音を", "大きく");
         case opEffectsDown: return part("効果音を", "小さく");
         case opNo: return says("いいえ：指示を取り消す");
@@ -59,12 +64,11 @@ std::optional<Meaning> gameScreen(int code) {
 }
 
 std::optional<Meaning> titleMenu(int code) {
-    static const char* const startTimes[] = {"08:00", "10:00", "12:00", "15:00", "18:00", "20:00"};
     switch (code) {
         case opEscape: return says("終わる（曲が鳴っていないとき）");
         case opEnter: return says("選んだボタンを押す");
         case opNextItem: return says("ボタンを順に選ぶ");
-        case opMute: return says("音を消す／戻す");
+        case opMute: return muteMeaning();
         case opEffectsUp: return part("効果音を", "大きく");
         case opEffectsDown: return part("効果音を", "小さく");
         case opMusicDown: return part("音楽を", "小さく");
@@ -72,25 +76,24 @@ std::optional<Meaning> titleMenu(int code) {
         case opSpeedDown: return part("速度を", "下げる");
         case opSpeedUp: return part("速度を", "上げる");
         case opYes: case opNo: case opToggleManual: case opSaveLog: return nothing;
-        case 0: return says("いつもの時刻から始める");
-        case 7: return part("運転方法の入切：", "自動１");
-        case 8: return part("運転方法の入切：", "自動２");
-        case 9: return part("運転方法の入切：", "遅延回復");
-        case 10: return part("臨時列車を", "最多");
-        case 21: return part("臨時列車を", "多く");
-        case 11: return part("臨時列車を", "中");
-        case 12: return part("臨時列車を", "少なく");
-        case 23: return says("遅れを甘めに数える（入／切）");
+        case 0: return Meaning{std::string(optionWord(0)) + "から始める", "", ""};
+        case 7: case 8: case 9: return part("運転方法の入切：", optionWord(code));
+        // "-", Q, A and Z: the extra-train items 10..13.
+        case 10: return part("臨時列車を", optionWord(10));
+        case 21: return part("臨時列車を", optionWord(11));
+        case 11: return part("臨時列車を", optionWord(12));
+        case 12: return part("臨時列車を", optionWord(13));
+        case 23: return Meaning{std::string(optionWord(64)) + "（入／切）", "", ""};
         default: break;
     }
-    if (code >= 1 && code <= 6) return part("", startTimes[code - 1], "から始める");
+    if (code >= 1 && code <= 6) return part("", optionWord(code), "から始める");
     return std::nullopt;
 }
 
 std::optional<Meaning> pauseMenu(int code) {
     switch (code) {
         case opEscape: return says("ゲームに戻る（一覧では前の画面）");
-        case opSaveLog: return says("操作記録の保存画面を開く");
+        case opSaveLog: return Meaning{std::string(logWord) + "の保存画面を開く", "", ""};
         case opEnter: return says("選んだボタンを押す");
         case opNextItem: return says("ボタンや枠を順に選ぶ");
         case opEffectsDown: return part("ボタンを", "左へ");
@@ -109,7 +112,7 @@ std::optional<Meaning> ending(int code) {
         case opEscape: return says("タイトルへ戻る（音楽と動画の後）");
         case opEnter: return says("選んだボタンを押す");
         case opNextItem: return says("ボタンや枠を順に選ぶ");
-        case opMute: return says("音を消す／戻す");
+        case opMute: return muteMeaning();
         case opEffectsUp: return part("効果音を", "大きく");
         case opEffectsDown: return part("効果音を", "小さく");
         case opMusicDown: return part("音楽を", "小さく");
@@ -122,34 +125,29 @@ std::optional<Meaning> ending(int code) {
     return std::nullopt;
 }
 
-// Names of the keys by scan code; keypad keys are marked, the help names
-// them once in a note.
-struct KeyName {
-    int scan;
-    const char* name;
+// The help's name of a key: the kit's name, the minus and the arrows as the
+// help writes them; keypad keys are marked (the help names them once in a
+// note) and named as their main keys.
+struct HelpKeyName {
+    std::string name;
     bool keypad;
 };
-constexpr KeyName keyNames[] = {
-    {1, "Esc", false},  {2, "1", false},   {3, "2", false},   {4, "3", false},   {5, "4", false},
-    {6, "5", false},    {7, "6", false},   {8, "7", false},   {9, "8", false},   {10, "9", false},
-    {11, "0", false},   {12, "－", false}, {15, "Tab", false}, {16, "Q", false},  {17, "W", false},
-    {18, "E", false},   {19, "R", false},  {20, "T", false},  {21, "Y", false},  {22, "U", false},
-    {23, "I", false},   {24, "O", false},  {25, "P", false},  {28, "Enter", false}, {30, "A", false},
-    {31, "S", false},   {32, "D", false},  {33, "F", false},  {34, "G", false},  {35, "H", false},
-    {36, "J", false},   {37, "K", false},  {38, "L", false},  {44, "Z", false},  {45, "X", false},
-    {46, "C", false},   {47, "V", false},  {48, "B", false},  {49, "N", false},  {50, "M", false},
-    {59, "F1", false},  {60, "F2", false}, {61, "F3", false}, {62, "F4", false}, {63, "F5", false},
-    {64, "F6", false},  {65, "F7", false}, {66, "F8", false}, {67, "F9", false}, {68, "F10", false},
-    {87, "F11", false}, {88, "F12", false}, {71, "7", true},  {72, "8", true},   {73, "9", true},
-    {74, "－", true},   {75, "4", true},   {76, "5", true},   {77, "6", true},   {79, "1", true},
-    {80, "2", true},    {81, "3", true},   {82, "0", true},   {156, "Enter", true}, {200, "↑", false},
-    {203, "←", false},  {205, "→", false}, {208, "↓", false},
-};
 
-const KeyName* keyName(int scan) {
-    for (const KeyName& k : keyNames)
-        if (k.scan == scan) return &k;
-    return nullptr;
+std::optional<HelpKeyName> keyName(int scan) {
+    static constexpr struct {
+        const char* kit;
+        const char* help;
+    } shown[] = {{"Minus", "－"}, {"Up", "↑"}, {"Left", "←"}, {"Right", "→"}, {"Down", "↓"}};
+    for (const KeyName& k : keyNames) {
+        if (k.scan != scan) continue;
+        std::string name = k.name;
+        const bool keypad = name.rfind("Pad", 0) == 0;
+        if (keypad) name.erase(0, 3);
+        for (const auto& s : shown)
+            if (name == s.kit) name = s.help;
+        return HelpKeyName{name, keypad};
+    }
+    return std::nullopt;
 }
 
 // The scan codes in the order the help lists them: Esc and the command keys
@@ -211,7 +209,7 @@ bool sectionOf(const Screen& screen, HelpSection* out) {
         keys[scan] = 1;
         const int code = decodeKeys(keys, screen.mode, screen.phase, editionYearDefault);
         if (code == opNone) continue;
-        const KeyName* name = keyName(scan);
+        const std::optional<HelpKeyName> name = keyName(scan);
         const std::optional<Meaning> m = screen.meaning(code);
         if (!name || !m) {
             std::fprintf(stderr, "assetgen: the help does not know key %d (code %d) on the %s\n", scan, code,

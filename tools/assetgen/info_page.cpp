@@ -1,7 +1,13 @@
 #include "info_page.h"
 
 #include "help_text.h"
+#include "pictures.h"
 
+#include "display/board_draw.h"
+#include "stationkit/diagram_geometry.h"
+
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,19 +23,39 @@ const Argb keyInk = rgb(255, 214, 120);
 const Argb headInk = rgb(150, 210, 255);
 
 bool closing(const std::string& ch) { return ch == "）" || ch == "、" || ch == "。" || ch == "ー"; }
+// A line may break after these and before an opening bracket, never inside a
+// word such as 遅延回復.
+bool breaksAfter(const std::string& ch) { return closing(ch) || ch == "／" || ch == "：" || ch == " " || ch == "　"; }
 
-// Draws text wrapped at character boundaries into the width (a closing
-// bracket or comma stays on its line); returns the lines used.
+// The text cut into the pieces a line may end after.
+std::vector<std::string> wordsOf(const std::string& text) {
+    std::vector<std::string> words(1);
+    for (const std::string& ch : textChars(text)) {
+        if (ch == "（" && !words.back().empty()) words.emplace_back();
+        words.back() += ch;
+        if (breaksAfter(ch)) words.emplace_back();
+    }
+    if (words.back().empty()) words.pop_back();
+    return words;
+}
+
+// Draws text wrapped into the width between words (a word wider than the
+// width alone is cut between characters, a closing bracket or comma staying
+// on its line); returns the lines used.
 int wrappedText(Canvas& c, int x, int y, int w, int lineH, const std::string& text, const TextStyle& s) {
     std::string line;
     int lines = 0;
-    for (const std::string& ch : textChars(text)) {
-        if (!line.empty() && !closing(ch) && textWidth(line + ch, s) > w) {
-            c.text(x, y + lines * lineH, line, s);
-            ++lines;
-            line.clear();
+    auto breakLine = [&] {
+        c.text(x, y + lines * lineH, line, s);
+        ++lines;
+        line.clear();
+    };
+    for (const std::string& word : wordsOf(text)) {
+        if (!line.empty() && textWidth(line + word, s) > w) breakLine();
+        for (const std::string& ch : textChars(word)) {
+            if (!line.empty() && !closing(ch) && textWidth(line + ch, s) > w) breakLine();
+            line += ch;
         }
-        line += ch;
     }
     if (!line.empty()) c.text(x, y + lines * lineH, line, s);
     return line.empty() ? lines : lines + 1;
@@ -52,9 +78,84 @@ int drawSection(Canvas& c, int x, int y, int w, const HelpSection& section) {
     return y + 18;
 }
 
+// One swatch of the legend, drawn in a box of legendSwatchW x legendRowH.
+using Swatch = std::function<void(Canvas&, int x, int y)>;
+struct LegendItem {
+    Swatch swatch;
+    std::string text;
+};
+constexpr int legendSwatchW = 34, legendRowH = 36;
+
+Swatch trackSwatch(int mark) {
+    return [mark](Canvas& c, int x, int y) {
+        const int mid = y + legendRowH / 2;
+        if (mark > 0) c.fill(x + 2, mid - 3, legendSwatchW - 4, 7, withAlpha(cellMarkColour(mark), 110));
+        c.fill(x + 2, mid - 2, legendSwatchW - 4, 4, cellMarkColour(mark));
+    };
+}
+
+Swatch arrowSwatch(int group) {
+    return [group](Canvas& c, int x, int y) {
+        drawHeadArrow(c, x + legendSwatchW / 2.0, y + legendRowH / 2.0, 1, headMarkColour(group));
+    };
+}
+
+Swatch barSwatch(BoardBarColour b) {
+    return [b](Canvas& c, int x, int y) { c.fill(x + 1, y + legendRowH / 2 - 7, legendSwatchW - 2, 14, rgb(b.r, b.g, b.b)); };
+}
+
+Swatch carSwatch(int category) {
+    return [category](Canvas& c, int x, int y) {
+        drawCarArt(c, x + (legendSwatchW - diagramGeometry::carArtW) / 2, y + (legendRowH - diagramGeometry::carArtH) / 2,
+                   categoryColour(category), false);
+    };
+}
+
+// The legend of the colours of the game screen at (x, y) in a column of
+// width w; returns the y below it.
+int drawLegend(Canvas& c, int x, int y, int w, const StationNames& names) {
+    const TextStyle head{Face::gothic, 28, headInk, false};
+    const TextStyle label{Face::gothic, 21, keyInk, false};
+    const TextStyle text{Face::gothic, 21, ink, false};
+    constexpr int labelW = 118;
+    c.text(x, y, "色の見かた", head);
+    c.fill(x, y + 38, w, 2, withAlpha(headInk, 160));
+    y += 46;
+    struct Row {
+        const char* label;
+        std::vector<LegendItem> items;
+    };
+    const Row rows[] = {
+        {"線路", {{trackSwatch(1), "これから通る進路"}, {trackSwatch(2), "通った後も確保中"},
+                  {trackSwatch(3), "通った後、解放済み"}, {trackSwatch(0), "進路なし"}}},
+        {"先頭の矢印", {{arrowSwatch(0), "走行中"}, {arrowSwatch(1), "停車中（時刻や相手を待つ）"},
+                        {arrowSwatch(2), "進路か番線を待つ"}}},
+        {"発車標の帯", {{barSwatch(boardBarDue), "まもなく発車"}, {barSwatch(boardBarRouteSet), "発車の進路が開いた"},
+                        {barSwatch(boardBarHeld), "発車保留"}}},
+        {"車両の色", {{carSwatch(0), names.category[0]}, {carSwatch(1), names.category[1]},
+                      {carSwatch(2), names.category[2]}, {carSwatch(3), names.category[3]}}},
+    };
+    for (const Row& row : rows) {
+        c.textInBox(x, y, labelW - 12, legendRowH, row.label, label);
+        int at = x + labelW;
+        for (const LegendItem& item : row.items) {
+            const int itemW = legendSwatchW + 6 + textWidth(item.text, text);
+            if (at > x + labelW && at + itemW > x + w) {
+                y += legendRowH;
+                at = x + labelW;
+            }
+            item.swatch(c, at, y);
+            c.text(at + legendSwatchW + 6, y + (legendRowH - 31) / 2 + 2, item.text, text);
+            at += itemW + 22;
+        }
+        y += legendRowH;
+    }
+    return y;
+}
+
 }  // namespace
 
-Canvas makeInfoPage() {
+Canvas makeInfoPage(const StationNames& names) {
     Canvas page(pageW, pageH);
     page.roundRect(0, 0, pageW, pageH, 20, withAlpha(rgb(12, 24, 48), 248));
     page.frame(6, 6, pageW - 12, pageH - 12, 1, withAlpha(rgb(150, 180, 230), 90));
@@ -71,9 +172,10 @@ Canvas makeInfoPage() {
     if (help.size() != 4) return page;
     constexpr int top = 214, colW = 450;
     drawSection(page, 40, top, colW, help[0]);
-    drawSection(page, 40 + colW + 30, top, colW, help[1]);
+    const int belowTitle = drawSection(page, 40 + colW + 30, top, colW, help[1]);
     const int below = drawSection(page, 40 + 2 * (colW + 30), top, colW, help[2]);
-    drawSection(page, 40 + 2 * (colW + 30), below, colW, help[3]);
+    const int belowEnding = drawSection(page, 40 + 2 * (colW + 30), below, colW, help[3]);
+    drawLegend(page, 40 + colW + 30, std::max(belowTitle, belowEnding), 2 * colW + 30, names);
     page.text(40, pageH - 46, "数字、－、Enter はテンキーでも同じです。列車と番線はクリックでも選べます。",
               {Face::gothic, 20, rgb(170, 184, 210), false});
     return page;

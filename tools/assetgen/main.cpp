@@ -74,9 +74,14 @@ int generate(const std::string& dir, const std::map<int, Canvas>& cutPictures, c
         if (!info.inArchive) continue;
         check(canvas.savePng(stem + info.fileName) == 0, stem + info.fileName);
     }
-    for (const NamedPicture& p : makeScreenPictures(names)) check(p.canvas.savePng(stem + p.fileName) == 0, stem + p.fileName);
+    const std::vector<NamedPicture> screens = makeScreenPictures(names);
+    const Canvas* lastSlide = nullptr;
+    for (const NamedPicture& p : screens) {
+        check(p.canvas.savePng(stem + p.fileName) == 0, stem + p.fileName);
+        if (p.fileName == endingLastSlide) lastSlide = &p.canvas;
+    }
     check(writeBmp(dir + "/BlendGraphT.bmp", makeBlendMask()), dir + "/BlendGraphT.bmp");
-    check(writeEndingMovie(stem + "u.mp4") == 0, stem + "u.mp4");
+    check(lastSlide && writeEndingMovie(stem + "u.mp4", *lastSlide) == 0, stem + "u.mp4");
     sounds.join();
     return failures + soundFailures == 0 ? 0 : 1;
 }

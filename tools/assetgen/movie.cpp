@@ -11,12 +11,18 @@
 
 namespace {
 
-// The ending's last slide comes 139 s after the ending music starts; the
-// movie runs beside the slides until then, its last frame due at 139 s. The
-// scene changes slowly, so a few frames a second are enough and keep the file
-// and its decoding small.
+// The ending's last slide comes 139 s after the ending music starts and
+// dissolves in over 65 frames (about 1.3 s, longer on a slow machine). The
+// slide before it has a black box where the movie runs, so the movie must go
+// on through the dissolve: from 139 s it fades into the last slide's own
+// picture in the box and holds it until 143 s, and when it ends the box
+// already shows what the last slide shows there. The scene changes slowly,
+// so a few frames a second are enough and keep the file and its decoding
+// small.
 constexpr int fps = 4;
-constexpr int seconds = 139;
+constexpr double lastSlideSeconds = 139;
+constexpr double fadeSeconds = 1.5;
+constexpr int seconds = 143;
 constexpr int frameCount = seconds * fps + 1;
 
 constexpr int horizon = 250;     // the town stands on it
@@ -181,10 +187,11 @@ void drawTrains(Canvas& c, double t, int d) {
     if (t >= 96 && t < 112) drawTrain(c, -40 + (t - 96) * 180, 1, railNear2, freight, d);
 }
 
-// One frame: the station from dusk to night, trains calling and passing, and
-// the day's closing words in the last seconds.
-void drawFrame(Canvas& c, int i) {
-    const double t = static_cast<double>(i) / fps;
+// One frame: the station from dusk to night, trains calling and passing, the
+// day's closing words in the last seconds, then the fade into `last`, the
+// last slide's part in the box.
+void drawFrame(Canvas& c, int i, const Canvas& last) {
+    const double t = std::min(static_cast<double>(i) / fps, lastSlideSeconds);
     const int d = darkness(t);
     c.clear(0, 0, movieWidth, movieHeight, rgb(0, 0, 0));
     drawSky(c, t, d);
@@ -199,6 +206,21 @@ void drawFrame(Canvas& c, int i) {
     if (alpha > 0)
         c.textInBox(0, 490, movieWidth, 50, "本日の運転は終了しました",
                     {Face::mincho, 36, withAlpha(rgb(255, 255, 255), alpha), true});
+    const int toLast = clampByte((static_cast<double>(i) / fps - lastSlideSeconds) * 255 / fadeSeconds);
+    if (toLast == 0) return;
+    for (int y = 0; y < movieHeight; ++y)
+        for (int x = 0; x < movieWidth; ++x) c.set(x, y, mix(c.at(x, y), last.at(x, y), toLast));
+}
+
+// The part of the last slide under the box.
+Canvas boxOf(const Canvas& picture) {
+    Canvas box(movieWidth, movieHeight, rgb(0, 0, 0));
+    for (int y = 0; y < movieHeight; ++y)
+        for (int x = 0; x < movieWidth; ++x) {
+            const int sx = movieBoxX + x, sy = movieBoxY + y;
+            if (sx < picture.width() && sy < picture.height()) box.set(x, y, picture.at(sx, sy) | 0xFF000000u);
+        }
+    return box;
 }
 
 void toYuv(const Canvas& c, const YuvPlanes& f) {
@@ -231,7 +253,7 @@ void toYuv(const Canvas& c, const YuvPlanes& f) {
 
 }  // namespace
 
-int writeEndingMovie(const std::string& path) {
+int writeEndingMovie(const std::string& path, const Canvas& lastPicture) {
     Mp4Plan plan;
     plan.width = movieWidth;
     plan.height = movieHeight;
@@ -242,8 +264,9 @@ int writeEndingMovie(const std::string& path) {
     plan.bitExact = true;
     // One canvas drawn over for every frame: no fresh frame-sized allocation each time.
     Canvas canvas(movieWidth, movieHeight);
-    const int r = writeMp4(path, plan, [&canvas](int i, const YuvPlanes& planes) {
-        drawFrame(canvas, i);
+    const Canvas last = boxOf(lastPicture);
+    const int r = writeMp4(path, plan, [&canvas, &last](int i, const YuvPlanes& planes) {
+        drawFrame(canvas, i, last);
         toYuv(canvas, planes);
     });
     if (r == -2) std::fprintf(stderr, "assetgen: no MP4 muxer\n");

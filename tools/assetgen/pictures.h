@@ -23,6 +23,8 @@ std::map<int, Canvas> makeCutPictures(const StationNames& names);
 void drawAtlases(std::map<int, Canvas>* out, const StationNames& names);
 // Full-screen pictures, backgrounds, layers, credits and the title backdrop.
 std::vector<NamedPicture> makeScreenPictures(const StationNames& names);
+// The ending's last slide among them (the movie ends on it).
+inline const char endingLastSlide[] = "M93.png";
 // The full-screen layers of the game screen, drawn at the station's boards
 // and panels in gD.
 void addGameLayers(std::vector<NamedPicture>* out);
@@ -38,10 +40,23 @@ Canvas makeContactSheet(const std::map<int, Canvas>& pictures);
 
 // Helpers shared by the picture makers.
 void forEachCut(int picture, int table, const std::function<void(const SpriteCut&)>& draw);
+// A kind's tag and board strip take its statistics category's colour, as
+// its cars do: a 臨 tag is green like the cars under it.
 Argb kindColour(int kind);
 // One colour for each statistics category of the kinds (0 limited and
-// express, 1 rapid, 2 local, 3 out of service): cars, headings and strips
-// use the same four, so a colour reads the same everywhere.
+// express, 1 rapid, 2 local, 3 out of service, and the uncounted kinds):
+// cars, tags, headings and strips use the same four, so a colour reads the
+// same everywhere.
 Argb categoryColour(int category);
+// The cell marks of the track diagram by mark (0 plain track, 1 route ahead
+// of a train's last car, 2 route behind it still held, 3 route released).
+Argb cellMarkColour(int mark);
+// The head arrows by the train's state group (0 moving, 1 standing on its
+// time or its partner, 2 standing for a route or its platform).
+Argb headMarkColour(int group);
+// A head arrow centred at (cx, cy), pointing up for `facing` +1, down for -1.
+void drawHeadArrow(Canvas& c, double cx, double cy, int facing, Argb colour);
+// A car seen from above, nose up, at (x0, y0) in the car art's size.
+void drawCarArt(Canvas& c, int x0, int y0, Argb body, bool wagon);
 // A seven-segment digit (0..9; 10 a colon, 11 blank) in the box.
 void ledDigit(Canvas& c, int x, int y, int w, int h, int digit, Argb lit);

@@ -1,6 +1,8 @@
 // Menu sheets, results sheets, full-screen pictures, backgrounds, layers and
 // the blend mask.
 #include "info_page.h"
+#include "menu_words.h"
+#include "movie.h"
 #include "pictures.h"
 
 #include "platform/sys/text.h"
@@ -36,13 +38,27 @@ std::string fmt(const char* f, int v) {
     return buf;
 }
 
-// A big menu button, translucent so that drawing it twice (the hover) makes it brighter.
+// A big menu button. The menus show a hovered or focused button by drawing
+// it once more over itself, so the button is half opaque, where a second
+// drawing changes it most: a dark edge, a light rim and a body of the tint,
+// bright against the dark pictures behind the buttons, under an opaque label.
 void menuButton(Canvas& c, const SpriteCut& k, const char* label, Argb tint) {
-    c.roundRect(k.x + 2, k.y + 2, k.w - 4, k.h - 4, 14, withAlpha(rgb(10, 20, 40), 150));
-    c.roundRect(k.x + 5, k.y + 5, k.w - 10, k.h - 10, 12, withAlpha(tint, 130));
-    c.fill(k.x + 16, k.y + 9, k.w - 32, 2, withAlpha(white, 90));
+    // The tint at its full brightness, its hue kept.
+    const int r = (tint >> 16) & 0xFF, g = (tint >> 8) & 0xFF, bl = tint & 0xFF;
+    const int top = std::max({r, g, bl, 1});
+    const Argb body = rgb(r * 215 / top, g * 215 / top, bl * 215 / top);
+    Canvas b(k.w, k.h);
+    b.roundRect(2, 2, k.w - 4, k.h - 4, 14, rgb(10, 20, 40));
+    b.roundRect(4, 4, k.w - 8, k.h - 8, 12, mix(body, white, 170));
+    b.roundRect(7, 7, k.w - 14, k.h - 14, 10, body);
+    b.fill(16, 10, k.w - 32, 2, mix(body, white, 200));
+    for (int y = 0; y < k.h; ++y)
+        for (int x = 0; x < k.w; ++x)
+            if (const Argb p = b.at(x, y); p >> 24) c.blend(k.x + x, k.y + y, withAlpha(p, static_cast<int>(p >> 24) / 2));
     c.textInBox(k.x + 10, k.y + 4, k.w - 20, k.h - 8, label, {Face::gothic, k.h >= 60 ? 34 : 22, white, true});
 }
+
+constexpr Argb backHighlightTint = rgb(200, 150, 60);
 
 void checkBox(Canvas& c, int x, int y) {
     c.fill(x, y, 26, 26, withAlpha(white, 200));
@@ -100,7 +116,10 @@ void menuData0(Canvas& c) {
         case 0: menuButton(c, k, "運転開始", rgb(40, 140, 90)); break;
         case 1: menuButton(c, k, "セーブデータから再開", rgb(40, 90, 170)); break;
         case 2: menuButton(c, k, "終了", rgb(140, 50, 60)); break;
-        case 3: menuButton(c, k, "戻る", rgb(90, 90, 110)); break;
+        // The back button's highlight (the list pages draw it over their
+        // panel's own button; the information page draws it as its button,
+        // once more when hovered): the warm tint of every menu's highlight.
+        case 3: menuButton(c, k, "戻る", backHighlightTint); break;
         case 4: {
             c.line(k.x + 8, k.y + 20, k.x + 17, k.y + 31, 6, rgb(220, 40, 40));
             c.line(k.x + 17, k.y + 31, k.x + 34, k.y + 7, 6, rgb(220, 40, 40));
@@ -112,12 +131,12 @@ void menuData0(Canvas& c) {
             c.roundRect(k.x, k.y, k.w, k.h, 10, withAlpha(rgb(10, 20, 40), 150));
             c.textInBox(k.x, k.y, k.w, k.h, "この駅とゲームについて", {Face::gothic, 18, white, false});
             break;
-        case 12: menuButton(c, k, "操作ログを再現", rgb(120, 90, 40)); break;
+        case 12: menuButton(c, k, (std::string(logWord) + "を再現").c_str(), rgb(120, 90, 40)); break;
         default: break;
         }
     });
     forEachCut(pictureMenuData0, tableEndingPieces, [&](const SpriteCut& k) {
-        if (k.entry == endingSaveButton) menuButton(c, k, "操作ログを保存", rgb(120, 90, 40));
+        if (k.entry == endingSaveButton) menuButton(c, k, (std::string(logWord) + "を保存").c_str(), rgb(120, 90, 40));
         if (k.entry == endingBackButton) menuButton(c, k, "タイトルへ戻る", rgb(40, 90, 170));
     });
 }
@@ -131,21 +150,18 @@ void optionPanel(Canvas& c, bool recovery) {
     const TextStyle off{Face::gothic, 20, rgb(170, 170, 170), false};
     struct Item {
         int id, x, y;
-        const char* label;
     };
     static const Item items[] = {
-        {0, 1163, 244, "既定の時刻"}, {1, 1163, 287, "08:00"},  {2, 1397, 287, "10:00"}, {3, 1631, 287, "12:00"},
-        {4, 1163, 330, "15:00"},      {5, 1397, 330, "18:00"},  {6, 1631, 330, "20:00"}, {7, 999, 392, "自動運転１"},
-        {8, 1285, 392, "自動運転２"}, {9, 1581, 392, "遅延回復"}, {10, 1163, 460, "最多"}, {11, 1328, 460, "多め"},
-        {12, 1493, 460, "普通"},      {13, 1658, 460, "少なめ"}, {15, 1328, 520, "１番線"}, {16, 1493, 520, "２番線"},
-        {17, 1658, 520, "３番線"},    {18, 1163, 560, "４番線"}, {19, 1328, 560, "５番線"}, {20, 1493, 560, "６番線"},
-        {21, 1658, 560, "７番線"},    {22, 1163, 600, "８番線"}, {23, 1328, 600, "９番線"}, {24, 1493, 600, "10番線"},
-        {14, 1658, 600, "11番線"},    {64, 1493, 244, "遅れを甘く数える"}, {55, 999, 854, "消音"},
+        {0, 1163, 244}, {1, 1163, 287},  {2, 1397, 287},  {3, 1631, 287},  {4, 1163, 330},  {5, 1397, 330},
+        {6, 1631, 330}, {7, 999, 392},   {8, 1285, 392},  {9, 1581, 392},  {10, 1163, 460}, {11, 1328, 460},
+        {12, 1493, 460}, {13, 1658, 460}, {15, 1328, 520}, {16, 1493, 520}, {17, 1658, 520}, {18, 1163, 560},
+        {19, 1328, 560}, {20, 1493, 560}, {21, 1658, 560}, {22, 1163, 600}, {23, 1328, 600}, {24, 1493, 600},
+        {14, 1658, 600}, {64, 1493, 244}, {55, 999, 854},
     };
     for (const Item& it : items) {
         const bool disabled = recovery && (it.id == 0 || it.id == 5 || it.id == 6);
         checkBox(c, it.x - ox, it.y - oy);
-        c.text(it.x - ox + 32, it.y - oy, it.label, disabled ? off : item);
+        c.text(it.x - ox + 32, it.y - oy, optionWord(it.id), disabled ? off : item);
     }
     c.text(20, 244 - oy, "開始", head);
     c.text(20, 287 - oy, recovery ? "回復開始" : "開始時刻", head);
@@ -187,7 +203,7 @@ void menuSheets(std::map<int, Canvas>* out) {
         if (k.entry >= 8 && k.entry <= 10) band(m4, k, k.entry - 8, 11);
     });
     Canvas& m7 = newPicture(out, pictureMenuData7);
-    listPanel(m7, 0, 256, "操作ログ");
+    listPanel(m7, 0, 256, logWord);
     forEachCut(pictureMenuData7, tableMenuParts, [&](const SpriteCut& k) {
         if (k.entry == 14) band(m7, k, 2, 10);
     });
@@ -197,8 +213,8 @@ void menuSheets(std::map<int, Canvas>* out) {
             switch (k.entry) {
             case pauseDimmer: m.fill(k.x, k.y, k.w, k.h, withAlpha(rgb(0, 8, 24), 170)); break;
             case pauseSavePanel: listPanel(m, k.x, k.y, "セーブして中断"); break;
-            case pauseLogPanel: listPanel(m, k.x, k.y, "操作ログを保存"); break;
-            case pauseBackHighlight: menuButton(m, k, "戻る", rgb(200, 150, 60)); break;
+            case pauseLogPanel: listPanel(m, k.x, k.y, (std::string(logWord) + "を保存").c_str()); break;
+            case pauseBackHighlight: menuButton(m, k, "戻る", backHighlightTint); break;
             case pauseEmptyLabel:
                 m.textInBox(k.x, k.y, k.w, k.h, "（空き）", {Face::gothic, 22, rgb(200, 210, 230), false});
                 break;
@@ -383,7 +399,7 @@ std::vector<NamedPicture> makeScreenPictures(const StationNames& names) {
     scenery(backdrop, dawn, 1300, 12);
     out.push_back({"M00b.png", std::move(backdrop)});
 
-    out.push_back({"Credits.png", makeInfoPage()});
+    out.push_back({"Credits.png", makeInfoPage(names)});
 
     Canvas farewell(screenW, screenH);
     scenery(farewell, night, 760, 13);
@@ -400,10 +416,16 @@ std::vector<NamedPicture> makeScreenPictures(const StationNames& names) {
     Canvas base(screenW, screenH);
     scenery(base, dusk, 640, 14);
     out.push_back({"M91.png", std::move(base)});
+    // The frame holds the movie box on three sides: the line under the box
+    // is the ending's notice ("操作データをセーブしました" at y 704), and the
+    // captions below it start at y 716.
     Canvas frame(screenW, screenH);
-    frame.roundRect(912, 146, 992, 572, 16, rgb(40, 34, 28));
-    frame.roundRect(918, 152, 980, 560, 12, rgb(150, 120, 80));
-    frame.fill(928, 162, 960, 540, rgb(0, 0, 0));
+    const int boxBottom = movieBoxY + movieHeight;
+    frame.roundRect(movieBoxX - 16, movieBoxY - 16, movieWidth + 32, movieHeight + 32, 16, rgb(40, 34, 28));
+    frame.roundRect(movieBoxX - 10, movieBoxY - 10, movieWidth + 20, movieHeight + 20, 12, rgb(150, 120, 80));
+    frame.clear(movieBoxX - 16, boxBottom, movieWidth + 32, 16, 0);
+    frame.fill(movieBoxX - 16, boxBottom - 2, movieWidth + 32, 2, rgb(40, 34, 28));
+    frame.fill(movieBoxX, movieBoxY, movieWidth, movieHeight, rgb(0, 0, 0));
     frame.text(928, 100, "本日の霧浜駅", {Face::mincho, 36, white, true});
     out.push_back({"M95.png", std::move(frame)});
     Canvas captionA(screenW, screenH);
@@ -417,7 +439,7 @@ std::vector<NamedPicture> makeScreenPictures(const StationNames& names) {
     Canvas lastPicture(screenW, screenH);
     scenery(lastPicture, night, 640, 15);
     lastPicture.text(1000, 300, "また明日", {Face::mincho, 96, white, true});
-    out.push_back({"M93.png", std::move(lastPicture)});
+    out.push_back({endingLastSlide, std::move(lastPicture)});
     return out;
 }
 

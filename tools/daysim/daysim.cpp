@@ -14,6 +14,7 @@
 #include "data/container.h"
 #include "data/game_file.h"
 #include "data/operation_log_file.h"
+#include "input/kit_input.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
@@ -22,7 +23,6 @@
 #include "play/operation_replay.h"
 #include "play/play_state.h"
 #include "scripted_player.h"
-#include "kit_input.h"
 #include "tables/global_data.h"
 #include "tables/names.h"
 #include "tables/run_mode.h"
@@ -370,7 +370,8 @@ int main(int argc, char** argv) {
     const bool operations = o.player || o.replay;
     if (operations) {
         resetScriptedPlayer();
-        installKitInput();
+        programPhase = phaseGame;
+        installGameInput();
     }
 
     RunContext run{&o};

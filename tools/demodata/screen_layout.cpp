@@ -214,7 +214,8 @@ int checkCarClearance(Messages& messages) {
 }
 
 // Each platform's number plates, at both ends of its track: on the screen
-// and clear of every panel, board and fixed area (trains may pass over them).
+// and clear of every panel, board and fixed area, and of every car (no train
+// passes over them).
 int checkPlatformNumbers(const std::vector<Item>& items, Messages& messages) {
     int breaches = 0;
     for (int p = 1; p <= platformCount; ++p) {
@@ -231,6 +232,12 @@ int checkPlatformNumbers(const std::vector<Item>& items, Messages& messages) {
             for (const Item& a : items)
                 if (overlaps(r, a.r)) {
                     messages.push_back("screen: the platform " + what + " lies under the " + describe(a));
+                    ++breaches;
+                    break;
+                }
+            for (int c = 0; c < gD.zahyo.cellCount && c < cellMax; ++c)
+                if (overlaps(r, diagramGeometry::carBox(c))) {
+                    messages.push_back("screen: the platform " + what + " lies under the car on cell " + std::to_string(c));
                     ++breaches;
                     break;
                 }

@@ -3,11 +3,14 @@
 // events, with the points taken from the game folder's start data and the
 // menus' boxes, so that a layout change moves the clicks with it.
 //   playscript FOLDER SCRIPT   writes the expanded script to stdout
-// A click is a move and a press at <ms> and the release 100 ms later. Key,
-// close and dump lines pass unchanged; comments and blank lines are dropped.
-// A line with raw pointer coordinates is refused.
+// A click is a move and a press at <ms> and the release 100 ms later. A key
+// names its key and whether it goes down or up ("<ms> key F1 down"); it
+// becomes the key's scan code. Close, signal and dump lines pass unchanged;
+// comments and blank lines are dropped.
+// A line with raw pointer coordinates or a raw scan code is refused.
 #include "script_targets.h"
 
+#include "platform/kit/key_codes.h"
 #include "play/day_setup.h"
 #include "platform/sys/text.h"
 
@@ -45,6 +48,30 @@ void trimEnd(std::string* s) {
     while (!s->empty() && (s->back() == '\r' || s->back() == ' ' || s->back() == '\t')) s->pop_back();
 }
 
+// "<name> down|up" after "<ms> key" to the headless line of its scan code.
+int expandKey(long long at, const char* rest, std::string* out, char* error, int errorSize) {
+    char name[16] = {}, state[8] = {};
+    int used = 0;
+    if (std::sscanf(rest, "%15s %7s%n", name, state, &used) != 2 || rest[used] != 0) {
+        copyText(error, static_cast<std::size_t>(errorSize), "a key line is \"<ms> key <name> down|up\"");
+        return -1;
+    }
+    const int scan = scanCodeOfKey(name);
+    if (scan < 0) {
+        copyText(error, static_cast<std::size_t>(errorSize), "no key of that name (raw scan codes: name the key)");
+        return -1;
+    }
+    const bool down = std::strcmp(state, "down") == 0;
+    if (!down && std::strcmp(state, "up") != 0) {
+        copyText(error, static_cast<std::size_t>(errorSize), "a key goes down or up");
+        return -1;
+    }
+    char text[64];
+    std::snprintf(text, sizeof text, "%lld key %d %d\n", at, scan, down ? 1 : 0);
+    *out += text;
+    return 0;
+}
+
 // One line of the script to `out`; -1 with the fault in `error`.
 int expandLine(const std::string& line, std::string* out, char* error, int errorSize) {
     long long at = 0;
@@ -61,6 +88,7 @@ int expandLine(const std::string& line, std::string* out, char* error, int error
         copyText(error, static_cast<std::size_t>(errorSize), "raw pointer coordinates: name what is clicked");
         return -1;
     }
+    if (std::strcmp(word, "key") == 0) return expandKey(at, rest, out, error, errorSize);
     if (std::strcmp(word, "click") != 0) {
         *out += line + "\n";
         return 0;

@@ -5,6 +5,7 @@
 #include "platform/sys/text.h"
 #include "tables/global_data.h"
 #include "tables/menu_boxes.h"
+#include "tables/menu_items.h"
 
 #include <cstdio>
 #include <cstring>
@@ -14,21 +15,17 @@ namespace {
 constexpr int screenW = kitScreenWidth;
 constexpr int screenH = kitScreenHeight;
 
-// The title menu's pages that hold targets.
-constexpr int mainPage = 0;
-constexpr int saveListPage = 2;
-constexpr int logListPage = 4;
-
-// Main-page items with a name; any other row is "menu item ROW".
+// Main-page items with a name, besides the start times (named by their
+// time); any other row is "menu item ROW".
 struct NamedItem {
     const char* name;
     int row;
 };
 constexpr NamedItem namedItems[] = {
-    {"08:00", 1},         {"10:00", 2},         {"12:00", 3},           {"15:00", 4},      {"18:00", 5},
-    {"20:00", 6},         {"automatic-1", 7},   {"automatic-2", 8},     {"delay-recovery", 9},
-    {"mute", 55},         {"start", 58},        {"save-list", 59},      {"quit", 60},      {"lenient", 64},
-    {"information", 65},  {"log-list", 66},
+    {"automatic-1", itemAutomatic1}, {"automatic-2", itemAutomatic2}, {"delay-recovery", itemDelayRecovery},
+    {"mute", itemMute},              {"start", itemStart},            {"save-list", itemSaveList},
+    {"quit", itemQuit},              {"lenient", itemLenient},        {"information", itemInformation},
+    {"log-list", itemLogList},
 };
 
 constexpr const char* pauseNames[choiceBoxCount] = {"save-quit", "quit", "back"};
@@ -68,9 +65,11 @@ int menuPoint(const char* rest, ScreenPoint* at, char* error, int size) {
     } else {
         for (const NamedItem& n : namedItems)
             if (std::strcmp(rest, n.name) == 0) row = n.row;
+        for (const StartChoice& c : startChoices)
+            if (c.text && std::strcmp(rest, c.text) == 0) row = c.item;
         if (row < 0) return fail(error, size, "no menu item of that name");
     }
-    return menuRowPoint(mainPage, row, at, error, size);
+    return menuRowPoint(pageMain, row, at, error, size);
 }
 
 // Slot n of a list page: the row after the page's back item.
@@ -154,8 +153,12 @@ int targetPoint(const char* words, ScreenPoint* at, char* error, int errorSize) 
     };
     static constexpr Kind kinds[] = {
         {"menu ", menuPoint},
-        {"save slot ", [](const char* r, ScreenPoint* a, char* e, int s) { return slotPoint(saveListPage, 11, r, a, e, s); }},
-        {"log slot ", [](const char* r, ScreenPoint* a, char* e, int s) { return slotPoint(logListPage, 10, r, a, e, s); }},
+        {"save slot ", [](const char* r, ScreenPoint* a, char* e, int s) {
+             return slotPoint(pageSaveList, saveSlotsListed, r, a, e, s);
+         }},
+        {"log slot ", [](const char* r, ScreenPoint* a, char* e, int s) {
+             return slotPoint(pageLogList, logSlotsListed, r, a, e, s);
+         }},
         {"pause ", [](const char* r, ScreenPoint* a, char* e, int s) {
              return buttonPoint(choiceBoxes, pauseNames, choiceBoxCount, r, a, e, s);
          }},

@@ -62,7 +62,7 @@ void kitKeyEvent(int scanCode, int down);          // DirectInput numbering
 void kitMouseMove(int x, int y);                   // logical coordinates
 void kitMouseButton(int buttonMask, int x, int y, int released);
 void kitWindowClosed();
-void kitReleaseAllKeys();
+void kitReleaseAllKeys();                          // also forgets presses not yet read
 constexpr int kitMixRate = 48000;
 // Mixes `frames` stereo frames (interleaved floats) of every playing voice.
 void kitMixAudio(float* out, int frames);

@@ -5,8 +5,12 @@
 #include "platform/kit/image_table.h"
 #include "platform/kit/pixel_rows.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 // The destination of a draw: the current draw target.
 struct Surface {
@@ -101,3 +105,91 @@ inline std::uint32_t bilinearInside(const std::uint32_t* p, int stride, std::uin
     if (wy == 0) return top;
     return mix(top, mix(p[stride], p[stride + 1], wx), wy);
 }
+
+// The source sampled at (fx, fy), 16.16 with 0 at the centre of pixel 0;
+// samples beyond the edge repeat the edge pixel.
+inline std::uint32_t bilinear(const SourceView& v, std::int64_t fx, std::int64_t fy) {
+    const int ix = static_cast<int>(fx >> 16);
+    const int iy = static_cast<int>(fy >> 16);
+    const std::uint32_t wx = static_cast<std::uint32_t>((fx >> 8) & 0xFF);
+    const std::uint32_t wy = static_cast<std::uint32_t>((fy >> 8) & 0xFF);
+    if (ix >= v.vx0 && ix + 1 < v.vx1 && iy >= v.vy0 && iy + 1 < v.vy1) {
+        // Inside: the four neighbours without clamping.
+        const std::uint32_t* p = v.base + static_cast<std::size_t>(v.oy + iy) * static_cast<std::size_t>(v.stride) +
+                                 static_cast<std::size_t>(v.ox + ix);
+#ifdef __SSE2__
+        // The same rounding as mix(), all channels at once.
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i round = _mm_set1_epi16(128);
+        const __m128i wxv = _mm_set_epi16(static_cast<short>(wx), static_cast<short>(wx), static_cast<short>(wx),
+                                          static_cast<short>(wx), static_cast<short>(256 - wx),
+                                          static_cast<short>(256 - wx), static_cast<short>(256 - wx),
+                                          static_cast<short>(256 - wx));
+        auto row = [&](const std::uint32_t* q) {
+            const __m128i px = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(q)), zero);
+            const __m128i m = _mm_mullo_epi16(px, wxv);
+            return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(m, _mm_srli_si128(m, 8)), round), 8);
+        };
+        __m128i out = row(p);
+        if (wy != 0) {
+            const __m128i bottom = row(p + v.stride);
+            const __m128i iwy = _mm_set1_epi16(static_cast<short>(256 - wy));
+            const __m128i wyv = _mm_set1_epi16(static_cast<short>(wy));
+            out = _mm_srli_epi16(
+                _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(out, iwy), _mm_mullo_epi16(bottom, wyv)), round), 8);
+        }
+        return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(out, zero)));
+#else
+        return bilinearInside(p, v.stride, wx, wy);
+#endif
+    }
+    const int x0 = std::clamp(ix, v.vx0, v.vx1 - 1);
+    const int x1 = std::clamp(ix + 1, v.vx0, v.vx1 - 1);
+    const int y0 = std::clamp(iy, v.vy0, v.vy1 - 1);
+    const int y1 = std::clamp(iy + 1, v.vy0, v.vy1 - 1);
+    const std::uint32_t top = mix(v.at(x0, y0), v.at(x1, y0), wx);
+    if (wy == 0) return top;
+    return mix(top, mix(v.at(x0, y1), v.at(x1, y1), wx), wy);
+}
+
+inline std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
+    std::int64_t q = a / b;
+    if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
+    return q;
+}
+
+inline std::int64_t ceilDiv(std::int64_t a, std::int64_t b) { return -floorDiv(-a, b); }
+
+// Narrows [*kmin, *kmax] to the k with lo <= f0 + k * m <= hi - 1.
+inline void keepInside(std::int64_t f0, std::int64_t m, std::int64_t lo, std::int64_t hi, std::int64_t* kmin,
+                       std::int64_t* kmax) {
+    if (m == 0) {
+        if (f0 < lo || f0 >= hi) *kmax = *kmin - 1;
+        return;
+    }
+    if (m > 0) {
+        *kmin = std::max(*kmin, ceilDiv(lo - f0, m));
+        *kmax = std::min(*kmax, floorDiv(hi - 1 - f0, m));
+    } else {
+        *kmin = std::max(*kmin, ceilDiv(f0 - hi + 1, -m));
+        *kmax = std::min(*kmax, floorDiv(f0 - lo, -m));
+    }
+}
+
+// The alpha that a source pixel is drawn with.
+inline std::uint32_t alphaOf(std::uint32_t s, bool transparent) { return transparent ? (s >> 24) : 255u; }
+
+// A picture of w x h turned by `angle` at `scale`: the cosine and sine, and
+// half the width and height of its box around the centre; false when nothing
+// is drawn (a scale that is not positive, a value that is not finite, or a
+// box too large).
+struct TurnedSize {
+    double c = 1, sn = 0, ex = 0, ey = 0;
+};
+bool turnedSize(int w, int h, double scale, double angle, TurnedSize* out);
+
+// The level (0..255) of a dissolve at a mask luminance k, for the border's
+// offset t and a range of 1..255: 0 leaves the target, 255 draws the picture.
+inline int maskLevel(int k, int t, int range) { return std::clamp((k - t) * 255 / range, 0, 255); }
+// The border's offset t of that rule.
+inline int maskOffset(int border, int range) { return border * (255 + range) / 255 - range; }

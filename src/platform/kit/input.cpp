@@ -14,6 +14,9 @@ struct MouseEvent {
 
 std::mutex inputLock;
 char keyState[256];
+// Keys pressed since the last read: a tap that is over before the next read
+// still shows in that read.
+char keyPressed[256];
 MouseEvent queue[queueCapacity];
 int queueHead = 0;
 int queueCount = 0;
@@ -25,6 +28,7 @@ int mouseY = 0;
 void resetInputState() {
     std::lock_guard<std::mutex> g(inputLock);
     for (char& k : keyState) k = 0;
+    for (char& k : keyPressed) k = 0;
     queueHead = 0;
     queueCount = 0;
 }
@@ -32,12 +36,14 @@ void resetInputState() {
 void kitReleaseAllKeys() {
     std::lock_guard<std::mutex> g(inputLock);
     for (char& k : keyState) k = 0;
+    for (char& k : keyPressed) k = 0;
 }
 
 void kitKeyEvent(int scanCode, int down) {
     if (scanCode <= 0 || scanCode > 255) return;
     std::lock_guard<std::mutex> g(inputLock);
     keyState[scanCode] = down ? 1 : 0;
+    if (down) keyPressed[scanCode] = 1;
 }
 
 void kitMouseMove(int x, int y) {
@@ -62,7 +68,10 @@ void kitMouseButton(int buttonMask, int x, int y, int released) {
 int GetAllKeyStates(char* keys) {
     if (!keys) return -1;
     std::lock_guard<std::mutex> g(inputLock);
-    for (int i = 0; i < 256; ++i) keys[i] = keyState[i];
+    for (int i = 0; i < 256; ++i) {
+        keys[i] = keyState[i] | keyPressed[i];
+        keyPressed[i] = 0;
+    }
     return 0;
 }
 
@@ -84,4 +93,29 @@ int GetMousePosition(int* x, int* y) {
     if (x) *x = mouseX;
     if (y) *y = mouseY;
     return 0;
+}
+
+int DrainLeftClick(int* x, int* y, int* whole, int* pressX, int* pressY) {
+    bool seen = false, pressLast = false, isWhole = false;
+    int lastX = 0, lastY = 0, fromX = 0, fromY = 0;
+    int button = 0, ex = 0, ey = 0, kind = 0;
+    while (PopMouseEvent(&button, &ex, &ey, &kind) == 0) {
+        if ((button & mouseButtonLeft) == 0) continue;
+        const bool release = kind == mouseEventRelease;
+        isWhole = release && pressLast;
+        if (isWhole) {
+            fromX = lastX;
+            fromY = lastY;
+        }
+        seen = true;
+        lastX = ex;
+        lastY = ey;
+        pressLast = !release;
+    }
+    if (x) *x = lastX;
+    if (y) *y = lastY;
+    if (whole) *whole = isWhole ? 1 : 0;
+    if (pressX) *pressX = fromX;
+    if (pressY) *pressY = fromY;
+    return seen ? 0 : -1;
 }

@@ -1,3 +1,4 @@
+// The screen's queue of draws and what its tiles keep (see screen_queue.h).
 #include "platform/kit/screen_queue.h"
 
 #include "platform/kit/image.h"
@@ -5,6 +6,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -42,9 +46,6 @@ struct Tiles {
     bool valid[tileCount] = {};
 };
 
-// Bumped for every draw of a movie, whose pixels move on by themselves.
-std::atomic<std::uint64_t> uniques{0};
-
 Tiles& tiles() {
     static auto* t = new Tiles();
     return *t;
@@ -53,6 +54,21 @@ Tiles& tiles() {
 thread_local bool making = false;
 thread_local ScreenBox window;
 thread_local const std::string* textsBeingMade = nullptr;
+
+// The check mode: a shadow of the screen on which every queued draw is also
+// made at once, and the frames presented over the program's life.
+struct Check {
+    std::atomic<bool> on{false};
+    std::shared_ptr<PixelBuffer> shadow;
+    std::atomic<std::uint64_t> frames{0};
+};
+
+Check& check() {
+    static auto* c = new Check();
+    return *c;
+}
+
+thread_local bool drawingShadow = false;
 
 bool intersects(const ScreenBox& a, const ScreenBox& b) {
     return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
@@ -143,13 +159,64 @@ void drawRectangle(const std::vector<QueuedDraw>& draws, const std::vector<int>&
         if (intersects(draws[i].box, r)) draws[i].replay(draws[i], r.x0, r.y0);
 }
 
+// Makes a draw at once on the check mode's shadow, as it is made when
+// queueing is off.
+void drawOnShadow(const QueuedDraw& draw, const char* text, std::size_t textLength) {
+    QueuedDraw once = draw;
+    std::string onlyText;
+    if (auto* t = std::get_if<TextDraw>(&once.args); t && text) {
+        onlyText.assign(text, textLength);
+        t->text.at = 0;
+    }
+    const std::string* texts = textsBeingMade;
+    textsBeingMade = &onlyText;
+    drawingShadow = true;
+    once.replay(once, 0, 0);
+    drawingShadow = false;
+    textsBeingMade = texts;
+}
+
+// The shadow made the same as the screen, where the two may part: when the
+// queue starts, ends or is switched back on.
+void copyScreenToShadow() {
+    Check& c = check();
+    if (!c.on.load(std::memory_order_relaxed)) return;
+    const auto screen = screenBuffer();
+    std::memcpy(c.shadow->px.data(), screen->px.data(), screen->px.size() * sizeof(std::uint32_t));
+}
+
+// Compares the screen just made with the shadow; a difference ends the
+// program with a line naming the frame and the first pixel that differs.
+void compareWithShadow() {
+    Check& c = check();
+    const auto screen = screenBuffer();
+    const std::uint32_t* made = screen->px.data();
+    const std::uint32_t* once = c.shadow->px.data();
+    const std::size_t n = screen->px.size();
+    if (std::memcmp(made, once, n * sizeof(std::uint32_t)) == 0) return;
+    std::size_t first = 0;
+    while (made[first] == once[first]) ++first;
+    std::size_t differing = 0;
+    for (std::size_t i = first; i < n; ++i) differing += made[i] != once[i];
+    std::fprintf(stderr,
+                 "kit: screen queue check: the screen made for frame %llu differs from drawing at once in %zu "
+                 "pixels, first at (%d, %d): %08X made from the queue, %08X at once\n",
+                 static_cast<unsigned long long>(c.frames.load()), differing, static_cast<int>(first % kitScreenWidth),
+                 static_cast<int>(first / kitScreenWidth), static_cast<unsigned>(made[first]),
+                 static_cast<unsigned>(once[first]));
+    std::fflush(stderr);
+    std::abort();
+}
+
 }  // namespace
 
 bool queueingScreenDraws() {
-    return !making && GetDrawTarget() == drawTargetBackBuffer && queue().on.load(std::memory_order_relaxed);
+    return !making && !drawingShadow && GetDrawTarget() == drawTargetBackBuffer &&
+           queue().on.load(std::memory_order_relaxed);
 }
 
 void queueScreenDraw(QueuedDraw draw, const char* text, std::size_t textLength) {
+    if (check().on.load(std::memory_order_relaxed)) drawOnShadow(draw, text, textLength);
     draw.box = onScreen(draw.box);
     if (draw.box.empty()) return;
     draw.cover = onScreen(draw.cover);
@@ -160,9 +227,8 @@ void queueScreenDraw(QueuedDraw draw, const char* text, std::size_t textLength) 
     {
         Queue& q = queue();
         std::lock_guard<std::mutex> g(q.lock);
-        if (text) {
-            draw.textAt = static_cast<std::uint32_t>(q.texts.size());
-            draw.textLength = static_cast<std::uint32_t>(textLength);
+        if (auto* t = std::get_if<TextDraw>(&draw.args); t && text) {
+            t->text.at = static_cast<std::uint32_t>(q.texts.size());
             q.texts.append(text, textLength);
             q.texts.push_back('\0');
         }
@@ -172,8 +238,8 @@ void queueScreenDraw(QueuedDraw draw, const char* text, std::size_t textLength) 
     if (full) resolveScreen();
 }
 
-const char* queuedDrawText(const QueuedDraw& draw) {
-    return textsBeingMade ? textsBeingMade->c_str() + draw.textAt : "";
+const char* queuedDrawText(const QueuedText& text) {
+    return textsBeingMade ? textsBeingMade->c_str() + text.at : "";
 }
 
 bool screenDrawWindow(ScreenBox* out) {
@@ -181,6 +247,8 @@ bool screenDrawWindow(ScreenBox* out) {
     *out = window;
     return true;
 }
+
+std::shared_ptr<PixelBuffer> screenBeingDrawn() { return drawingShadow ? check().shadow : screenBuffer(); }
 
 void resolveScreen() {
     if (making) return;
@@ -215,11 +283,17 @@ void resolveScreen() {
     SetDrawTarget(target);
     textsBeingMade = nullptr;
     making = false;
+    if (check().on.load(std::memory_order_relaxed)) compareWithShadow();
     draws.clear();
     texts.clear();
     std::lock_guard<std::mutex> g(q.lock);
     q.spareDraws.swap(draws);
     q.spareTexts.swap(texts);
+}
+
+void resolveScreenForPresent() {
+    resolveScreen();
+    check().frames.fetch_add(1, std::memory_order_relaxed);
 }
 
 void forgetScreen() {
@@ -232,30 +306,23 @@ void forgetScreen() {
     Tiles& t = tiles();
     std::lock_guard<std::mutex> made(t.lock);
     std::fill(std::begin(t.valid), std::end(t.valid), false);
+    copyScreenToShadow();
+}
+
+void startScreenQueue() {
+    Check& c = check();
+    const char* on = std::getenv("KH_SCREEN_QUEUE_CHECK");
+    c.on.store(on && *on && std::strcmp(on, "0") != 0);
+    if (c.on.load() && !c.shadow) c.shadow = newPixelBuffer(kitScreenWidth, kitScreenHeight, false, 0xFF000000u);
+    forgetScreen();
 }
 
 void setScreenQueueing(bool on) {
     resolveScreen();
-    queue().on.store(on);
-    if (!on) {
-        Tiles& t = tiles();
-        std::lock_guard<std::mutex> made(t.lock);
-        std::fill(std::begin(t.valid), std::end(t.valid), false);
-    }
-}
-
-bool imageShape(int handle, ImageShape* out) {
-    ImageFigures ref;
-    if (!findImageFigures(handle, &ref)) return false;
-    out->w = ref.w;
-    out->h = ref.h;
-    out->vx0 = ref.clipX0 - ref.ox;
-    out->vy0 = ref.clipY0 - ref.oy;
-    out->vx1 = std::max(ref.clipX1 - ref.ox, out->vx0);
-    out->vy1 = std::max(ref.clipY1 - ref.oy, out->vy0);
-    const std::uint64_t unique = ref.movie ? uniques.fetch_add(1, std::memory_order_relaxed) + 1 : 0;
-    out->key = keyOfInts(0x243F6A8885A308D3u,
-                         {static_cast<long long>(ref.serial), static_cast<long long>(ref.changes), ref.ox, ref.oy,
-                          ref.w, ref.h, out->vx0, out->vy0, out->vx1, out->vy1, static_cast<long long>(unique)});
-    return true;
+    const bool was = queue().on.exchange(on);
+    Tiles& t = tiles();
+    std::lock_guard<std::mutex> made(t.lock);
+    if (!on) std::fill(std::begin(t.valid), std::end(t.valid), false);
+    // Draws made at once went to the screen alone.
+    if (on && !was) copyScreenToShadow();
 }

@@ -1,18 +1,50 @@
 // Draws on the back buffer wait in a queue and are made when the screen is
-// next read: a present, a grab, a pixel read, or a draw target moving away.
-// The screen is cut into tiles, and each tile keeps a hash of the draws that
-// made it since the last draw that covered it opaquely. A tile whose hash is
-// the one it had at the last read keeps its pixels, so a frame that changes a
-// little costs little. The others are drawn again, draw by draw, on windows
-// of the screen. Every drawing operation depends only on positions relative
-// to the draw, so the bytes are those of drawing at once.
+// next read: a present, a grab, a pixel read, or a change to what a queued
+// draw reads. The screen is cut into tiles of 32 x 32 pixels, and each tile
+// keeps a hash of the keys of the draws that touched it since the last draw
+// that covered it whole (made it opaque whatever lay under it). A tile whose
+// hash equals the one it had at the last read keeps its pixels, so a frame
+// that changes a little costs little; the others are drawn again, draw by
+// draw, through the same calls on windows of the screen. Every drawing
+// operation depends only on positions relative to the draw, so the bytes are
+// those of drawing at once.
+//
+// The contract that keeps those bytes:
+// - A tile keeps its pixels only when a draw since the last read covered it
+//   and the hash of the keys of the draws since that cover is equal to the
+//   one it had then. A tile no draw covered depends on what lay there before,
+//   and is drawn again.
+// - Every key carries every input of its draw: each kind of draw is a struct
+//   of what its drawing reads, and its key is made from every field of that
+//   struct (queued_draws.h). An image is keyed by its buffer, the buffer's
+//   count of changes and its window, so a picture drawn on or copied into
+//   has a new key; a movie's picture, whose frame moves on by itself, has a
+//   new key at every draw.
+// - Anything that changes what a queued draw reads makes the queue first,
+//   so each draw is made with what it would have read at once: SetDrawTarget
+//   to an image (draws on images), DeleteImage, CopyScreenToImage and
+//   CopyScreenToSoftImage (they also read the screen), DeleteFont, EndKit and
+//   setScreenQueueing. The screen's readers make it too: FlipScreen,
+//   screenPixels and saveScreenPng. A movie's frame is the exception: a
+//   queued draw of a movie shows the frame due when the screen is made.
+// - Keys are 64-bit hashes; two different sets of draws with the same hash
+//   on a tile would keep a stale tile. That chance is accepted.
+//
+// The check mode (KH_SCREEN_QUEUE_CHECK=1 in the environment when the kit
+// starts) also makes every queued draw at once on a shadow of the screen and
+// compares the two whenever the queue is made. A difference is written to
+// stderr, naming the frame (counted over the program's presents, as the
+// headless backend's frame dumps are) and the first pixel that differs, and
+// the program aborts.
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <initializer_list>
 #include <memory>
 
 #include "platform/kit/image.h"
+#include "platform/kit/queued_draws.h"
+
+struct PixelBuffer;
 
 // The screen's tiles, row by row.
 constexpr int screenTileSide = 32;
@@ -34,54 +66,61 @@ inline ScreenBox joinedBoxes(const ScreenBox& a, const ScreenBox& b) {
 }
 
 struct QueuedDraw {
+    QueuedDrawArgs args;  // the kind and everything its drawing reads
     // Makes the draw on the current target with every position moved by
-    // (-dx, -dy).
+    // (-dx, -dy): replayDraw of its kind.
     void (*replay)(const QueuedDraw& draw, int dx, int dy) = nullptr;
-    int arg[8] = {};
-    double real[2] = {};
-    int filter = 0;  // the texture filter when it was asked for
+    std::uint64_t key = 0;  // drawKey of its kind
+    // For a draw whose pixels on some tiles stay as they were while its key
+    // changes (a dissolve that is over there): the key of one tile.
+    std::uint64_t (*tileKey)(const QueuedDraw& draw, int tile) = nullptr;
     ScreenBox box;    // every pixel it may write
     ScreenBox cover;  // pixels it makes opaque whatever lay under them
-    std::uint64_t key = 0;  // everything its pixels depend on
-    // For a draw whose pixels on some tiles stay as they were while its key
-    // changes (a dissolve that is over there): the key of one tile, made
-    // with what `tileData` holds.
-    std::uint64_t (*tileKey)(const QueuedDraw& draw, int tile) = nullptr;
-    std::shared_ptr<const void> tileData;
-    // Its text, in the queue's own store (set by queueScreenDraw).
-    std::uint32_t textAt = 0;
-    std::uint32_t textLength = 0;
 };
 
+template <class K>
+void replayQueuedDraw(const QueuedDraw& draw, int dx, int dy) {
+    replayDraw(*std::get_if<K>(&draw.args), dx, dy);
+}
+
+// A draw of kind K with its box and cover, keyed by every field of `kind`.
+template <class K>
+QueuedDraw queuedDrawOf(const K& kind, const ScreenBox& box, const ScreenBox& cover = {}) {
+    QueuedDraw q;
+    q.key = drawKey(kind);
+    q.args = kind;
+    q.replay = &replayQueuedDraw<K>;
+    q.box = box;
+    q.cover = cover;
+    return q;
+}
+
 // Whether a draw on the current target is to be queued now: the target is
-// the back buffer, queueing is on, and this thread is not making the queue.
+// the back buffer, queueing is on, and this thread is neither making the
+// queue nor drawing the check mode's shadow.
 bool queueingScreenDraws();
-// Queues a draw with its text (copied); one whose box misses the screen is
-// dropped.
+// Queues a draw; one whose box misses the screen is dropped. A text draw
+// passes its text, which the queue copies into its store.
 void queueScreenDraw(QueuedDraw draw, const char* text = nullptr, std::size_t textLength = 0);
-// The text of a draw being made (NUL-terminated).
-const char* queuedDrawText(const QueuedDraw& draw);
+// The text of a text draw being made (NUL-terminated).
+const char* queuedDrawText(const QueuedText& text);
 // Makes every queued draw. Called before anything reads the screen or may
 // change what a queued draw reads.
 void resolveScreen();
-// Drops the queue and what the tiles kept (the kit's start and end).
+// The same before a present, which the check mode counts as a frame.
+void resolveScreenForPresent();
+// Drops the queue and what the tiles kept (the kit's end).
 void forgetScreen();
+// The same at the kit's start, which also reads whether the check mode is on.
+void startScreenQueue();
 // The window of the screen that this thread's draws write while the queue is
 // made; false at every other time.
 bool screenDrawWindow(ScreenBox* window);
+// The buffer that a draw on the back buffer writes: the screen, or its
+// shadow while the check mode draws at once.
+std::shared_ptr<PixelBuffer> screenBeingDrawn();
 // Queueing on or off; tests compare the two. Every draw queued is made first.
 void setScreenQueueing(bool on);
-
-// Hash steps for keys.
-inline std::uint64_t mixKey(std::uint64_t h, std::uint64_t v) {
-    h ^= v + 0x9E3779B97F4A7C15u + (h << 6) + (h >> 2);
-    h *= 0xFF51AFD7ED558CCDu;
-    return h ^ (h >> 32);
-}
-inline std::uint64_t keyOfInts(std::uint64_t h, std::initializer_list<long long> values) {
-    for (long long v : values) h = mixKey(h, static_cast<std::uint64_t>(v));
-    return h;
-}
 
 // What a queued draw needs of an image: its view (the window's rectangle in
 // image coordinates) and a key for its pixels; false for a bad handle.

@@ -411,23 +411,19 @@ ScreenBox textBox(Font& f, const char* cp932, int x, int y) {
 ScreenBox coverageBox(const TextCoverage& t, int x, int y) { return {x + t.x0, y + t.y0, x + t.x0 + t.w, y + t.y0 + t.h}; }
 
 void queueText(Font& f, int font, int x, int y, unsigned colour, const char* cp932) {
-    QueuedDraw q;
-    q.replay = [](const QueuedDraw& d, int dx, int dy) {
-        DrawTextFormat(d.arg[0] - dx, d.arg[1] - dy, static_cast<unsigned>(d.arg[2]), d.arg[3], "%s", queuedDrawText(d));
-    };
-    q.arg[0] = x, q.arg[1] = y, q.arg[2] = static_cast<int>(colour), q.arg[3] = font;
     const std::size_t length = std::strlen(cp932);
-    q.key = keyOfInts(0x7E57u, {static_cast<long long>(f.serial), x, y, colour & 0xFFFFFFu,
-                                static_cast<long long>(std::hash<std::string_view>{}({cp932, length}))});
+    const TextDraw kind{x, y, colour & 0xFFFFFFu, {font, f.serial},
+                        {std::hash<std::string_view>{}({cp932, length}), static_cast<std::uint32_t>(length), 0}};
+    ScreenBox box;
     {
         std::lock_guard<std::mutex> g(f.lock);
         const auto look = lookOf(f, cp932);
         if (look->kept)
-            q.box = joinedBoxes(coverageBox(look->body, x, y), f.outlined ? coverageBox(look->edge, x, y) : ScreenBox{});
+            box = joinedBoxes(coverageBox(look->body, x, y), f.outlined ? coverageBox(look->edge, x, y) : ScreenBox{});
         else
-            q.box = textBox(f, cp932, x, y);
+            box = textBox(f, cp932, x, y);
     }
-    queueScreenDraw(q, cp932, length);
+    queueScreenDraw(queuedDrawOf(kind, box), cp932, length);
 }
 
 }  // namespace
@@ -457,6 +453,10 @@ int CreateFontToHandle(const char* name, int size, int, int fontType, int, int e
     f->outlined = fontType == fontTypeEdge || fontType == fontTypeAntialiasedEdge || (fontType >= 0x10 && (fontType & 1));
     f->edgeSize = edgeSize < 1 ? 1 : std::min(edgeSize, 16);
     return fonts().add(f);
+}
+
+void replayDraw(const TextDraw& d, int dx, int dy) {
+    DrawTextFormat(d.x - dx, d.y - dy, d.colour, d.font.handle, "%s", queuedDrawText(d.text));
 }
 
 int DeleteFont(int font) {

@@ -7,6 +7,7 @@
 #include "platform/kit/kit_internal.h"
 #include "platform/kit/screen_queue.h"
 
+#include "platform/sys/termination_signals.h"
 #include "platform/sys/text.h"
 
 #include <atomic>
@@ -92,7 +93,7 @@ int DxLib_Init() {
     archiveLayerStart();
     resetInputState();
     SetDrawTarget(drawTargetBackBuffer);
-    forgetScreen();
+    startScreenQueue();
     ClearScreen();
     closed = 0;
     if (b.open(s) != 0) {
@@ -123,7 +124,8 @@ int PumpMessages() {
     const KitBackend* b = running.load();
     if (!b) return -1;
     if (closed) return -1;
-    if (b->pump() != 0) closed = 1;
+    // A termination signal asks for the window's close (see termination_signals.h).
+    if (b->pump() != 0 || terminationSignal() != 0) closed = 1;
     return closed ? -1 : 0;
 }
 
@@ -132,7 +134,7 @@ void kitWindowClosed() { closed = 1; }
 int FlipScreen() {
     const KitBackend* b = running.load();
     if (!b) return -1;
-    resolveScreen();
+    resolveScreenForPresent();
     auto s = screenBuffer();
     b->present(s->px.data(), s->w, s->h);
     return 0;

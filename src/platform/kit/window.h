@@ -4,7 +4,8 @@
 
 int DxLib_Init();
 int EndKit();
-// Handles window events; -1 once the window has been closed.
+// Handles window events; -1 once the window has been closed, or once a
+// termination signal was caught (it asks for the close).
 int PumpMessages();
 // Presents the back buffer.
 int FlipScreen();

@@ -13,10 +13,13 @@ int InstanceLock::acquire(const char* path) {
     release();
     char resolved[sysPathMax];
     if (!path || resolvePath(path, resolved, sizeof resolved) != 0) return unavailable;
-    int fd = openRegularFile(resolved, O_RDWR | O_CREAT);
+    // Only a regular file of that name is taken: a link is not followed (it
+    // could lead to a file another lock holder never sees), and a FIFO,
+    // device or folder is refused without blocking.
+    int fd = openRegularFile(resolved, O_RDWR | O_CREAT | O_NOFOLLOW);
     // A read-only folder may still hold the file from an earlier run; a shared
     // read-only descriptor takes the lock just as well.
-    if (fd < 0) fd = openRegularFile(resolved, O_RDONLY);
+    if (fd < 0) fd = openRegularFile(resolved, O_RDONLY | O_NOFOLLOW);
     if (fd < 0) return unavailable;
     while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         if (errno == EINTR) continue;

@@ -14,7 +14,9 @@ public:
 
     // Takes the lock on the file at `path` (a game path), creating it when
     // needed. Returns acquired, heldElsewhere when another holder has it, or
-    // unavailable when the file cannot be created or opened.
+    // unavailable when no regular file can be created or opened under that
+    // name (a folder, FIFO, device or symbolic link stands there, its folder
+    // is missing, or it may not be opened).
     int acquire(const char* path);
     void release();
     bool held() const { return fd_ >= 0; }

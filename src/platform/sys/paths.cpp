@@ -183,6 +183,11 @@ bool entryExists(const char* path) {
     return resolvePath(path, resolved, sizeof resolved) == 0 && exists(resolved);
 }
 
+bool entryWritable(const char* path) {
+    char resolved[sysPathMax];
+    return resolvePath(path, resolved, sizeof resolved) == 0 && ::access(resolved, W_OK) == 0;
+}
+
 int makeFolder(const char* path) {
     char resolved[sysPathMax];
     if (resolvePath(path, resolved, sizeof resolved) != 0) return -1;

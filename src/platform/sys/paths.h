@@ -29,6 +29,9 @@ int openRegularFile(const char* resolved, int flags);
 
 // True when anything (file, folder, FIFO, link) exists under the name.
 bool entryExists(const char* path);
+// True when the file or folder exists and this program may write it (a
+// folder: create and remove names in it); false on a read-only file system.
+bool entryWritable(const char* path);
 
 int makeFolder(const char* path);           // 0, or -1 (also when it exists)
 int removeFile(const char* path);           // 0, or -1

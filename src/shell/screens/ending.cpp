@@ -18,7 +18,7 @@
 #include "platform/sys/text.h"
 #include "play/operation_codes.h"
 #include "play/play_state.h"
-#include "shell/input_keys.h"
+#include "input/kit_input.h"
 #include "shell/input_menu.h"
 #include "shell/pass_state.h"
 #include "shell/screens/list_pages.h"
@@ -36,9 +36,6 @@ EndingState ending;
 
 namespace {
 
-constexpr int backItem = 100;
-constexpr int firstLogItem = 101;
-constexpr int logSlots = 10;
 constexpr int noticeFrames = 667;
 constexpr int movieX1 = 928, movieY1 = 162, movieX2 = 1888, movieY2 = 702;
 
@@ -177,15 +174,22 @@ void drawSlides() {
     if (e.dissolveStep > 256) e.dissolving = 0;
 }
 
+// The results' buttons: what each reports, its piece, the box it is clicked in.
 struct ButtonPlace {
-    int item, piece, y;
+    int item, piece, row;
 };
-constexpr ButtonPlace buttons[3] = {
-    {opSaveResultLog, endingSaveButton, 726}, {opQuit, endingQuitButton, 926}, {opEscape, endingBackButton, 826}};
+constexpr ButtonPlace buttons[3] = {{opSaveResultLog, endingSaveButton, resultSaveLogRow},
+                                    {opQuit, endingQuitButton, resultQuitRow},
+                                    {opEscape, endingBackButton, resultBackRow}};
+
+void drawButton(const ButtonPlace& b) {
+    const ButtonBox& box = resultButtonBoxes[b.row];
+    DrawImage(box.x, box.y, pictures.pieces[b.piece], 1);
+}
 
 void drawButtons() {
     for (const ButtonPlace& b : buttons)
-        if (b.item != opSaveResultLog || live()) DrawImage(1496, b.y, pictures.pieces[b.piece], 1);
+        if (b.item != opSaveResultLog || live()) drawButton(b);
     if (live() && noticeTimer > 0)
         DrawTextFormat(1510, 704, MakeColor(240, 128, 64), panelFont, "%s", "操作データをセーブしました");
 }
@@ -194,7 +198,7 @@ void buttonHighlight() {
     EndingState& e = ending;
     for (const ButtonPlace& b : buttons)
         if (e.hoveredItem == b.item + hoverOffset) {
-            DrawImage(1496, b.y, pictures.pieces[b.piece], 1);
+            drawButton(b);
             e.menuFocus = b.item;
         }
 }
@@ -209,7 +213,7 @@ void cellOf(int item, int* x, int* y, int* w, int* h) {
 
 void drawLogSlot(int slot, bool hovered) {
     int x, y, w, h;
-    cellOf(backItem + slot, &x, &y, &w, &h);
+    cellOf(itemLogBack + slot, &x, &y, &w, &h);
     if (logSlotInfo[slot].v[0] != 0) {
         drawSlotCard(logSlotInfo[slot], logSlotThumbnails[slot], logSlotTexts[slot], x, y, w, h, hovered);
         return;
@@ -226,22 +230,23 @@ void drawLogPage() {
     DrawImageStretched(0, 0, kitScreenWidth, kitScreenHeight, pictures.pieces[endingDimmer], 1);
     DrawImage(listPageX, listPageY, pictures.pieces[endingLogPanel], 1);
     if (userSavePicture2 > 0) DrawImage(listPageX, listPageY, userSavePicture2, 1);
-    for (int slot = 1; slot <= logSlots; ++slot)
+    for (int slot = 1; slot <= logSlotsListed; ++slot)
         if (logSlotInfo[slot].v[0] != 0) drawLogSlot(slot, false);
     const int item = e.hoveredItem - hoverOffset;
-    if (item == backItem) {
-        DrawImage(1388, 242, pictures.pieces[endingBackHighlight], 1);
+    if (item == itemLogBack) {
+        const MenuItemBox& b = menuItemBoxes[itemLogBack];
+        DrawImage(listPageX + b.hitX, listPageY + b.hitY, pictures.pieces[endingBackHighlight], 1);
         e.menuFocus = item;
-    } else if (item >= firstLogItem && item < firstLogItem + logSlots) {
-        drawLogSlot(item - backItem, true);
+    } else if (item >= itemFirstLog && item < itemFirstLog + logSlotsListed) {
+        drawLogSlot(item - itemLogBack, true);
         e.menuFocus = item;
     }
-    DrawImage(640, 450, pictures.pieces[endingBand1], 1);
-    DrawImage(640, 662, pictures.pieces[endingBand2], 1);
-    DrawImage(640, 874, pictures.pieces[endingBand3], 1);
+    DrawImage(listPageX, listPageY + 258, pictures.pieces[endingBand1], 1);
+    DrawImage(listPageX, listPageY + 470, pictures.pieces[endingBand2], 1);
+    DrawImage(listPageX, listPageY + 682, pictures.pieces[endingBand3], 1);
 }
 
-void leaveWith(int result) {
+void leaveWith(ScreenOutcome result) {
     ending.leave = 1;
     ending.result = result;
 }
@@ -257,13 +262,13 @@ void saveLogTo(int slot) {
 void actOnItem(int item) {
     EndingState& e = ending;
     if (e.menuPage == endingPageResults) {
-        if (item == opEscape) leaveWith(endingBackToTitle);
-        if (item == opQuit) leaveWith(endingQuit);
+        if (item == opEscape) leaveWith(ScreenOutcome::backToTitle);
+        if (item == opQuit) leaveWith(ScreenOutcome::quit);
         if (item == opSaveResultLog && live()) e.menuPage = endingPageLog;
         return;
     }
-    if (item == backItem) e.menuPage = endingPageResults;
-    if (item >= firstLogItem && item < firstLogItem + logSlots) saveLogTo(item - backItem);
+    if (item == itemLogBack) e.menuPage = endingPageResults;
+    if (item >= itemFirstLog && item < itemFirstLog + logSlotsListed) saveLogTo(item - itemLogBack);
 }
 
 void setMusicVolume() { SetSoundVolume(musicVolume(), musicHandle()); }
@@ -273,7 +278,7 @@ void resultsKey(int code) {
     if (code != opEscape && code != opNextItem && code != opEnter) e.focusShown = 0;
     switch (code) {
         case opEscape:
-            if (IsSoundPlaying(musicHandle()) != 1 && !moviePlays()) leaveWith(endingBackToTitle);
+            if (IsSoundPlaying(musicHandle()) != 1 && !moviePlays()) leaveWith(ScreenOutcome::backToTitle);
             break;
         case opNextItem:
             e.focusShown = 1;
@@ -295,32 +300,26 @@ void logPageKey(int code) {
     if (code == opEscape) e.menuPage = endingPageResults;
     if (code == opNextItem) {
         e.focusShown = 1;
-        if (e.menuFocus == -1 || e.menuFocus >= backItem + logSlots || e.menuFocus < backItem) e.menuFocus = backItem;
+        if (e.menuFocus == -1 || e.menuFocus >= itemLogBack + logSlotsListed || e.menuFocus < itemLogBack)
+            e.menuFocus = itemLogBack;
         else ++e.menuFocus;
     }
 }
 
-// Returns true when Enter acted (the pointer is then not read).
-bool actOnKey(int code) {
-    EndingState& e = ending;
-    if (code == -1) return false;
-    if (code == opEnter) {
-        if (e.menuFocus == -1) return false;
-        e.focusShown = 0;
-        actOnItem(e.menuFocus);
-        return true;
-    }
-    if (e.menuPage == endingPageResults) resultsKey(code);
+ScreenOutcome onKey(int code) {
+    if (ending.menuPage == endingPageResults) resultsKey(code);
     else logPageKey(code);
-    return false;
+    return ScreenOutcome::goesOn;
 }
 
-void pairClick(int report) {
-    const int clicked = pairMenuReport(&ending, report);
-    if (clicked >= 0) actOnItem(clicked);
+ScreenOutcome onItem(int item) {
+    actOnItem(item);
+    return ScreenOutcome::goesOn;
 }
 
-int closeEnding() {
+int pointerReport() { return ending.menuPage == endingPageResults ? getResultButton() : getMenuSelection(pageLogList); }
+
+ScreenOutcome closeEnding() {
     EndingState& e = ending;
     const int copy = CreateBlankImage(kitScreenWidth, kitScreenHeight);
     CopyScreenToImage(0, 0, kitScreenWidth, kitScreenHeight, copy);
@@ -339,9 +338,41 @@ int closeEnding() {
     return e.result;
 }
 
-}  // namespace
+void drawFrame() {
+    if (noticeTimer > 0) --noticeTimer;
+    drawSlides();
+    drawResults();
+    drawButtons();
+    if (ending.menuPage == endingPageResults) buttonHighlight();
+    else drawLogPage();
+}
 
-int endingFrameWait(int elapsed) { return menuFrameWait(endingFramePeriod, elapsed); }
+ScreenOutcome presented() { return ending.leave != 0 ? closeEnding() : ScreenOutcome::goesOn; }
+
+ScreenOutcome closed() {
+    deleteHandle(&ending.movie);
+    pictures.release();
+    releaseResults();
+    endingScreenClosed();
+    return ScreenOutcome::windowClosed;
+}
+
+MenuScreen endingScreen() {
+    MenuScreen s;
+    s.input = &ending;
+    s.pacer = &ending.pacer;
+    s.keyMode = keyModeEnding;
+    s.latch = KeyLatch::onChange;
+    s.draw = drawFrame;
+    s.key = onKey;
+    s.act = onItem;
+    s.pointer = pointerReport;
+    s.presented = presented;
+    s.closed = closed;
+    return s;
+}
+
+}  // namespace
 
 void closeDay() {
     saveEnvironment();
@@ -380,34 +411,14 @@ void openEndingScreen() {
     e.pacer.mark = GetMillisecondCount();
 }
 
-int endingFrame() {
-    EndingState& e = ending;
-    if (noticeTimer > 0) --noticeTimer;
-    drawSlides();
-    drawResults();
-    drawButtons();
-    applyMenuFocus(&e);
-    if (e.menuPage == endingPageResults) buttonHighlight();
-    else drawLogPage();
-    const bool entered = actOnKey(keyActsOnChange(&e, getKeyOperation(keyModeEnding)));
-    if (!entered) pairClick(e.menuPage == endingPageResults ? getResultButton() : getMenuSelection(4));
-    if (presentMenuFrame(&e.pacer)) {
-        deleteHandle(&e.movie);
-        pictures.release();
-        releaseResults();
-        return endingScreenClosed();
-    }
-    return e.leave != 0 ? closeEnding() : endingGoesOn;
-}
+ScreenOutcome endingFrame() { return menuFrame(endingScreen()); }
 
-int runEndingScreen() {
+ScreenOutcome runEndingScreen() {
     openEndingScreen();
-    int result = endingGoesOn;
-    while (result == endingGoesOn) result = endingFrame();
-    return result;
+    return runMenuScreen(endingScreen());
 }
 
-int finishGame() {
+ScreenOutcome finishGame() {
     closeDay();
     return runEndingScreen();
 }

@@ -2,17 +2,11 @@
 // the ending pictures, the ending movie and the day's results until the
 // player goes back to the title menu, quits, or closes the window.
 //
-// The game loop ends the day with `return finishGame();` once the model pass
-// reports the day over; the game pass returns that result (1 a new pass with
-// the title menu, 0 quit, -1 window closed).
+// The game loop ends the day with `return passResult(finishGame());` once the
+// model pass reports the day over: 1 a new pass with the title menu, 0 quit,
+// -1 window closed.
 #pragma once
 #include "shell/menu_loop.h"
-
-// Results of the ending (the pass returns them).
-constexpr int endingQuit = 0;
-constexpr int endingBackToTitle = 1;
-constexpr int endingClosed = -1;
-constexpr int endingGoesOn = 2;
 
 // Pages.
 constexpr int endingPageResults = 0;
@@ -37,26 +31,22 @@ struct EndingState : MenuInput {
     int startTime = 0;
     int movie = -1;
     int leave = 0;
-    int result = endingBackToTitle;
+    ScreenOutcome result = ScreenOutcome::backToTitle;
     FramePacer pacer = {MenuPacing::sincePresent, endingFramePeriod, 0};
 };
 extern EndingState ending;
 
 // Closes the day (settings, log, title, the count of the operation log,
-// the end-of-day grab) and runs the ending. Returns 1 (back to the title
-// menu), 0 (quit) or -1 (window closed); the kit has ended.
-int finishGame();
+// the end-of-day grab) and runs the ending. Returns backToTitle, quit or
+// windowClosed; the kit has ended.
+ScreenOutcome finishGame();
 
 // The parts, for callers that drive the ending frame by frame.
 void closeDay();
 // The pictures, the fade of the music and the game screen, the ending music
 // and the movie.
 void openEndingScreen();
-// One frame: endingGoesOn, or the pass result once the ending has closed.
-int endingFrame();
+// One frame: goesOn, or how the ending ended once it has closed.
+ScreenOutcome endingFrame();
 // The whole ending after closeDay: opens it and runs its frames.
-int runEndingScreen();
-
-// The wait that paces a frame that took `elapsed` ms: 18 - elapsed, never
-// below 0.
-int endingFrameWait(int elapsed);
+ScreenOutcome runEndingScreen();

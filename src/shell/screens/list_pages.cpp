@@ -34,10 +34,12 @@ struct ListKind {
     int* chosen;
 };
 
-const ListKind saveList = {itemSaveBack, itemFirstSave, 11, savePanelPart, 10, saveSlotInfo, saveSlotThumbnails,
-                           saveSlotTexts, &saveListLoaded, scanSaveFiles, &userSavePicture1, &chosenSaveSlot};
-const ListKind logList = {itemLogBack, itemFirstLog, 10, logPanelPart, 14, logSlotInfo, logSlotThumbnails,
-                          logSlotTexts, &logListLoaded, scanOperationLogs, &userSavePicture2, &chosenLogSlot};
+const ListKind saveList = {itemSaveBack, itemFirstSave, saveSlotsListed, savePanelPart, 10,
+                           saveSlotInfo, saveSlotThumbnails, saveSlotTexts, &saveListLoaded,
+                           scanSaveFiles, &userSavePicture1, &chosenSaveSlot};
+const ListKind logList = {itemLogBack, itemFirstLog, logSlotsListed, logPanelPart, 14,
+                          logSlotInfo, logSlotThumbnails, logSlotTexts, &logListLoaded,
+                          scanOperationLogs, &userSavePicture2, &chosenLogSlot};
 
 const ListKind* currentList() {
     if (titleMenu.menuPage == pageSaveList) return &saveList;
@@ -85,7 +87,8 @@ void drawList(const ListKind& k) {
         const int item = m.hoveredItem - hoverOffset;
         const int slot = item - k.backItem;
         if (item == k.backItem) {
-            DrawImage(listPageX + 748, listPageY + 50, menuParts[backPart], 1);
+            const MenuItemBox& b = menuItemBoxes[k.backItem];
+            DrawImage(listPageX + b.hitX, listPageY + b.hitY, menuParts[backPart], 1);
             m.menuFocus = item;
         } else if (slotUsed(k, slot)) {
             slotBox(k, slot, &x, &y, &w, &h);
@@ -100,12 +103,13 @@ void drawList(const ListKind& k) {
 }
 
 void drawInformation() {
+    const MenuItemBox& back = menuItemBoxes[itemInfoBack];
     DrawImageStretched(0, 0, kitScreenWidth, kitScreenHeight, menuParts[shadePart], 1);
     DrawImage(infoPageX, infoPageY, infoPicture, 1);
-    DrawImage(infoPageX + 1220, infoPageY + 16, menuParts[backPart], 1);
+    DrawImage(infoPageX + back.hitX, infoPageY + back.hitY, menuParts[backPart], 1);
     TitleMenuState& m = titleMenu;
     if (m.hoveredItem == itemInfoBack + hoverOffset) {
-        DrawImage(infoPageX + 1220, infoPageY + 16, menuParts[backPart], 1);
+        DrawImage(infoPageX + back.hitX, infoPageY + back.hitY, menuParts[backPart], 1);
         m.menuFocus = itemInfoBack;
     }
 }
@@ -130,8 +134,9 @@ void nextFocus(const ListKind& k) {
 }  // namespace
 
 void drawSlotCardContents(const SaveSlotInfo& s, i32 thumbnail, const char* texts, int x, int y) {
-    // No thumbnail (-1; handles are never 0 either): the placeholder.
-    if (thumbnail <= 0) DrawRect(x + 2, y + 6, x + 242, y + 134, MakeColor(64, 64, 64), 1);
+    // A slot whose thumbnail was never loaded (0) shows the dark rectangle; one
+    // whose thumbnail failed to load (-1) shows nothing there.
+    if (thumbnail == 0) DrawRect(x + 2, y + 6, x + 242, y + 134, MakeColor(64, 64, 64), 1);
     else DrawImage(x + 2, y + 6, thumbnail, 0);
     const unsigned dark = MakeColor(16, 16, 16);
     const int clock = s.v[1];

@@ -2,26 +2,16 @@
 // operation-log list, drawn over the main page and driven by its input model.
 #pragma once
 #include "data/slot_lists.h"
-
-// Page origins; the pages' item boxes are relative to them.
-constexpr int listPageX = 640;
-constexpr int listPageY = 192;
-constexpr int infoPageX = 336;
-constexpr int infoPageY = 32;
-
-// Items of the list pages.
-constexpr int itemSaveBack = 84;
-constexpr int itemFirstSave = 85;    // slots 1..11: 85..95
-constexpr int itemInfoBack = 98;
-constexpr int itemLogBack = 100;
-constexpr int itemFirstLog = 101;    // logs 1..10: 101..110 (111 stands for none)
+#include "tables/menu_boxes.h"
+#include "tables/menu_items.h"
 
 void drawListPage();
 void listPageKey(int code);
 void listPageAction(int item);
 
 // A used slot's card in its cell (x, y, w, h): the card colour (the hover
-// colour when hovered), the thumbnail or its dark stand-in, the clock, the
+// colour when hovered), the thumbnail (none for a handle of -1, one that
+// failed to load; a dark stand-in for 0, none loaded), the clock, the
 // two text lines in the run mode's colour and the file's date. Shared by
 // the title menu's lists, the pause menu and the ending.
 void drawSlotCard(const SaveSlotInfo& info, i32 thumbnail, const char* texts, int x, int y, int w, int h,

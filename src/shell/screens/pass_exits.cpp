@@ -8,6 +8,7 @@
 #include "platform/kit/sound.h"
 #include "platform/sys/clock.h"
 #include "platform/kit/window.h"
+#include "platform/sys/termination_signals.h"
 #include "platform/sys/text.h"
 #include "play/play_state.h"
 #include "shell/pass_state.h"
@@ -33,6 +34,15 @@ void closingFade(int copy, int fadePicture, int music) {
 }
 
 void endGamePass() { endKitForPass(); }
+
+void logTerminationSignal() {
+    const int signal = terminationSignal();
+    if (signal == 0) return;
+    char line[160];
+    formatText(line, sizeof line, "終了シグナル(%s)を受けたので、ウインドウが閉じられたときと同じく終了します。",
+               terminationSignalName(signal));
+    logAlways(line);
+}
 
 namespace {
 
@@ -62,6 +72,7 @@ int saveGameNow(const char* slot, ClockLoopState* loop) {
 }
 
 int gameScreenClosed(ClockLoopState* loop) {
+    logTerminationSignal();
     saveGameNow("11", loop);
     saveEnvironment();
     logWithOptions("ゲーム画面が閉じられました。");
@@ -70,6 +81,7 @@ int gameScreenClosed(ClockLoopState* loop) {
 }
 
 int endingScreenClosed() {
+    logTerminationSignal();
     logAlways("エンディング画面が閉じられました。");
     endGamePass();
     return -1;

@@ -16,7 +16,7 @@
 #include "platform/sys/text.h"
 #include "play/operation_codes.h"
 #include "play/play_state.h"
-#include "shell/input_keys.h"
+#include "input/kit_input.h"
 #include "shell/input_menu.h"
 #include "shell/pass_state.h"
 #include "shell/screens/list_pages.h"
@@ -32,11 +32,9 @@ PauseMenuState pauseMenu;
 
 namespace {
 
-constexpr int saveBackItem = 84;
-constexpr int firstSaveItem = 85;  // slots 1..10: 85..94
-constexpr int logBackItem = 100;
-constexpr int firstLogItem = 101;  // slots 1..10: 101..110
+// Save slots 1..10 and logs 1..10 (slot 11 is the automatic save).
 constexpr int slotsShown = 10;
+constexpr int headingX = 125;
 
 const unsigned buttonColour = 0xCDE2E9;  // (205, 226, 233)
 
@@ -96,39 +94,39 @@ void PausePictures::release() {
 
 bool live() { return replayState == 0; }
 
-// Where the three buttons of the main page lie.
-struct ButtonPlace {
-    int x1, x2;
-};
-constexpr ButtonPlace buttonPlaces[4] = {{125, 545}, {690, 1110}, {1160, 1580}, {1630, 1870}};
-
+// Button 1..3 in the box it is clicked in.
 void drawButton(int i, unsigned colour) {
-    DrawRect(buttonPlaces[i].x1, 484, buttonPlaces[i].x2, 540, colour, 1);
-    DrawImage(buttonPlaces[i].x1, 484, pictures.buttons[i], 1);
+    const ButtonBox& b = choiceBoxes[i - choiceSaveAndQuit];
+    DrawRect(b.x, b.y, b.x + b.w, b.y + b.h, colour, 1);
+    DrawImage(b.x, b.y, pictures.buttons[i], 1);
 }
 
 void drawMainLayer() {
     DrawImage(0, 0, screenGrabImage, 1);
     DrawImage(0, 0, pictures.overlay, 1);
-    DrawImage(125, 484, pictures.buttons[0], 1);
+    DrawImage(headingX, choiceBoxes[0].y, pictures.buttons[0], 1);
     if (live()) {
-        drawButton(1, buttonColour);
-        if (pauseMenu.saveFailed != 0)
-            DrawTextFormat(1300, 564, MakeColor(192, 32, 32), tickerFont, "%s", "セーブできませんでした。もう一度お試しください");
-        else if (noticeTimer == 0)
+        drawButton(choiceSaveAndQuit, buttonColour);
+        if (pauseMenu.saveFailed != 0) {
+            // The failure stands out from the saved notice's red text: white
+            // on a red band across the strip.
+            DrawRect(1288, 558, kitScreenWidth, 590, MakeColor(168, 24, 24), 1);
+            DrawTextFormat(1300, 564, MakeColor(255, 255, 255), tickerFont, "%s",
+                           "セーブできませんでした。もう一度お試しください");
+        } else if (noticeTimer == 0)
             DrawTextFormat(1300, 564, MakeColor(32, 32, 32), tickerFont, "%s",
                            "ここまでの操作データをセーブする場合は「F12」キーを押してください");
         else
             DrawTextFormat(1650, 564, MakeColor(192, 32, 32), tickerFont, "%s", "操作データをセーブしました");
     }
-    drawButton(2, buttonColour);
-    drawButton(3, buttonColour);
+    drawButton(choiceQuit, buttonColour);
+    drawButton(choiceBack, buttonColour);
 }
 
 void mainHighlight() {
     PauseMenuState& m = pauseMenu;
     const int i = m.hoveredItem - hoverOffset;
-    if (i < 1 || i > 3 || (i == 1 && !live())) return;
+    if (i < choiceSaveAndQuit || i > choiceBack || (i == choiceSaveAndQuit && !live())) return;
     drawButton(i, hoverColour);
     m.menuFocus = i;
 }
@@ -145,9 +143,9 @@ struct SlotPage {
     int (*scan)();
 };
 
-const SlotPage savePage = {saveBackItem, firstSaveItem, pauseSavePanel, saveSlotInfo, saveSlotThumbnails,
+const SlotPage savePage = {itemSaveBack, itemFirstSave, pauseSavePanel, saveSlotInfo, saveSlotThumbnails,
                            saveSlotTexts, &saveListLoaded, scanSaveFiles};
-const SlotPage logPage = {logBackItem, firstLogItem, pauseLogPanel, logSlotInfo, logSlotThumbnails, logSlotTexts,
+const SlotPage logPage = {itemLogBack, itemFirstLog, pauseLogPanel, logSlotInfo, logSlotThumbnails, logSlotTexts,
                           &logListLoaded, scanOperationLogs};
 
 const SlotPage* currentPage() {
@@ -188,7 +186,8 @@ void drawSlotPage(const SlotPage& p) {
         if (p.info[slot].v[0] != 0) drawSlot(p, slot, false);
     const int item = m.hoveredItem - hoverOffset;
     if (item == p.backItem) {
-        DrawImage(listPageX + 748, listPageY + 50, pictures.pieces[pauseBackHighlight], 1);
+        const MenuItemBox& b = menuItemBoxes[p.backItem];
+        DrawImage(listPageX + b.hitX, listPageY + b.hitY, pictures.pieces[pauseBackHighlight], 1);
         m.menuFocus = item;
     } else if (item >= p.firstItem && item < p.firstItem + slotsShown) {
         drawSlot(p, item - p.backItem, true);
@@ -215,65 +214,52 @@ void cycleList(int backItem) {
     else m.menuFocus = m.menuFocus + 1;
 }
 
-int leaveGame(int slot);
-int saveOperationLogTo(int slot);
-int actOnItem(int item);
+ScreenOutcome leaveGame(int slot);
+void saveOperationLogTo(int slot);
 
-// Returns an outcome other than pauseGoesOn when an item ended the game.
-int actOnKey(int code, bool* entered) {
+ScreenOutcome onKey(int code) {
     PauseMenuState& m = pauseMenu;
-    *entered = false;
-    if (code == -1) return pauseGoesOn;
-    if (code == opEnter) {
-        if (m.menuFocus == -1) return pauseGoesOn;
-        *entered = true;
-        m.focusShown = 0;
-        return actOnItem(m.menuFocus);
-    }
     if (m.menuPage == pausePageMain) {
         if (code == opEscape) m.menuPage = pausePageGame;
         if (code == opNextItem || code == opEffectsUp || code == opEffectsDown) cycleMain(code);
         if (code == opSaveLog && live() && gD.opLogCount > 0) m.menuPage = pausePageLog;
-        return pauseGoesOn;
+        return ScreenOutcome::goesOn;
     }
     if (code == opEscape) m.menuPage = pausePageMain;
-    if (code == opNextItem) cycleList(m.menuPage == pausePageSave ? saveBackItem : logBackItem);
-    return pauseGoesOn;
+    if (code == opNextItem) cycleList(m.menuPage == pausePageSave ? itemSaveBack : itemLogBack);
+    return ScreenOutcome::goesOn;
 }
 
-int actOnItem(int item) {
+ScreenOutcome onItem(int item) {
     PauseMenuState& m = pauseMenu;
     if (m.menuPage == pausePageMain) {
-        if (item == 3) m.menuPage = pausePageGame;
-        if (item == 1 && live()) m.menuPage = pausePageSave;
-        if (item == 2) return leaveGame(0);
-        return pauseGoesOn;
+        if (item == choiceBack) m.menuPage = pausePageGame;
+        if (item == choiceSaveAndQuit && live()) m.menuPage = pausePageSave;
+        if (item == choiceQuit) return leaveGame(0);
+        return ScreenOutcome::goesOn;
     }
     if (m.menuPage == pausePageSave) {
-        if (item == saveBackItem) m.menuPage = pausePageMain;
-        if (item >= firstSaveItem && item < firstSaveItem + slotsShown) return leaveGame(item - saveBackItem);
-        return pauseGoesOn;
+        if (item == itemSaveBack) m.menuPage = pausePageMain;
+        if (item >= itemFirstSave && item < itemFirstSave + slotsShown) return leaveGame(item - itemSaveBack);
+        return ScreenOutcome::goesOn;
     }
-    if (item == logBackItem) m.menuPage = pausePageMain;
-    if (item >= firstLogItem && item < firstLogItem + slotsShown) saveOperationLogTo(item - logBackItem);
-    return pauseGoesOn;
+    if (item == itemLogBack) m.menuPage = pausePageMain;
+    if (item >= itemFirstLog && item < itemFirstLog + slotsShown) saveOperationLogTo(item - itemLogBack);
+    return ScreenOutcome::goesOn;
 }
 
-int pairClick(int report) {
-    const int clicked = pairMenuReport(&pauseMenu, report);
-    return clicked < 0 ? pauseGoesOn : actOnItem(clicked);
-}
+bool readsPointer() { return pauseMenu.menuPage != pausePageGame; }
 
-int selection() {
+int pointerReport() {
     switch (pauseMenu.menuPage) {
         case pausePageMain: return getChoiceSelection();
-        case pausePageSave: return getMenuSelection(2);
-        case pausePageLog: return getMenuSelection(4);
+        case pausePageSave: return getMenuSelection(pageSaveList);
+        case pausePageLog: return getMenuSelection(pageLogList);
         default: return -1;
     }
 }
 
-int saveOperationLogTo(int slot) {
+void saveOperationLogTo(int slot) {
     char name[8];
     formatText(name, sizeof name, "%02d", slot);
     gL.XopCnt = gD.opLogCount;
@@ -286,7 +272,6 @@ int saveOperationLogTo(int slot) {
     }
     logListLoaded = 0;
     pauseMenu.menuPage = pausePageMain;
-    return 0;
 }
 
 int saveGame(int slot) {
@@ -296,12 +281,12 @@ int saveGame(int slot) {
 }
 
 // Save and quit (slot 1..10), or quit without saving (slot 0).
-int leaveGame(int slot) {
+ScreenOutcome leaveGame(int slot) {
     if (slot > 0 && saveGame(slot) != 0) {
         pauseMenu.saveFailed = 1;
         pauseMenu.menuPage = pausePageMain;
         saveListLoaded = 0;
-        return pauseGoesOn;
+        return ScreenOutcome::goesOn;
     }
     const int copy = CreateBlankImage(kitScreenWidth, kitScreenHeight);
     CopyScreenToImage(0, 0, kitScreenWidth, kitScreenHeight, copy);
@@ -325,51 +310,59 @@ int leaveGame(int slot) {
     DeleteImage(copy);
     pictures.release();
     endGamePass();
-    return pauseLeftGame;
+    return ScreenOutcome::backToTitle;
 }
 
-// The thumbnail of a save is the game screen as it was when the menu opened.
-void refreshThumbnail() {
-    if (thumbnailTarget <= 0 || thumbnailImage <= 0) return;
-    SetDrawTarget(thumbnailTarget);
-    DrawImageStretched(0, 0, thumbnailWidth, thumbnailHeight, screenGrabImage, 0);
-    CopyScreenToSoftImage(0, 0, thumbnailWidth, thumbnailHeight, thumbnailImage);
-    SetDrawTarget(drawTargetBackBuffer);
+void drawFrame() {
+    drawMainLayer();
+    if (pauseMenu.menuPage == pausePageMain) mainHighlight();
+    if (const SlotPage* p = currentPage()) drawSlotPage(*p);
+}
+
+ScreenOutcome presented() {
+    if (pauseMenu.menuPage != pausePageGame) return ScreenOutcome::goesOn;
+    pictures.release();
+    // What was clicked in the menu's last frame stays with the menu.
+    dropQueuedClicks();
+    forceFullPass = 1;
+    return ScreenOutcome::backToGame;
+}
+
+ScreenOutcome closed() {
+    pictures.release();
+    gameScreenClosed(dayLoop);
+    return ScreenOutcome::windowClosed;
+}
+
+MenuScreen pauseScreen() {
+    MenuScreen s;
+    s.input = &pauseMenu;
+    s.pacer = &pacer;
+    s.keyMode = keyModeGame;
+    s.latch = KeyLatch::onChange;
+    s.draw = drawFrame;
+    s.key = onKey;
+    s.act = onItem;
+    s.readsPointer = readsPointer;
+    s.pointer = pointerReport;
+    s.presented = presented;
+    s.closed = closed;
+    return s;
 }
 
 }  // namespace
 
 void openPauseMenu(ClockLoopState* loop) {
     dayLoop = loop;
+    // The saves made here store the game loop's last thumbnail.
     CopyScreenToImage(0, 0, kitScreenWidth, kitScreenHeight, screenGrabImage);
-    refreshThumbnail();
     pictures.load();
     pauseMenu = PauseMenuState{};
 }
 
-int pauseMenuFrame() {
-    PauseMenuState& m = pauseMenu;
-    drawMainLayer();
-    applyMenuFocus(&m);
-    if (m.menuPage == pausePageMain) mainHighlight();
-    if (const SlotPage* p = currentPage()) drawSlotPage(*p);
-    bool entered = false;
-    int outcome = actOnKey(keyActsOnChange(&m, getKeyOperation(keyModeGame)), &entered);
-    if (outcome == pauseGoesOn && !entered && m.menuPage != pausePageGame) outcome = pairClick(selection());
-    if (outcome != pauseGoesOn) return outcome;
-    if (presentMenuFrame(&pacer)) {
-        pictures.release();
-        return gameScreenClosed(dayLoop);
-    }
-    if (m.menuPage != pausePageGame) return pauseGoesOn;
-    pictures.release();
-    forceFullPass = 1;
-    return pauseBackToGame;
-}
+ScreenOutcome pauseMenuFrame() { return menuFrame(pauseScreen()); }
 
-int runPauseMenu(ClockLoopState* loop) {
+ScreenOutcome runPauseMenu(ClockLoopState* loop) {
     openPauseMenu(loop);
-    int outcome = pauseGoesOn;
-    while (outcome == pauseGoesOn) outcome = pauseMenuFrame();
-    return outcome;
+    return runMenuScreen(pauseScreen());
 }

@@ -3,18 +3,12 @@
 // Nothing of the day runs while it is open.
 //
 // The game loop opens it when a full pass's operation is Esc (255):
-//   const int r = runPauseMenu(&loop);
-//   if (r == pauseBackToGame) passStart = GetMillisecondCount();  // the rest of the pass, then a full pass
-//   else return r;  // the game pass returns 1 (left to the title menu) or -1 (window closed)
+//   const ScreenOutcome o = runPauseMenu(&loop);
+//   if (o == ScreenOutcome::backToGame) passStart = GetMillisecondCount();  // the rest of the pass, then a full pass
+//   else return passResult(o);  // 1: left to the title menu (backToTitle), -1: window closed
 #pragma once
 #include "shell/menu_loop.h"
 #include "sim/game_clock.h"
-
-// Outcomes of runPauseMenu and pauseMenuFrame.
-constexpr int pauseBackToGame = 0;  // forceFullPass is set; the loop takes its pass start afresh
-constexpr int pauseLeftGame = 1;    // saved and quit, or quit: the kit has ended, the pass returns 1
-constexpr int pauseWindowClosed = -1;  // game saved to slot "11", kit ended, the pass returns -1
-constexpr int pauseGoesOn = 2;
 
 // Pages.
 constexpr int pausePageGame = 0;
@@ -33,7 +27,10 @@ extern PauseMenuState pauseMenu;
 // menu's pictures. `loop` is the day's loop state (its data worker is
 // settled when a save must wait for it).
 void openPauseMenu(ClockLoopState* loop);
-// One frame: pauseGoesOn, or an outcome (the pictures are released then).
-int pauseMenuFrame();
+// One frame: goesOn, or how the menu ended (the pictures are released then):
+// backToGame (forceFullPass is set; the loop takes its pass start afresh),
+// backToTitle (saved and quit, or quit: the kit has ended), windowClosed
+// (the game saved to slot "11", the kit ended).
+ScreenOutcome pauseMenuFrame();
 // The whole menu: opens it and runs frames until it is left.
-int runPauseMenu(ClockLoopState* loop);
+ScreenOutcome runPauseMenu(ClockLoopState* loop);

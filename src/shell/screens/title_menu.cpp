@@ -12,12 +12,13 @@
 #include "platform/kit/sound.h"
 #include "platform/kit/window.h"
 #include "platform/sys/clock.h"
-#include "shell/input_keys.h"
+#include "input/kit_input.h"
 #include "shell/input_menu.h"
 #include "play/operation_codes.h"
 #include "shell/pass_state.h"
 #include "shell/screens/list_pages.h"
 #include "shell/screens/menu_resources.h"
+#include "shell/screens/pass_exits.h"
 #include "shell/screens/title_menu_draw.h"
 #include "tables/global_data.h"
 #include "tables/run_mode.h"
@@ -32,10 +33,6 @@ TitleMenuState titleMenu;
 
 namespace {
 
-constexpr int firstSpeedItem = 25;   // item 25 + speedSetting
-constexpr int firstMusicItem = 35;
-constexpr int firstEffectsItem = 45;
-
 void setItem(int id, int on) {
     if (id >= 0 && id < menuItemCount) menuItemFlags[id] = on;
 }
@@ -48,6 +45,8 @@ void clampMenuSettings() {
     gC.effectsVolume = std::clamp(gC.effectsVolume, settingMin, settingMax);
 }
 
+void updateMenuRestriction() { menuRestriction = item(itemDelayRecovery) ? recoveryRestriction : 0; }
+
 void setRadio(int first, int last, int on) {
     for (int id = first; id <= last; ++id) setItem(id, 0);
     setItem(on, 1);
@@ -55,11 +54,13 @@ void setRadio(int first, int last, int on) {
 
 void fillItemsFromSettings() {
     switch (gC.runFlg) {
-        case runAutomatic1: setItem(0, 1), setItem(itemAutomatic1, 1); break;
-        case runAutomatic2: setItem(0, 1), setItem(itemAutomatic2, 1); break;
-        case runAutomatic2Recovery: setItem(1, 1), setItem(itemAutomatic2, 1), setItem(itemDelayRecovery, 1); break;
-        case runManual: setItem(0, 1); break;
-        case runManualRecovery: setItem(1, 1), setItem(itemDelayRecovery, 1); break;
+        case runAutomatic1: setItem(itemDefaultStart, 1), setItem(itemAutomatic1, 1); break;
+        case runAutomatic2: setItem(itemDefaultStart, 1), setItem(itemAutomatic2, 1); break;
+        case runAutomatic2Recovery:
+            setItem(firstStartTimeItem, 1), setItem(itemAutomatic2, 1), setItem(itemDelayRecovery, 1);
+            break;
+        case runManual: setItem(itemDefaultStart, 1); break;
+        case runManualRecovery: setItem(firstStartTimeItem, 1), setItem(itemDelayRecovery, 1); break;
         default: break;
     }
     if (gC.amaiFlg != 0) setItem(itemLenient, 1);
@@ -83,8 +84,8 @@ void runModeCrossRules(int id) {
         setItem(itemAutomatic1, 0);
     } else if (id == itemDelayRecovery) {
         if (item(itemAutomatic1)) setItem(itemAutomatic1, 0), setItem(itemAutomatic2, 1);
-        if (item(0)) setItem(0, 0), setItem(1, 1);
-        if (item(5) || item(6)) setItem(5, 0), setItem(6, 0), setItem(4, 1);
+        for (const StartChoice& s : startChoices)
+            if (item(s.item) && hiddenInRecovery(s.item)) setItem(s.item, 0), setItem(s.recoveryItem, 1);
     }
 }
 
@@ -111,23 +112,30 @@ void setEffects(int v) {
     setRadio(firstEffectsItem + settingMin, firstEffectsItem + settingMax, firstEffectsItem + gC.effectsVolume);
 }
 
-// Start items 0, 5 and 6 are out of reach in delay-recovery runs.
-bool restrictedStart(int id) { return item(itemDelayRecovery) && (id == 0 || id == 5 || id == 6); }
+// The start choices a delay-recovery run hides are out of reach while it is chosen.
+bool restrictedStart(int id) { return item(itemDelayRecovery) && hiddenInRecovery(id); }
 
-int mainPageKey(int code) {
+// The keys of the extra-train radio: "-", Q, A and Z.
+struct KeyItem {
+    int code, item;
+};
+constexpr KeyItem extraTrainKeys[] = {
+    {menuKeyMinus, firstExtraItem},
+    {menuKeyQ, firstExtraItem + 1},
+    {menuKeyA, firstExtraItem + 2},
+    {menuKeyZ, lastExtraItem},
+};
+
+void mainPageKey(int code) {
     switch (code) {
         case opMute: toggleItem(itemMute); break;
-        case 23: toggleItem(itemLenient); break;
+        case menuKeyE: toggleItem(itemLenient); break;
         case opSpeedUp: setSpeed(gC.speedSetting + 1); break;
         case opSpeedDown: setSpeed(gC.speedSetting - 1); break;
         case opMusicUp: setMusic(gC.musicVolume + 1); break;
         case opMusicDown: setMusic(gC.musicVolume - 1); break;
         case opEffectsUp: setEffects(gC.effectsVolume + 1); break;
         case opEffectsDown: setEffects(gC.effectsVolume - 1); break;
-        case 10: actOnItem(10); break;
-        case 21: actOnItem(11); break;
-        case 11: actOnItem(12); break;
-        case 12: actOnItem(13); break;
         case opNextItem: {
             TitleMenuState& m = titleMenu;
             m.focusShown = 1;
@@ -141,10 +149,12 @@ int mainPageKey(int code) {
             if (IsSoundPlaying(soundHandle[titleMusicSlot]) == 0) titleMenu.quitChosen = 1;
             break;
         default:
-            if (code >= 0 && code <= 9 && !restrictedStart(code)) actOnItem(code);
+            for (const KeyItem& k : extraTrainKeys)
+                if (code == k.code) actOnItem(k.item);
+            // A digit is the item of its number.
+            if (code >= itemDefaultStart && code <= itemDelayRecovery && !restrictedStart(code)) actOnItem(code);
             break;
     }
-    return 0;
 }
 
 }  // namespace
@@ -158,7 +168,7 @@ void applyTitleMusicVolume() { SetSoundVolume(titleMusicVolume(), soundHandle[ti
 void openTitleMenu() {
     clampMenuSettings();
     fillItemsFromSettings();
-    menuRestriction = item(itemDelayRecovery) ? 2 : 0;
+    updateMenuRestriction();
     titleMenu = TitleMenuState{};
     titleMenu.menuPage = pageMain;
     titleMenu.menuFocus = itemStart;
@@ -187,11 +197,12 @@ void actOnItem(int id) {
         listPageAction(id);
         return;
     }
-    if (id >= 0 && id <= 6) {
-        if (!restrictedStart(id)) setRadio(0, 6, id);
-    } else if (id >= 10 && id <= 13) {
-        setRadio(10, 13, id);
-    } else if ((id >= 7 && id <= 9) || (id >= 14 && id <= 24) || id == itemMute || id == itemLenient) {
+    if (isStartItem(id)) {
+        if (!restrictedStart(id)) setRadio(itemDefaultStart, lastStartItem, id);
+    } else if (id >= firstExtraItem && id <= lastExtraItem) {
+        setRadio(firstExtraItem, lastExtraItem, id);
+    } else if ((id >= itemAutomatic1 && id <= itemDelayRecovery) ||
+               (id >= firstPlatformItem && id <= lastPlatformItem) || id == itemMute || id == itemLenient) {
         toggleItem(id);
     } else if (id >= firstSpeedItem + settingMin && id <= firstSpeedItem + settingMax) {
         setSpeed(id - firstSpeedItem);
@@ -212,30 +223,6 @@ void actOnItem(int id) {
     } else if (id == itemQuit) {
         m.quitChosen = 1;
     }
-}
-
-int actOnKey(int code) {
-    TitleMenuState& m = titleMenu;
-    if (code == -1) return 0;
-    if (code == opEnter) {
-        if (m.menuFocus == -1) return 0;
-        actOnItem(m.menuFocus);
-        m.focusShown = 0;
-        return 1;
-    }
-    if (m.menuPage != pageMain) listPageKey(code);
-    else mainPageKey(code);
-    return 0;
-}
-
-void pairMenuClick(int r) {
-    TitleMenuState& m = titleMenu;
-    const int item = r >= wholeClickOffset ? r - wholeClickOffset : r;
-    if (m.menuPage == pageMain && menuRestriction == 2 &&
-        (item == 0 || item == 5 || item == 6 || item == itemChimesOff))
-        r = -1;
-    const int clicked = pairMenuReport(&m, r);
-    if (clicked >= 0) actOnItem(clicked);
 }
 
 namespace {
@@ -271,6 +258,7 @@ void quitMenu() {
 }
 
 void windowClosed() {
+    logTerminationSignal();
     stopSoundWorker();
     saveEnvironment();
     logAlways("メニュー画面が閉じられました。");
@@ -281,36 +269,83 @@ void windowClosed() {
 // About 15 ms a frame: 1 ms, then 14 ms less the frame's work.
 FramePacer pacer = {MenuPacing::sinceFrameStart, 14, 0};
 
-}  // namespace
+// The quit chosen by a key or an item ends the menu at once.
+ScreenOutcome leaveWhenQuitChosen() {
+    if (!titleMenu.quitChosen) return ScreenOutcome::goesOn;
+    quitMenu();
+    return ScreenOutcome::quit;
+}
 
-int titleMenuFrame() {
+void drawFrame() {
     TitleMenuState& m = titleMenu;
-    beginMenuFrame(&pacer);
     if (m.titleMusicDelay >= 0 && --m.titleMusicDelay == 0) {
         PlaySoundHandle(soundHandle[titleMusicSlot], playTypeBack, 1);
         m.titleMusicDelay = -1;
     }
     if (noticeTimer > 0) --noticeTimer;
     drawMainPage();
+    // The restriction of this frame's pointer, from the items as the option
+    // panel shows them (the page's hover above still showed the last one).
+    updateMenuRestriction();
     if (m.menuPage != pageMain) drawListPage();
-    const int entered = actOnKey(keyActsAfterRelease(&m, getKeyOperation(keyModeTitle)));
-    if (!entered && !m.quitChosen) pairMenuClick(getMenuSelection(m.menuPage));
-    if (m.quitChosen) {
-        quitMenu();
-        return menuQuit;
-    }
+}
+
+ScreenOutcome onKey(int code) {
+    if (titleMenu.menuPage != pageMain) listPageKey(code);
+    else mainPageKey(code);
+    return leaveWhenQuitChosen();
+}
+
+ScreenOutcome onItem(int item) {
+    actOnItem(item);
+    return leaveWhenQuitChosen();
+}
+
+// The page's report; on the main page of a delay-recovery run the start
+// choices it hides report nothing.
+int pointerReport() {
+    const int r = getMenuSelection(titleMenu.menuPage);
+    const int item = r >= wholeClickOffset ? r - wholeClickOffset : r;
+    if (titleMenu.menuPage == pageMain && menuRestriction == recoveryRestriction && hiddenInRecovery(item)) return -1;
+    return r;
+}
+
+void beforePresent() {
+    TitleMenuState& m = titleMenu;
     if (m.frame == 0) {
         logInfo("サウンドファイルのセットアップを開始します。");
         startSoundWorker(&soundWorker);
     }
     ++m.frame;
     if (m.frame % 5 == 0) m.backdropScroll = std::max(m.backdropScroll - 1, -kitScreenWidth);
-    if (presentMenuFrame(&pacer)) {
-        windowClosed();
-        return menuClosed;
-    }
-    return m.startChosen ? menuStart : menuGoesOn;
 }
+
+ScreenOutcome presented() { return titleMenu.startChosen ? ScreenOutcome::startGame : ScreenOutcome::goesOn; }
+
+ScreenOutcome closed() {
+    windowClosed();
+    return ScreenOutcome::windowClosed;
+}
+
+MenuScreen titleScreen() {
+    MenuScreen s;
+    s.input = &titleMenu;
+    s.pacer = &pacer;
+    s.keyMode = keyModeTitle;
+    s.latch = KeyLatch::afterRelease;
+    s.draw = drawFrame;
+    s.key = onKey;
+    s.act = onItem;
+    s.pointer = pointerReport;
+    s.beforePresent = beforePresent;
+    s.presented = presented;
+    s.closed = closed;
+    return s;
+}
+
+}  // namespace
+
+ScreenOutcome titleMenuFrame() { return menuFrame(titleScreen()); }
 
 namespace {
 
@@ -325,24 +360,17 @@ void prefetchMenuPictures() {
     PrefetchImagePixels(pictures, menuPartCount + 8);
 }
 
-int runTitleMenuFrames() {
-    for (;;) {
-        const int r = titleMenuFrame();
-        if (r != menuGoesOn) return r;
-    }
-}
-
 }  // namespace
 
-int runTitleMenu() {
+ScreenOutcome runTitleMenu() {
     openTitleMenu();
     prefetchMenuPictures();
     dissolveIntoMenu();
-    return runTitleMenuFrames();
+    return runMenuScreen(titleScreen());
 }
 
-int runTitleMenuAgain() {
+ScreenOutcome runTitleMenuAgain() {
     // The menu is still on the screen: no dissolve from the splash picture.
     reopenTitleMenu();
-    return runTitleMenuFrames();
+    return runMenuScreen(titleScreen());
 }

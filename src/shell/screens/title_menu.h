@@ -2,6 +2,7 @@
 // shared menu loop), and the ways out (start, quit, window closed).
 #pragma once
 #include "shell/menu_loop.h"
+#include "tables/menu_items.h"
 
 constexpr int menuItemCount = 70;
 // 1 = item on; read by game set-up after the menu.
@@ -10,27 +11,6 @@ extern int menuItemFlags[menuItemCount];
 // 1..10, or -1.
 extern int chosenSaveSlot;
 extern int chosenLogSlot;
-
-// Main-page items that have a name of their own.
-constexpr int itemAutomatic1 = 7;
-constexpr int itemAutomatic2 = 8;
-constexpr int itemDelayRecovery = 9;
-constexpr int firstExtraItem = 10;     // 10..13: rinjiOpt 0..3
-constexpr int firstPlatformItem = 14;  // 14 + p: platform p (1..10) closed; 14: platform 11
-constexpr int itemMute = 55;
-constexpr int itemChimesOff = 56;
-constexpr int itemStart = 58;
-constexpr int itemSaveList = 59;
-constexpr int itemQuit = 60;
-constexpr int itemLenient = 64;
-constexpr int itemInformation = 65;
-constexpr int itemLogList = 66;
-
-// Menu pages.
-constexpr int pageMain = 0;
-constexpr int pageSaveList = 2;
-constexpr int pageInformation = 3;
-constexpr int pageLogList = 4;
 
 // The menu's state for one run of the menu, with its focus, hover, pending
 // click and held key.
@@ -44,12 +24,6 @@ struct TitleMenuState : MenuInput {
 };
 extern TitleMenuState titleMenu;
 
-// How the menu ended.
-constexpr int menuStart = 1;
-constexpr int menuQuit = 0;
-constexpr int menuClosed = -1;
-constexpr int menuGoesOn = 2;
-
 void clearMenuItemFlags();
 // Fills menuItemFlags from the settings and sets the opening state.
 void openTitleMenu();
@@ -59,23 +33,18 @@ void openTitleMenu();
 // start; the title music, the sound worker and its log line, which run once
 // a pass, are not started again.
 void reopenTitleMenu();
-// Runs the menu: returns menuStart (the kit still running), or menuQuit /
-// menuClosed after the kit has been ended.
-int runTitleMenu();
+// Runs the menu: returns startGame (the kit still running), or quit /
+// windowClosed after the kit has been ended.
+ScreenOutcome runTitleMenu();
 // reopenTitleMenu, then the menu's frames as runTitleMenu runs them.
-int runTitleMenuAgain();
+ScreenOutcome runTitleMenuAgain();
 
-// One frame of the menu: menuGoesOn, or how the menu ended (as runTitleMenu).
-int titleMenuFrame();
+// One frame of the menu: goesOn, or how the menu ended (as runTitleMenu).
+ScreenOutcome titleMenuFrame();
 
-// One frame's parts.
+// The main page's drawing (title_menu_draw.cpp).
 void drawMainPage();
-// Acts on a key on the current page. Returns 1 when Enter acted (the mouse is
-// then not read in this frame).
-int actOnKey(int code);
-// Pairs the mouse report of this frame (click on its second report).
-void pairMenuClick(int report);
-// An item acts (a completed click or Enter on the focus).
+// An item acts on the current page (a completed click or Enter on the focus).
 void actOnItem(int item);
 // Sets the title music volume from the settings.
 void applyTitleMusicVolume();

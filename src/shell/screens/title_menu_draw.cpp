@@ -25,14 +25,19 @@ struct Rect {
 };
 constexpr Rect optionPanels[3] = {{905, 216, 1865, 648}, {905, 661, 1865, 901}, {905, 915, 1865, 969}};
 
-// The buttons of the main page: item, piece, place.
+// The buttons of the main page and their pieces, drawn in their items' boxes.
 struct MenuButton {
-    int item, part, x, y;
+    int item, part;
 };
+constexpr MenuButton informationButton = {itemInformation, infoButtonPart};
 constexpr MenuButton buttons[] = {
-    {itemStart, 0, 174, 602}, {itemSaveList, 1, 174, 697}, {itemLogList, 12, 174, 792},
-    {itemQuit, 2, 174, 887},  {itemInformation, infoButtonPart, 218, 988},
+    {itemStart, 0}, {itemSaveList, 1}, {itemLogList, 12}, {itemQuit, 2}, informationButton,
 };
+
+void drawButton(const MenuButton& b) {
+    const MenuItemBox& box = menuItemBoxes[b.item];
+    DrawImage(box.hitX, box.hitY, menuParts[b.part], 1);
+}
 
 void drawBackground(int scroll) {
     DrawImage(scroll, -540, backdropImage, 0);
@@ -110,14 +115,17 @@ void drawCachedBackground(int scroll) {
     if (next.stage < backgroundStages) drawStages(&next, next.stage + 1);
 }
 
-bool hoverFillable(int id) {
-    const bool option = (id >= 0 && id <= 24) || (id >= 26 && id <= 34) || (id >= 36 && id <= 44) ||
-                        (id >= 46 && id <= 55) || id == itemLenient;
-    if (!option) return false;
-    return !(menuRestriction == 2 && (id == 0 || id == 5 || id == 6));
-}
+bool inValues(int id, int base) { return id >= base + 1 && id <= base + 9; }
 
-void drawFocus() { applyMenuFocus(&titleMenu); }
+// The options a hover fills: every choice of the option panel, but not the
+// start choices a delay-recovery run hides.
+bool hoverFillable(int id) {
+    const bool option = (id >= itemDefaultStart && id <= lastPlatformItem) || inValues(id, firstSpeedItem) ||
+                        inValues(id, firstMusicItem) || inValues(id, firstEffectsItem) || id == itemMute ||
+                        id == itemLenient;
+    if (!option) return false;
+    return !(menuRestriction == recoveryRestriction && hiddenInRecovery(id));
+}
 
 void drawHover() {
     TitleMenuState& m = titleMenu;
@@ -125,7 +133,7 @@ void drawHover() {
     const int h = m.hoveredItem - hoverOffset;
     for (const MenuButton& b : buttons)
         if (b.item == h) {
-            DrawImage(b.x, b.y, menuParts[b.part], 1);
+            drawButton(b);
             m.menuFocus = h;
             return;
         }
@@ -137,20 +145,13 @@ void drawHover() {
     }
 }
 
-void drawOptionPanel() {
-    if (menuItemFlags[itemDelayRecovery]) {
-        DrawImage(905, 216, menuSheets[3], 1);
-        menuRestriction = 2;
-    } else {
-        DrawImage(905, 216, menuSheets[1], 1);
-        menuRestriction = 0;
-    }
-}
+// The delay-recovery panel while that run is chosen.
+void drawOptionPanel() { DrawImage(905, 216, menuSheets[menuItemFlags[itemDelayRecovery] ? 3 : 1], 1); }
 
 void drawCheckMarks() {
     for (int id = 0; id < menuItemCount; ++id) {
         if (!menuItemFlags[id]) continue;
-        if (id > 24 && id != itemMute && id != itemLenient) continue;
+        if (id > lastPlatformItem && id != itemMute && id != itemLenient) continue;
         const MenuItemBox& box = menuItemBoxes[id];
         DrawImage(box.markX - 7, box.markY - 7, menuParts[checkMarkPart], 1);
     }
@@ -176,17 +177,16 @@ void releaseMenuBackground() {
 
 void drawMainPage() {
     drawCachedBackground(titleMenu.backdropScroll);
-    DrawImage(218, 988, menuParts[infoButtonPart], 1);
+    drawButton(informationButton);
     DrawImage(890, 988, menuParts[bottomStripPart], 1);
-    drawFocus();
     drawHover();
     drawOptionPanel();
     for (const MenuButton& b : buttons)
-        if (b.part != infoButtonPart) DrawImage(b.x, b.y, menuParts[b.part], 1);
+        if (b.item != itemInformation) drawButton(b);
     drawCheckMarks();
-    drawSlider(681, gC.speedSetting, 25, 22);
-    drawSlider(738, gC.musicVolume, 35, 27);
-    drawSlider(795, gC.effectsVolume, 45, 92);
+    drawSlider(681, gC.speedSetting, firstSpeedItem, 22);
+    drawSlider(738, gC.musicVolume, firstMusicItem, 27);
+    drawSlider(795, gC.effectsVolume, firstEffectsItem, 92);
 }
 
 void dissolveIntoMenu() {

@@ -11,7 +11,7 @@
 #include "play/day_setup.h"
 #include "play/model_pass.h"
 #include "play/play_state.h"
-#include "shell/game_input.h"
+#include "input/kit_input.h"
 #include "shell/pass_state.h"
 #include "shell/start_files.h"
 #include "tables/global_data.h"

@@ -76,21 +76,27 @@ TEST_F(GameTest, TheDiagramShowsPlatformNumbersAndCarsAlongTheirTracks) {
     menuItemFlags[1] = 1;  // 08:00
     ASSERT_EQ(start(), gameSetUpDone);
     int passes = 0;
-    int platesSeen = 0, carsSeen = 0;
+    int carsSeen = 0, platesCrossed = 0, platesHidden = 0;
     run([&] {
-        if (++passes < 33) return true;  // a minute in: trains stand and run
-        const Picture under(background.current);
+        ++passes;
+        // Every plate shows in every pass of the first minutes of the rush,
+        // while trains run in and out over the platforms' ends.
         for (int p = 1; p <= platformCount; ++p) {
             Rect places[2];
             const bool placed = diagramGeometry::platformNumberPlaces(p, places);
             EXPECT_TRUE(placed) << "platform " << p;
             if (!placed) continue;
             for (const Rect& r : places) {
-                if (coveredByTrain(r)) continue;
-                ++platesSeen;
-                EXPECT_TRUE(numberPlateShown(r)) << "number plate of platform " << p << " at " << r.x << ", " << r.y;
+                platesCrossed += coveredByTrain(r) ? 1 : 0;
+                if (!numberPlateShown(r)) {
+                    if (++platesHidden <= 3)
+                        ADD_FAILURE() << "pass " << passes << ": number plate of platform " << p << " at " << r.x
+                                      << ", " << r.y << " is hidden";
+                }
             }
         }
+        if (passes != 33) return passes < 33 * 4;  // a minute in: trains stand and run
+        const Picture under(background.current);
         for (int c = 0; c < gD.zahyo.cellCount; ++c) {
             if (!plainHorizontalCarCell(c)) continue;
             ++carsSeen;
@@ -103,9 +109,11 @@ TEST_F(GameTest, TheDiagramShowsPlatformNumbersAndCarsAlongTheirTracks) {
                 EXPECT_EQ(pixel(x, y + dy), under.at(x, y + dy)) << "car on cell " << c << " reaches " << dy << " across";
         }
         keepFrame("diagram-0801");
-        return false;
+        return true;
     });
-    EXPECT_GT(platesSeen, platformCount) << "most plates are in sight";
+    EXPECT_EQ(passes, 33 * 4);
+    EXPECT_EQ(platesCrossed, 0);
+    EXPECT_EQ(platesHidden, 0);
     EXPECT_GT(carsSeen, 0);
 }
 

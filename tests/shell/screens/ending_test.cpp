@@ -5,6 +5,7 @@
 
 #include "display/train_sounds.h"
 #include "platform/backend/headless/headless.h"
+#include "platform/kit/backend.h"
 #include "platform/kit/image.h"
 #include "platform/kit/movie.h"
 #include "platform/kit/sound.h"
@@ -36,21 +37,21 @@ protected:
         closeDay();
         openEndingScreen();
     }
-    int frames(int n) {
-        int r = endingGoesOn;
-        for (int i = 0; i < n && r == endingGoesOn; ++i) r = endingFrame();
+    ScreenOutcome frames(int n) {
+        ScreenOutcome r = ScreenOutcome::goesOn;
+        for (int i = 0; i < n && r == ScreenOutcome::goesOn; ++i) r = endingFrame();
         return r;
     }
-    int stroke(int scanCode) {
+    ScreenOutcome stroke(int scanCode) {
         const int now = headlessNow();
         headlessKey(now, scanCode, 1);
         headlessKey(now + 40, scanCode, 0);  // pumped in a later frame than the press
         return frames(8);
     }
-    int click(int x, int y) {
+    ScreenOutcome click(int x, int y) {
         pressAt(x, y);
-        const int r = frames(2);
-        if (r != endingGoesOn) return r;
+        const ScreenOutcome r = frames(2);
+        if (r != ScreenOutcome::goesOn) return r;
         releaseAt(x, y);
         return frames(2);
     }
@@ -60,6 +61,13 @@ protected:
         if (ms > now) WaitMilliseconds(ms - now);
     }
     static bool musicPlays() { return IsSoundPlaying(soundHandle[endingMusicSlot]) == 1; }
+    // The share of the movie box's pixels (sampled every 16) that are not black.
+    static double movieBoxLit() {
+        int lit = 0, all = 0;
+        for (int y = 162; y < 702; y += 16)
+            for (int x = 928; x < 1888; x += 16, ++all) lit += pixel(x, y) != 0 ? 1 : 0;
+        return static_cast<double>(lit) / all;
+    }
 };
 
 TEST_F(Ending, TheDayEndsIntoTheEndingAndItsSlidesFollowTheClock) {
@@ -82,45 +90,43 @@ TEST_F(Ending, TheDayEndsIntoTheEndingAndItsSlidesFollowTheClock) {
     EXPECT_EQ(ending.dissolving, 0);
     dumpScreen("ending_movie");
     // The movie runs in its box, which is black in the framed picture.
-    int bright = 0;
-    for (int x = 940; x < 1880; x += 20) bright += pixel(x, 430) != 0 ? 1 : 0;
-    EXPECT_GT(bright, 10);
+    EXPECT_GT(movieBoxLit(), 0.9);
     // Results: the board's frame and a digit of the on-time total.
     EXPECT_NE(pixel(110, 190), pixel(10, 190));
     // Esc does nothing while the music or the movie plays.
-    EXPECT_EQ(stroke(scan::esc), endingGoesOn);
-    // The movie fills its box until the last slide comes in; the music
-    // plays on a little longer, and Esc waits for it too.
+    EXPECT_EQ(stroke(scan::esc), ScreenOutcome::goesOn);
+    // The movie fills its box until the last slide has come in, and ends a
+    // little later on that slide's own picture; the music plays on a little
+    // longer, and Esc waits for it too.
     struct Moment {
-        int seconds, slide;
+        int ms, slide;
         bool movie, music;
         int frames;  // enough for a slide's dissolve where one begins
     };
-    for (const Moment m : {Moment{60, 1, true, true, 2}, Moment{115, 1, true, true, 2}, Moment{117, 2, true, true, 70},
-                           Moment{123, 3, true, true, 70}, Moment{125, 4, true, true, 70},
-                           Moment{131, 5, true, true, 70}, Moment{141, 6, false, true, 70},
-                           Moment{200, 6, false, false, 2}}) {
-        waitUntil(m.seconds * 1000);
+    for (const Moment m : {Moment{60000, 1, true, true, 2}, Moment{115000, 1, true, true, 2},
+                           Moment{117000, 2, true, true, 70}, Moment{123000, 3, true, true, 70},
+                           Moment{125000, 4, true, true, 70}, Moment{131000, 5, true, true, 70},
+                           Moment{141000, 6, true, true, 70}, Moment{143500, 6, false, true, 2},
+                           Moment{200000, 6, false, false, 2}}) {
+        waitUntil(m.ms);
         frames(m.frames);
-        EXPECT_EQ(ending.slideIndex, m.slide) << m.seconds << " s";
+        EXPECT_EQ(ending.slideIndex, m.slide) << m.ms << " ms";
         EXPECT_EQ(ending.dissolving, 0);
-        EXPECT_EQ(GetImageMovieState(ending.movie) == 1, m.movie) << m.seconds << " s";
-        EXPECT_EQ(musicPlays(), m.music) << m.seconds << " s";
+        EXPECT_EQ(GetImageMovieState(ending.movie) == 1, m.movie) << m.ms << " ms";
+        EXPECT_EQ(musicPlays(), m.music) << m.ms << " ms";
         if (m.movie) {
-            int lit = 0;
-            for (int x = 940; x < 1880; x += 20) lit += pixel(x, 430) != 0 ? 1 : 0;
-            EXPECT_GT(lit, 10) << m.seconds << " s";
+            EXPECT_GT(movieBoxLit(), 0.9) << m.ms << " ms";
         }
-        if (m.seconds == 131) dumpScreen("ending_movie_night");
+        if (m.ms == 131000) dumpScreen("ending_movie_night");
         if (m.music && !m.movie) {
-            EXPECT_EQ(stroke(scan::esc), endingGoesOn) << m.seconds << " s";
+            EXPECT_EQ(stroke(scan::esc), ScreenOutcome::goesOn) << m.ms << " ms";
         }
     }
     dumpScreen("ending_last_slide");
     EXPECT_FALSE(musicPlays());
     EXPECT_NE(GetImageMovieState(ending.movie), 1);
     // Now Esc goes back to the title menu.
-    EXPECT_EQ(stroke(scan::esc), endingBackToTitle);
+    EXPECT_EQ(stroke(scan::esc), ScreenOutcome::backToTitle);
     EXPECT_FALSE(kitRunning());
     const std::string l = log();
     EXPECT_NE(l.find("プログラムを正常終了しました。"), std::string::npos);
@@ -128,11 +134,49 @@ TEST_F(Ending, TheDayEndsIntoTheEndingAndItsSlidesFollowTheClock) {
     EXPECT_NE(l.find("おわり"), std::string::npos);
 }
 
+// The box is never black while the results show: frame by frame from
+// before the last slide's time until its dissolve has ended and the movie
+// has stopped, the box shows the movie or the last slide.
+TEST_F(Ending, TheMovieBoxIsNeverBlackAsTheLastSlideComesIn) {
+    gD.opLogCount = 120;
+    start();
+    waitUntil(138500);
+    double darkest = 1;
+    int darkestAt = 0;
+    bool dumped = false;
+    for (int n = 0; n < 1000 && (GetMillisecondCount() - ending.startTime < 144000); ++n) {
+        ASSERT_EQ(frames(1), ScreenOutcome::goesOn);
+        const double lit = movieBoxLit();
+        if (lit < darkest) darkest = lit, darkestAt = GetMillisecondCount() - ending.startTime;
+        if (ending.slideIndex == 6 && ending.dissolving && ending.dissolveStep >= 60 && !dumped)
+            dumped = !dumpScreen("ending_last_dissolve").empty();
+    }
+    EXPECT_GT(darkest, 0.9) << "at " << darkestAt << " ms";
+    EXPECT_EQ(ending.slideIndex, 6);
+    EXPECT_EQ(ending.dissolving, 0);
+    EXPECT_NE(GetImageMovieState(ending.movie), 1);
+    dumpScreen("ending_last_slide_box");
+}
+
+// The keyboard focus on a button of the results stands out.
+TEST_F(Ending, AFocusedButtonStandsOut) {
+    gD.opLogCount = 2;
+    kitMouseMove(5, 1000);  // the pointer away from the buttons
+    start();
+    frames(70);  // the framed picture has dissolved in
+    const std::vector<std::uint32_t> rest = boxPixels(1496, 826, 384, 80);
+    stroke(scan::tab);
+    ASSERT_EQ(ending.menuFocus, 255);  // the back button
+    frames(1);
+    EXPECT_GT(meanDifference(boxPixels(1496, 826, 384, 80), rest), 15.0);
+}
+
 TEST_F(Ending, ButtonsWorkAtOnce) {
     struct Case {
-        int y, result;
+        int y;
+        ScreenOutcome result;
     };
-    for (const Case c : {Case{backY, endingBackToTitle}, Case{quitY, endingQuit}}) {
+    for (const Case c : {Case{backY, ScreenOutcome::backToTitle}, Case{quitY, ScreenOutcome::quit}}) {
         if (!kitRunning()) openWindow();
         drawGameScreen();
         start();
@@ -153,14 +197,14 @@ TEST_F(Ending, DelayRecoveryRunsShowTheirBoardAndGoal) {
     // The recovery board starts lower (236) than the normal one (180): the
     // board picture's edge shows there and the backdrop above it.
     EXPECT_NE(pixel(300, 240), pixel(300, 200));
-    EXPECT_EQ(click(backX, quitY), endingQuit);
+    EXPECT_EQ(click(backX, quitY), ScreenOutcome::quit);
 }
 
 TEST_F(Ending, ClosingTheWindowWritesNoResultTable) {
     start();
     frames(2);
     headlessClose(headlessNow());
-    EXPECT_EQ(frames(2), endingClosed);
+    EXPECT_EQ(frames(2), ScreenOutcome::windowClosed);
     EXPECT_FALSE(kitRunning());
     const std::string l = log();
     EXPECT_NE(l.find("エンディング画面が閉じられました。"), std::string::npos);
@@ -170,13 +214,13 @@ TEST_F(Ending, ClosingTheWindowWritesNoResultTable) {
 TEST_F(Ending, OperationLogPageSavesAndShowsTheNotice) {
     gD.opLogCount = 2;
     start();
-    frames(2);
-    EXPECT_EQ(click(backX, saveY), endingGoesOn);
+    frames(70);  // the framed picture has dissolved in
+    EXPECT_EQ(click(backX, saveY), ScreenOutcome::goesOn);
     ASSERT_EQ(ending.menuPage, endingPageLog);
     frames(1);
     dumpScreen("ending_log_page");
     const int slotX = 640 + 19 + 122, slotY = 192 + 112 + 105;
-    EXPECT_EQ(click(slotX, slotY), endingGoesOn);
+    EXPECT_EQ(click(slotX, slotY), ScreenOutcome::goesOn);
     EXPECT_EQ(ending.menuPage, endingPageResults);
     EXPECT_EQ(fileSize("SaveData/Re2022UserLU01.bin"), 24818u);
     EXPECT_GT(noticeTimer, 600);
@@ -187,6 +231,11 @@ TEST_F(Ending, OperationLogPageSavesAndShowsTheNotice) {
         for (int x = 1510; x < 1800; ++x)
             if (pixel(x, y) == 0xF08040u) notice = true;
     EXPECT_TRUE(notice);
+    // The notice's line under the movie box is clear of the box's frame.
+    int frame = 0;
+    for (int y = 703; y < 726; ++y)
+        for (int x = 1500; x < 1880; ++x) frame += pixel(x, y) == 0x967850u || pixel(x, y) == 0x28221Cu ? 1 : 0;
+    EXPECT_EQ(frame, 0);
 }
 
 // Quick clicks on the results page and on its operation-log page.
@@ -195,14 +244,14 @@ TEST_F(Ending, QuickClicksAct) {
     start();
     frames(2);
     tapAt(backX, saveY);
-    EXPECT_EQ(frames(3), endingGoesOn);
+    EXPECT_EQ(frames(3), ScreenOutcome::goesOn);
     ASSERT_EQ(ending.menuPage, endingPageLog);
     tapAt(640 + 19 + 122, 192 + 112 + 105);
-    EXPECT_EQ(frames(3), endingGoesOn);
+    EXPECT_EQ(frames(3), ScreenOutcome::goesOn);
     EXPECT_EQ(ending.menuPage, endingPageResults);
     EXPECT_EQ(fileSize("SaveData/Re2022UserLU01.bin"), 24818u);
     tapAt(backX, quitY);
-    EXPECT_EQ(frames(3), endingQuit);
+    EXPECT_EQ(frames(3), ScreenOutcome::quit);
 }
 
 TEST_F(Ending, WithoutOperationsThereIsNothingToSave) {
@@ -210,7 +259,7 @@ TEST_F(Ending, WithoutOperationsThereIsNothingToSave) {
     start();
     EXPECT_EQ(replayState, 1);
     frames(2);
-    EXPECT_EQ(click(backX, saveY), endingGoesOn);
+    EXPECT_EQ(click(backX, saveY), ScreenOutcome::goesOn);
     EXPECT_EQ(ending.menuPage, endingPageResults);
     // Tab cycles between back and quit only.
     int seen[3] = {};
@@ -263,7 +312,7 @@ TEST(EndingPace, TheFrameWaitIsNeverNegative) {
         int elapsed, wait;
     };
     for (const Case c : {Case{0, 18}, Case{1, 17}, Case{18, 0}, Case{19, 0}, Case{250, 0}})
-        EXPECT_EQ(endingFrameWait(c.elapsed), c.wait) << c.elapsed;
+        EXPECT_EQ(menuFrameWait(endingFramePeriod, c.elapsed), c.wait) << c.elapsed;
 }
 
 }  // namespace

@@ -79,7 +79,7 @@ void GameTest::openPass() {
     ASSERT_EQ(loadMenuResources(), 0);
     openTitleMenu();
     // The menu's first frame starts the sound worker.
-    ASSERT_EQ(titleMenuFrame(), menuGoesOn);
+    ASSERT_EQ(titleMenuFrame(), ScreenOutcome::goesOn);
 }
 
 void GameTest::TearDown() {

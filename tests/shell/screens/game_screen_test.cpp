@@ -10,7 +10,7 @@
 #include "shell/game_screen.h"
 #include "platform/backend/headless/headless.h"
 #include "shell/game_setup.h"
-#include "shell/input_mouse.h"
+#include "play/input_mouse.h"
 #include "shell/screens/title_menu.h"
 #include "sim/cells.h"
 #include "tables/global_data.h"

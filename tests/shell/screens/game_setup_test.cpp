@@ -48,7 +48,7 @@ TEST_P(GameRefusal, GoesBackToTheMenuWithAMessage) {
     EXPECT_TRUE(kitRunning()) << "the menu goes on";
     EXPECT_EQ(replayState, 0);
     reopenTitleMenu();
-    EXPECT_EQ(titleMenuFrame(), menuGoesOn);
+    EXPECT_EQ(titleMenuFrame(), ScreenOutcome::goesOn);
     // A plain start still works afterwards.
     chosenLogSlot = chosenSaveSlot = -1;
     EXPECT_EQ(start(), gameSetUpDone);
@@ -91,27 +91,27 @@ TEST_F(GameTest, ARefusedSlotLeadsBackToTheMenuAsAPassStartOpensIt) {
     openPass();
     int fresh[menuItemCount];
     std::copy(menuItemFlags, menuItemFlags + menuItemCount, fresh);
-    for (int f = 0; f < 12; ++f) ASSERT_EQ(titleMenuFrame(), menuGoesOn);
+    for (int f = 0; f < 12; ++f) ASSERT_EQ(titleMenuFrame(), ScreenOutcome::goesOn);
     ASSERT_EQ(playingVoices(), 1) << "the title music starts in the tenth frame";
 
     actOnItem(2);  // 10:00
     actOnItem(itemAutomatic1);
     actOnItem(itemSaveList);
-    ASSERT_EQ(titleMenuFrame(), menuGoesOn);
+    ASSERT_EQ(titleMenuFrame(), ScreenOutcome::goesOn);
     ASSERT_EQ(saveSlotInfo[5].v[0], 1) << "slot 5 is listed";
     std::filesystem::remove(std::filesystem::path(dir->path()) / "SaveData" / "Re2022UsersU05.bin");
     actOnItem(itemSaveBack + 5);
-    ASSERT_EQ(titleMenuFrame(), menuStart);
+    ASSERT_EQ(titleMenuFrame(), ScreenOutcome::startGame);
     ASSERT_EQ(start(), gameSetUpBackToMenu);
 
     reopenTitleMenu();
     EXPECT_TRUE(std::equal(fresh, fresh + menuItemCount, menuItemFlags)) << "the ticks of a fresh start";
     EXPECT_EQ(chosenSaveSlot, -1);
-    for (int f = 0; f < 15; ++f) ASSERT_EQ(titleMenuFrame(), menuGoesOn);
+    for (int f = 0; f < 15; ++f) ASSERT_EQ(titleMenuFrame(), ScreenOutcome::goesOn);
     EXPECT_EQ(playingVoices(), 1) << "the title music is not started again";
     EXPECT_EQ(occurrences(log(), "サウンドファイルのセットアップを開始します。"), 1);
     actOnItem(itemSaveList);
-    ASSERT_EQ(titleMenuFrame(), menuGoesOn);
+    ASSERT_EQ(titleMenuFrame(), ScreenOutcome::goesOn);
     EXPECT_EQ(saveListLoaded, 1) << "the list is scanned again";
     EXPECT_EQ(saveSlotInfo[5].v[0], 0) << "the vanished slot is no longer listed";
 }

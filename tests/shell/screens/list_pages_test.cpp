@@ -92,13 +92,62 @@ TEST_F(ListPages, TheSaveListShowsItsUsedSlotsAndTabVisitsThem) {
     const MenuItemBox& b = menuItemBoxes[itemFirstSave + 1];
     EXPECT_EQ(pixel(listPageX + b.hitX + 40, listPageY + b.hitY + 40), thumbnailColour);
     EXPECT_EQ(pixel(listPageX + b.hitX + 1, listPageY + b.hitY + 1), 0xF0F0F0u);  // the card
-    // Slot 11 has no thumbnail (its handle is -1): the dark placeholder, not a white card.
+    // Slot 11 has no thumbnail file (its handle is -1): nothing is drawn there,
+    // the card shows through.
     const MenuItemBox& b11 = menuItemBoxes[itemFirstSave + 10];
     EXPECT_EQ(saveSlotThumbnails[11], -1);
-    EXPECT_EQ(pixel(listPageX + b11.hitX + 40, listPageY + b11.hitY + 40), 0x404040u);
+    EXPECT_EQ(pixel(listPageX + b11.hitX + 40, listPageY + b11.hitY + 40),
+              pixel(listPageX + b11.hitX + 1, listPageY + b11.hitY + 1));
     stroke(scan::esc);
     EXPECT_EQ(titleMenu.menuPage, pageMain);
     EXPECT_EQ(titleMenu.startChosen, 0);
+}
+
+// The thumbnail place of a card by the slot's handle: a picture draws
+// itself, a load that failed (-1) draws nothing over the card, and a slot
+// with no load at all (0) shows the dark rectangle.
+TEST_F(ListPages, TheThumbnailPlaceFollowsTheHandle) {
+    const std::vector<std::uint32_t> px(240 * 128, 0xFF000000u | thumbnailColour);
+    const int picture = createImageFromPixels(px.data(), 240, 128, 0);
+    ASSERT_GT(picture, 0);
+    struct Case {
+        const char* what;
+        i32 handle;
+        std::uint32_t shown;
+    };
+    const Case cases[] = {{"a picture", picture, thumbnailColour}, {"a failed load", -1, 0xF0F0F0u},
+                          {"no load", 0, 0x404040u}};
+    const SaveSlotInfo info{};
+    const char texts[2 * slotLineBytes] = {};
+    for (const Case& c : cases) {
+        drawSlotCard(info, c.handle, texts, 100, 100, 244, 210, false);
+        EXPECT_EQ(pixel(100 + 40, 100 + 40), c.shown) << c.what;
+        EXPECT_EQ(pixel(100 + 1, 100 + 1), 0xF0F0F0u) << c.what;  // the card round it
+    }
+    DeleteImage(picture);
+}
+
+// The back button of the list pages and of the information page stands out
+// when the keyboard focus or the pointer is on it.
+TEST_F(ListPages, AFocusedBackButtonStandsOut) {
+    moveTo(5, 1000);  // the pointer away from every item
+    actOnItem(itemSaveList);
+    frames(2);
+    const int x = listPageX + 748, y = listPageY + 50;
+    const std::vector<std::uint32_t> rest = boxPixels(x, y, 256, 48);
+    for (int i = 0; i < 4 && titleMenu.menuFocus != itemSaveBack; ++i) stroke(scan::tab);
+    ASSERT_EQ(titleMenu.menuFocus, itemSaveBack);
+    frames(1);
+    EXPECT_GT(meanDifference(boxPixels(x, y, 256, 48), rest), 20.0) << "save list";
+    stroke(scan::esc);
+    actOnItem(itemInformation);
+    frames(2);
+    const int ix = infoPageX + 1220, iy = infoPageY + 16;
+    const std::vector<std::uint32_t> infoRest = boxPixels(ix, iy, 256, 48);
+    moveTo(ix + 128, iy + 24);
+    frames(3);
+    EXPECT_EQ(titleMenu.menuFocus, itemInfoBack);
+    EXPECT_GT(meanDifference(boxPixels(ix, iy, 256, 48), infoRest), 18.0) << "information page";
 }
 
 TEST_F(ListPages, ChoosingAUsedSlotEndsTheMenuAndAnEmptyOneDoesNothing) {

@@ -62,15 +62,15 @@ void MenuTest::TearDown() {
     dir.reset();
 }
 
-int MenuTest::frame() { return titleMenuFrame(); }
+ScreenOutcome MenuTest::frame() { return titleMenuFrame(); }
 
-int MenuTest::frames(int n) {
-    int r = menuGoesOn;
-    for (int i = 0; i < n && r == menuGoesOn; ++i) r = frame();
+ScreenOutcome MenuTest::frames(int n) {
+    ScreenOutcome r = ScreenOutcome::goesOn;
+    for (int i = 0; i < n && r == ScreenOutcome::goesOn; ++i) r = frame();
     return r;
 }
 
-int MenuTest::stroke(int scanCode) {
+ScreenOutcome MenuTest::stroke(int scanCode) {
     const int now = headlessNow();
     headlessKey(now, scanCode, 1);
     headlessKey(now + 20, scanCode, 0);
@@ -87,6 +87,21 @@ void MenuTest::moveTo(int x, int y) { headlessMouseMove(headlessNow(), x, y); }
 
 std::uint32_t MenuTest::pixel(int x, int y) {
     return screenPixels()[static_cast<std::size_t>(y) * kitScreenWidth + x] & 0xFFFFFFu;
+}
+
+std::vector<std::uint32_t> MenuTest::boxPixels(int x, int y, int w, int h) {
+    std::vector<std::uint32_t> out;
+    for (int yy = y; yy < y + h; ++yy)
+        for (int xx = x; xx < x + w; ++xx) out.push_back(pixel(xx, yy));
+    return out;
+}
+
+double MenuTest::meanDifference(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+    if (a.size() != b.size() || a.empty()) return 0;
+    double sum = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        for (int shift : {0, 8, 16}) sum += std::abs(static_cast<int>((a[i] >> shift) & 0xFF) - static_cast<int>((b[i] >> shift) & 0xFF));
+    return sum / (3.0 * static_cast<double>(a.size()));
 }
 
 std::string MenuTest::log() const { return dir->read("Re2022Userx.log"); }

@@ -2,6 +2,7 @@
 // way a pass starts it: monitor, window, menu resources. Input goes through
 // the headless backend on its virtual clock.
 #pragma once
+#include "shell/menu_loop.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 // DirectInput scan codes the tests press.
 namespace scan {
@@ -30,10 +32,10 @@ protected:
     void openWindow();
 
     // Runs one frame of the menu; returns its result.
-    int frame();
-    int frames(int n);  // the last result, stopping early when the menu ends
+    ScreenOutcome frame();
+    ScreenOutcome frames(int n);  // the last result, stopping early when the menu ends
     // A key stroke over three frames: down, held, released (acts in the third).
-    int stroke(int scanCode);
+    ScreenOutcome stroke(int scanCode);
     void pressAt(int x, int y);
     void releaseAt(int x, int y);
     // A quick click: press and release at the same moment, so that both
@@ -42,6 +44,11 @@ protected:
     void moveTo(int x, int y);
     // The back buffer pixel at (x, y), alpha dropped.
     static std::uint32_t pixel(int x, int y);
+    // The back buffer's pixels of the box (x, y, w, h), row by row.
+    static std::vector<std::uint32_t> boxPixels(int x, int y, int w, int h);
+    // How far two equal boxes differ: the mean over pixels and channels of
+    // the absolute difference, 0..255.
+    static double meanDifference(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b);
     std::string log() const;  // the log file (CP932, as the narrow literals)
 
     std::unique_ptr<TempDir> dir;

@@ -14,6 +14,7 @@
 #include "platform/sys/text.h"
 #include "play/day_setup.h"
 #include "play/play_state.h"
+#include "shell/game_loop.h"
 #include "shell/pass_state.h"
 #include "shell/screens/pause_menu.h"
 #include "shell/start_files.h"
@@ -24,6 +25,7 @@
 namespace {
 
 constexpr int f12 = 88;
+constexpr std::uint32_t failureBand = 0xA81818;  // the band behind a failed save's line
 // Centres of the main page's buttons and of list cells.
 constexpr int buttonY = 512;
 constexpr int saveQuitX = 900, quitX = 1370, backX = 1750;
@@ -39,28 +41,28 @@ protected:
         runTo(gD.gameClock + 2);
         drawGameScreen();
     }
-    int open() {
+    ScreenOutcome open() {
         kitMouseMove(5, 1000);  // the pointer away from every item
         openPauseMenu(&loop);
-        return pauseGoesOn;
+        return ScreenOutcome::goesOn;
     }
-    int frame() { return pauseMenuFrame(); }
-    int frames(int n) {
-        int r = pauseGoesOn;
-        for (int i = 0; i < n && r == pauseGoesOn; ++i) r = frame();
+    ScreenOutcome frame() { return pauseMenuFrame(); }
+    ScreenOutcome frames(int n) {
+        ScreenOutcome r = ScreenOutcome::goesOn;
+        for (int i = 0; i < n && r == ScreenOutcome::goesOn; ++i) r = frame();
         return r;
     }
-    int stroke(int scanCode) {
+    ScreenOutcome stroke(int scanCode) {
         const int now = headlessNow();
         headlessKey(now, scanCode, 1);
         headlessKey(now + 50, scanCode, 0);  // pumped a frame after the press
         return frames(4);
     }
     // A press and a release on (x, y), each read in a frame of its own.
-    int click(int x, int y) {
+    ScreenOutcome click(int x, int y) {
         pressAt(x, y);
-        int r = frames(2);
-        if (r != pauseGoesOn) return r;
+        ScreenOutcome r = frames(2);
+        if (r != ScreenOutcome::goesOn) return r;
         releaseAt(x, y);
         return frames(2);
     }
@@ -77,8 +79,8 @@ TEST_F(PauseMenu, EscGoesBackWithAFullPassTheClockStillAndNoPictureLeft) {
     for (int opening = 0; opening < 3; ++opening) {
         forceFullPass = 0;
         open();
-        EXPECT_EQ(frames(4), pauseGoesOn);  // the menu waits
-        EXPECT_EQ(stroke(scan::esc), pauseBackToGame);
+        EXPECT_EQ(frames(4), ScreenOutcome::goesOn);  // the menu waits
+        EXPECT_EQ(stroke(scan::esc), ScreenOutcome::backToGame);
         EXPECT_EQ(forceFullPass, 1);
         EXPECT_EQ(liveImageCount(), images) << "opening " << opening;
     }
@@ -98,15 +100,20 @@ TEST_F(PauseMenu, MainPageOverTheFrozenScreen) {
 }
 
 TEST_F(PauseMenu, SaveToSlot3WritesTheGameAndItsThumbnailAndLeaves) {
+    // The game loop's last thumbnail shows the green block; the screen has
+    // changed since (a red field) when the menu opens: the save stores the
+    // loop's thumbnail.
+    takeThumbnail();
+    DrawRect(0, 0, 1920, 1024, MakeColor(200, 0, 0), 1);
     open();
-    ASSERT_EQ(click(saveQuitX, buttonY), pauseGoesOn);
+    ASSERT_EQ(click(saveQuitX, buttonY), ScreenOutcome::goesOn);
     EXPECT_EQ(pauseMenu.menuPage, pausePageSave);
     moveTo(cellX(3), cellY(3));
     frames(3);
     dumpScreen("pause_save_page");
     EXPECT_EQ(pixel(640 + 511 + 4, 192 + 112 + 200), 0xF7C2F1u);  // the hovered empty cell
     EXPECT_EQ(pixel(640 + 511 + 10, 192 + 112 + 10), 0x404040u);  // its dark picture place
-    ASSERT_EQ(click(cellX(3), cellY(3)), pauseLeftGame);
+    ASSERT_EQ(click(cellX(3), cellY(3)), ScreenOutcome::backToTitle);
     EXPECT_FALSE(kitRunning());
     ASSERT_TRUE(fileExists("SaveData/Re2022UsersU03.bin"));
     ASSERT_TRUE(fileExists("SaveData/Re2022UsersU03.bmp"));
@@ -123,7 +130,7 @@ TEST_F(PauseMenu, SaveToSlot3WritesTheGameAndItsThumbnailAndLeaves) {
     unsigned px[240 * 128];
     ASSERT_EQ(readImagePixels(saveSlotThumbnails[3], px, 240, 128), 0);
     EXPECT_EQ(px[37 * 240 + 50] & 0xFFFFFFu, gameScreenGreen);
-    EXPECT_NE(px[5 * 240 + 5] & 0xFFFFFFu, gameScreenGreen);
+    EXPECT_EQ(px[5 * 240 + 5] & 0xFFFFFFu, 0x141828u);  // the dark field round it, not the red one
     // And the next pass can load it.
     ASSERT_EQ(loadStartFiles(), 0);
     setUpDayFrom(0, "03");
@@ -132,11 +139,11 @@ TEST_F(PauseMenu, SaveToSlot3WritesTheGameAndItsThumbnailAndLeaves) {
 TEST_F(PauseMenu, OperationLogPageSavesAndShowsTheNotice) {
     recordOperations();
     open();
-    EXPECT_EQ(stroke(f12), pauseGoesOn);
+    EXPECT_EQ(stroke(f12), ScreenOutcome::goesOn);
     ASSERT_EQ(pauseMenu.menuPage, pausePageLog);
     frames(1);
     dumpScreen("pause_log_page");
-    EXPECT_EQ(click(cellX(1), cellY(1)), pauseGoesOn);
+    EXPECT_EQ(click(cellX(1), cellY(1)), ScreenOutcome::goesOn);
     EXPECT_EQ(pauseMenu.menuPage, pausePageMain);
     EXPECT_EQ(noticeTimer, 1);
     EXPECT_EQ(fileSize("SaveData/Re2022UserLU01.bin"), 24818u);
@@ -144,15 +151,18 @@ TEST_F(PauseMenu, OperationLogPageSavesAndShowsTheNotice) {
     EXPECT_EQ(logListLoaded, 0);
     frames(1);
     dumpScreen("pause_notice");
-    // The notice is drawn in its colour right of x 1650, the hint is gone.
-    bool notice = false, hint = false;
+    // The notice is drawn in its colour right of x 1650, the hint is gone,
+    // and nothing looks like the failure's band.
+    bool notice = false, hint = false, band = false;
     for (int y = 560; y < 590; ++y)
         for (int x = 1300; x < 1900; ++x) {
             if (pixel(x, y) == 0xC02020u) notice = true;
             if (x < 1640 && pixel(x, y) == 0x202020u) hint = true;
+            if (pixel(x, y) == failureBand) band = true;
         }
     EXPECT_TRUE(notice);
     EXPECT_FALSE(hint);
+    EXPECT_FALSE(band);
 }
 
 TEST_F(PauseMenu, F12WithoutOperationsAndInAReplayDoesNothing) {
@@ -166,10 +176,10 @@ TEST_F(PauseMenu, F12WithoutOperationsAndInAReplayDoesNothing) {
         stroke(f12);
         EXPECT_EQ(pauseMenu.menuPage, pausePageMain) << c.operations << " " << c.replay;
         if (c.replay != 0) {
-            EXPECT_EQ(click(saveQuitX, buttonY), pauseGoesOn);  // no button 1
+            EXPECT_EQ(click(saveQuitX, buttonY), ScreenOutcome::goesOn);  // no button 1
         }
         EXPECT_EQ(pauseMenu.menuPage, pausePageMain);
-        EXPECT_EQ(stroke(scan::esc), pauseBackToGame);
+        EXPECT_EQ(stroke(scan::esc), ScreenOutcome::backToGame);
     }
     replayState = 0;
 }
@@ -194,7 +204,7 @@ TEST_F(PauseMenu, KeyboardFocusCycles) {
     // Enter on the focused back button returns to the game.
     open();
     stroke(scan::tab);
-    EXPECT_EQ(stroke(scan::enter), pauseBackToGame);
+    EXPECT_EQ(stroke(scan::enter), ScreenOutcome::backToGame);
 }
 
 TEST_F(PauseMenu, PressAndReleaseOnDifferentButtonsDoNothing) {
@@ -202,20 +212,20 @@ TEST_F(PauseMenu, PressAndReleaseOnDifferentButtonsDoNothing) {
     pressAt(quitX, buttonY);
     frames(2);
     releaseAt(backX, buttonY);
-    EXPECT_EQ(frames(2), pauseGoesOn);
-    EXPECT_EQ(click(backX, buttonY), pauseBackToGame);
+    EXPECT_EQ(frames(2), ScreenOutcome::goesOn);
+    EXPECT_EQ(click(backX, buttonY), ScreenOutcome::backToGame);
 }
 
 TEST_F(PauseMenu, AQuickClickActs) {
     open();
     tapAt(saveQuitX, buttonY);
-    EXPECT_EQ(frames(2), pauseGoesOn);
+    EXPECT_EQ(frames(2), ScreenOutcome::goesOn);
     EXPECT_EQ(pauseMenu.menuPage, pausePageSave);
     tapAt(640 + 748 + 128, 192 + 50 + 24);  // the list's back button
-    EXPECT_EQ(frames(2), pauseGoesOn);
+    EXPECT_EQ(frames(2), ScreenOutcome::goesOn);
     EXPECT_EQ(pauseMenu.menuPage, pausePageMain);
     tapAt(backX, buttonY);
-    EXPECT_EQ(frames(2), pauseBackToGame);
+    EXPECT_EQ(frames(2), ScreenOutcome::backToGame);
 }
 
 // A double click on the back button, read in the menu's last frame: the menu
@@ -224,13 +234,26 @@ TEST_F(PauseMenu, AClickInItsLastFrameLeavesNothingForTheGame) {
     open();
     tapAt(backX, buttonY);
     tapAt(backX, buttonY);
-    EXPECT_EQ(frames(2), pauseBackToGame);
+    EXPECT_EQ(frames(2), ScreenOutcome::backToGame);
+    EXPECT_EQ(PopMouseEvent(nullptr, nullptr, nullptr, nullptr), -1);
+}
+
+// A click given while the menu's last frame waits, after the back button
+// acted, stays with the menu: the game's next pass finds none.
+TEST_F(PauseMenu, AClickGivenAsTheMenuClosesStaysWithIt) {
+    open();
+    const int now = headlessNow();
+    headlessMouseButton(now, 1, backX, buttonY, 0);
+    headlessMouseButton(now, 1, backX, buttonY, 1);
+    headlessMouseButton(now + 40, 1, quitX, buttonY, 0);  // pumped at the end of the frame that acts
+    headlessMouseButton(now + 40, 1, quitX, buttonY, 1);
+    EXPECT_EQ(frames(3), ScreenOutcome::backToGame);
     EXPECT_EQ(PopMouseEvent(nullptr, nullptr, nullptr, nullptr), -1);
 }
 
 TEST_F(PauseMenu, QuitWithoutSavingLeavesNoSave) {
     open();
-    EXPECT_EQ(click(quitX, buttonY), pauseLeftGame);
+    EXPECT_EQ(click(quitX, buttonY), ScreenOutcome::backToTitle);
     EXPECT_FALSE(kitRunning());
     EXPECT_NE(log().find("ゲーム終了(破棄して終了)が選択されたので、プログラムを終了しました。"), std::string::npos);
     EXPECT_FALSE(fileExists("SaveData/Re2022UsersU03.bin"));
@@ -239,7 +262,7 @@ TEST_F(PauseMenu, QuitWithoutSavingLeavesNoSave) {
 TEST_F(PauseMenu, ClosingTheWindowSavesToTheAutomaticSlot) {
     open();
     headlessClose(headlessNow());
-    EXPECT_EQ(frames(2), pauseWindowClosed);
+    EXPECT_EQ(frames(2), ScreenOutcome::windowClosed);
     EXPECT_FALSE(kitRunning());
     EXPECT_TRUE(fileExists("SaveData/Re2022UsersU11.bin"));
     EXPECT_NE(log().find("ゲーム画面が閉じられました。"), std::string::npos);
@@ -264,7 +287,7 @@ TEST_F(PauseMenu, SaveAndQuitBeforeTheDeferredMergeStillSaves) {
     // Slot 5 shows its card; empty slot 6 shows nothing but the panel.
     EXPECT_EQ(pixel(cellX(5) - 120, cellY(5) + 100), 0xF0F0F0u);
     EXPECT_NE(pixel(cellX(6) - 120, cellY(6) + 100), 0xF0F0F0u);
-    ASSERT_EQ(click(cellX(3), cellY(3)), pauseLeftGame);
+    ASSERT_EQ(click(cellX(3), cellY(3)), ScreenOutcome::backToTitle);
     ASSERT_TRUE(fileExists("SaveData/Re2022UsersU03.bin"));
     EXPECT_EQ(dataWorkerDone.load(), 1);
     // The new save holds the whole day again.
@@ -280,20 +303,24 @@ TEST_F(PauseMenu, AFailedSaveStaysInTheMenuWithItsErrorLine) {
     setGameFileWriter(failingWriter);
     open();
     click(saveQuitX, buttonY);
-    EXPECT_EQ(click(cellX(3), cellY(3)), pauseGoesOn);
+    EXPECT_EQ(click(cellX(3), cellY(3)), ScreenOutcome::goesOn);
     setGameFileWriter(nullptr);
     EXPECT_TRUE(kitRunning());
     EXPECT_EQ(pauseMenu.menuPage, pausePageMain);
     EXPECT_EQ(log().find("ゲーム中断(保存して終了)"), std::string::npos);
     frames(1);
     dumpScreen("pause_save_failed");
-    bool errorLine = false;
-    for (int x = 1300; x < 1700 && !errorLine; ++x)
-        for (int y = 560; y < 590; ++y)
-            if (pixel(x, y) == 0xC02020u) errorLine = true;
-    EXPECT_TRUE(errorLine);
+    // The failure: white words on a red band, unlike the saved notice.
+    int band = 0, ink = 0;
+    for (int x = 1300; x < 1700; ++x)
+        for (int y = 560; y < 590; ++y) {
+            band += pixel(x, y) == failureBand ? 1 : 0;
+            ink += pixel(x, y) == 0xFFFFFFu ? 1 : 0;
+        }
+    EXPECT_GT(band, 4000);
+    EXPECT_GT(ink, 50);
     // The player can still go back to the game.
-    EXPECT_EQ(click(backX, buttonY), pauseBackToGame);
+    EXPECT_EQ(click(backX, buttonY), ScreenOutcome::backToGame);
 }
 
 // A failed operation-log save (F12) shows the failure line, as a failed slot
@@ -302,9 +329,9 @@ TEST_F(PauseMenu, AFailedOperationLogSaveShowsTheErrorLine) {
     recordOperations();
     setGameFileWriter(failingWriter);
     open();
-    EXPECT_EQ(stroke(f12), pauseGoesOn);
+    EXPECT_EQ(stroke(f12), ScreenOutcome::goesOn);
     ASSERT_EQ(pauseMenu.menuPage, pausePageLog);
-    EXPECT_EQ(click(cellX(1), cellY(1)), pauseGoesOn);
+    EXPECT_EQ(click(cellX(1), cellY(1)), ScreenOutcome::goesOn);
     setGameFileWriter(nullptr);
     EXPECT_EQ(pauseMenu.menuPage, pausePageMain);
     EXPECT_EQ(noticeTimer, 0);
@@ -314,14 +341,14 @@ TEST_F(PauseMenu, AFailedOperationLogSaveShowsTheErrorLine) {
     bool errorLine = false, hint = false;
     for (int y = 560; y < 590; ++y)
         for (int x = 1300; x < 1640; ++x) {
-            if (pixel(x, y) == 0xC02020u) errorLine = true;
+            if (pixel(x, y) == failureBand) errorLine = true;
             if (pixel(x, y) == 0x202020u) hint = true;
         }
     EXPECT_TRUE(errorLine);
     EXPECT_FALSE(hint);
     // A save that then succeeds shows its notice, not the old failure.
-    EXPECT_EQ(stroke(f12), pauseGoesOn);
-    EXPECT_EQ(click(cellX(1), cellY(1)), pauseGoesOn);
+    EXPECT_EQ(stroke(f12), ScreenOutcome::goesOn);
+    EXPECT_EQ(click(cellX(1), cellY(1)), ScreenOutcome::goesOn);
     EXPECT_EQ(noticeTimer, 1);
     EXPECT_EQ(pauseMenu.saveFailed, 0);
 }

@@ -142,7 +142,7 @@ TEST_F(TitleMenu, AHoverOverAnotherItemDropsThePendingClick) {
     EXPECT_EQ(titleMenu.menuPendingItem, -1);
     hover(itemStart);
     releaseAt(x, y);
-    EXPECT_EQ(frames(2), menuGoesOn);
+    EXPECT_EQ(frames(2), ScreenOutcome::goesOn);
     EXPECT_EQ(titleMenu.startChosen, 0);
     EXPECT_EQ(titleMenu.menuPendingItem, itemStart);  // the release is a first report again
 }
@@ -177,7 +177,7 @@ TEST_F(TitleMenu, ADoubleClickOnStartActsOnceAndLeavesNothingQueued) {
     centre(itemStart, &x, &y);
     tapAt(x, y);
     tapAt(x, y);
-    EXPECT_EQ(frames(2), menuStart);
+    EXPECT_EQ(frames(2), ScreenOutcome::startGame);
     EXPECT_EQ(PopMouseEvent(nullptr, nullptr, nullptr, nullptr), -1) << "nothing is left for the game screen";
 }
 
@@ -250,9 +250,9 @@ TEST_F(TitleMenu, DelayRecoveryRefusesTheEarlyAndLateStarts) {
 TEST_F(TitleMenu, EscQuitsOnlyWhileTheMusicIsSilent) {
     frames(10);
     ASSERT_EQ(IsSoundPlaying(soundHandle[titleMusicSlot]), 1);
-    EXPECT_EQ(stroke(scan::esc), menuGoesOn);
+    EXPECT_EQ(stroke(scan::esc), ScreenOutcome::goesOn);
     StopSoundHandle(soundHandle[titleMusicSlot]);  // as when the music has ended
-    EXPECT_EQ(stroke(scan::esc), menuQuit);
+    EXPECT_EQ(stroke(scan::esc), ScreenOutcome::quit);
     EXPECT_FALSE(kitRunning());
 }
 
@@ -260,7 +260,7 @@ TEST_F(TitleMenu, EscBeforeTheMusicQuitsSavingTheSettings) {
     stroke(scan::h);
     ASSERT_EQ(gC.speedSetting, 6);
     const int presented = headlessFrameCount();
-    EXPECT_EQ(stroke(scan::esc), menuQuit);  // frames 4 to 6: the music starts in the tenth
+    EXPECT_EQ(stroke(scan::esc), ScreenOutcome::quit);  // frames 4 to 6: the music starts in the tenth
     EXPECT_EQ(headlessFrameCount() - presented, 2 + 30);  // two menu frames, the 30 steps of the fade
     EXPECT_FALSE(kitRunning());
     EXPECT_TRUE(std::filesystem::exists("Re2022z.bin"));
@@ -272,7 +272,7 @@ TEST_F(TitleMenu, EscBeforeTheMusicQuitsSavingTheSettings) {
 TEST_F(TitleMenu, ClosingTheWindowEndsWithTheTwoLogLines) {
     frames(3);
     headlessClose(headlessNow());
-    EXPECT_EQ(frame(), menuClosed);
+    EXPECT_EQ(frame(), ScreenOutcome::windowClosed);
     EXPECT_FALSE(kitRunning());
     const std::string text = log();
     const auto closed = text.find("メニュー画面が閉じられました。");

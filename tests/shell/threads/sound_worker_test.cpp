@@ -58,7 +58,7 @@ TEST_F(SoundWorker, AStopBeforeTheFirstSoundLoadsNoneAndTheNextStartLoadsAll) {
 
 TEST_F(SoundWorker, QuittingStopsTheWorkerBetweenTwoSounds) {
     frame();  // the worker starts
-    EXPECT_EQ(stroke(scan::esc), menuQuit);  // the music has not started yet
+    EXPECT_EQ(stroke(scan::esc), ScreenOutcome::quit);  // the music has not started yet
     EXPECT_EQ(soundWorkerBusy.load(), 0);
     EXPECT_FALSE(soundWorker.started());
     expectStoppedWorker();
@@ -99,7 +99,7 @@ TEST_F(SoundWorker, AWorkerThatCannotStartLeavesNothingWaiting) {
 TEST_F(SoundWorker, ClosingTheWindowWhileTheWorkerLoadsWaitsForIt) {
     frame();
     headlessClose(headlessNow());
-    EXPECT_EQ(frame(), menuClosed);
+    EXPECT_EQ(frame(), ScreenOutcome::windowClosed);
     EXPECT_EQ(soundWorkerBusy.load(), 0);
     EXPECT_FALSE(soundWorker.started());
     expectStoppedWorker();

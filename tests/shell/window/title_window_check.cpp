@@ -43,7 +43,7 @@ bool runMenu(const char* name) {
     if (setUpWindow() != 0 || loadMenuResources() != 0) return false;
     openTitleMenu();
     for (int i = 0; i < menuFrames; ++i)
-        if (titleMenuFrame() != menuGoesOn) return false;
+        if (titleMenuFrame() != ScreenOutcome::goesOn) return false;
     return true;
 }
 

@@ -10,6 +10,7 @@
 //   <ms> click <x> <y>          (left press and release)
 //   <ms> press|release <button mask> <x> <y>
 //   <ms> close
+//   <ms> signal <15 | 1 | 2>    (raises SIGTERM, SIGHUP or SIGINT in the program)
 //   <ms> dump <n>               (from then on KH_FRAME_DUMP gets every n-th frame, none for 0;
 //                                a script with dump lines dumps nothing before the first)
 // applied by PumpMessages once <ms> have passed on the virtual clock since

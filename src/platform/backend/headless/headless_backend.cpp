@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,7 +17,7 @@
 
 namespace {
 
-enum class EventType { key, move, press, release, close, dump };
+enum class EventType { key, move, press, release, close, dump, signal };
 
 struct ScriptEvent {
     long long at;
@@ -140,6 +141,7 @@ int pumpHeadless() {
                 kitWindowClosed();
                 result = -1;
                 break;
+            case EventType::signal: std::raise(e.a); break;
             case EventType::dump: {
                 std::lock_guard<std::mutex> g(lock);
                 dumpStep = e.a;
@@ -244,6 +246,8 @@ int headlessLoadScript(const char* path, int* line) {
         } else if (ok && std::strcmp(word, "press") == 0 && got == 5) headlessMouseButton(static_cast<int>(at), a, b, c, 0);
         else if (ok && std::strcmp(word, "release") == 0 && got == 5) headlessMouseButton(static_cast<int>(at), a, b, c, 1);
         else if (ok && std::strcmp(word, "close") == 0) headlessClose(static_cast<int>(at));
+        else if (ok && std::strcmp(word, "signal") == 0 && got == 3 && (a == SIGTERM || a == SIGHUP || a == SIGINT))
+            queue(at, EventType::signal, a, 0, 0);
         else if (ok && std::strcmp(word, "dump") == 0 && got == 3 && a >= 0) {
             queue(at, EventType::dump, a, 0, 0);
             dumpLines = true;
