@@ -61,6 +61,7 @@ includes() {
 cmake_facts > /tmp/kh-rooms-$$.facts
 trap 'rm -f /tmp/kh-rooms-$$.facts' EXIT
 
+rooms=0
 includes | awk -v facts=/tmp/kh-rooms-$$.facts '
     # The room of a path under src/ (or of an include, which is written from src/).
     function room(p,   a) {
@@ -181,4 +182,40 @@ includes | awk -v facts=/tmp/kh-rooms-$$.facts '
     END {
         if (status == 0) print "includes: every room uses only rooms below it; links and headless tools hold"
         exit status
-    }'
+    }' || rooms=$?
+
+# 4. Inside src/, no file includes its way back to itself: a header and its
+# source are one unit, and no unit includes a unit that (directly or through
+# others) includes it. Files that need each other share a third file instead.
+# The units of the cycles below are still tangled and are left to their own
+# rework; a cycle through any other unit fails.
+cycles=0
+includes | awk -v tangled="platform/kit/pixel_rows platform/kit/draw_core shell/screens/menu_resources \
+shell/screens/title_menu shell/screens/title_menu_draw shell/screens/list_pages" '
+    function unit(p) { sub(/^src\//, "", p); sub(/\.(h|cpp)$/, "", p); return p }
+    function visit(u,   i, k, v, cycle, known) {
+        state[u] = 1; stack[++depth] = u
+        for (i = 1; i <= nout[u]; i++) {
+            v = out[u, i]
+            if (state[v] == 0) { visit(v); continue }
+            if (state[v] != 1) continue
+            for (k = depth; stack[k] != v; k--) {}
+            cycle = v; known = (v in left)
+            for (k++; k <= depth; k++) { cycle = cycle " -> " stack[k]; known = known && (stack[k] in left) }
+            if (known) { ++kept; continue }
+            print "include cycle in src/: " cycle " -> " v; status = 1
+        }
+        depth--; state[u] = 2
+    }
+    BEGIN { n = split(tangled, t, /[ \t]+/); for (i = 1; i <= n; i++) left[t[i]] = 1 }
+    $1 ~ /^src\// {
+        from = unit($1); to = unit($3)
+        if (from == to || (from SUBSEP to) in edge) next
+        edge[from, to] = 1; out[from, ++nout[from]] = to; units[from] = units[to] = 1
+    }
+    END {
+        for (u in units) if (state[u] == 0) visit(u)
+        if (status == 0) print "includes: no unit of src/ includes itself back" (kept ? ", the tangled units aside" : "")
+        exit status
+    }' || cycles=$?
+exit $(( rooms || cycles ))

@@ -39,17 +39,3 @@ unsigned gameDataUpdateThread(void* job);
 // save made before the merge. Returns 0 with `*plain` set (null when the
 // worker decoded nothing usable), or -1 when no tdB worker was started.
 int dataWorkerTdBResult(const Buffer** plain);
-
-// Deciphers a tsB block and checks it against tsBSlotIndex: whole records,
-// at most 1023 of them, every slot in 0..1022. Returns 0, or -2.
-int decodeTsB(const unsigned char* cipher, int length, const i32* slotIndex, Buffer* plain);
-
-// Places decoded tsB records by their slot index under the TrainDB lock,
-// frees damaged records and the extra classes that do not run, converts the
-// old form of the destination text of trains ending here (trainCount stays:
-// the restored gD counts these slots). Returns 0, or -1 for a bad index.
-int applyTsB(const Buffer& plain, const i32* slotIndex);
-
-// Decodes and applies pendingTsB, which is emptied. Returns 0, or -1 when
-// nothing was pending or the block is bad.
-int mergeTsB();

@@ -19,12 +19,8 @@
 #include <new>
 
 i32 tsASlotIndex[tsASlots];
-i32 tsBSlotIndex[tsBSlots];
 i32 tsACount;
 i32 tsBCount;
-Buffer pendingTsB;
-std::atomic<int> deferredBlockState{0};
-std::atomic<int> dataWorkerDone{0};
 int thumbnailImage = -1;
 
 namespace {

@@ -8,10 +8,10 @@
 
 #include "data/cipher.h"
 #include "data/container.h"
+#include "data/deferred_block.h"
 #include "tables/global_data.h"
 
 constexpr int tsASlots = 120;
-constexpr int tsBSlots = 1024;
 constexpr int firstSlotIndexBytes = tsASlots * 4;    // 480, not enciphered
 constexpr int secondSlotIndexBytes = tsBSlots * 4;   // 4096, not enciphered
 constexpr int thumbnailWidth = 240;
@@ -21,20 +21,11 @@ constexpr int tsBRecordMax = (recordBlockLimit / 16 - 1) * 16 / static_cast<int>
 static_assert(cipherSize(tsBRecordMax * static_cast<int>(sizeof(TrainRecord))) <= recordBlockLimit);
 static_assert(cipherSize((tsBRecordMax + 1) * static_cast<int>(sizeof(TrainRecord))) > recordBlockLimit);
 
-// Slot of each record of the blocks, in block order.
+// Slot of each record of the tsA block, in block order (tsBSlotIndex: deferred_block.h).
 extern i32 tsASlotIndex[tsASlots];
-extern i32 tsBSlotIndex[tsBSlots];
 // Records the last split put into tsA and tsB.
 extern i32 tsACount;
 extern i32 tsBCount;
-
-// The tsB block of the last loaded file, still enciphered; size 0 when none.
-extern Buffer pendingTsB;
-// What the last load left for the worker: 0 nothing (the start data's tdB
-// waits), 2 a tsB block is pending.
-extern std::atomic<int> deferredBlockState;
-// 1 once the worker's result has been merged or dropped.
-extern std::atomic<int> dataWorkerDone;
 
 // The 240 x 128 soft image the game loop refreshes during play; -1 until it
 // exists, and then saves carry a blank picture of that size.

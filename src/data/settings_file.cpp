@@ -48,12 +48,12 @@ void applySettingDefaults(SettingsRecord* s) {
 }
 
 void clampSettings(SettingsRecord* s, const SettingsRecord& d) {
-    keepWithin(&s->musicVolume, 1, 9, d.musicVolume);
-    keepWithin(&s->effectsVolume, 1, 9, d.effectsVolume);
+    keepWithin(&s->musicVolume, settingMin, settingMax, d.musicVolume);
+    keepWithin(&s->effectsVolume, settingMin, settingMax, d.effectsVolume);
     keepWithin(&s->muted, 0, 1, d.muted);
     keepWithin(&s->chimeOff, 0, 1, d.chimeOff);
     std::memset(s->reserved, 0, sizeof s->reserved);
-    keepWithin(&s->speedSetting, 1, 9, d.speedSetting);
+    keepWithin(&s->speedSetting, settingMin, settingMax, d.speedSetting);
     keepWithin(&s->logLevel, 0, 3, d.logLevel);
     keepWithin(&s->runFlg, runModeFirst, runModeLast, d.runFlg);
     keepWithin(&s->amaiFlg, 0, 1, d.amaiFlg);

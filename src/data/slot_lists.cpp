@@ -4,6 +4,7 @@
 #include "data/game_file.h"
 #include "data/log.h"
 #include "tables/names.h"
+#include "tables/run_mode.h"
 #include "platform/kit/files.h"
 #include "platform/kit/image.h"
 #include "platform/sys/paths.h"
@@ -53,17 +54,6 @@ int findText(const char* text, const char* needle) {
         i += (isCp932LeadByte(static_cast<unsigned char>(text[i])) && text[i + 1]) ? 2 : 1;
     }
     return -1;
-}
-
-const char* runModeWord(int runFlg) {
-    switch (runFlg) {
-        case 0: return "自動１";
-        case 1:
-        case 2: return "自動２";
-        case 3:
-        case 4: return "手動";
-        default: return "";
-    }
 }
 
 // Reads the magic and the header of one file. Returns 0, or -1 when it is

@@ -16,19 +16,19 @@ ApproachQueue* queueOf(int track) {
 
 void popFront(ApproachQueue& q) {
     q.front = q.back;
-    q.back = -1;
+    q.back = noTrain;
 }
 
 }  // namespace
 
 int addApproach(i16 t, i16 track) {
     ApproachQueue* q = queueOf(track);
-    if (!q || !trainAt(t)) return -8;
-    if (q->front == -1 || q->front == t) {
+    if (!q || !trainAt(t)) return outsideList;
+    if (q->front == noTrain || q->front == t) {
         q->front = t;
         return 0;
     }
-    if (q->back == -1 || q->back == t) {
+    if (q->back == noTrain || q->back == t) {
         q->back = t;
         return 0;
     }
@@ -36,22 +36,22 @@ int addApproach(i16 t, i16 track) {
 }
 
 int removeApproach(i16 t, i16 track) {
-    if (track >= everyLocation) {
+    if (track >= everyLocationFrom) {
         for (ApproachQueue& q : gD.approachQueues) {
             if (q.front == t) popFront(q);
-            if (q.back == t) q.back = -1;
+            if (q.back == t) q.back = noTrain;
         }
         return 0;
     }
     ApproachQueue* q = queueOf(track);
-    if (!q) return -8;
+    if (!q) return outsideList;
     // A negative number drops the front train; train 0 is a train like any other.
     if (t < 0 || q->front == t) {
         popFront(*q);
         return 0;
     }
     if (q->back == t) {
-        q->back = -1;
+        q->back = noTrain;
         return 0;
     }
     return -1;
@@ -62,11 +62,11 @@ void updateApproachPanels() {
         const int track = firstApproachTrack + i;
         if (gD.trackPanelBoxes[track].x == 0) continue;
         const ApproachQueue& q = gD.approachQueues[i];
-        if (q.front == -1) continue;
+        if (q.front == noTrain) continue;
         const TrainRecord* t = trainAt(q.front);
         if (!t) continue;
         if (t->location >= 0 && t->location < locationCount)
-            gD.waitingTrain[t->location] = t->plannedTrack == platformUnset ? q.front : -1;
+            gD.waitingTrain[t->location] = t->plannedTrack == platformUnset ? q.front : noTrain;
         if (gD.gameClock - t->schedArrival > 1) gD.onTimeStreak = 0;
     }
 }
@@ -74,6 +74,6 @@ void updateApproachPanels() {
 void promoteApproachQueues() {
     for (int i = 0; i < approachTracks; ++i) {
         ApproachQueue& q = gD.approachQueues[i];
-        if (gD.trackPanelBoxes[firstApproachTrack + i].x != 0 && q.front == -1 && q.back != -1) popFront(q);
+        if (gD.trackPanelBoxes[firstApproachTrack + i].x != 0 && q.front == noTrain && q.back != noTrain) popFront(q);
     }
 }

@@ -1,15 +1,16 @@
 // Approach queues of the line ends 20..29: the train shown on each approach
 // panel and the one behind it.
 #pragma once
-#include "tables/train_record.h"
+#include "display/display_state.h"
 
 // Puts train t in the queue of track 20..29. 0 t is queued there afterwards;
-// -1 both slots hold other trains; -8 track outside 20..29 or t no train index.
+// -1 both slots hold other trains; outsideList: track outside 20..29 or t no
+// train index.
 int addApproach(i16 t, i16 track);
 
-// Takes train t out of the queue of track (91 and above: every queue; t
-// negative: the front train). 0 done; -1 t in neither slot; -8 track outside
-// 20..29 below 91.
+// Takes train t out of the queue of track (everyLocationFrom and above: every
+// queue; t negative: the front train). 0 done; -1 t in neither slot;
+// outsideList: track outside 20..29 below everyLocationFrom.
 int removeApproach(i16 t, i16 track);
 
 // Model half of the approach-panel drawing, once per full pass before the

@@ -9,9 +9,6 @@
 
 namespace {
 
-constexpr int instructionMark = 300;
-constexpr int stateWaitingForPlatform = 5;
-
 int platformOfBoard(int b) { return b == 0 ? 11 : b; }
 
 bool boardShown(int b) {
@@ -29,13 +26,13 @@ void drawBoardBoxes(int b, const int* trackHover) {
     const int L = platformOfBoard(b);
     const int h = gD.trackHighlight[L];
     const bool hovered = trackHover && trackHover[L] != 0;
-    if (h == instructionMark)
+    if (h == highlightInstruction)
         fill(x - 5, y - 57, x + 149, y + 93, 108, 114, 196);
-    else if (h >= 200 && h <= 250 && hovered)
+    else if (h >= highlightSelected && h <= 250 && hovered)
         fill(x - 5, y - 57, x + 149, y + 93, 160, 220, 155);
-    else if (h == 200)
+    else if (h == highlightSelected)
         fill(x - 5, y - 57, x + 149, y + 93, 96, 190, 96);
-    else if (h > 200 && h <= 250)
+    else if (h > highlightSelected && h <= 250)
         fill(x - 5, y - 57, x + 149, y + 93, 192, 190, 96);
     else if (h > 0 && h < 100)
         fill(x - 5, y - 57, x + 149, y + 93, 178, 128, 174);
@@ -44,7 +41,7 @@ void drawBoardBoxes(int b, const int* trackHover) {
     if (d.flash > 1) fillBar(x, y, boardBarRouteSet);
     if (d.flash == -1) fillBar(x, y, boardBarHeld);
     const TrainRecord* t = d.current >= 0 ? trainAt(d.current) : nullptr;
-    if (t && t->state == stateWaitingForPlatform && !boardShowsNextRow(d)) fill(x - 5, y - 70, x + 149, y + 93, 240, 112, 112);
+    if (t && t->state == stateAwaitingChoice && !boardShowsNextRow(d)) fill(x - 5, y - 70, x + 149, y + 93, 240, 112, 112);
 }
 
 void drawCell(int x, int y, int table, int entry) {
@@ -83,7 +80,7 @@ void drawDepartureBoards(const int* trackHover) {
         const DepartureBoard& d = gD.departureBoards[b];
         const int x = gD.boardBoxes[b].x, y = gD.boardBoxes[b].y;
         const bool next = boardShowsNextRow(d);
-        if (!next && d.current != -1) drawRow(x, y, gD.boardRows[b][0]);
-        if (next && d.next != -1) drawRow(x, y, gD.boardRows[b][1]);
+        if (!next && d.current != noTrain) drawRow(x, y, gD.boardRows[b][0]);
+        if (next && d.next != noTrain) drawRow(x, y, gD.boardRows[b][1]);
     }
 }

@@ -61,7 +61,7 @@ void fillSpecialRow(BoardRow& row, const TrainRecord& t) {
                                    ((t.state == stateRunning || t.state == stateShunting) &&
                                     t.destination > platformCount);
         m = nextTimeShown ? t.nextTime : viaTimeAt(t, t.trViaP);
-    } else if (following == -1) {
+    } else if (following == noLocation) {
         m = 0;
     } else if ((t.state == stateAtPlatform || t.state == stateAwaitingShunt) && t.trViaP != 0) {
         m = viaTimeAt(t, t.trViaP - 1);
@@ -102,7 +102,7 @@ void fillNormalRow(BoardRow& row, const TrainRecord& t) {
 }
 
 void fillRow(BoardRow& row, const TrainRecord& t) {
-    const bool special = (followingViaSlot(t) != -1 || suffixIsAttached(t.departureService)) &&
+    const bool special = (followingViaSlot(t) != noLocation || suffixIsAttached(t.departureService)) &&
                          t.viaTrackArea[0] != 253;
     if (special)
         fillSpecialRow(row, t);
@@ -122,15 +122,15 @@ void clampStrip(BoardRow& row) {
 void moveRowsUp(int b) {
     DepartureBoard& d = gD.departureBoards[b];
     d.current = d.next;
-    d.next = -1;
+    d.next = noTrain;
     rowOf(b, rowCurrent) = rowOf(b, rowNext);
     zeroRow(b, rowNext);
-    if (d.third != -1) {
+    if (d.third != noTrain) {
         d.next = d.third;
-        d.third = -1;
+        d.third = noTrain;
         rowOf(b, rowNext) = rowOf(b, rowThird);
         zeroRow(b, rowThird);
-        if (d.current == -1) d.roll = rollPasses;
+        if (d.current == noTrain) d.roll = rollPasses;
     }
 }
 
@@ -145,20 +145,20 @@ void logRollStart(int b, const DepartureBoard& d, const TrainRecord& t) {
 int setDepartureBoard(i16 t, i16 board) {
     const int b = boardIndex(board);
     const TrainRecord* rec = trainAt(t);
-    if (b < 0 || b >= boardCount || !rec) return -8;
+    if (b < 0 || b >= boardCount || !rec) return outsideList;
     DepartureBoard& d = gD.departureBoards[b];
     int row;
     if (d.current == t) {
         d.roll = 0;
         row = rowCurrent;
-    } else if (d.next != -1 && d.next != t) {
+    } else if (d.next != noTrain && d.next != t) {
         return -1;
-    } else if (d.roll >= 1 && d.roll <= 25 && d.next == -1) {
+    } else if (d.roll >= 1 && d.roll <= 25 && d.next == noTrain) {
         d.third = t;
         row = rowThird;
     } else {
         d.next = t;
-        if (d.current == -1 && !rolling(d)) d.roll = rollPasses;
+        if (d.current == noTrain && !rolling(d)) d.roll = rollPasses;
         row = rowNext;
     }
     fillRow(rowOf(b, row), *rec);
@@ -168,28 +168,28 @@ int setDepartureBoard(i16 t, i16 board) {
 int removeDepartureBoard(i16 t, i16 board) {
     const int b = boardIndex(board);
     if (t == boardNextOnly) {
-        if (b < 0 || b >= boardCount) return -8;
-        gD.departureBoards[b].next = -1;
+        if (b < 0 || b >= boardCount) return outsideList;
+        gD.departureBoards[b].next = noTrain;
         zeroRow(b, rowNext);
         return 0;
     }
-    if (b >= everyLocation) {
+    if (b >= everyLocationFrom) {
         for (int i = 0; i < boardCount; ++i) {
             DepartureBoard& d = gD.departureBoards[i];
             if (d.current == t) {
-                d.current = -1;
+                d.current = noTrain;
                 startRollIfIdle(d);
             }
-            if (d.next == t) d.next = -1;
-            if (d.third == t) d.third = -1;
+            if (d.next == t) d.next = noTrain;
+            if (d.third == t) d.third = noTrain;
         }
         return 0;
     }
-    if (b < 0 || b >= boardCount) return -8;
+    if (b < 0 || b >= boardCount) return outsideList;
     DepartureBoard& d = gD.departureBoards[b];
     if (t < 0) {
-        d.next = -1;
-        d.third = -1;
+        d.next = noTrain;
+        d.third = noTrain;
         startRollIfIdle(d);
         zeroRow(b, rowNext);
         zeroRow(b, rowThird);
@@ -197,11 +197,11 @@ int removeDepartureBoard(i16 t, i16 board) {
     }
     if (d.current == t) startRollIfIdle(d);
     if (d.next == t) {
-        d.next = -1;
+        d.next = noTrain;
         zeroRow(b, rowNext);
     }
     if (d.third == t) {
-        d.third = -1;
+        d.third = noTrain;
         zeroRow(b, rowThird);
     }
     return 0;
@@ -211,7 +211,7 @@ void refreshDepartureBoards() {
     for (int b = 0; b < boardCount; ++b) {
         DepartureBoard& d = gD.departureBoards[b];
         const int l = platformOfBoard(b);
-        if (gD.zaisen[l].count != 0 || rolling(d) || d.current == -1) continue;
+        if (gD.zaisen[l].count != 0 || rolling(d) || d.current == noTrain) continue;
         const TrainRecord* t = trainAt(d.current);
         if (!t || t->state == stateEntryReady || t->state == stateEntering) continue;
         d.roll = rollPasses;
@@ -220,7 +220,7 @@ void refreshDepartureBoards() {
     for (int b = 0; b < boardCount; ++b) {
         const DepartureBoard& d = gD.departureBoards[b];
         const int l = platformOfBoard(b);
-        if (gD.zaisen[l].count == 0 || rolling(d) || d.current != -1) continue;
+        if (gD.zaisen[l].count == 0 || rolling(d) || d.current != noTrain) continue;
         const i16 t = gD.zaisen[l].pairs[0].train;
         setDepartureBoard(t, static_cast<i16>(l));
         setPlatformPanel(t, static_cast<i16>(l));

@@ -2,18 +2,18 @@
 // platform 11): up to three trains as prepared rows, rolled when the shown
 // train leaves.
 #pragma once
-#include "tables/global_data.h"
+#include "display/display_state.h"
 
 constexpr i16 boardNextOnly = 9999;  // removeDepartureBoard: clear the next row
 constexpr int rollPasses = 30;
 
 // Enters train t on a board (11 means 0). 0 entered; -1 the next row is held
-// by another train; -8 board outside 0..11 or t no train index.
+// by another train; outsideList: board outside 0..11 or t no train index.
 int setDepartureBoard(i16 t, i16 board);
 
-// Takes train t off a board (11 means 0; 91 and above: every board; t 9999:
-// the next row only; t negative: next and third). 0 done; -8 board outside
-// 0..11 below 91.
+// Takes train t off a board (11 means 0; everyLocationFrom and above: every
+// board; t 9999: the next row only; t negative: next and third). 0 done;
+// outsideList: board outside 0..11 below everyLocationFrom.
 int removeDepartureBoard(i16 t, i16 board);
 
 // Once per game minute: starts a roll on boards whose platform has emptied

@@ -8,7 +8,7 @@
 
 void runDisplayModel() {
     // A train that no longer waits must not be chosen through a stale entry.
-    for (i16& w : gD.waitingTrain) w = -1;
+    for (i16& w : gD.waitingTrain) w = noTrain;
     updatePlatformPanels();
     if (gD.subTick % 30 == 25) refreshDepartureBoards();
     ageMessageList();

@@ -9,14 +9,14 @@ int lastEventMinute;
 std::atomic<int> soundWorkerBusy{1};
 
 int resetDisplayState() {
-    for (int i = 0; i < messageSlots; ++i) gD.messageList[i] = MessageEntry{-1, 0, 0};
-    for (ApproachQueue& q : gD.approachQueues) q = ApproachQueue{-1, -1};
-    for (PlatformPanel& p : gD.platformPanels) p = PlatformPanel{-1, -1};
+    for (int i = 0; i < messageSlots; ++i) gD.messageList[i] = MessageEntry{noTrain, 0, 0};
+    for (ApproachQueue& q : gD.approachQueues) q = ApproachQueue{noTrain, noTrain};
+    for (PlatformPanel& p : gD.platformPanels) p = PlatformPanel{noTrain, noTrain};
     std::memset(gD.panelRecords, 0, sizeof gD.panelRecords);
-    for (DepartureBoard& b : gD.departureBoards) b = DepartureBoard{-1, 0, -1, 0, -1, 0};
+    for (DepartureBoard& b : gD.departureBoards) b = DepartureBoard{noTrain, 0, noTrain, 0, noTrain, 0};
     std::memset(gD.boardRows, 0, sizeof gD.boardRows);
     gD.selection = -1;
-    for (i16& w : gD.waitingTrain) w = -1;
+    for (i16& w : gD.waitingTrain) w = noTrain;
     for (i16& h : gD.trackHighlight) h = 0;
     return 0;
 }
@@ -32,6 +32,6 @@ int lastPlatform() {
 }
 
 i16 followingViaSlot(const TrainRecord& t) {
-    if (t.trViaP < 0 || t.trViaP >= itinerarySlots) return -1;
+    if (t.trViaP < 0 || t.trViaP >= itinerarySlots) return noLocation;
     return t.viaTrackArea[t.trViaP];
 }

@@ -3,7 +3,7 @@
 #pragma once
 #include <atomic>
 
-#include "tables/train_record.h"
+#include "tables/global_data.h"
 
 // Latest arrival or departure minute announced in the day.
 extern int lastEventMinute;
@@ -15,7 +15,14 @@ constexpr int panelLocations = 20;        // platform and side-track panels 0..1
 constexpr int firstApproachTrack = 20;
 constexpr int approachTracks = 10;
 constexpr int boardCount = 11;            // boards 0..10 in use
-constexpr int everyLocation = 91;         // remove operations: 91 and above mean every one
+// The remove operations of the display lists take every number from 91 up as
+// every location; callers pass everyLocation.
+constexpr int everyLocationFrom = 91;
+static_assert(everyLocation >= everyLocationFrom);
+// What the add, set and remove operations of the queues, panels and boards
+// return for a track, location or board outside their list, or a train
+// number that is no index of the table.
+constexpr int outsideList = -8;
 constexpr int plateEntries = 116;         // destination plates and service strips 0..115
 constexpr int statusPlateEntries = 30;    // status plates 0..29
 
@@ -29,6 +36,6 @@ TrainRecord* trainAt(int t);
 // table indexed by a platform stays in range.
 int lastPlatform();
 
-// The itinerary slot after the current one (viaTrack[trViaP]); -1 when
+// The itinerary slot after the current one (viaTrack[trViaP]); noLocation when
 // trViaP lies outside the itinerary area.
 i16 followingViaSlot(const TrainRecord& t);

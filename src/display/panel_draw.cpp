@@ -48,19 +48,18 @@ void outlinedText(int x, int y, unsigned colour, const char* text, int size) {
     DrawTextFormat(x, y + 2, colour, panelFont, "%.*s", size, text);
 }
 
-bool turnbackSiding(int s) { return gD.loc.platformLength[s] < -1; }
 bool hiddenSiding(int s) { return s == 16 && editionYear < 2016; }
 
 // The itinerary slot the train is at now (exitLine before the first one).
 i16 currentViaSlot(const TrainRecord& t) {
     if (t.trViaP <= 0) return t.exitLine;
-    if (t.trViaP > itinerarySlots) return -1;
+    if (t.trViaP > itinerarySlots) return noLocation;
     return t.viaTrackArea[t.trViaP - 1];
 }
 
 void drawSidingBackground(int s, const PanelPointer& p) {
     const TrackPanelBox& box = gD.trackPanelBoxes[s];
-    const bool turnback = turnbackSiding(s);
+    const bool turnback = isTurnbackSiding(s);
     if (turnback && hiddenSiding(s)) return;
     DrawImage(box.x - 4, box.y - 4, turnback ? sprite(tableButtonImage, 11) : sprite(tablePanelImage, panelSideTrack), 1);
     drawPlate(box, s);
@@ -119,7 +118,7 @@ void drawSidingPanel(int s, const TrainRecord& t, const PanelPointer& p) {
     drawSprite(x + 304, y + 1, tableStatusPlateB, carCountPlateBase + t.carCount);
     if (t.exitLine < 30) {
         const i16 following = followingViaSlot(t);
-        drawSprite(x + 226, y + 30, tableStatusPlateC, following == -1 || following == 253 ? t.exitLine : following);
+        drawSprite(x + 226, y + 30, tableStatusPlateC, following == noLocation || following == 253 ? t.exitLine : following);
     }
     char line2[256] = "";
     if (t.state == stateStabledForCoupling) std::snprintf(line2, sizeof line2, "連結待ち");
@@ -180,7 +179,7 @@ void drawApproachPanel(int i, const TrainRecord& t, const PanelPointer& p) {
     drawSprite(x + 304, y + 50, tableStatusPlateB, carCountPlateBase + t.carCount);
     if (t.exitLine < 30) {
         const i16 following = followingViaSlot(t);
-        drawSprite(x + 226, y + 84, tableStatusPlateC, following == -1 || following == 253 ? t.exitLine : following);
+        drawSprite(x + 226, y + 84, tableStatusPlateC, following == noLocation || following == 253 ? t.exitLine : following);
     }
     if (t.plannedTrack == platformUnset)
         drawSprite(x + 12, y + 84, tableStatusPlateB, 12);
@@ -198,15 +197,15 @@ void drawPlatformPanels(const PanelPointer& pointer) {
     for (int s = lastPlatform() + 1; s < panelLocations; ++s)
         if (gD.trackPanelBoxes[s].x != 0) drawSidingBackground(s, pointer);
     for (int l = 0; l <= lastPlatform(); ++l)
-        if (gD.trackPanelBoxes[l].x != 0 && gD.platformPanels[l].front != -1) drawPlatformPanel(l);
+        if (gD.trackPanelBoxes[l].x != 0 && gD.platformPanels[l].front != noTrain) drawPlatformPanel(l);
     for (int s = lastPlatform() + 1; s < panelLocations; ++s) {
         const PlatformPanel& panel = gD.platformPanels[s];
-        if (gD.trackPanelBoxes[s].x == 0 || panel.front == -1) continue;
-        const i16 t = (s == 12 || s == 13) && panel.back != -1 ? panel.back : panel.front;
+        if (gD.trackPanelBoxes[s].x == 0 || panel.front == noTrain) continue;
+        const i16 t = (s == 12 || s == 13) && panel.back != noTrain ? panel.back : panel.front;
         const TrainRecord* rec = trainAt(t);
         // A slot freed while still entered on the panel shows nothing.
         if (!rec || rec->state < 0) continue;
-        if (turnbackSiding(s))
+        if (isTurnbackSiding(s))
             drawTurnbackPanel(s, *rec);
         else
             drawSidingPanel(s, *rec, pointer);

@@ -57,7 +57,7 @@ unsigned char kindOf(const ServiceIdentity& s) {
 // when trViaP is 0.
 i16 currentViaSlot(const TrainRecord& t) {
     if (t.trViaP == 0) return t.exitLine;
-    if (t.trViaP < 1 || t.trViaP > itinerarySlots) return -1;
+    if (t.trViaP < 1 || t.trViaP > itinerarySlots) return noLocation;
     return t.viaTrackArea[t.trViaP - 1];
 }
 
@@ -80,7 +80,7 @@ void fillDepartureView(PanelRecord& r, const TrainRecord& t) {
     setNumberText(r, t.departureService);
     const i16 following = followingViaSlot(t);
     r.status = static_cast<unsigned char>(t.exitLine);
-    if (following != -1 && following != 253) r.status = static_cast<unsigned char>(currentViaSlot(t));
+    if (following != noLocation && following != 253) r.status = static_cast<unsigned char>(currentViaSlot(t));
     if (t.state == stateStabled) r.status = statusCoupling;
     const bool onSideTrack = t.location > platformCount && t.location < panelLocations;
     if ((t.state == stateAwaitingShunt || onSideTrack) && (r.status <= platformCount || r.status > 30))
@@ -94,7 +94,7 @@ void fillDepartureView(PanelRecord& r, const TrainRecord& t) {
         r.plate = plateNone;
         r.kind = shuntingViewKind;
     }
-    if (following != -1) {
+    if (following != noLocation) {
         // A further stop here: a shunting view with the time of that stop.
         setNumberText(r, "入換列車");
         const i16 m = currentViaTime(t);
@@ -116,7 +116,7 @@ void clearSlot(PanelRecord& r) { std::memset(&r, 0, sizeof r); }
 void clearEmptyLocations() {
     for (int l = 0; l < panelLocations; ++l) {
         if (gD.zaisen[l].count != 0) continue;
-        gD.platformPanels[l] = PlatformPanel{-1, -1};
+        gD.platformPanels[l] = PlatformPanel{noTrain, noTrain};
         clearSlot(gD.panelRecords[l][0]);
         clearSlot(gD.panelRecords[l][1]);
     }
@@ -135,15 +135,15 @@ i16 findDestination(const char* text, int size) {
 
 int setPlatformPanel(i16 t, i16 location) {
     const TrainRecord* rec = trainAt(t);
-    if (!validPanelLocation(location) || !rec) return -8;
+    if (!validPanelLocation(location) || !rec) return outsideList;
     const TrainRecord& tr = *rec;
     if (tr.departureService.number == 0) return -4;
 
     PlatformPanel& p = gD.platformPanels[location];
     int slot;
-    if (p.front == -1 || p.front == t)
+    if (p.front == noTrain || p.front == t)
         slot = 0;
-    else if (p.back == -1 || p.back == t)
+    else if (p.back == noTrain || p.back == t)
         slot = 1;
     else
         return -1;
@@ -163,25 +163,25 @@ int setPlatformPanel(i16 t, i16 location) {
 
 int removePlatformPanel(i16 t, i16 location) {
     clearEmptyLocations();
-    if (location >= everyLocation) {
+    if (location >= everyLocationFrom) {
         for (int l = 0; l < panelLocations; ++l) {
             PlatformPanel& p = gD.platformPanels[l];
             if (p.front == t) {
-                p.front = -1;
+                p.front = noTrain;
                 clearSlot(gD.panelRecords[l][0]);
             }
             if (p.back == t) {
-                p.back = -1;
+                p.back = noTrain;
                 clearSlot(gD.panelRecords[l][1]);
             }
         }
         return 0;
     }
-    if (!validPanelLocation(location)) return -8;
+    if (!validPanelLocation(location)) return outsideList;
     PlatformPanel& p = gD.platformPanels[location];
     PanelRecord* r = gD.panelRecords[location];
     if (t < 0) {
-        p = PlatformPanel{-1, -1};
+        p = PlatformPanel{noTrain, noTrain};
         clearSlot(r[0]);
         clearSlot(r[1]);
         return 0;
@@ -190,13 +190,13 @@ int removePlatformPanel(i16 t, i16 location) {
         // The train behind moves up with its record.
         p.front = p.back;
         r[0] = r[1];
-        p.back = -1;
+        p.back = noTrain;
         clearSlot(r[1]);
-        if (p.front == -1) clearSlot(r[0]);
+        if (p.front == noTrain) clearSlot(r[0]);
         return 0;
     }
     if (p.back == t) {
-        p.back = -1;
+        p.back = noTrain;
         clearSlot(r[1]);
         return 0;
     }
@@ -205,20 +205,20 @@ int removePlatformPanel(i16 t, i16 location) {
 
 void updatePlatformPanels() {
     for (int l = 0; l <= lastPlatform(); ++l) {
-        if (gD.trackPanelBoxes[l].x == 0 || gD.platformPanels[l].front == -1) continue;
+        if (gD.trackPanelBoxes[l].x == 0 || gD.platformPanels[l].front == noTrain) continue;
         PanelRecord& r = gD.panelRecords[l][0];
         if (r.status == 0 || r.status > 30) r.status = statusShownForOdd;
     }
     for (int s = lastPlatform() + 1; s < panelLocations; ++s) {
         const PlatformPanel& p = gD.platformPanels[s];
-        if (gD.trackPanelBoxes[s].x == 0 || p.front == -1) continue;
+        if (gD.trackPanelBoxes[s].x == 0 || p.front == noTrain) continue;
         i16 t = p.front;
-        if ((s == 12 || s == 13) && p.back != -1) t = p.back;
+        if ((s == 12 || s == 13) && p.back != noTrain) t = p.back;
         const TrainRecord* rec = trainAt(t);
         if (!rec) continue;
-        const bool turnback = gD.loc.platformLength[s] < -1;
+        const bool turnback = isTurnbackSiding(s);
         if (turnback || rec->plannedTrack != platformUnset)
-            setWaitingTrain(*rec, -1);
+            setWaitingTrain(*rec, noTrain);
         else
             setWaitingTrain(*rec, t);
     }

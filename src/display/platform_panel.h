@@ -1,16 +1,17 @@
 // Platform and side-track panels: one panel slot pair per location 0..19 with
 // the prepared record of each train, entered and removed by the simulation.
 #pragma once
-#include "tables/global_data.h"
+#include "display/display_state.h"
 
 // Enters train t in the panel of location 0..19 and fills its record.
 // 0 done; -1 both slots hold other trains; -4 the train's departure number is
-// 0; -8 location outside 0..19 or t no train index.
+// 0; outsideList: location outside 0..19 or t no train index.
 int setPlatformPanel(i16 t, i16 location);
 
-// Takes train t off the panel of location (91 and above: every panel; t
-// negative: both slots). Panels of locations whose occupancy is empty are
-// cleared first. 0 done; -1 t in neither slot; -8 location 20..90 or negative.
+// Takes train t off the panel of location (everyLocationFrom and above: every
+// panel; t negative: both slots). Panels of locations whose occupancy is
+// empty are cleared first. 0 done; -1 t in neither slot; outsideList:
+// location 20 up to below everyLocationFrom, or negative.
 int removePlatformPanel(i16 t, i16 location);
 
 // Plate index of a destination text: the user rows first, then the station's

@@ -50,7 +50,7 @@ constexpr ShortName serviceShortNames[] = {
 };
 
 void clearEntry(int i) {
-    gD.messageList[i] = MessageEntry{-1, 0, 0};
+    gD.messageList[i] = MessageEntry{noTrain, 0, 0};
     gD.messageTexts[i][0] = '\0';
 }
 

@@ -50,9 +50,15 @@ bool isNoStopPlatform(int location) { return isPlatform(location) && gD.loc.plat
 
 int effectVolume() { return gC.muted ? 0 : gC.effectsVolume * 255 / 10; }
 
-int musicVolumeLevel() { return gC.muted ? 0 : gC.musicVolume * 255 / 9; }
+int musicLevel(int musicVolume, bool muted) { return muted ? 0 : musicVolume * 255 / settingMax; }
 
-int musicFadeVolume(int fadeLeft) { return gC.muted ? 0 : fadeLeft * gC.musicVolume * 255 / 450; }
+int musicFadeLevel(int fadeLeft, int musicVolume, bool muted) {
+    return muted ? 0 : fadeLeft * musicVolume * 255 / 450;
+}
+
+int musicVolumeLevel() { return musicLevel(gC.musicVolume, gC.muted != 0); }
+
+int musicFadeVolume(int fadeLeft) { return musicFadeLevel(fadeLeft, gC.musicVolume, gC.muted != 0); }
 
 void playSoundPanned(i16 slot, i16 t) {
     const TrainRecord* rec = trainAt(t);
@@ -98,7 +104,7 @@ void playArrivalChime(i16 t) {
         }
     }
     bool passenger = isPassengerKind(tr.arrivalService.kind);
-    if (!passenger && followingViaSlot(tr) == -1 && isPassengerKind(tr.departureService.kind) &&
+    if (!passenger && followingViaSlot(tr) == noLocation && isPassengerKind(tr.departureService.kind) &&
         tr.schedDeparture < gD.gameClock + 60)
         passenger = true;
     if (isNoStopPlatform(tr.location) || isNoStopPlatform(tr.destination)) passenger = false;

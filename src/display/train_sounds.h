@@ -18,8 +18,12 @@ extern int soundHandle[soundSlotLast + 1];
 // Volume of the train effects: effectsVolume x 255 / 10, 0 when muted.
 int effectVolume();
 
-// Volume of the period music: musicVolume x 255 / 9, 0 when muted; during a
-// fade-out of `fadeLeft` passes (45 down to 1): fadeLeft x musicVolume x 255 / 450.
+// Volume of the music at a volume setting: musicVolume x 255 / 9 (settingMax),
+// 0 when muted; during a fade-out of `fadeLeft` passes (45 down to 1):
+// fadeLeft x musicVolume x 255 / 450.
+int musicLevel(int musicVolume, bool muted);
+int musicFadeLevel(int fadeLeft, int musicVolume, bool muted);
+// The same at the settings of gC.
 int musicVolumeLevel();
 int musicFadeVolume(int fadeLeft);
 

@@ -16,9 +16,6 @@
 
 namespace {
 
-constexpr int settingMin = 1;
-constexpr int settingMax = 9;
-
 struct RunModeSwitch {
     i16 from, to;
     const char* line;
@@ -70,11 +67,11 @@ void changeSettings(int code) {
     }
 }
 
-// The first platform marked 300 (the picked train's), or -1.
+// The first platform marked highlightInstruction (the picked train's), or -1.
 int markedPlatform() {
     const int last = platformCount >= 0 && platformCount < locationCount ? platformCount : locationCount - 1;
     for (int p = 0; p <= last; ++p)
-        if (gD.trackHighlight[p] == 300) return p;
+        if (gD.trackHighlight[p] == highlightInstruction) return p;
     return -1;
 }
 
@@ -123,7 +120,7 @@ void sendToSiding(i16 train, int siding, int marked) {
         boardOf(marked).flash = 0;
         gD.trackHighlight[marked] = 0;
     }
-    gD.trackHighlight[siding] = 5;
+    gD.trackHighlight[siding] = highlightShort;
 }
 
 void instructTrain(int code) {

@@ -14,10 +14,6 @@
 
 namespace {
 
-constexpr i16 highlightSelected = 200;
-constexpr i16 highlightManualOnly = 210;
-constexpr i16 highlightInstruction = 300;
-constexpr i16 highlightShort = 5;
 constexpr i16 promptErrorPasses = 10;
 
 int lastPlatformIndex() { return platformCount >= 0 && platformCount < locationCount ? platformCount : locationCount - 1; }
@@ -76,7 +72,7 @@ void choosePlatform(int k, int p) {
         return;
     }
     if (assignArrivalPlatform(t, static_cast<i16>(p)) >= 0) {
-        gD.waitingTrain[k] = -1;
+        gD.waitingTrain[k] = noTrain;
         gD.selection = -1;
         clearHighlights();
         gD.trackHighlight[p] = highlightShort;

@@ -1,5 +1,7 @@
 #include "play/period_choices.h"
 
+#include "display/train_sounds.h"
+
 const i16 backgroundTimes[8] = {0, 277, 360, 1060, 1086, 1112, 1717, 9999};
 const i16 musicChangeTimes[9] = {0, 0, 0, 480, 720, 960, 1140, 1320, 9999};
 
@@ -33,12 +35,12 @@ MusicActions stepMusic(MusicState& m, int minute, int musicVolume, bool muted) {
     if (m.fade == 0 && minute >= musicChangeTimes[m.slot] - 1) m.fade = 45;
     if (m.fade > 0) {
         a.volumeSlot = m.slot;
-        a.volume = muted ? 0 : m.fade * musicVolume * 255 / 450;
+        a.volume = musicFadeLevel(m.fade, musicVolume, muted);
         if (--m.fade == 0) a.stopSlot = m.slot;
     }
     if (m.fade == 0 && musicChangeTimes[m.slot] <= minute && m.slot < 8) {
         a.playSlot = m.slot + 1;
-        a.playVolume = muted ? 0 : musicVolume * 255 / 9;
+        a.playVolume = musicLevel(musicVolume, muted);
         ++m.slot;
     }
     return a;

@@ -43,4 +43,5 @@ struct InstructionButton {
     i32 enabled;
 };
 constexpr int instructionButtonRows = 10;
+constexpr int sidingButtonRows = 8;  // rows 0..7 the sidings, then yes and no
 extern InstructionButton instructionButtons[instructionButtonRows];

@@ -8,9 +8,6 @@
 
 namespace {
 
-constexpr i16 instructionMark = 300;
-constexpr int sidingRows = 8;
-constexpr int permitShunting = 51;
 
 int lastPlatform() { return platformCount >= 0 && platformCount < locationCount ? platformCount : locationCount - 1; }
 
@@ -35,7 +32,7 @@ void fadeHighlights() {
 }
 
 void disableSidingButtons() {
-    for (int row = 0; row < sidingRows; ++row) instructionButtons[row].enabled = 0;
+    for (int row = 0; row < sidingButtonRows; ++row) instructionButtons[row].enabled = 0;
 }
 
 // The instruction pick: dropped when its mark has gone or its train no longer
@@ -43,7 +40,7 @@ void disableSidingButtons() {
 PromptPanel instructionModel() {
     int k = -1;
     for (int p = 0; p <= lastPlatform() && k < 0; ++p)
-        if (gD.trackHighlight[p] == instructionMark) k = p;
+        if (gD.trackHighlight[p] == highlightInstruction) k = p;
     if (k < 0) {
         gD.selection = -1;
         return PromptPanel::none;
@@ -54,11 +51,11 @@ PromptPanel instructionModel() {
         gD.trackHighlight[k] = 0;
         return PromptPanel::none;
     }
-    if (TrainDB[t].shuntPermit() != permitShunting) {
+    if (TrainDB[t].shuntPermit() != shuntAllowed) {
         disableSidingButtons();
         return PromptPanel::instruction;
     }
-    for (int row = 0; row < sidingRows; ++row) {
+    for (int row = 0; row < sidingButtonRows; ++row) {
         InstructionButton& b = instructionButtons[row];
         if (b.x == -1) continue;
         b.enabled = canEnterTrack(static_cast<i16>(t), static_cast<i16>(platformCount + 1 + row)) == 0 ? 1 : 0;

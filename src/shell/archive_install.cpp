@@ -3,7 +3,7 @@
 #include "archive/archive_key.h"
 #include "archive/archived_file_ops.h"
 #include "data/key_file.h"
-#include "platform/kit/files.h"
+#include "platform/kit/file_layer.h"
 
 namespace {
 

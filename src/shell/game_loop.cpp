@@ -35,7 +35,7 @@ namespace {
 PassObserver passObserver = nullptr;
 void* passObserverContext = nullptr;
 
-constexpr int speedPeriods[9] = {167, 133, 117, 100, 83, 67, 55, 44, 33};
+constexpr int speedPeriods[settingMax - settingMin + 1] = {167, 133, 117, 100, 83, 67, 55, 44, 33};
 constexpr int debugFastestPeriod = 11;
 constexpr int idleWait = 30;
 constexpr int idleThreshold = 60;
@@ -129,15 +129,15 @@ void writeRequestedTitle() {
 void takeThumbnail() {
     CopyScreenToImage(0, 0, kitScreenWidth, kitScreenHeight, screenGrabImage);
     SetDrawTarget(thumbnailTarget);
-    DrawImageStretched(0, 0, 240, 128, screenGrabImage, 0);
-    CopyScreenToSoftImage(0, 0, 240, 128, thumbnailImage);
+    DrawImageStretched(0, 0, thumbnailWidth, thumbnailHeight, screenGrabImage, 0);
+    CopyScreenToSoftImage(0, 0, thumbnailWidth, thumbnailHeight, thumbnailImage);
     SetDrawTarget(drawTargetBackBuffer);
 }
 
 int speedPeriod(int speed, int debugSpeed, int current) {
-    if (speed < 1 || speed > 9) return current;
-    if (speed == 9 && debugSpeed == 1) return debugFastestPeriod;
-    return speedPeriods[speed - 1];
+    if (speed < settingMin || speed > settingMax) return current;
+    if (speed == settingMax && debugSpeed == 1) return debugFastestPeriod;
+    return speedPeriods[speed - settingMin];
 }
 
 bool pacePass(Pacing& p) {

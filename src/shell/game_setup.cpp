@@ -141,8 +141,6 @@ void loadBackgrounds() {
     }
 }
 
-int musicVolumeNow() { return gC.muted != 0 ? 0 : gC.musicVolume * 255 / 9; }
-
 // The title music fades out in 30 steps of 20 ms; the period music of the
 // hour starts.
 void startPeriodMusic() {
@@ -154,7 +152,7 @@ void startPeriodMusic() {
         }
     }
     StopSoundHandle(title);
-    soundSink().setVolume(periodMusic.slot, musicVolumeNow());
+    soundSink().setVolume(periodMusic.slot, musicVolumeLevel());
     soundSink().play(periodMusic.slot);
 }
 

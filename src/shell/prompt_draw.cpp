@@ -10,11 +10,7 @@
 
 namespace {
 
-constexpr int instructionMark = 300;
-constexpr int sidingRows = 8;
 constexpr int yesRow = 8, noRow = 9;
-constexpr int permitShunting = 51;
-constexpr int stateWaitingForPlatform = 5;
 
 unsigned textColour() { return MakeColor(0, 16, 8); }
 
@@ -40,19 +36,19 @@ void drawErrorLine(int x, int y, const PromptWaiting& waiting) {
 void drawInstructionPanel(int px, int py) {
     int k = -1;
     for (int p = 0; p < locationCount && k < 0; ++p)
-        if (gD.trackHighlight[p] == instructionMark) k = p;
+        if (gD.trackHighlight[p] == highlightInstruction) k = p;
     const int t = -100 - gD.selection;
     if (k < 0 || t < 0 || t >= trainTableSlots) return;
     const TrainRecord& train = TrainDB[t];
     panelFill(px, py, 200, 210, 240);
     DrawImage(px + 436, py - 19, sprite(tableButtonImage, 12), 1);
     DrawTextFormat(px + 20, py + 4, textColour(), panelFont, "■ %d番線の列車に指示してください", k);
-    if (train.shuntPermit() == permitShunting)
-        for (int row = 0; row < sidingRows; ++row) {
+    if (train.shuntPermit() == shuntAllowed)
+        for (int row = 0; row < sidingButtonRows; ++row) {
             const InstructionButton& b = instructionButtons[row];
             if (b.x != -1 && b.enabled == 1) DrawImage(b.x, b.y, buttonPicture(row, row), 1);
         }
-    if (train.state != stateWaitingForPlatform)
+    if (train.state != stateAwaitingChoice)
         DrawImage(px + 245, py + 25, buttonPicture(train.nextTime == nextTimeHeld ? 10 : 9, yesRow), 1);
     DrawImage(px + 351, py + 25, buttonPicture(8, noRow), 1);
 }

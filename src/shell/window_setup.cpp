@@ -3,7 +3,7 @@
 #include "data/debug_config.h"
 #include "data/key_file.h"
 #include "data/log.h"
-#include "platform/kit/files.h"
+#include "platform/kit/file_layer.h"
 #include "platform/kit/image.h"
 #include "platform/kit/window.h"
 #include "platform/sys/message_box.h"

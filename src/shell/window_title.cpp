@@ -6,20 +6,10 @@
 #include "platform/sys/text.h"
 #include "shell/pass_state.h"
 
-namespace {
-
-const char* runModeMark(int runFlg) {
-    if (automatic1Run(runFlg)) return "自動１";
-    if (automatic2Run(runFlg)) return "自動２";
-    return "手動";
-}
-
-}  // namespace
-
 void appendModeMarks(char* out, int outSize) {
     if (!out || outSize <= 0) return;
     const std::size_t size = static_cast<std::size_t>(outSize);
-    appendText(out, size, runModeMark(gC.runFlg));
+    appendText(out, size, runModeWord(gC.runFlg));
     if (replayState == 1) appendText(out, size, "　【再現】");
     if (replayState == 2) appendText(out, size, "　【再現終了】");
 }

@@ -38,7 +38,7 @@ int confirmManualChoice(const TrainRecord& t, int location, int track) {
     if (location > 20 && !prefixIs(a, prefixLight) && !prefixIs(a, prefixFreight) && !prefixIs(a, prefixTrial) &&
         !prefixIs(a, prefixAttached) && !prefixIs(a, prefixDeadhead) && !destNameIs(a, terminatingHere))
         return -1;
-    if (t.shuntPermit() != 51) {
+    if (t.shuntPermit() != shuntAllowed) {
         const i16 next = nextStop(t);
         if (next == 12 || (next == 13 && track != 1)) return 1;
         return -1;

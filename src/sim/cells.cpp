@@ -13,15 +13,15 @@ bool holdsCarOrMark(i16 code) { return code < timedMarkBase && code != cellFree 
 
 bool headMarkMayGo(i16 code) { return code == cellFree || (code >= routeAhead && code <= interlockLocked); }
 
-// path[index] when the index lies inside path and names a cell; -1 otherwise.
-// A value that is neither -1 nor a cell is logged once per use.
+// path[index] when the index lies inside path and names a cell; noCell
+// otherwise. A value that is neither noCell nor a cell is logged once per use.
 i16 pathCell(const TrainRecord& t, int index) {
-    if (index < 0 || index >= routeCellMax) return -1;
+    if (index < 0 || index >= routeCellMax) return noCell;
     const i16 c = t.path[index];
-    if (c == -1) return -1;
+    if (c == noCell) return noCell;
     if (!validCell(c)) {
         logBadIndex("path", c);
-        return -1;
+        return noCell;
     }
     return c;
 }
@@ -30,7 +30,7 @@ void paintRouteMarks(i16 train, const TrainRecord& t) {
     Zahyo& z = gD.zahyo;
     int last = -1;
     for (int i = routeCellMax - 1; i >= 0; --i)
-        if (t.path[i] != -1) {
+        if (t.path[i] != noCell) {
             last = i;
             break;
         }

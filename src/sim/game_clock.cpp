@@ -110,10 +110,10 @@ int releaseNightTrains() {
         TrainRecord& r = TrainDB[i];
         if (r.state != stateNightStabled) continue;
         r.state = stateAtPlatform;
-        if (nextStop(r) != -1)
+        if (nextStop(r) != noLocation)
             r.state = stateAwaitingShunt;
         else
-            r.shuntPermit() = 51;
+            r.shuntPermit() = shuntAllowed;
         r.extraClass = 10;
         setPlatformPanel(static_cast<i16>(i), r.location);
         ++released;

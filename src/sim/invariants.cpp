@@ -33,7 +33,7 @@ bool onDiagram(const TrainRecord& r) { return r.state != stateFree && r.state !=
 
 void checkTrains(InvariantReport* report) {
     static i16 carOwner[cellMax];
-    for (i16& c : carOwner) c = -1;
+    for (i16& c : carOwner) c = noTrain;
     for (int t = 0; t < tableEnd(); ++t) {
         const TrainRecord& r = TrainDB[t];
         if (!onDiagram(r)) continue;
@@ -51,13 +51,13 @@ void checkTrains(InvariantReport* report) {
         for (int j = 0; j < length; ++j) {
             if (r.cars[j] < 1 || r.cars[j] > 199) continue;
             const int i = r.pathPos - 2 * j;
-            if (i < 0 || i >= pathSlots || r.path[i] == -1) continue;
+            if (i < 0 || i >= pathSlots || r.path[i] == noCell) continue;
             const int cell = r.path[i];
             if (cell < 0 || cell >= cellMax) {
                 breach(report, "train %d: car on cell %d outside the diagram", t, cell);
                 continue;
             }
-            if (carOwner[cell] != -1 && carOwner[cell] != t)
+            if (carOwner[cell] != noTrain && carOwner[cell] != t)
                 breach(report, "cell %d carries cars of trains %d and %d", cell, carOwner[cell], t);
             carOwner[cell] = static_cast<i16>(t);
         }
@@ -82,14 +82,14 @@ void checkLists(InvariantReport* report) {
             if (!inUse(gD.standingList[k])) breach(report, "standing list names train %d", gD.standingList[k]);
     for (int q = 0; q < approachQueueSlots; ++q)
         for (i16 t : {gD.approachQueues[q].front, gD.approachQueues[q].back})
-            if (t != -1 && !inUse(t)) breach(report, "approach queue %d names train %d", q + 20, t);
+            if (t != noTrain && !inUse(t)) breach(report, "approach queue %d names train %d", q + 20, t);
     for (int p = 0; p < platformPanelSlots; ++p)
         for (i16 t : {gD.platformPanels[p].front, gD.platformPanels[p].back})
-            if (t != -1 && !inUse(t)) breach(report, "panel %d names train %d", p, t);
+            if (t != noTrain && !inUse(t)) breach(report, "panel %d names train %d", p, t);
     for (int b = 0; b < departureBoardSlots; ++b) {
         const DepartureBoard& d = gD.departureBoards[b];
         for (i16 t : {d.current, d.next, d.third})
-            if (t != -1 && !inUse(t)) breach(report, "board %d names train %d", b, t);
+            if (t != noTrain && !inUse(t)) breach(report, "board %d names train %d", b, t);
     }
 }
 

@@ -31,12 +31,12 @@ NextActionCode decodeNextAction(int code) {
 
 namespace {
 
-// The train standing two cells ahead of t's head, -1 none.
+// The train standing two cells ahead of t's head, noTrain when none.
 i16 trainAhead(const TrainRecord& r, i16 t) {
     const int cell = r.headCell + 2 * r.direction;
-    if (cell < 0 || cell >= cellMax) return -1;
+    if (cell < 0 || cell >= cellMax) return noTrain;
     const i16 p = gD.zahyo.cellTrain[cell];
-    if (!isTrainIndex(p) || p == t || TrainDB[p].state < 0) return -1;
+    if (!isTrainIndex(p) || p == t || TrainDB[p].state < 0) return noTrain;
     return p;
 }
 
@@ -105,6 +105,6 @@ void applyNextActionShape(i16 t, NextActionCode code, bool metTrain) {
     if (code.reverseAfter) reverseAfterAction(t);
     if (P == 3) r.state = stateNightStabled;
     const int planned = r.plannedTrack;
-    if (planned >= 0 && planned < locationCount && gD.loc.platformLength[planned] < -1) createTrainEx(t);
+    if (isTurnbackSiding(planned)) createTrainEx(t);
     setPlatformPanel(t, r.location);
 }

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr i16 shuntAllowed = 51;
 
 // One request in progress.
 struct Request {
@@ -24,17 +23,17 @@ struct Request {
     bool automatic;
     i16 entryDestination;
     int L;
-    int D = -1;
+    int D = noLocation;
     int n;
     int occupancy = 0;       // zaisenQuery(D) as returned
-    int checkStart = -1;
-    int checkEnd = -1;
+    int checkStart = noCell;
+    int checkEnd = noCell;
     int route = -1;
-    int trainAhead = -1;
+    int trainAhead = noTrain;
     // The path built from the chosen route.
     i16 direction = 0;
-    i16 homeCell = -1;
-    i16 stopCell = -1;
+    i16 homeCell = noCell;
+    i16 stopCell = noCell;
     i16 path[routeCellMax] = {};
     i16 attr[routeCellMax] = {};
     int used = 0;
@@ -72,7 +71,7 @@ int chooseFreeTrack(Request& q) {
     const bool manual = manualRun();
     for (int k = 0; k < candidateSlots; ++k) {
         const int c = gD.candidateTracks[q.L][k];
-        if (c == -1) break;
+        if (c == noLocation) break;
         if (!validLocation(c)) {
             logBadIndex("candidateTracks", c);
             continue;
@@ -92,7 +91,7 @@ int chooseFreeTrack(Request& q) {
         logLine(q, line);
         return c;
     }
-    return -1;
+    return noLocation;
 }
 
 // Refuses a destination whose occupancy does not let the train in.
@@ -185,7 +184,7 @@ bool routeClear(Request& q, int r) {
     bool started = false, ended = false, conflict = false;
     for (int j = 0; j < routeCellMax; ++j) {
         const i16 c = gD.routes.routeCells[r][j];
-        if (c == -1) break;
+        if (c == noCell) break;
         if (!validCell(c)) {
             logBadIndex("routeCells", c);
             return false;
@@ -256,7 +255,7 @@ int buildPath(Request& q) {
     bool appending = q.L >= 20;
     for (int j = 0; j < routeCellMax; ++j) {
         const i16 c = gD.routes.routeCells[q.route][j];
-        if (c == -1) break;
+        if (c == noCell) break;
         if (c == t.tailCell) appending = true;
         if (appending) {
             if (c == t.headCell) headAt = q.used;
@@ -283,7 +282,7 @@ int checkTrainAhead(Request& q) {
     const i16 c = q.path[index];
     if (!validCell(c)) return pathSet;
     const i16 other = gD.zahyo.cellTrain[c];
-    if (other == -1 || other == q.t) return pathSet;
+    if (other == noTrain || other == q.t) return pathSet;
     const int otherNo = validTrain(other) ? TrainDB[other].trainNo : -1;
     char line[160];
     formatText(line, sizeof line, "前に他列車あり　自分：%d(%d)　相手：%d(%d)", q.t, q.train.trainNo, other, otherNo);
@@ -297,7 +296,7 @@ void commitPath(Request& q) {
     t.homeCell = q.homeCell;
     t.stopCell = q.stopCell;
     for (int j = 0; j < routeCellMax; ++j) {
-        t.path[j] = j < q.used ? q.path[j] : -1;
+        t.path[j] = j < q.used ? q.path[j] : noCell;
         t.pathAttr[j] = j < q.used ? q.attr[j] : 0;
     }
     t.pathPos = static_cast<i16>(q.pathPos);
@@ -340,7 +339,7 @@ void countSingleLine(const Request& q) {
 void prepareLinkedService(const Request& q) {
     const TrainRecord& t = q.train;
     const i16 k = t.linkedTrain();
-    if (k == -1) return;
+    if (k == noTrain) return;
     const i16 siding = t.turnbackTrack();
     if (!validTrain(k) || !validLocation(siding)) {
         logBadIndex(validTrain(k) ? "turnbackTrack" : "linkedTrain", validTrain(k) ? siding : k);
@@ -371,7 +370,7 @@ int routeUnderLock(Request& q) {
         return pathUndecided;
     }
 
-    if (t.linkedTrain() != -1 && zaisenQuery(t.turnbackTrack()) != 0) return pathTrackBusy;
+    if (t.linkedTrain() != noTrain && zaisenQuery(t.turnbackTrack()) != 0) return pathTrackBusy;
 
     if (D == anyFreePlatform) {
         const int c = chooseFreeTrack(q);
@@ -413,7 +412,7 @@ int setPath(i16 train) {
         logBadIndex("location", t.location);
         return pathUndecided;
     }
-    Request q{train, t, t.destination == anyFreePlatform, t.destination, t.location, -1, t.effectiveLength};
+    Request q{train, t, t.destination == anyFreePlatform, t.destination, t.location, noLocation, t.effectiveLength};
     int rc;
     {
         NamedMutexLock lock(mutexZahyo);

@@ -26,7 +26,7 @@ struct SavedStops {
 SavedStops saveRemainingStops(const TrainRecord& t) {
     SavedStops s;
     if (t.trViaP < 0) return s;
-    for (int i = t.trViaP; i < savedStopsMax && t.viaTrackArea[i] != -1; ++i) {
+    for (int i = t.trViaP; i < savedStopsMax && t.viaTrackArea[i] != noLocation; ++i) {
         s.track[s.count] = t.viaTrackArea[i];
         s.time[s.count] = t.viaTime[i];
         s.action[s.count] = t.viaActionArea[i];
@@ -57,7 +57,7 @@ int returnMinute(const TrainRecord& t, const SavedStops& saved, int siding, int 
     // following stop's minute.
     for (int j = movedItineraryFirst; j <= movedItineraryLast; ++j) {
         const i16 track = t.viaTrackArea[j];
-        if (track == -1 || t.viaTrackArea[j + 1] == -1) break;
+        if (track == noLocation || t.viaTrackArea[j + 1] == noLocation) break;
         if (isSiding(track) && t.viaTime[j + 1] != 0) minute = t.viaTime[j + 1];
     }
     if (minute < sidingMinute + 2) minute = sidingMinute + 2;
@@ -84,11 +84,11 @@ int addViaPathEx(i16 train, i16 siding) {
         return sidingOrderBadSiding;
     }
     TrainRecord& t = TrainDB[train];
-    if (t.viaTrackArea[fullCheckEntry] != -1) return sidingOrderFull;
-    if (t.shuntPermit() == -1) return sidingOrderNoShunting;
+    if (t.viaTrackArea[fullCheckEntry] != noLocation) return sidingOrderFull;
+    if (t.shuntPermit() == shuntForbidden) return sidingOrderNoShunting;
 
     const SavedStops saved = saveRemainingStops(t);
-    const bool turnback = gD.loc.platformLength[siding] < -1;
+    const bool turnback = isTurnbackSiding(siding);
     const int sidingMinute = arrivedJustNow(t) ? t.actualArrival + 4 : gD.gameClock + 1;
     const int backMinute = returnMinute(t, saved, siding, sidingMinute, turnback);
     const i16 backAction = returnAction(t, saved, siding);
@@ -106,7 +106,7 @@ int addViaPathEx(i16 train, i16 siding) {
         t.viaActionArea[2 + i] = saved.action[i];
     }
     const int end = 2 + saved.count;
-    t.viaTrackArea[end] = -1;
+    t.viaTrackArea[end] = noLocation;
     t.viaTime[end] = 0;
     t.viaActionArea[end] = 0;
 

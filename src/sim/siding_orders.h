@@ -7,7 +7,7 @@
 constexpr int sidingOrderDone = 0;
 constexpr int sidingOrderBadSiding = -1;    // not one of the sidings (or no train)
 constexpr int sidingOrderFull = -2;         // viaTrack[7] already in use
-constexpr int sidingOrderNoShunting = -3;   // shuntPermit -1
+constexpr int sidingOrderNoShunting = -3;   // shuntPermit shuntForbidden
 
 constexpr i16 turnAfterArrival = 10000;     // viaAction / nextAction: turn at the siding
 

@@ -1,94 +1,24 @@
-// Order of one simulation step, the per-tick clearing, and the helpers the
-// passes share.
+// Order of one simulation step and its per-tick clearing.
 #include "sim/step.h"
 
-#include <cstdarg>
-
-#include "data/log.h"
-#include "tables/settings_record.h"
 #include "platform/sys/clock.h"
-#include "platform/sys/text.h"
 #include "sim/cells.h"
-#include "tables/global_data.h"
 #include "sim/step_passes.h"
-#include "sim/track_rules.h"
+#include "sim/step_shared.h"
 #include "sim/zaisen.h"
+#include "tables/global_data.h"
 
 int closedPlatformCount = 0;
 int arrivalTickStamp[30];
 
 namespace step {
 
-i16 reprocessMark[trainTableSlots];
-
-namespace {
-// One log line per step for a full standing list is enough.
-bool standingFullLogged = false;
-}  // namespace
-
-int usedSlots() {
-    const int n = gD.trainCount;
-    if (n <= 0) return 0;
-    return n > trainCountMax ? trainCountMax : n;
-}
-
-void appendStanding(i16 t) {
-    if (gD.standingCount < 0 || gD.standingCount > standingMax) gD.standingCount = 0;
-    if (gD.standingCount >= standingMax) {
-        if (!standingFullLogged) {
-            char line[128];
-            formatText(line, sizeof line, "■■■ 待機リストが満杯のため列車 %d を追加できません ■■■", t);
-            logAlways(line);
-        }
-        standingFullLogged = true;
-        return;
-    }
-    gD.standingList[gD.standingCount++] = t;
-}
-
-i16 pathAt(const TrainRecord& r, int i) {
-    if (i < 0 || i >= pathSlots) return -1;
-    return r.path[i];
-}
-
-i16 cellTrainAt(int cell) {
-    if (cell == -1) return -1;
-    if (!validCell(cell)) {
-        logBadIndex("cell", cell);
-        return -1;
-    }
-    return gD.zahyo.cellTrain[cell];
-}
-
-bool debugOn() { return gC.logLevel == 2; }
-
-void debugLine(i16 t, const char* text) {
-    if (debugOn()) logTrainLine(t, text);
-}
-
-void debugLinef(i16 t, const char* format, ...) {
-    if (!debugOn()) return;
-    char line[256];
-    va_list args;
-    va_start(args, format);
-    formatTextV(line, sizeof line, format, args);
-    va_end(args);
-    logTrainLine(t, line);
-}
-
-// Platforms are 1..platformCount, and never beyond the 11 that boards and statistics have.
-bool isPlatform(int location) { return location >= 1 && location <= platformCount && location <= 11; }
-
-int boardOf(int location) { return location == 11 ? 0 : location; }
-
 void clearTick() {
     for (int i = 0; i < trainTableSlots; ++i) {
         gD.trainHandled[i] = 0;
         reprocessMark[i] = 0;
     }
-    for (i16& s : gD.standingList) s = 0;
-    gD.standingCount = 0;
-    standingFullLogged = false;
+    clearStandingList();
     for (int i = 0; i < carDrawMax; ++i) {
         gD.carDrawList.x[i] = 0;
         gD.carDrawList.y[i] = 0;
@@ -100,7 +30,7 @@ void clearTick() {
         z.cellState[c] = z.cellState[c] > timedMarkBase ? static_cast<i16>(z.cellState[c] - 1) : i16{0};
         z.cellAttr[c] = 0;
         z.cellTrainNo[c] = 0;
-        z.cellTrain[c] = -1;
+        z.cellTrain[c] = noTrain;
     }
 }
 

@@ -15,6 +15,7 @@
 #include "sim/route_setting.h"
 #include "sim/step.h"
 #include "sim/step_passes.h"
+#include "sim/step_shared.h"
 #include "sim/track_rules.h"
 #include "sim/zaisen.h"
 
@@ -236,7 +237,7 @@ i16 standingAt(int k) {
     const i16 t = gD.standingList[k];
     if (!validTrain(t)) {
         logBadIndex("standingList", t);
-        return -1;
+        return noTrain;
     }
     return t;
 }

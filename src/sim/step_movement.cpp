@@ -14,6 +14,7 @@
 #include "sim/route_setting.h"
 #include "sim/step.h"
 #include "sim/step_passes.h"
+#include "sim/step_shared.h"
 #include "sim/track_rules.h"
 #include "sim/train_table.h"
 #include "sim/zaisen.h"
@@ -21,8 +22,6 @@
 namespace step {
 
 namespace {
-
-constexpr i16 everyPlace = 99;
 
 // Trains held at the last cell of their path, so that the hold is logged once.
 bool heldAtPathEnd[trainTableSlots];
@@ -34,7 +33,7 @@ void stepCell(i16 t) {
         --r.waitTicks;
         return;
     }
-    if (r.pathPos < 0 || r.pathPos >= pathSlots - 1 || r.path[r.pathPos + 1] == -1) {
+    if (r.pathPos < 0 || r.pathPos >= pathSlots - 1 || r.path[r.pathPos + 1] == noCell) {
         if (!heldAtPathEnd[t]) {
             char line[128];
             formatText(line, sizeof line, "■■■ 列車 %d(%d) 経路終端で停止　pathPos=%d ■■■", t,
@@ -67,18 +66,18 @@ int endCode(i16 t) {
     const TrainRecord& r = TrainDB[t];
     int code = 0;
     if (pathAt(r, r.pathPos) == r.stopCell) code = 2;
-    if (pathAt(r, r.pathPos + 1) == -1) code = 3;
+    if (pathAt(r, r.pathPos + 1) == noCell) code = 3;
     const i16 ahead = cellTrainAt(pathAt(r, r.pathPos + 2));
-    if (ahead != t && ahead != -1 && r.progress == 2) code = 4;
+    if (ahead != t && ahead != noTrain && r.progress == 2) code = 4;
     return code;
 }
 
 int endCodeSecond(i16 t) {
     const TrainRecord& r = TrainDB[t];
     if (pathAt(r, r.pathPos) == r.stopCell) return 2;
-    if (pathAt(r, r.pathPos + 1) == -1) return 3;
+    if (pathAt(r, r.pathPos + 1) == noCell) return 3;
     const i16 ahead = cellTrainAt(pathAt(r, r.pathPos + 2));
-    if (ahead != t && ahead != -1 && r.progress == 2) return 4;
+    if (ahead != t && ahead != noTrain && r.progress == 2) return 4;
     return 0;
 }
 
@@ -87,10 +86,10 @@ void advanceRelease(i16 t) {
     if (r.destination < 22 || r.destination > 29) return;
     if (pathAt(r, r.pathPos + 20) != r.stopCell) return;
     debugLine(t, "先行解放点到達");
-    zaisenRemove(everyPlace, t);
-    removeApproach(t, everyPlace);
-    removePlatformPanel(t, everyPlace);
-    removeDepartureBoard(t, everyPlace);
+    zaisenRemove(everyLocation, t);
+    removeApproach(t, everyLocation);
+    removePlatformPanel(t, everyLocation);
+    removeDepartureBoard(t, everyLocation);
 }
 
 // The train's head stands on its home signal: it waits for its route.
@@ -100,7 +99,7 @@ void stopAtHomeSignal(i16 t) {
     r.state = stateAtHomeSignal;
     r.waitTicks = 0;
     const i16 s = r.turnbackTrack();
-    if (r.location > 20 && validLocation(s) && gD.loc.platformLength[s] < -1) {
+    if (r.location > 20 && isTurnbackSiding(s)) {
         const int rr = zaisenRemove(s, t);
         removePlatformPanel(t, s);
         debugLinef(t, "● 特別処理 ● 在線削除 %d　自分：%d  rc：%d", s, t, rr);
@@ -117,7 +116,7 @@ void stopAtHomeSignal(i16 t) {
 // The train met early the partner it is to be coupled with: skip to that stop.
 void partnerMetEarly(i16 t, i16 p) {
     TrainRecord& r = TrainDB[t];
-    if (nextStop(r) == -1 || r.trViaP < 0) return;
+    if (nextStop(r) == noLocation || r.trViaP < 0) return;
     for (int i = r.trViaP; i < TrainRecord::viaTrackCount; ++i) {
         if (r.viaTrackArea[i] <= partnerBase) continue;
         const int d = r.viaTrackArea[i] - partnerBase;
@@ -142,7 +141,7 @@ void arrive(i16 t, bool metFlag, i16 met) {
         char line[256];
         formatText(line, sizeof line, "＊＊＊＊＊ %d 固定目的番線(%d)に到着。固定先フラグをクリア。", t, r.fixedTrack);
         if (debugOn()) logTimedDebug(line);
-        r.fixedTrack = -1;
+        r.fixedTrack = noLocation;
         r.fixedKind = 0;
     }
     zaisenRemove(r.location, t);
@@ -191,13 +190,13 @@ bool moveTrain(i16 t) {
         return false;
     }
     const bool plannedOk = r.plannedTrack <= 20 || r.plannedTrack == anyFreePlatform || r.plannedTrack == notYetGiven;
-    if (!reprocess && r.homeCell != -1 && plannedOk && pathAt(r, r.pathPos) == r.homeCell) {
+    if (!reprocess && r.homeCell != noCell && plannedOk && pathAt(r, r.pathPos) == r.homeCell) {
         stopAtHomeSignal(t);
         return false;
     }
     code = reprocess ? 1 : endCodeSecond(t);
     const bool metFlag = code == 4;
-    i16 met = -1;
+    i16 met = noTrain;
     if (metFlag) {
         met = cellTrainAt(r.headCell + 2 * r.direction);
         partnerMetEarly(t, met);

@@ -10,6 +10,7 @@
 #include "tables/global_data.h"
 #include "sim/route_setting.h"
 #include "sim/step_passes.h"
+#include "sim/step_shared.h"
 #include "sim/track_rules.h"
 #include "sim/next_action_branches.h"
 #include "sim/train_creation.h"
@@ -42,7 +43,7 @@ void continueItinerary(i16 t, bool reprocess) {
     }
     r.plannedTrack = r.destination = r.viaTrackArea[p];
     const bool platformTarget = r.destination >= 0 && r.destination <= platformCount;
-    const i16 following = p + 1 < TrainRecord::viaTrackCount ? r.viaTrackArea[p + 1] : i16{-1};
+    const i16 following = p + 1 < TrainRecord::viaTrackCount ? r.viaTrackArea[p + 1] : noLocation;
     if (automatic2Run() && platformTarget && following >= 0 && !destinationFixed(r))
         r.destination = r.plannedTrack = anyFreePlatform;
     if (manualRun() && platformTarget && !destinationFixed(r)) r.destination = r.plannedTrack = notYetGiven;
@@ -90,7 +91,7 @@ void takeDepartureIdentity(TrainRecord& r) {
 
 void finalStop(i16 t, bool reprocess) {
     TrainRecord& r = TrainDB[t];
-    if (r.viaTrackArea[0] != -1) playArrivalChime(t);
+    if (r.viaTrackArea[0] != noLocation) playArrivalChime(t);
     r.nextTime = r.schedDeparture;
     const ServiceIdentity& a = r.arrivalService;
     const ServiceIdentity& d = r.departureService;

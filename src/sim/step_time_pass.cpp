@@ -16,6 +16,7 @@
 #include "sim/route_setting.h"
 #include "sim/step.h"
 #include "sim/step_passes.h"
+#include "sim/step_shared.h"
 #include "sim/track_rules.h"
 #include "sim/train_creation.h"
 #include "sim/zaisen.h"
@@ -37,7 +38,7 @@ bool cancelledClass(int level, i32 extraClass) {
 
 bool hasTurnbackReservation(const TrainRecord& r) {
     const i16 s = r.turnbackTrack();
-    return validLocation(s) && gD.loc.platformLength[s] < -1;
+    return isTurnbackSiding(s);
 }
 
 // Whether the subTick mod 6 gate lets train r act in this tick.
@@ -62,26 +63,26 @@ void departureNotice(TrainRecord& r) {
 // Shunting permission of a newly appeared train with a short, simple plan.
 void grantShuntPermit(TrainRecord& r) {
     const auto plainAction = [](int a) { return a == 0 || a == 10000 || a == 3 || a == 10003; };
-    if (r.viaTrackArea[0] == -1) {
-        if (plainAction(r.nextAction) && r.carCount <= 10) r.shuntPermit() = 51;
+    if (r.viaTrackArea[0] == noLocation) {
+        if (plainAction(r.nextAction) && r.carCount <= 10) r.shuntPermit() = shuntAllowed;
         return;
     }
-    if (r.viaTrackArea[9] != -1 || r.carCount > 10) return;
+    if (r.viaTrackArea[9] != noLocation || r.carCount > 10) return;
     int d = plainAction(r.nextAction) ? 0 : 1;
-    for (int i = 0; i < 10 && r.viaTrackArea[i] != -1; ++i) {
+    for (int i = 0; i < 10 && r.viaTrackArea[i] != noLocation; ++i) {
         if (r.viaTrackArea[i] > partnerBase) d = 1;
         if (r.viaActionArea[i] != 0 && r.viaActionArea[i] != 10000) ++d;
     }
-    if (d == 0) r.shuntPermit() = 51;
+    if (d == 0) r.shuntPermit() = shuntAllowed;
 }
 
 // Manual runs: the itinerary moves to entries 10.. so the player decides.
 void holdItineraryForPlayer(TrainRecord& r) {
-    for (int i = 0; i < 10 && r.viaTrackArea[i] != -1; ++i) {
+    for (int i = 0; i < 10 && r.viaTrackArea[i] != noLocation; ++i) {
         r.viaTrackArea[i + 10] = r.viaTrackArea[i];
         r.viaTime[i + 10] = r.viaTime[i];
         r.viaActionArea[i + 10] = r.viaActionArea[i];
-        r.viaTrackArea[i] = -1;
+        r.viaTrackArea[i] = noLocation;
         r.viaTime[i] = 0;
         r.viaActionArea[i] = 0;
     }
@@ -97,7 +98,7 @@ void appear(i16 t) {
             if (TrainDB[i].extraClass >= 10000 && TrainDB[i].state == stateScheduled) deleteTrain(static_cast<i16>(i));
     }
     grantShuntPermit(r);
-    if (r.shuntPermit() == 51 && manualRun()) holdItineraryForPlayer(r);
+    if (r.shuntPermit() == shuntAllowed && manualRun()) holdItineraryForPlayer(r);
     playSoundPanned(soundSlotEnter, t);
     debugLine(t, "createPath終了");
 }
@@ -107,7 +108,7 @@ void firstMove(i16 t) {
     if (gD.subTick < 10) return;
     if (r.schedArrival - 3 == gD.gameClock && gD.subTick < 4 * extraTicksPerMinute + 10) return;
     gD.trainHandled[t] = 1;
-    if (r.homeCell == -1) {
+    if (r.homeCell == noCell) {
         r.state = stateAwaitingShunt;
         r.waitTicks = 0;
         debugLine(t, "初動時刻到達（入換）");
@@ -220,13 +221,13 @@ void leavePlatformsOpen(TrainRecord& r, i16 code) {
 // signal. Returns the index of the head cell in the path, or -1.
 int copyEntryRoute(TrainRecord& r, int route) {
     for (int j = 0; j < step::pathSlots; ++j) {
-        r.path[j] = -1;
+        r.path[j] = noCell;
         r.pathAttr[j] = 0;
     }
     int head = -1;
     for (int j = 0; j < routeCellMax; ++j) {
         const i16 cell = gD.routes.routeCells[route][j];
-        if (cell == -1) break;
+        if (cell == noCell) break;
         r.path[j] = cell;
         r.pathAttr[j] = gD.routes.routeAttr[route][j];
         if (cell == r.headCell) head = j;
@@ -273,7 +274,7 @@ int createPath(i16 t) {
     const int route = routeFrom(r.entryLocation);
     const i16 entryHead = gD.loc.entryHeadCell[r.entryLocation];
     bool headOnRoute = false;
-    for (int j = 0; route >= 0 && j < routeCellMax && gD.routes.routeCells[route][j] != -1; ++j)
+    for (int j = 0; route >= 0 && j < routeCellMax && gD.routes.routeCells[route][j] != noCell; ++j)
         headOnRoute = headOnRoute || gD.routes.routeCells[route][j] == entryHead;
     if (route < 0 || !headOnRoute) {
         char line[128];
@@ -293,7 +294,7 @@ int createPath(i16 t) {
     r.pS = r.pE = r.progress = 0;
     r.waitTicks = 0;
     r.partnerTrain = r.fixedKind = 0;
-    r.fixedTrack = -1;
+    r.fixedTrack = noLocation;
     const int delay = gD.gameClock + 4 - r.schedArrival;
     r.carriedDelay = static_cast<i16>(delay < 0 ? 0 : delay);
     if (automatic2Run()) leavePlatformsOpen(r, anyFreePlatform);

@@ -28,16 +28,16 @@ i16 nextStop(const TrainRecord& train) {
     if (p >= 0 && p < TrainRecord::viaTrackCount) return train.viaTrackArea[p];
     // Every stop used up leaves trViaP at the end of the list; anything else is bad data.
     if (p != TrainRecord::viaTrackCount) logBadIndex("trViaP", p);
-    return -1;
+    return noLocation;
 }
 
-bool hasFurtherStop(const TrainRecord& train) { return nextStop(train) != -1; }
+bool hasFurtherStop(const TrainRecord& train) { return nextStop(train) != noLocation; }
 
 bool inCandidateList(int from, int track) {
     if (!validLocation(from)) return false;
     for (int k = 0; k < candidateSlots; ++k) {
         const i16 c = gD.candidateTracks[from][k];
-        if (c == -1) return false;
+        if (c == noLocation) return false;
         if (c == track) return true;
     }
     return false;
@@ -57,7 +57,7 @@ bool listedAmongFirst13(int track, int target) {
 
 bool nextTargetReachable(const TrainRecord& train, int track) {
     i16 target = nextStop(train);
-    if (target == -1 || target >= locationCount) target = train.exitLine < locationCount ? train.exitLine : -1;
+    if (target == noLocation || target >= locationCount) target = train.exitLine < locationCount ? train.exitLine : noLocation;
     if (target >= 0 && target < locationCount && !listedAmongFirst13(track, target)) return false;
     const i16 split = train.splitTrack[0];
     if (split >= 0 && split < locationCount && !listedAmongFirst13(track, split)) return false;

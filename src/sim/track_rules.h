@@ -24,12 +24,13 @@ bool prefixIs(const ServiceIdentity& service, const char* text);
 // The service name field is empty.
 bool serviceNameEmpty(const ServiceIdentity& service);
 
-// viaTrack[trViaP], or -1 when trViaP lies past the itinerary.
+// viaTrack[trViaP], or noLocation when trViaP lies past the itinerary.
 i16 nextStop(const TrainRecord& train);
 bool hasFurtherStop(const TrainRecord& train);
 
-// `track` is in candidateTracks[from][0..13], a -1 ending the list.
+// `track` is in candidateTracks[from][0..13], a noLocation ending the list.
 bool inCandidateList(int from, int track);
 // The train's next target (and the first split-off stop) can be reached from
-// `track`: each is among the track's first 13 candidates, -1 entries skipped.
+// `track`: each is among the track's first 13 candidates, noLocation entries
+// skipped.
 bool nextTargetReachable(const TrainRecord& train, int track);

@@ -42,7 +42,7 @@ using namespace creation;
 
 i16 allocateTrainSlot() {
     const int count = gD.trainCount < 0 ? 0 : gD.trainCount;
-    int slot = -1;
+    int slot = noTrain;
     if (count < trainCountFillLimit) {
         slot = count;
     } else {
@@ -55,7 +55,7 @@ i16 allocateTrainSlot() {
             }
         }
     }
-    if (slot < 0) return -1;
+    if (slot < 0) return noTrain;
     TrainDB[slot] = TrainDB[trainTemplateSlot];
     return static_cast<i16>(slot);
 }
@@ -92,7 +92,7 @@ i16 deadheadNumber(i16 v, i16 d, i16 m) {
 }
 
 i16 findPartnerTrain(i16 train) {
-    if (!isTrainIndex(train)) return -1;
+    if (!isTrainIndex(train)) return noTrain;
     const u16 wanted = static_cast<u16>(TrainDB[train].plannedTrack - 10000);
     const int last = platformCount < locationCount ? platformCount : locationCount - 1;
     for (int l = 0; l <= last; ++l) {
@@ -104,5 +104,5 @@ i16 findPartnerTrain(i16 train) {
             if (TrainDB[p].state == stateStabled && TrainDB[p].trainNo == wanted) return static_cast<i16>(p);
         }
     }
-    return -1;
+    return noTrain;
 }

@@ -16,7 +16,7 @@ constexpr int trainMaxCars = 15;                          // longest train coupl
 // Below trainCountFillLimit the slot is trainCount; beyond it the first free
 // slot among 11..199 (a reuse). The template is copied into the slot, and
 // trainCount is raised by commitTrainSlot once the record is filled. Returns
-// the slot, or -1 when the table is full (nothing changes).
+// the slot, or noTrain when the table is full (nothing changes).
 i16 allocateTrainSlot();
 // Raises trainCount past a slot that allocateTrainSlot appended (a reused
 // slot lies below the high-water mark and leaves it alone). Holds mutexTrainDB.
@@ -27,7 +27,7 @@ void commitTrainSlot(i16 slot);
 i16 deadheadNumber(i16 v, i16 d, i16 m);
 
 // The first stabled train (state 6) registered at a platform 0..platformCount
-// whose trainNo equals the train's plannedTrack - 10000; -1 none.
+// whose trainNo equals the train's plannedTrack - 10000; noTrain when none.
 i16 findPartnerTrain(i16 train);
 
 // The giver's first n real cars join the partner standing ahead of it; the

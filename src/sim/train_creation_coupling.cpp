@@ -24,7 +24,7 @@ int pathIndexOf(const TrainRecord& t, i16 cell) {
 // with cells of `source` starting at `i` and stepping by `step`, stopping at
 // the first entry that already holds a cell.
 void extendPath(i16* path, int from, int downTo, const TrainRecord& source, int i, int step) {
-    for (int k = from; k > downTo && path[k] == -1; --k, i += step) {
+    for (int k = from; k > downTo && path[k] == noCell; --k, i += step) {
         if (!isPathIndex(i)) break;
         path[k] = source.path[i];
     }
@@ -91,11 +91,11 @@ int coupleOnto(i16 giver, i16 n, i16 partner) {
         // The partner's head moves forward over the giver's cells; where its
         // path ends, it continues over the giver's path read backwards.
         newPos = p.pathPos + 2 * m;
-        if (isPathIndex(newPos) && newPath[newPos] == -1) {
+        if (isPathIndex(newPos) && newPath[newPos] == noCell) {
             const int gi = pathIndexOf(g, g.headCell);
             if (gi >= 0) extendPath(newPath, newPos, p.pathPos, g, gi - 2 * m + 2, 1);
         }
-        if (isPathIndex(newPos) && newPath[newPos] == -1) newPos = -1;
+        if (isPathIndex(newPos) && newPath[newPos] == noCell) newPos = -1;
     }
     if (!isPathIndex(newPos) || (stay > 0 && !isPathIndex(g.pathPos - 2 * m))) {
         logTrain(giver, "連結不可（パス範囲外）　自分：%d(%d)　相手：%d(%d)", giver, static_cast<int>(g.trainNo), partner,
@@ -160,7 +160,7 @@ int absorbStabledTrain(i16 train, i16 stabled) {
     t.frontCorrection = 0;
     t.headCell = newHead;
     t.pathPos = static_cast<i16>(newPos);
-    if (t.path[newPos] == -1) {
+    if (t.path[newPos] == noCell) {
         // The path continues over the stabled train's cells.
         const int i = pathIndexOf(s, newHead);
         if (i >= 0) extendPath(t.path, newPos, oldPos, s, i, sameFacing ? -1 : 1);

@@ -7,6 +7,7 @@
 #include "tables/global_data.h"
 #include "sim/train_creation.h"
 #include "sim/train_creation_internal.h"
+#include "sim/track_rules.h"
 #include "sim/train_table.h"
 #include "sim/zaisen.h"
 
@@ -48,17 +49,17 @@ void copySplitItinerary(TrainRecord& n, i16 nIndex, TrainRecord& t, i16 tIndex) 
         n.viaActionArea[out] = action;
         ++out;
     };
-    for (int i = 1; i < splitSlots && t.splitTrack[i] != -1; ++i) take(t.splitTrack[i], t.splitTime[i], t.splitAction[i]);
+    for (int i = 1; i < splitSlots && t.splitTrack[i] != noLocation; ++i) take(t.splitTrack[i], t.splitTime[i], t.splitAction[i]);
     if (t.splitTrack[splitSlots - 1] > 0 && t.viaTrackArea[8] > 0)
-        for (int i = 8; i <= 19 && t.viaTrackArea[i] != -1; ++i) take(t.viaTrackArea[i], t.viaTime[i], t.viaActionArea[i]);
+        for (int i = 8; i <= 19 && t.viaTrackArea[i] != noLocation; ++i) take(t.viaTrackArea[i], t.viaTime[i], t.viaActionArea[i]);
 }
 
-// shuntPermit 51 for a short train with a simple plan.
+// shuntAllowed for a short train with a simple plan.
 bool mayShunt(const TrainRecord& n) {
     if (n.carCount > 10 || !isSimpleAction(n.nextAction)) return false;
-    if (n.viaTrackArea[0] == -1) return true;
-    if (n.viaTrackArea[9] != -1) return false;
-    for (int i = 0; i < 10 && n.viaTrackArea[i] != -1; ++i)
+    if (n.viaTrackArea[0] == noLocation) return true;
+    if (n.viaTrackArea[9] != noLocation) return false;
+    for (int i = 0; i < 10 && n.viaTrackArea[i] != noLocation; ++i)
         if (n.viaActionArea[i] != 0 && n.viaActionArea[i] != 10000) return false;
     return true;
 }
@@ -68,7 +69,7 @@ void fillSplitRecord(i16 ni, i16 ti, const unsigned char* leaving, int count, i1
     TrainRecord& t = TrainDB[ti];
     n.schedDeparture = 0;
     n.location = t.location;
-    n.destination = t.splitTrack[0] != -1 ? t.splitTrack[0] : t.exitLine;
+    n.destination = t.splitTrack[0] != noLocation ? t.splitTrack[0] : t.exitLine;
     n.plannedTrack = n.destination;
     n.nextAction = t.splitAction[0];
     n.nextTime = t.splitTime[0];
@@ -89,11 +90,11 @@ void fillSplitRecord(i16 ni, i16 ti, const unsigned char* leaving, int count, i1
         }
     } else {
         int last = splitSlots - 1;
-        while (last >= 0 && t.splitTrack[last] == -1) --last;
+        while (last >= 0 && t.splitTrack[last] == noLocation) --last;
         if (last >= 0) {
             if (t.splitTrack[last] >= 21 && t.splitTrack[last] <= 29) {
                 n.exitLine = t.splitTrack[last];
-                t.splitTrack[last] = -1;
+                t.splitTrack[last] = noLocation;
             }
             n.schedDeparture = t.splitTime[last];
         }
@@ -105,7 +106,7 @@ void fillSplitRecord(i16 ni, i16 ti, const unsigned char* leaving, int count, i1
     n.tailCell = tail;
     n.direction = t.direction;
     n.entryLocation = 99;
-    n.fixedTrack = -1;
+    n.fixedTrack = noLocation;
     n.partnerTrain = 0;
     n.fixedKind = 0;
 
@@ -127,13 +128,11 @@ void fillSplitRecord(i16 ni, i16 ti, const unsigned char* leaving, int count, i1
 
     std::memcpy(n.path, t.path, sizeof n.path);
     std::memset(n.pathAttr, 0, sizeof n.pathAttr);
-    if (n.headCell != -1)
+    if (n.headCell != noCell)
         for (int i = 0; i < pathSlots; ++i)
             if (n.path[i] == n.headCell) n.pathPos = static_cast<i16>(i);
-    if (mayShunt(n)) n.shuntPermit() = 51;
+    if (mayShunt(n)) n.shuntPermit() = shuntAllowed;
 }
-
-bool isLocation(int l) { return l >= 0 && l < locationCount; }
 
 }  // namespace
 
@@ -193,12 +192,12 @@ int createTrain(i16 train, i16 code, i16 stableFlag, i16 reverseFlag) {
                 head = t.headCell;
                 t.pathPos = static_cast<i16>(t.pathPos - 2 * leave);
                 updateEndCells(t);
-                tail = isPathIndex(t.pathPos + 2) ? t.path[t.pathPos + 2] : -1;
+                tail = isPathIndex(t.pathPos + 2) ? t.path[t.pathPos + 2] : noCell;
             } else {
                 tail = t.tailCell;
                 updateEndCells(t);
                 const int behind = t.pathPos - 2 * t.effectiveLength;
-                head = isPathIndex(behind) ? t.path[behind] : -1;
+                head = isPathIndex(behind) ? t.path[behind] : noCell;
             }
         } else {
             head = t.headCell;
@@ -208,7 +207,7 @@ int createTrain(i16 train, i16 code, i16 stableFlag, i16 reverseFlag) {
         }
         fillSplitRecord(ni, train, leaving, leave, head, tail);
         for (int i = 0; i < splitSlots; ++i) {
-            t.splitTrack[i] = -1;
+            t.splitTrack[i] = noLocation;
             t.splitTime[i] = 0;
             t.splitAction[i] = 0;
         }
@@ -219,11 +218,11 @@ int createTrain(i16 train, i16 code, i16 stableFlag, i16 reverseFlag) {
     }
 
     TrainRecord& n = TrainDB[ni];
-    if (isLocation(n.plannedTrack) && gD.loc.platformLength[n.plannedTrack] < -1) {
+    if (isTurnbackSiding(n.plannedTrack)) {
         createTrainEx(ni);
         setPlatformPanel(ni, n.location);
     }
-    if (isLocation(n.plannedTrack)) {
+    if (validLocation(n.plannedTrack)) {
         const i16 sd = gD.loc.standDirection[n.plannedTrack];
         if (sd != 0 && sd != n.direction) {
             reverseTrain(ni);

@@ -13,8 +13,6 @@ using namespace creation;
 
 namespace {
 
-bool isLocation(int l) { return l >= 0 && l < locationCount; }
-
 // Text of destinationNames row `row` (empty for a row outside the table),
 // copied terminated into a 44-byte field.
 void copyDestinationName(char* field, std::size_t size, int row) {
@@ -58,7 +56,7 @@ void fillContinuingService(TrainRecord& n, const TrainRecord& t, int P, i16 sd) 
     copyText(a.prefix, sizeof a.prefix, "回");
 
     int out = 0;
-    for (int i = at + 1; i < TrainRecord::viaTrackCount && t.viaTrackArea[i] != -1; ++i, ++out) {
+    for (int i = at + 1; i < TrainRecord::viaTrackCount && t.viaTrackArea[i] != noLocation; ++i, ++out) {
         n.viaTrackArea[out] = t.viaTrackArea[i];
         n.viaTime[out] = t.viaTime[i];
         n.viaActionArea[out] = t.viaActionArea[i];
@@ -80,7 +78,7 @@ void fillContinuingService(TrainRecord& n, const TrainRecord& t, int P, i16 sd) 
     n.pathPos = n.pS = n.pE = n.progress = n.carriedDelay = 0;
     n.state = stateScheduled;
     n.waitTicks = 0;
-    for (i16& c : n.path) c = -1;
+    for (i16& c : n.path) c = noCell;
     std::memset(n.pathAttr, 0, sizeof n.pathAttr);
     n.turnbackTrack() = static_cast<i16>(P);
 }
@@ -106,8 +104,8 @@ void makeDeadhead(TrainRecord& t, i16 ni, int P, i16 sd) {
     t.state = stateAtPlatform;
     t.departureService.serviceName[0] = '\0';
     t.departureService.serviceSeq = 0;
-    for (int i = 0; i < TrainRecord::viaTrackCount; ++i) t.viaTrackArea[i] = -1;
-    t.shuntPermit() = -1;
+    for (int i = 0; i < TrainRecord::viaTrackCount; ++i) t.viaTrackArea[i] = noLocation;
+    t.shuntPermit() = shuntForbidden;
 }
 
 }  // namespace
@@ -116,11 +114,11 @@ int createTrainEx(i16 train) {
     if (!isTrainIndex(train)) return -1;
     TrainRecord& t = TrainDB[train];
     const int P = t.plannedTrack;
-    if (!isLocation(P) || gD.loc.platformLength[P] >= -1) {
+    if (!isTurnbackSiding(P)) {
         logTrain(train, "● createTrainEx: 行先異常");
         return -1;
     }
-    if (t.trViaP < 0 || t.trViaP >= TrainRecord::viaTrackCount || t.viaTrackArea[t.trViaP] == -1) {
+    if (t.trViaP < 0 || t.trViaP >= TrainRecord::viaTrackCount || t.viaTrackArea[t.trViaP] == noLocation) {
         logTrain(train, "● createTrainEx: 経由異常");
         return -2;
     }

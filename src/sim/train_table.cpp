@@ -36,7 +36,7 @@ bool isPending(const TrainRecord& t, bool class9State13Pending) {
     return !isOneOf(t.state, {stateStabled, stateAwaitingPartner, stateAwaitingShunt});
 }
 
-i16 pathCell(const TrainRecord& t, int index) { return index >= 0 && index < pathSlots ? t.path[index] : -1; }
+i16 pathCell(const TrainRecord& t, int index) { return index >= 0 && index < pathSlots ? t.path[index] : noCell; }
 
 bool isRealCar(unsigned char c) { return c >= 1 && c <= 199; }
 
@@ -46,8 +46,8 @@ void resetTrainTable() {
     TrainRecord blank;
     std::memset(&blank, 0, sizeof blank);
     for (i16& v : blank.viaTrackArea) v = -1;  // viaTrack, shuntPermit and linkedTrain
-    for (i16& v : blank.path) v = -1;
-    for (i16& v : blank.splitTrack) v = -1;
+    for (i16& v : blank.path) v = noCell;
+    for (i16& v : blank.splitTrack) v = noLocation;
     blank.parentNumber = -1;
     for (TrainRecord& t : TrainDB) t = blank;
     for (i16& h : gD.trainHandled) h = -1;
@@ -152,9 +152,9 @@ void reverseTrain(int train) {
     i16 cells[pathSlots];
     int used = 0;
     for (int j = pathSlots - 1; j >= 0; --j)
-        if (t.path[j] != -1) cells[used++] = t.path[j];
+        if (t.path[j] != noCell) cells[used++] = t.path[j];
     for (int j = 0; j < pathSlots; ++j) {
-        t.path[j] = j < used ? cells[j] : -1;
+        t.path[j] = j < used ? cells[j] : noCell;
         if (j < used && cells[j] == t.headCell) t.pathPos = static_cast<i16>(j);
         t.pathAttr[j] = 0;
     }

@@ -26,5 +26,5 @@ int compactCars(int train);
 void reverseTrain(int train);
 
 // Recomputes headCell and tailCell from path, pathPos, carCount and
-// frontCorrection; a position outside path gives -1.
+// frontCorrection; a position outside path gives noCell.
 void updateEndCells(TrainRecord& t);

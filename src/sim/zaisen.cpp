@@ -23,7 +23,7 @@ void removeFromEntry(int l, i16 t) {
     int kept = 0;
     for (int i = 0; i < used; ++i)
         if (e.pairs[i].train != t) e.pairs[kept++] = e.pairs[i];
-    for (int i = kept; i < pairSlots; ++i) e.pairs[i] = ZaisenPair{-1, 0};
+    for (int i = kept; i < pairSlots; ++i) e.pairs[i] = ZaisenPair{noTrain, 0};
     e.count = static_cast<i16>(kept);
     if (kept == 0) gD.pullOutCars[l] = 0;
 }
@@ -31,7 +31,7 @@ void removeFromEntry(int l, i16 t) {
 }  // namespace
 
 int zaisenRemove(i16 location, i16 t) {
-    const bool every = location == zaisenEveryLocation;
+    const bool every = location == everyLocation;
     if (!every && (location < 0 || location >= locationCount)) return -1;
     {
         NamedMutexLock lock(mutexZaisen);
@@ -206,7 +206,7 @@ int zaisenQuery(i16 location) {
 }
 
 i16 zaisenStandingTrain(i16 location) {
-    if (!validLocation(location)) return -1;
+    if (!validLocation(location)) return noTrain;
     NamedMutexLock lock(mutexZaisen);
     const ZaisenEntry& e = gD.zaisen[location];
     const int used = usedPairs(location);
@@ -215,7 +215,7 @@ i16 zaisenStandingTrain(i16 location) {
         const i16 state = pairTrainState(e.pairs[i].train);
         if (state == stateAwaitingChoice || state == stateStabled || state == stateAtPlatform) return e.pairs[i].train;
     }
-    return -1;
+    return noTrain;
 }
 
 int countOverdueTrains() {
@@ -241,7 +241,7 @@ int zaisenSweep() {
         dropPairsOfNoTrain(l);
         ZaisenEntry& e = gD.zaisen[l];
         const int used = usedPairs(l);
-        if (gD.loc.platformLength[l] < -1) continue;  // turnback sidings keep their pairs
+        if (isTurnbackSiding(l)) continue;  // turnback sidings keep their pairs
         for (int i = 0; i < used; ++i) {
             ZaisenPair& p = e.pairs[i];
             const i16 state = TrainDB[p.train].state;

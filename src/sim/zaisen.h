@@ -1,11 +1,9 @@
 // The occupancy table: per location, the trains that stand there, are
 // leaving or are expected. Every operation holds the Zaisen lock.
 #pragma once
-#include "tables/train_record.h"
+#include "tables/global_data.h"
 
-constexpr i16 zaisenEveryLocation = 99;
-
-// Removes train t from the entry of location 0..29 (99: every location),
+// Removes train t from the entry of location 0..29 (everyLocation: all of them),
 // keeping the other trains in order, then takes t off the platform panels.
 // 0 done; -1 any other location value.
 int zaisenRemove(i16 location, i16 t);
@@ -26,7 +24,7 @@ int zaisenRegister(i16 location, i16 t, i16 status);
 // reservations, 101..109 track 12 or 13 with one train (100 + free places of 9).
 int zaisenQuery(i16 location);
 
-// The first train registered present whose state is 5, 6 or 11, else -1.
+// The first train registered present whose state is 5, 6 or 11, else noTrain.
 i16 zaisenStandingTrain(i16 location);
 
 // Minus the number of trains standing at platforms past their departure

@@ -12,9 +12,6 @@ struct Rect {
     int x, y, w, h;  // x..x + w - 1, y..y + h - 1
 };
 
-constexpr int screenWidth = 1920;
-constexpr int screenHeight = 1024;
-
 // Visible plate sizes, from the top-left of their cells (the car-count
 // plates from their inset).
 constexpr int carCountPlateW = 70, carCountPlateH = 28;        // car-count plates (second plate table, 14..28)

@@ -7,6 +7,9 @@
 #include "tables/train_record.h"
 
 constexpr int locationCount = 30;     // platforms 1..11, sidings 12..19, line ends 20..29
+// The location number that the remove operations (occupancy, queues, panels,
+// boards) take for every location at once.
+constexpr i16 everyLocation = 99;
 constexpr int candidateSlots = 14;
 constexpr int interlockMax = 36;
 constexpr int routeMax = 160;
@@ -224,6 +227,15 @@ struct LayoutWords {
 };
 static_assert(sizeof(LayoutWords) == 112);
 
+// trackHighlight values: the selected track and the platforms its train may
+// enter; a platform it may enter only as a manual choice; the platform of the
+// train chosen for an instruction; and a short highlight (1..99 fade by one
+// per full pass) as set.
+constexpr i16 highlightSelected = 200;
+constexpr i16 highlightManualOnly = 210;
+constexpr i16 highlightInstruction = 300;
+constexpr i16 highlightShort = 5;
+
 struct GlobalData {
     i16 trainHandled[trainTableSlots];
     i16 trainCount;
@@ -338,5 +350,10 @@ static_assert(offsetof(GlobalData, reserved) == 181312);
 static_assert(offsetof(GlobalData, dataVersion) == 181324);
 
 extern GlobalData gD;
+
+// A location whose platformLength lies below -1 is a turnback siding.
+inline bool isTurnbackSiding(int location) {
+    return location >= 0 && location < locationCount && gD.loc.platformLength[location] < -1;
+}
 // Number of platforms (1..platformCount); set once per game pass.
 extern int platformCount;

@@ -18,6 +18,15 @@ constexpr bool automaticRun(int mode) { return mode >= runAutomatic1 && mode <= 
 constexpr bool automatic1Run(int mode) { return mode == runAutomatic1; }
 constexpr bool automatic2Run(int mode) { return mode == runAutomatic2 || mode == runAutomatic2Recovery; }
 
+// The run-mode word of the window title and of the slot cards; "" for a
+// value that is no run mode.
+constexpr const char* runModeWord(int mode) {
+    if (automatic1Run(mode)) return "自動１";
+    if (automatic2Run(mode)) return "自動２";
+    if (manualRun(mode)) return "手動";
+    return "";
+}
+
 inline bool recoveryRun() { return recoveryRun(gC.runFlg); }
 inline bool manualRun() { return manualRun(gC.runFlg); }
 inline bool automaticRun() { return automaticRun(gC.runFlg); }

@@ -4,13 +4,17 @@
 
 #include "tables/train_record.h"
 
+// The game speed and both volumes run 1..9.
+constexpr int settingMin = 1;
+constexpr int settingMax = 9;
+
 struct SettingsRecord {
-    i32 musicVolume;     // 1..9
-    i32 effectsVolume;   // 1..9
+    i32 musicVolume;     // settingMin..settingMax
+    i32 effectsVolume;   // settingMin..settingMax
     i16 muted;
     i16 chimeOff;
     unsigned char reserved[26];
-    i16 speedSetting;    // 1..9
+    i16 speedSetting;    // settingMin..settingMax
     i16 logLevel;        // 0..3
     i16 runFlg;          // run mode 0..4
     i16 amaiFlg;         // minutes of delay still counted as on time

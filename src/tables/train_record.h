@@ -13,6 +13,11 @@ constexpr int trainTableSlots = 1024;   // trainCapacity
 constexpr int trainCountMax = 1023;     // slot 1023 is the blank template
 constexpr int itinerarySlots = 24;      // viaTrack/viaTime/viaAction area
 
+// Indexes of trains, locations and cells are signed 16-bit; -1 stands for none.
+constexpr i16 noTrain = -1;
+constexpr i16 noLocation = -1;  // also ends the itinerary and split lists
+constexpr i16 noCell = -1;      // also fills the path past its last cell
+
 // Identity under which a train arrives or departs (104 bytes).
 struct ServiceIdentity {
     i16 kind;          // index into trainKinds
@@ -72,6 +77,10 @@ enum TrainState : i16 {
 constexpr bool isMovingState(int state) {
     return state == stateRunning || state == stateShunting || state == stateEntering || state == stateMovingUnlisted;
 }
+
+// shuntPermit: shunting moves allowed, or forbidden.
+constexpr i16 shuntAllowed = 51;
+constexpr i16 shuntForbidden = -1;
 
 // nextTime values that are no minute of the day.
 constexpr int nextTimeHeld = 7200;    // the player holds the train's departure

@@ -1,7 +1,7 @@
 #include "archive/archived_file_ops.h"
 #include "archive/archive_key.h"
 #include "archive_fixture.h"
-#include "platform/kit/files.h"
+#include "platform/kit/file_layer.h"
 #include "temp_dir.h"
 
 #include <algorithm>

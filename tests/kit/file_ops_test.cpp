@@ -2,6 +2,7 @@
 // operations; the archive settings reach the hooks installed with it.
 #include "kit_fixture.h"
 
+#include "platform/kit/file_layer.h"
 #include "platform/kit/files.h"
 #include "platform/kit/image.h"
 #include "platform/kit/picture_codec.h"

@@ -6,7 +6,6 @@
 #include "play/commands.h"
 #include "play/operation_codes.h"
 #include "play/operation_record.h"
-#include "shell/window_title.h"
 
 namespace {
 
@@ -37,25 +36,6 @@ TEST_F(CommandTest, F1SwitchesBetweenManualAndAutomatic2) {
     dispatchCommand(opToggleManual);
     dispatchCommand(opToggleManual);
     EXPECT_EQ(gC.runFlg, 1);
-}
-
-TEST_F(CommandTest, TheTitleShowsTheRunModeAndReplayMarks) {
-    std::strcpy(windowCaption, "Cap");
-    std::strcpy(versionText, "V1");
-    std::strcpy(optionSummary, "Opts");
-    std::strcpy(gameLoop.statusText, " S");
-    char title[windowTitleBytes];
-    gC.runFlg = 0;
-    formatWindowTitle(title, sizeof title, false);
-    EXPECT_STREQ(title, "Cap for Windows - V1 - □□□□□□□  Opts自動１");
-    gC.runFlg = 2;
-    replayState = 1;
-    formatWindowTitle(title, sizeof title, true);
-    EXPECT_STREQ(title, "Cap for Windows - V1 - □□□□□□□  Opts自動２　【再現】 S");
-    gC.runFlg = 4;
-    replayState = 2;
-    formatWindowTitle(title, sizeof title, false);
-    EXPECT_STREQ(title, "Cap for Windows - V1 - □□□□□□□  Opts手動　【再現終了】");
 }
 
 TEST_F(CommandTest, SpeedAndVolumesStayWithinOneToNine) {

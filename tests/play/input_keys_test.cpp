@@ -5,7 +5,7 @@
 #include <initializer_list>
 
 #include "operation_fixture.h"
-#include "input/kit_input.h"
+#include "play/input_keys.h"
 #include "play/operation_codes.h"
 
 namespace {
@@ -77,16 +77,6 @@ TEST_F(KeyDecodingTest, TrackKeysFollowTheStationAndTheEdition) {
     EXPECT_EQ(decode({32, 2}, keyModeGame, phaseGame), 1);     // digits first
     gD.loc.trackKeyCode[12] = 300;                               // out of the array: ignored
     EXPECT_EQ(decode({44}, keyModeGame, phaseGame), -1);
-}
-
-TEST_F(KeyDecodingTest, ReadsTheKitsKeyArray) {
-    programPhase = phaseMenu;
-    kitKeyEvent(12, 1);
-    EXPECT_EQ(getKeyOperation(keyModeTitle), 10);
-    programPhase = phaseGame;
-    EXPECT_EQ(getKeyOperation(keyModeGame), 11);
-    kitKeyEvent(12, 0);
-    EXPECT_EQ(getKeyOperation(keyModeGame), -1);
 }
 
 }  // namespace

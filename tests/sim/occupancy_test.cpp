@@ -171,7 +171,7 @@ TEST_F(OccupancyTest, RemoveTable) {
     expectEntry(5, {{1, 1}, {2, 2}});
     expectEntry(12, {{0, 1}});
 
-    EXPECT_EQ(zaisenRemove(zaisenEveryLocation, 0), 0);
+    EXPECT_EQ(zaisenRemove(everyLocation, 0), 0);
     expectEntry(12, {});
     EXPECT_EQ(gD.pullOutCars[12], 0);
     expectEntry(13, {{3, 1}});

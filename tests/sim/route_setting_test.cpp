@@ -263,7 +263,7 @@ TEST_F(RouteTest, ConflictCodesBlock) {
     for (i16 code : {i16{202}, i16{203}, i16{205}, i16{206}, i16{241}, i16{253}, i16{10001}}) {
         gD.zahyo.cellState[station.switch1 + 2] = code;
         ASSERT_EQ(setPath(static_cast<i16>(t)), pathSet) << code;
-        zaisenRemove(zaisenEveryLocation, static_cast<i16>(t));
+        zaisenRemove(everyLocation, static_cast<i16>(t));
     }
 }
 
@@ -285,7 +285,7 @@ TEST_F(RouteTest, RouteWithoutCheckStartIsPassedOver) {
 
     gD.routes.routeCount = 1;  // only the faulty route left
     const int u = enteringTrain(anyFreePlatform);
-    zaisenRemove(zaisenEveryLocation, static_cast<i16>(t));
+    zaisenRemove(everyLocation, static_cast<i16>(t));
     gC.platformClosed[2] = 1;
     EXPECT_EQ(setPath(static_cast<i16>(u)), pathNoClearRoute);
     EXPECT_EQ(TrainDB[u].destination, anyFreePlatform);
@@ -494,7 +494,7 @@ TEST_F(RouteTest, SingleLineCounters) {
     } cases[] = {{600, -1, 7}, {600, 7, 8}, {1100, 7, 256}, {1100, 150, 151}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.clock * 1000 + c.countBefore);
-        zaisenRemove(zaisenEveryLocation, 0);
+        zaisenRemove(everyLocation, 0);
         gD.trainCount = 0;
         gD.gameClock = c.clock;
         gD.singleLineCount = c.countBefore;
@@ -505,7 +505,7 @@ TEST_F(RouteTest, SingleLineCounters) {
         EXPECT_EQ(gD.singleLineDirection, -1);
         EXPECT_EQ(TrainDB[t].stopCell, station.line21 + 2);
     }
-    zaisenRemove(zaisenEveryLocation, 0);
+    zaisenRemove(everyLocation, 0);
     gD.gameClock = 700;
     gD.singleLineCount = 9;
     const int u = enteringTrain(2);

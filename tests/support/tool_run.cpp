@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 ToolRun runTool(const std::string& name, const std::string& args) {
     const char* bin = std::getenv("KH_BIN_DIR");
@@ -18,4 +20,10 @@ ToolRun runTool(const std::string& name, const std::string& args) {
     const int status = pclose(p);
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
+}
+
+std::string builtArchive() {
+    const char* bin = std::getenv("KH_BIN_DIR");
+    std::ifstream in(std::string(bin ? bin : "bin") + "/../gamedata/Re2022a-u.bin", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }

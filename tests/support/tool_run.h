@@ -12,3 +12,7 @@ struct ToolRun {
 ToolRun runTool(const std::string& name, const std::string& args);
 
 inline ToolRun runDaysim(const std::string& args) { return runTool("daysim", args); }
+
+// The asset archive built into the build's game folder, or "" when this
+// build has none.
+std::string builtArchive();

@@ -6,6 +6,7 @@
 // choice.
 #include "pictures.h"
 
+#include "platform/kit/image.h"
 #include "platform/sys/text.h"
 #include "stationkit/panel_geometry.h"
 #include "tables/global_data.h"
@@ -14,8 +15,8 @@ namespace {
 
 namespace g = panelGeometry;
 
-constexpr int screenW = g::screenWidth;
-constexpr int screenH = g::screenHeight;
+constexpr int screenW = kitScreenWidth;
+constexpr int screenH = kitScreenHeight;
 const Argb navy = rgb(20, 38, 86);
 const Argb white = rgb(255, 255, 255);
 const Argb signWhite = rgb(246, 246, 240);

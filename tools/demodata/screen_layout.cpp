@@ -1,5 +1,6 @@
 #include "demo_sources.h"
 
+#include "platform/kit/image.h"
 #include "play/play_state.h"
 #include "stationkit/diagram_geometry.h"
 #include "stationkit/panel_geometry.h"
@@ -29,7 +30,7 @@ bool overlaps(const Rect& a, const Rect& b) {
 }
 
 bool onScreen(const Rect& r) {
-    return r.x >= 0 && r.y >= 0 && r.x + r.w <= panelGeometry::screenWidth && r.y + r.h <= panelGeometry::screenHeight;
+    return r.x >= 0 && r.y >= 0 && r.x + r.w <= kitScreenWidth && r.y + r.h <= kitScreenHeight;
 }
 
 std::string describe(const Item& i) { return i.what.empty() ? i.owner : i.what + " of the " + i.owner; }

@@ -1,13 +1,13 @@
 // Drawing on the current draw target: the target and its surface, the
 // texture filter, and plain draws of rectangles and images. Stretched,
 // turned and masked draws have files of their own; draws on the screen are
-// queued (queued_draws.h). Every loop runs over the intersection of the
+// queued (draw_queueing.h). Every loop runs over the intersection of the
 // destination with the target and of the source with its buffer.
 #include "platform/kit/draw_cache.h"
 #include "platform/kit/draw_core.h"
 #include "platform/kit/image.h"
 #include "platform/kit/movie_internal.h"
-#include "platform/kit/queued_draws.h"
+#include "platform/kit/draw_queueing.h"
 #include "platform/kit/screen_queue.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include "platform/kit/draw_cache.h"
 #include "platform/kit/draw_core.h"
 #include "platform/kit/image.h"
-#include "platform/kit/queued_draws.h"
+#include "platform/kit/draw_queueing.h"
 #include "platform/kit/screen_queue.h"
 
 #include <algorithm>

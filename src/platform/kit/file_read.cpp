@@ -1,13 +1,8 @@
 #include "platform/kit/file_read.h"
-#include "platform/kit/files.h"
 
-#include "platform/sys/file_ops.h"
+#include "platform/kit/file_layer.h"
 
 #include <cstring>
-
-bool kitPath16(const char* path, char16_t* out, std::size_t outSize) {
-    return path && cp932ToUtf16(path, out, outSize) >= 0;
-}
 
 bool isUserPath(const char* path) {
     if (!path) return false;

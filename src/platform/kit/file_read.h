@@ -10,6 +10,3 @@ int readKitFile(const char* path, std::vector<std::uint8_t>* out, std::size_t ma
 
 // True when a game path lies under the user's folder ("user\...").
 bool isUserPath(const char* path);
-
-// Converts a path to the UTF-16 form of the file operations. false when it does not fit.
-bool kitPath16(const char* path, char16_t* out, std::size_t outSize);

@@ -1,17 +1,10 @@
 #include "platform/kit/files.h"
 
-#include "platform/kit/file_read.h"
-#include "platform/kit/kit_internal.h"
+#include "platform/kit/file_layer.h"
 
-#include "platform/sys/file_ops.h"
-
-#include <atomic>
 #include <ctime>
 
 namespace {
-
-std::atomic<const KitArchiveHooks*> archiveHooks{nullptr};
-std::atomic<int> useArchive{1};
 
 void fill(const FindDataW& w, KitFindData* out) {
     *out = KitFindData{};
@@ -49,36 +42,4 @@ int FindFileNext(long long search, KitFindData* out) {
 int FindFileClose(long long search) {
     if (search == -1) return -1;
     return kitFileOps().findClose(static_cast<KitSearchHandle>(search));
-}
-
-int SetArchiveExtension(const char* extension) {
-    char16_t ext[128];
-    if (!extension || cp932ToUtf16(extension, ext, sizeof ext / sizeof ext[0]) < 0) ext[0] = u'\0';
-    if (const KitArchiveHooks* h = archiveHooks.load(); h && h->storeExtension) h->storeExtension(ext);
-    return 0;
-}
-
-int SetArchiveKey(const char* keyText) {
-    if (const KitArchiveHooks* h = archiveHooks.load(); h && h->storeKeyText) h->storeKeyText(keyText);
-    return 0;
-}
-
-int SetUseArchive(int use) {
-    useArchive.store(use ? 1 : 0);
-    return 0;
-}
-
-void setKitArchiveHooks(const KitArchiveHooks* hooks) { archiveHooks.store(hooks); }
-
-const KitFileOps& kitFileOps() {
-    const KitArchiveHooks* h = archiveHooks.load();
-    return h && h->fileOps && useArchive.load() ? *h->fileOps : plainFileOps();
-}
-
-void archiveLayerStart() {
-    if (const KitArchiveHooks* h = archiveHooks.load(); h && h->start) h->start();
-}
-
-void archiveLayerEnd() {
-    if (const KitArchiveHooks* h = archiveHooks.load(); h && h->end) h->end();
 }

@@ -5,8 +5,8 @@
 // opened, not at program start; without them a movie does not open.
 #include "platform/kit/movie.h"
 
+#include "platform/kit/file_layer.h"
 #include "platform/kit/file_read.h"
-#include "platform/kit/files.h"
 #include "platform/kit/image_table.h"
 #include "platform/kit/movie_internal.h"
 

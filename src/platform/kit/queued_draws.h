@@ -41,7 +41,7 @@ struct QueuedText {
     std::uint32_t at = 0;
 };
 
-// The mask's luminances under each tile of a fade (queued_draws.cpp).
+// The mask's luminances under each tile of a fade (draw_queueing.cpp).
 struct FadeTiles;
 
 // A fade's border, and the mask's luminances by tile when the fade is keyed
@@ -206,14 +206,3 @@ std::uint64_t drawKey(const K& k) {
         return keyOfFields(h, a, b, c, d, e, f, g, i, j, l);
     }
 }
-
-// The queueing halves of the drawing operations (draw.cpp and its kin call
-// them while queueingScreenDraws() holds): each finds the draw's box and
-// cover and queues it; the result is the operation's.
-int queueClear();
-int queueRect(int x1, int y1, int x2, int y2, unsigned int colour, int filled);
-int queueImage(int x, int y, int image, int transparent);
-int queueStretched(int x1, int y1, int x2, int y2, int image, int transparent);
-int queueTurned(int cx, int cy, double scale, double angle, int image, int transparent, int mirror);
-int queueMasked(int x, int y, int image, int transparent, int mask, int border, int range);
-int queueFade(int x, int y, int under, int over, int mask, int border, int range);

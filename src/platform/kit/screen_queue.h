@@ -121,12 +121,3 @@ bool screenDrawWindow(ScreenBox* window);
 std::shared_ptr<PixelBuffer> screenBeingDrawn();
 // Queueing on or off; tests compare the two. Every draw queued is made first.
 void setScreenQueueing(bool on);
-
-// What a queued draw needs of an image: its view (the window's rectangle in
-// image coordinates) and a key for its pixels; false for a bad handle.
-struct ImageShape {
-    int w = 0, h = 0;
-    int vx0 = 0, vy0 = 0, vx1 = 0, vy1 = 0;
-    std::uint64_t key = 0;
-};
-bool imageShape(int handle, ImageShape* out);

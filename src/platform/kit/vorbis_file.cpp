@@ -1,7 +1,6 @@
 #include "platform/kit/vorbis_file.h"
 
-#include "platform/kit/file_read.h"
-#include "platform/kit/files.h"
+#include "platform/kit/file_layer.h"
 
 #include "platform/sys/file_ops.h"
 

@@ -1,8 +1,8 @@
 // The table of file operations through which the kit reads every file it
 // loads by path and runs every file search. The platform provides a plain
 // table over the file system; the game installs the asset archive's table
-// into the kit (setKitArchiveHooks in platform/kit/files.h), so the platform
-// itself never knows about archives.
+// into the kit (setKitArchiveHooks in platform/kit/file_layer.h), so the
+// platform itself never knows about archives.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -85,7 +85,7 @@ int loadUserOr(const char* userName, const char* archiveName) {
 bool live() { return replayState == 0; }
 
 int musicHandle() { return soundHandle[endingMusicSlot]; }
-int musicVolume() { return gC.muted != 0 ? 0 : gC.musicVolume * 255 / 9; }
+int musicVolume() { return musicVolumeLevel(); }
 bool moviePlays() { return GetImageMovieState(ending.movie) == 1; }
 
 // A draw-target picture holding `below` with `over` drawn on it.
@@ -286,10 +286,10 @@ void resultsKey(int code) {
             else if (e.menuFocus == opQuit) e.menuFocus = live() ? opSaveResultLog : opEscape;
             else e.menuFocus = opEscape;
             break;
-        case opMusicUp: gC.musicVolume = std::min(gC.musicVolume + 1, 9); setMusicVolume(); break;
-        case opMusicDown: gC.musicVolume = std::max(gC.musicVolume - 1, 1); setMusicVolume(); break;
-        case opEffectsUp: gC.effectsVolume = std::min(gC.effectsVolume + 1, 9); break;
-        case opEffectsDown: gC.effectsVolume = std::max(gC.effectsVolume - 1, 1); break;
+        case opMusicUp: gC.musicVolume = std::min(gC.musicVolume + 1, settingMax); setMusicVolume(); break;
+        case opMusicDown: gC.musicVolume = std::max(gC.musicVolume - 1, settingMin); setMusicVolume(); break;
+        case opEffectsUp: gC.effectsVolume = std::min(gC.effectsVolume + 1, settingMax); break;
+        case opEffectsDown: gC.effectsVolume = std::max(gC.effectsVolume - 1, settingMin); break;
         case opMute: gC.muted = gC.muted != 0 ? 0 : 1; setMusicVolume(); break;
         default: break;
     }

@@ -104,7 +104,7 @@ void deleteImage(int* handle) {
 
 }  // namespace
 
-int titleMusicVolume() { return gC.muted != 0 ? 0 : gC.musicVolume * 255 / 9; }
+int titleMusicVolume() { return musicVolumeLevel(); }
 
 int loadMenuResources() {
     SetDrawTarget(drawTargetBackBuffer);
@@ -119,8 +119,8 @@ int loadMenuResources() {
     DrawImage(0, 0, splashImage, 0);
     FlipScreen();
     screenGrabImage = CreateBlankImage(kitScreenWidth, kitScreenHeight);
-    thumbnailImage = CreateArgbSoftImage(240, 128);
-    thumbnailTarget = CreateRenderTargetImage(240, 128, 1);
+    thumbnailImage = CreateArgbSoftImage(thumbnailWidth, thumbnailHeight);
+    thumbnailTarget = CreateRenderTargetImage(thumbnailWidth, thumbnailHeight, 1);
     SetCursorVisible(1);
     SetDefaultFontSize(16);
     loadMenuSheets();

@@ -8,11 +8,11 @@
 #include "platform/kit/sound.h"
 #include "platform/sys/clock.h"
 #include "platform/kit/window.h"
-#include "platform/sys/termination_signals.h"
 #include "platform/sys/text.h"
 #include "play/play_state.h"
 #include "shell/pass_state.h"
 #include "shell/screens/menu_resources.h"
+#include "shell/termination_log.h"
 #include "shell/window_title.h"
 #include "tables/settings_record.h"
 
@@ -34,15 +34,6 @@ void closingFade(int copy, int fadePicture, int music) {
 }
 
 void endGamePass() { endKitForPass(); }
-
-void logTerminationSignal() {
-    const int signal = terminationSignal();
-    if (signal == 0) return;
-    char line[160];
-    formatText(line, sizeof line, "終了シグナル(%s)を受けたので、ウインドウが閉じられたときと同じく終了します。",
-               terminationSignalName(signal));
-    logAlways(line);
-}
 
 namespace {
 

@@ -12,8 +12,6 @@ void closingFade(int copy, int fadePicture, int music);
 // The end of a pass after the game started: joins the workers, ends the kit,
 // purges the temporary files.
 void endGamePass();
-// When a termination signal closed the window: a line naming it.
-void logTerminationSignal();
 // Saves the game to the slot ("01".."11"). A save refused while a restored
 // game's records still wait for their merge is made once the deferred-data
 // worker of `loop` has finished and merged them (the worker is then not

@@ -18,8 +18,8 @@
 #include "shell/pass_state.h"
 #include "shell/screens/list_pages.h"
 #include "shell/screens/menu_resources.h"
-#include "shell/screens/pass_exits.h"
 #include "shell/screens/title_menu_draw.h"
+#include "shell/termination_log.h"
 #include "tables/global_data.h"
 #include "tables/run_mode.h"
 #include "tables/settings_record.h"
@@ -40,9 +40,9 @@ int item(int id) { return id >= 0 && id < menuItemCount ? menuItemFlags[id] : 0;
 
 // A damaged settings file must not move an item out of its group.
 void clampMenuSettings() {
-    gC.speedSetting = static_cast<i16>(std::clamp<int>(gC.speedSetting, 1, 9));
-    gC.musicVolume = std::clamp(gC.musicVolume, 1, 9);
-    gC.effectsVolume = std::clamp(gC.effectsVolume, 1, 9);
+    gC.speedSetting = static_cast<i16>(std::clamp<int>(gC.speedSetting, settingMin, settingMax));
+    gC.musicVolume = std::clamp(gC.musicVolume, settingMin, settingMax);
+    gC.effectsVolume = std::clamp(gC.effectsVolume, settingMin, settingMax);
 }
 
 void updateMenuRestriction() { menuRestriction = item(itemDelayRecovery) ? recoveryRestriction : 0; }
@@ -99,17 +99,17 @@ void toggleItem(int id) {
 }
 
 void setSpeed(int v) {
-    gC.speedSetting = static_cast<i16>(std::clamp(v, 1, 9));
-    setRadio(firstSpeedItem + 1, firstSpeedItem + 9, firstSpeedItem + gC.speedSetting);
+    gC.speedSetting = static_cast<i16>(std::clamp(v, settingMin, settingMax));
+    setRadio(firstSpeedItem + settingMin, firstSpeedItem + settingMax, firstSpeedItem + gC.speedSetting);
 }
 void setMusic(int v) {
-    gC.musicVolume = std::clamp(v, 1, 9);
-    setRadio(firstMusicItem + 1, firstMusicItem + 9, firstMusicItem + gC.musicVolume);
+    gC.musicVolume = std::clamp(v, settingMin, settingMax);
+    setRadio(firstMusicItem + settingMin, firstMusicItem + settingMax, firstMusicItem + gC.musicVolume);
     applyTitleMusicVolume();
 }
 void setEffects(int v) {
-    gC.effectsVolume = std::clamp(v, 1, 9);
-    setRadio(firstEffectsItem + 1, firstEffectsItem + 9, firstEffectsItem + gC.effectsVolume);
+    gC.effectsVolume = std::clamp(v, settingMin, settingMax);
+    setRadio(firstEffectsItem + settingMin, firstEffectsItem + settingMax, firstEffectsItem + gC.effectsVolume);
 }
 
 // The start choices a delay-recovery run hides are out of reach while it is chosen.
@@ -204,11 +204,11 @@ void actOnItem(int id) {
     } else if ((id >= itemAutomatic1 && id <= itemDelayRecovery) ||
                (id >= firstPlatformItem && id <= lastPlatformItem) || id == itemMute || id == itemLenient) {
         toggleItem(id);
-    } else if (id >= firstSpeedItem + 1 && id <= firstSpeedItem + 9) {
+    } else if (id >= firstSpeedItem + settingMin && id <= firstSpeedItem + settingMax) {
         setSpeed(id - firstSpeedItem);
-    } else if (id >= firstMusicItem + 1 && id <= firstMusicItem + 9) {
+    } else if (id >= firstMusicItem + settingMin && id <= firstMusicItem + settingMax) {
         setMusic(id - firstMusicItem);
-    } else if (id >= firstEffectsItem + 1 && id <= firstEffectsItem + 9) {
+    } else if (id >= firstEffectsItem + settingMin && id <= firstEffectsItem + settingMax) {
         setEffects(id - firstEffectsItem);
     } else if (id == itemStart) {
         chosenSaveSlot = -1;

@@ -157,9 +157,9 @@ void drawCheckMarks() {
     }
 }
 
-// A value 1..9 in its box, and the marker on its row of the slider.
+// A value settingMin..settingMax in its box, and the marker on its row of the slider.
 void drawSlider(int boxY, int value, int firstRow, int marker) {
-    const int v = std::clamp(value, 1, 9);
+    const int v = std::clamp(value, settingMin, settingMax);
     DrawRect(1145, boxY, 1209, boxY + 40, MakeColor(240, 240, 240), 1);
     DrawImage(1165, boxY + 4, sprite(tableBigDigit, v), 1);
     const MenuItemBox& row = menuItemBoxes[firstRow + v];

@@ -6,7 +6,7 @@
 #include "display/sound_sink.h"
 #include "platform/backend/headless/headless.h"
 #include "platform/kit/backend.h"
-#include "platform/kit/files.h"
+#include "platform/kit/file_layer.h"
 #include "platform/kit/image.h"
 #include "platform/kit/window.h"
 #include "platform/sys/paths.h"

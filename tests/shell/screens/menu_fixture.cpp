@@ -1,34 +1,24 @@
 #include "menu_fixture.h"
 
-#include "data/key_file.h"
 #include "data/log.h"
+#include "game_folder.h"
 #include "platform/backend/headless/headless.h"
 #include "platform/kit/backend.h"
-#include "platform/kit/files.h"
+#include "platform/kit/file_layer.h"
 #include "platform/kit/image.h"
 #include "platform/kit/window.h"
-#include "platform/sys/text.h"
 #include "shell/archive_install.h"
 #include "shell/screens/menu_resources.h"
 #include "shell/screens/title_menu.h"
 #include "shell/startup.h"
 #include "shell/window_setup.h"
-#include "tables/names.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
 namespace {
 // Menu tests start the kit on the headless backend.
 [[maybe_unused]] const bool registered = (registerHeadlessBackend(), true);
 }  // namespace
-
-std::string builtArchive() {
-    const char* bin = std::getenv("KH_BIN_DIR");
-    std::ifstream in(std::string(bin ? bin : "bin") + "/../gamedata/Re2022a-u.bin", std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 void prepareGlobalsKeepingTemp() {
     const std::string tmp = std::getenv("TMP") ? std::getenv("TMP") : "";
@@ -44,17 +34,13 @@ void prepareGlobalsKeepingTemp() {
 
 void MenuTest::SetUp() {
     setenv("KH_BACKEND", "headless", 1);
-    const std::string archive = builtArchive();
-    if (archive.empty()) {
+    GameFolder folder = archiveGameFolder(KH_DEMO_KEY_FILE);
+    if (!folder.dir) {
         skip = true;
         GTEST_SKIP() << "the asset archive is not part of this build";
     }
-    dir = std::make_unique<TempDir>();
-    dir->write("Re2022a-u.bin", archive);
-    char error[256];
-    ASSERT_EQ(loadKeyFile(KH_DEMO_KEY_FILE, &keyTexts, error, sizeof error), 0) << error;
-    copyText(filePrefix, filePrefixSize, "Re2022User");
-    editionYear = 2022;
+    dir = std::move(folder.dir);
+    ASSERT_EQ(folder.error, "");
     truncateLog();
     prepareGlobalsKeepingTemp();
     installArchiveLayer();

@@ -19,9 +19,6 @@ constexpr int esc = 1, digit1 = 2, digit0 = 11, minus = 12, tab = 15, q = 16, e 
 constexpr int digit(int d) { return d == 0 ? digit0 : digit1 + d - 1; }
 }  // namespace scan
 
-// The built archive, or "" when this build has none.
-std::string builtArchive();
-
 // prepareGlobals as a pass runs it, keeping the system's TEMP and TMP for
 // the tests' own temporary folders (the pass points them at "Temp").
 void prepareGlobalsKeepingTemp();

@@ -7,6 +7,7 @@
 #include "platform/backend/sdl/scancode_map.h"
 
 #include "platform/kit/backend.h"
+#include "platform/kit/image.h"
 
 #include "platform/sys/message_box.h"
 
@@ -25,8 +26,8 @@ SDL_Renderer* renderer = nullptr;
 SDL_Texture* texture = nullptr;
 SDL_AudioDeviceID audio = 0;
 bool videoReady = false;
-int logicalW = 1920;
-int logicalH = 1024;
+int logicalW = kitScreenWidth;
+int logicalH = kitScreenHeight;
 
 bool set(const char* name) {
     const char* v = std::getenv(name);

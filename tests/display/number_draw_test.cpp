@@ -1,6 +1,6 @@
 // Numbers drawn with the small digits: each case's digits at the places a
 // player reads them, compared pixel for pixel with the digits drawn one by one.
-#include "menu_fixture.h"
+#include "atlas_fixture.h"
 
 #include "display/number_draw.h"
 #include "display/sprites.h"
@@ -44,8 +44,7 @@ void expectDrawsExactly(const NumberCase& c) {
     EXPECT_TRUE(screenCopy() == wanted) << c.name;
 }
 
-TEST_F(MenuTest, NumbersDrawTheirDigitsWhereTheyBelong) {
-    openWindow();
+TEST_F(AtlasTest, NumbersDrawTheirDigitsWhereTheyBelong) {
     const std::vector<NumberCase> cases = {
         {"one digit, wide field", [] { drawNumber(391, rowY, 7, 0); }, 0, {{447, 7}}},
         {"five digits, wide field", [] { drawNumber(391, rowY, 12345, 1); }, 1,
@@ -69,8 +68,7 @@ TEST_F(MenuTest, NumbersDrawTheirDigitsWhereTheyBelong) {
     for (const NumberCase& c : cases) expectDrawsExactly(c);
 }
 
-TEST_F(MenuTest, ScoreBoardStylesFollowTheCounts) {
-    openWindow();
+TEST_F(AtlasTest, ScoreBoardStylesFollowTheCounts) {
     std::memset(gD.delayStats, 0, sizeof gD.delayStats);
     gD.delayStats[1][0] = 3;   // late up to 5 minutes: a count in the warning style
     gD.delayStats[5][4] = -27; // on-time delays, shown negated in delay-recovery runs
