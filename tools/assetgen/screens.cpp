@@ -6,6 +6,7 @@
 #include "pictures.h"
 
 #include "platform/sys/text.h"
+#include "tables/menu_boxes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -146,17 +147,20 @@ constexpr int optionPanelX = 905, optionPanelY = 216;
 // The screen rows of the lines between the panel's groups of items.
 constexpr int optionDividerY[] = {372, 440, 505};
 
+// The start time 15:00, the last one a delay-recovery run offers.
+constexpr int lastRecoveryStartItem = 4;
+
 // The delay-recovery panel's hint on its start times: in the label column
-// under 回復開始, beside the last row of times (its check boxes at row 330,
-// 26 high), in two lines broken at its first space, clear of the divider
-// under the times.
+// under 回復開始, centred on the row of the last time it offers, in two lines
+// broken at its first space, clear of the divider under the times.
 void recoveryHint(Canvas& c) {
     const TextStyle style{Face::gothic, 16, rgb(160, 40, 40), false};
     const std::string hint = "遅延回復では 08:00〜15:00 から選びます";
     const std::size_t space = hint.find(' ');
     const std::string lines[2] = {hint.substr(0, space), hint.substr(space + 1)};
     const int lineH = renderText(lines[0], style).height() + 2;
-    const int top = 330 + 13 - lineH - optionPanelY;
+    const MenuItemBox& row = menuItemBoxes[lastRecoveryStartItem];
+    const int top = row.markY + row.markH / 2 - lineH - optionPanelY;
     for (int i = 0; i < 2; ++i) c.text(20, top + i * lineH, lines[i], style);
 }
 
