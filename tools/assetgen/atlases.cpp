@@ -1,13 +1,11 @@
 // The sprite atlases of the station displays, drawn cut by cut from the
 // table of cuts.
+#include "car_colours.h"
 #include "pictures.h"
-
-#include "demo_cars.h"
 
 #include "platform/sys/text.h"
 #include "stationkit/diagram_geometry.h"
 #include "stationkit/panel_geometry.h"
-#include "tables/global_data.h"
 
 #include <algorithm>
 #include <cmath>
@@ -335,11 +333,6 @@ void atlasD(Canvas& c, const StationNames& names) {
     });
 }
 
-// The colour of a car: its kind's statistics category.
-Argb carColour(int code) {
-    return kindColour(carBuiltFor(code));
-}
-
 // A car seen from above, nose up, within the visible size in the middle of
 // its cell: body in the colour of its kind's category, cab windows at the
 // front end, a light roof line; wagons have no cab.
@@ -396,11 +389,6 @@ void forEachCut(int picture, int table, const std::function<void(const SpriteCut
     }
 }
 
-Argb kindColour(int kind) {
-    const int category = kind >= 0 && kind < 16 ? gD.trainKinds()[kind].category : -1;
-    return categoryColour(category);
-}
-
 Argb cellMarkColour(int mark) {
     static const Argb colours[4] = {rgb(150, 154, 150), rgb(255, 230, 80), rgb(90, 230, 110), rgb(240, 70, 60)};
     return mark >= 0 && mark < 4 ? colours[mark] : colours[0];
@@ -428,11 +416,6 @@ void drawCarArt(Canvas& c, int x0, int y0, Argb body, bool wagon) {
     c.roundRect(x0 + 2, y0 + 2, d::carArtW - 4, d::carArtH - 4, 4, body);
     c.fill(x0 + d::carArtW / 2 - 2, y0 + 8, 4, d::carArtH - 12, mix(body, rgb(255, 255, 255), 110));
     if (!wagon) c.fill(x0 + 4, y0 + 3, d::carArtW - 8, 5, rgb(20, 28, 48));
-}
-
-Argb categoryColour(int category) {
-    static const Argb colours[4] = {rgb(200, 30, 40), rgb(230, 110, 20), rgb(40, 120, 60), rgb(110, 110, 110)};
-    return category >= 0 && category < 4 ? colours[category] : colours[3];
 }
 
 void ledDigit(Canvas& c, int x, int y, int w, int h, int digit, Argb lit) {

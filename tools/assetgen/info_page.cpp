@@ -1,5 +1,6 @@
 #include "info_page.h"
 
+#include "car_colours.h"
 #include "help_text.h"
 #include "pictures.h"
 
@@ -78,7 +79,8 @@ int drawSection(Canvas& c, int x, int y, int w, const HelpSection& section) {
     return y + 18;
 }
 
-// One swatch of the legend, drawn in a box of legendSwatchW x legendRowH.
+// One swatch of the legend, drawn in a box of legendSwatchW x legendRowH;
+// an item without one is words alone.
 using Swatch = std::function<void(Canvas&, int x, int y)>;
 struct LegendItem {
     Swatch swatch;
@@ -104,11 +106,19 @@ Swatch barSwatch(BoardBarColour b) {
     return [b](Canvas& c, int x, int y) { c.fill(x + 1, y + legendRowH / 2 - 7, legendSwatchW - 2, 14, rgb(b.r, b.g, b.b)); };
 }
 
+// A car in its category's colour; none for words without a swatch.
 Swatch carSwatch(int category) {
+    if (category < 0) return nullptr;
     return [category](Canvas& c, int x, int y) {
         drawCarArt(c, x + (legendSwatchW - diagramGeometry::carArtW) / 2, y + (legendRowH - diagramGeometry::carArtH) / 2,
                    categoryColour(category), false);
     };
+}
+
+std::vector<LegendItem> carItems(const StationNames& names) {
+    std::vector<LegendItem> items;
+    for (const CarLegendItem& item : carLegend(names)) items.push_back({carSwatch(item.category), item.text});
+    return items;
 }
 
 // The legend of the colours of the game screen at (x, y) in a column of
@@ -132,20 +142,20 @@ int drawLegend(Canvas& c, int x, int y, int w, const StationNames& names) {
                         {arrowSwatch(2), "進路か番線を待つ"}}},
         {"発車標の帯", {{barSwatch(boardBarDue), "まもなく発車"}, {barSwatch(boardBarRouteSet), "発車の進路が開いた"},
                         {barSwatch(boardBarHeld), "発車保留"}}},
-        {"車両の色", {{carSwatch(0), names.category[0]}, {carSwatch(1), names.category[1]},
-                      {carSwatch(2), names.category[2]}, {carSwatch(3), names.category[3]}}},
+        {"車両の色", carItems(names)},
     };
     for (const Row& row : rows) {
         c.textInBox(x, y, labelW - 12, legendRowH, row.label, label);
         int at = x + labelW;
         for (const LegendItem& item : row.items) {
-            const int itemW = legendSwatchW + 6 + textWidth(item.text, text);
+            const int swatchW = item.swatch ? legendSwatchW + 6 : 0;
+            const int itemW = swatchW + textWidth(item.text, text);
             if (at > x + labelW && at + itemW > x + w) {
                 y += legendRowH;
                 at = x + labelW;
             }
-            item.swatch(c, at, y);
-            c.text(at + legendSwatchW + 6, y + (legendRowH - 31) / 2 + 2, item.text, text);
+            if (item.swatch) item.swatch(c, at, y);
+            c.text(at + swatchW, y + (legendRowH - 31) / 2 + 2, item.text, text);
             at += itemW + 22;
         }
         y += legendRowH;

@@ -40,14 +40,6 @@ Canvas makeContactSheet(const std::map<int, Canvas>& pictures);
 
 // Helpers shared by the picture makers.
 void forEachCut(int picture, int table, const std::function<void(const SpriteCut&)>& draw);
-// A kind's tag and board strip take its statistics category's colour, as
-// its cars do: a 臨 tag is green like the cars under it.
-Argb kindColour(int kind);
-// One colour for each statistics category of the kinds (0 limited and
-// express, 1 rapid, 2 local, 3 out of service, and the uncounted kinds):
-// cars, tags, headings and strips use the same four, so a colour reads the
-// same everywhere.
-Argb categoryColour(int category);
 // The cell marks of the track diagram by mark (0 plain track, 1 route ahead
 // of a train's last car, 2 route behind it still held, 3 route released).
 Argb cellMarkColour(int mark);

@@ -6,6 +6,7 @@
 #include "pictures.h"
 
 #include "platform/sys/text.h"
+#include "tables/menu_boxes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -141,10 +142,32 @@ void menuData0(Canvas& c) {
     });
 }
 
-// The option panel of the title menu, placed at (905, 216) on the screen:
-// labels beside the menu's check boxes and the three sliders.
+// The option panel of the title menu, placed at (905, 216) on the screen.
+constexpr int optionPanelX = 905, optionPanelY = 216;
+// The screen rows of the lines between the panel's groups of items.
+constexpr int optionDividerY[] = {372, 440, 505};
+
+// The start time 15:00, the last one a delay-recovery run offers.
+constexpr int lastRecoveryStartItem = 4;
+
+// The delay-recovery panel's hint on its start times: in the label column
+// under 回復開始, centred on the row of the last time it offers, in two lines
+// broken at its first space, clear of the divider under the times.
+void recoveryHint(Canvas& c) {
+    const TextStyle style{Face::gothic, 16, rgb(160, 40, 40), false};
+    const std::string hint = "遅延回復では 08:00〜15:00 から選びます";
+    const std::size_t space = hint.find(' ');
+    const std::string lines[2] = {hint.substr(0, space), hint.substr(space + 1)};
+    const int lineH = renderText(lines[0], style).height() + 2;
+    const MenuItemBox& row = menuItemBoxes[lastRecoveryStartItem];
+    const int top = row.markY + row.markH / 2 - lineH - optionPanelY;
+    for (int i = 0; i < 2; ++i) c.text(20, top + i * lineH, lines[i], style);
+}
+
+// The option panel: labels beside the menu's check boxes and the three
+// sliders.
 void optionPanel(Canvas& c, bool recovery) {
-    const int ox = 905, oy = 216;
+    const int ox = optionPanelX, oy = optionPanelY;
     const TextStyle head{Face::gothic, 22, navy, false};
     const TextStyle item{Face::gothic, 20, rgb(30, 30, 30), false};
     const TextStyle off{Face::gothic, 20, rgb(170, 170, 170), false};
@@ -167,9 +190,7 @@ void optionPanel(Canvas& c, bool recovery) {
     c.text(20, 287 - oy, recovery ? "回復開始" : "開始時刻", head);
     c.text(20, 460 - oy, "臨時列車", head);
     c.text(20, 520 - oy, "閉鎖する番線", head);
-    c.fill(20, 372 - oy, 920, 1, withAlpha(navy, 80));
-    c.fill(20, 440 - oy, 920, 1, withAlpha(navy, 80));
-    c.fill(20, 505 - oy, 920, 1, withAlpha(navy, 80));
+    for (int y : optionDividerY) c.fill(20, y - oy, 920, 1, withAlpha(navy, 80));
     static const int knobX[9] = {1330, 1380, 1429, 1479, 1529, 1578, 1628, 1678, 1727};
     static const char* const sliders[3] = {"速度", "音楽", "効果音"};
     for (int s = 0; s < 3; ++s) {
@@ -183,8 +204,7 @@ void optionPanel(Canvas& c, bool recovery) {
     }
     c.textInBox(10, 915 - oy, 940, 54, "Ｈ／Ｌ：速度　　↑／↓：音楽　　→／←：効果音　　Ｍ：消音　　Esc：終了",
                 {Face::gothic, 18, navy, false});
-    if (recovery)
-        c.text(300, 330 - oy + 34, "遅延回復では 08:00〜15:00 から選びます", {Face::gothic, 14, rgb(160, 40, 40), false});
+    if (recovery) recoveryHint(c);
     forEachCut(pictureMenuData1, tableMenuPartStrip, [&](const SpriteCut& k) {
         c.fill(k.x, k.y, k.w, k.h, withAlpha(rgb(10, 20, 40), 170));
         c.textInBox(k.x + 10, k.y, k.w - 20, k.h,
