@@ -73,7 +73,12 @@ int writeGameFileBytes(const char* path, const void* data, std::size_t size);
 // Writes thumbnailImage (or a blank 240 x 128 picture) as a BMP file.
 int writeThumbnail(const char* path);
 
+// A slot whose file or thumbnail place is taken by anything but a regular
+// file (a folder, a link of any kind) is not written: the first such name of
+// the two, or null when both places may be written.
+const char* takenSlotPlace(const char* file, const char* thumbnail);
+
 // After a file was written whose new thumbnail could not be: removes the
 // older picture at `path`, which shows another game, so that the file's card
-// shows none. Logged with the file's `label`.
+// shows none (a regular file only). Logged with the file's `label`.
 void removeOlderThumbnail(const char* path, const char* label);
