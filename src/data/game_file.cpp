@@ -259,11 +259,11 @@ int buildSaveImage(const SaveSource& src, const char* title, FileImage* image, b
 
 }  // namespace
 
-int saveGameFile(const char* slot, const char* title, bool replaying) {
-    if (replaying || (deferredBlockState.load() != 0 && dataWorkerDone.load() == 0)) {
-        logAlways("セーブ処理を通過しました。");
-        return -1;
-    }
+namespace {
+
+// One save to the slot. `afterMerge`: the caller has just had the deferred
+// data merged for it; its line then names the file at every level.
+int writeSave(const char* slot, const char* title, bool afterMerge) {
     char bmpName[64], fileName[64];
     formatText(bmpName, sizeof bmpName, "SaveData\\%ssU%s.bmp", filePrefix, slot);
     formatText(fileName, sizeof fileName, "SaveData\\%ssU%s.bin", filePrefix, slot);
@@ -293,8 +293,29 @@ int saveGameFile(const char* slot, const char* title, bool replaying) {
         return -1;
     }
     if (!pictureWritten) removeOlderThumbnail(bmpName, saveLabel);
-    logFormatted(false, "%sファイル：%sを作成しました。", saveLabel, fileName);
+    if (afterMerge)
+        logFormatted(true, "%sファイル：%sを、保留中の列車データ(tsB)を統合してから作成しました。", saveLabel, fileName);
+    else
+        logFormatted(false, "%sファイル：%sを作成しました。", saveLabel, fileName);
     return 0;
+}
+
+// Refuses a save during a replay, and while a restored game's tsB still
+// waits for its merge: logged, nothing written.
+bool saveRefused(bool replaying) {
+    if (!replaying && (deferredBlockState.load() == 0 || dataWorkerDone.load() != 0)) return false;
+    logAlways("セーブ処理を通過しました。");
+    return true;
+}
+
+}  // namespace
+
+int saveGameFile(const char* slot, const char* title, bool replaying) {
+    return saveRefused(replaying) ? -1 : writeSave(slot, title, false);
+}
+
+int saveGameFileAfterMerge(const char* slot, const char* title) {
+    return saveRefused(false) ? -1 : writeSave(slot, title, true);
 }
 
 int saveStartPreset(const char* name, const char* title) {

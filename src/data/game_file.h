@@ -53,6 +53,12 @@ void splitTrainTable(const TrainRecord* table, int count, int gameClock, const G
 // (refused, or not written: the previous slot file stays whole).
 int saveGameFile(const char* slot, const char* title, bool replaying);
 
+// The same save asked for before a restored game's deferred merge, made once
+// the caller has had the worker finish and merge: its line, naming the file,
+// says so at every log level (in place of the level 2 and 3 line). Refused
+// as above while the merge is still pending.
+int saveGameFileAfterMerge(const char* slot, const char* title);
+
 // Writes the game as the start preset `name` ("U0".."U6") under user\, for
 // the data tools that make the presets (the game only reads them). The same
 // blocks as a save without the settings record. Returns 0, or -1.
