@@ -32,6 +32,7 @@ constexpr int scheduledPerLineEnd = 20;
 // the save keeps it with the trains under way, not with the timetable.
 constexpr int scheduledNextTimeLimit = 19000;
 const char saveLabel[] = "セーブ(U)";
+const char saveCannotCreate[] = "%sファイル：%s が作成できません。";  // label, file name
 const char presetLabel[] = "ユーザゲーム";
 
 GameFileWriter fileWriter = nullptr;
@@ -140,8 +141,15 @@ int writeThumbnail(const char* path) {
     return SaveSoftImageBmp(path, image);
 }
 
+const char* takenSlotPlace(const char* file, const char* thumbnail) {
+    if (placeTakenByNonFile(file)) return file;
+    if (placeTakenByNonFile(thumbnail)) return thumbnail;
+    return nullptr;
+}
+
 void removeOlderThumbnail(const char* path, const char* label) {
-    if (!entryExists(path) || folderExists(path)) return;
+    // Only a picture the game wrote: a link or folder there is the player's.
+    if (!regularFileEntry(path)) return;
     if (removeFile(path) == 0)
         logFormatted(true, "%sファイル：古いサムネイル%sを削除しました。", label, path);
     else
@@ -251,19 +259,23 @@ int buildSaveImage(const SaveSource& src, const char* title, FileImage* image, b
 
 }  // namespace
 
-int saveGameFile(const char* slot, const char* title, bool replaying) {
-    if (replaying || (deferredBlockState.load() != 0 && dataWorkerDone.load() == 0)) {
-        logAlways("セーブ処理を通過しました。");
-        return -1;
-    }
+namespace {
+
+// One save to the slot. `afterMerge`: the caller has just had the deferred
+// data merged for it; its line then names the file at every level.
+int writeSave(const char* slot, const char* title, bool afterMerge) {
     char bmpName[64], fileName[64];
     formatText(bmpName, sizeof bmpName, "SaveData\\%ssU%s.bmp", filePrefix, slot);
+    formatText(fileName, sizeof fileName, "SaveData\\%ssU%s.bin", filePrefix, slot);
+    if (const char* taken = takenSlotPlace(fileName, bmpName)) {
+        logFormatted(true, saveCannotCreate, saveLabel, taken);
+        return -1;
+    }
     // The thumbnail goes first: a save cut short leaves the old file with a
     // new picture at worst. A thumbnail that cannot be written leaves the old
     // picture, which goes once the new file is written.
     const bool pictureWritten = writeThumbnail(bmpName) == 0;
-    if (!pictureWritten) logFormatted(true, "%sファイル：%s が作成できません。", saveLabel, bmpName);
-    formatText(fileName, sizeof fileName, "SaveData\\%ssU%s.bin", filePrefix, slot);
+    if (!pictureWritten) logFormatted(true, saveCannotCreate, saveLabel, bmpName);
 
     SaveSource src;
     FileImage image;
@@ -277,12 +289,33 @@ int saveGameFile(const char* slot, const char* title, bool replaying) {
     }
     if (!built || buildSaveImage(src, title, &image) != 0 ||
         writeGameFileBytes(fileName, image.bytes.data(), image.bytes.size()) != 0) {
-        logFormatted(true, "%sファイル：%s が作成できません。", saveLabel, fileName);
+        logFormatted(true, saveCannotCreate, saveLabel, fileName);
         return -1;
     }
     if (!pictureWritten) removeOlderThumbnail(bmpName, saveLabel);
-    logFormatted(false, "%sファイル：%sを作成しました。", saveLabel, fileName);
+    if (afterMerge)
+        logFormatted(true, "%sファイル：%sを、保留中の列車データ(tsB)を統合してから作成しました。", saveLabel, fileName);
+    else
+        logFormatted(false, "%sファイル：%sを作成しました。", saveLabel, fileName);
     return 0;
+}
+
+// Refuses a save during a replay, and while a restored game's tsB still
+// waits for its merge: logged, nothing written.
+bool saveRefused(bool replaying) {
+    if (!replaying && (deferredBlockState.load() == 0 || dataWorkerDone.load() != 0)) return false;
+    logAlways("セーブ処理を通過しました。");
+    return true;
+}
+
+}  // namespace
+
+int saveGameFile(const char* slot, const char* title, bool replaying) {
+    return saveRefused(replaying) ? -1 : writeSave(slot, title, false);
+}
+
+int saveGameFileAfterMerge(const char* slot, const char* title) {
+    return saveRefused(false) ? -1 : writeSave(slot, title, true);
 }
 
 int saveStartPreset(const char* name, const char* title) {
@@ -297,7 +330,7 @@ int saveStartPreset(const char* name, const char* title) {
     }
     if (!built || buildSaveImage(src, title, &image, true) != 0 ||
         writeGameFileBytes(fileName, image.bytes.data(), image.bytes.size()) != 0) {
-        logFormatted(true, "%sファイル：%s が作成できません。", presetLabel, fileName);
+        logFormatted(true, saveCannotCreate, presetLabel, fileName);
         return -1;
     }
     return 0;

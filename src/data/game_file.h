@@ -53,6 +53,12 @@ void splitTrainTable(const TrainRecord* table, int count, int gameClock, const G
 // (refused, or not written: the previous slot file stays whole).
 int saveGameFile(const char* slot, const char* title, bool replaying);
 
+// The same save asked for before a restored game's deferred merge, made once
+// the caller has had the worker finish and merge: its line, naming the file,
+// says so at every log level (in place of the level 2 and 3 line). Refused
+// as above while the merge is still pending.
+int saveGameFileAfterMerge(const char* slot, const char* title);
+
 // Writes the game as the start preset `name` ("U0".."U6") under user\, for
 // the data tools that make the presets (the game only reads them). The same
 // blocks as a save without the settings record. Returns 0, or -1.
@@ -73,7 +79,12 @@ int writeGameFileBytes(const char* path, const void* data, std::size_t size);
 // Writes thumbnailImage (or a blank 240 x 128 picture) as a BMP file.
 int writeThumbnail(const char* path);
 
+// A slot whose file or thumbnail place is taken by anything but a regular
+// file (a folder, a link of any kind) is not written: the first such name of
+// the two, or null when both places may be written.
+const char* takenSlotPlace(const char* file, const char* thumbnail);
+
 // After a file was written whose new thumbnail could not be: removes the
 // older picture at `path`, which shows another game, so that the file's card
-// shows none. Logged with the file's `label`.
+// shows none (a regular file only). Logged with the file's `label`.
 void removeOlderThumbnail(const char* path, const char* label);

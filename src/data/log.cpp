@@ -7,6 +7,7 @@
 #include "platform/sys/text.h"
 #include "tables/global_data.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <fcntl.h>
@@ -17,6 +18,7 @@ namespace {
 
 // Keeps lines of different threads apart even if a write were split.
 std::mutex logWriteMutex;
+std::atomic<bool> logWriting{true};
 
 bool levelWritesInfo() { return gC.logLevel == 2 || gC.logLevel == 3; }
 bool levelWritesDebug() { return gC.logLevel == 2; }
@@ -30,6 +32,8 @@ int writeTimedLine(const char* message) {
 
 }  // namespace
 
+void setLogWriting(bool on) { logWriting.store(on); }
+
 void logFileName(char* out, int outSize) { formatText(out, static_cast<std::size_t>(outSize), "%sx.log", filePrefix); }
 
 void truncateLog() {
@@ -39,6 +43,7 @@ void truncateLog() {
 }
 
 int appendLogLine(const char* message) {
+    if (!logWriting.load()) return 0;
     LocalDateTime now;
     GetLocalDateTime(&now);
     char copy[logMessageBytes];

@@ -23,3 +23,8 @@ void logFileName(char* out, int outSize);
 
 // Empties the log file (start of the program).
 void truncateLog();
+
+// Turns the log on (the default) or off for the whole process. While it is
+// off no line is written anywhere: a tool that only reads a game folder
+// leaves the folder's log as it was.
+void setLogWriting(bool on);

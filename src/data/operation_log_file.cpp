@@ -20,6 +20,7 @@ OperationLogEntry replayLog[opLogSlots];
 namespace {
 
 const char opLogLabel[] = "操作ログ(U)";
+const char opLogCannotCreate[] = "%sファイル：%sが作成できません。";  // label, file name
 
 void fileNames(const char* slot, char* bin, char* bmp, std::size_t size) {
     formatText(bin, size, "SaveData\\%sLU%s.bin", filePrefix, slot ? slot : "");
@@ -31,11 +32,15 @@ void fileNames(const char* slot, char* bin, char* bmp, std::size_t size) {
 int saveOperationLog(const char* slot, const char* title) {
     char fileName[64], bmpName[64];
     fileNames(slot, fileName, bmpName, sizeof fileName);
+    if (const char* taken = takenSlotPlace(fileName, bmpName)) {
+        logFormatted(true, opLogCannotCreate, opLogLabel, taken);
+        return -1;
+    }
     // The thumbnail first: a write cut short leaves the old file with a new
     // picture at worst. A thumbnail that cannot be written leaves the old
     // picture, which goes once the new file is written.
     const bool pictureWritten = writeThumbnail(bmpName) == 0;
-    if (!pictureWritten) logFormatted(true, "%sファイル：%sが作成できません。", opLogLabel, bmpName);
+    if (!pictureWritten) logFormatted(true, opLogCannotCreate, opLogLabel, bmpName);
     BlockLayers layers{};
     blockLayers(tagOpLogFile, &layers);
     const Buffer header = encipherBlock(layers, reinterpret_cast<const unsigned char*>(&gL), sizeof gL);
@@ -54,7 +59,7 @@ int saveOperationLog(const char* slot, const char* title) {
         image.appendEndHeader();
     }
     if (!header || image.failed || writeGameFileBytes(fileName, image.bytes.data(), image.bytes.size()) != 0) {
-        logFormatted(true, "%sファイル：%sが作成できません。", opLogLabel, fileName);
+        logFormatted(true, opLogCannotCreate, opLogLabel, fileName);
         return -1;
     }
     if (!pictureWritten) removeOlderThumbnail(bmpName, opLogLabel);

@@ -84,19 +84,22 @@ int readListHeader(const ListKind& kind, const char* path, GameFileHeader* h) {
     return 0;
 }
 
-// A folder (or a link to one) under a slot file's name is left out of the
-// list, and logged like any other file left out.
-void logNotAFile(const ListKind& kind, const char* name) {
+// Anything but a regular file under a slot file's name (a folder, a link of
+// any kind) is left out of the list, as a save to that slot is refused, and
+// logged like any other file left out.
+bool leftOutAsNotAFile(const ListKind& kind, const KitFindData& found, const char* path) {
+    if (!found.directory && !placeTakenByNonFile(path)) return false;
     char line[512];
-    formatText(line, sizeof line, "%s：SaveData\\%sはファイルではありません。", kind.label, name);
+    formatText(line, sizeof line, "%s：%sはファイルではありません。", kind.label, path);
     logAlways(line);
+    return true;
 }
 
 void fillRow(const ListKind& kind, const KitFindData& found) {
     char path[512];
     formatText(path, sizeof path, "SaveData\\%s", found.name);
     GameFileHeader h;
-    if (readListHeader(kind, path, &h) != 0) return;
+    if (leftOutAsNotAFile(kind, found, path) || readListHeader(kind, path, &h) != 0) return;
     if (eachFileHook) eachFileHook();
     char stem[260];
     const int slot = slotFromFileName(found.name, stem, sizeof stem);
@@ -127,11 +130,7 @@ int scan(const ListKind& kind) {
     const long long search = FindFileFirst(pattern, &found);
     if (search != -1) {
         do {
-            if (found.directory) {
-                logNotAFile(kind, found.name);
-            } else {
-                fillRow(kind, found);
-            }
+            fillRow(kind, found);
         } while (FindFileNext(search, &found) == 0);
         FindFileClose(search);
     }

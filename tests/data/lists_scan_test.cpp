@@ -188,21 +188,29 @@ TEST_F(SlotListTest, RefusedFilesAreLoggedAtEveryLevel) {
     write("Re2022UsersU02.bin", "XD" + header(tagSaveFile, 48, 2, 0, "").substr(2));
     write("Re2022UsersU03.bin", header(tagOpLogFile, 48, 3, 0, ""));
     dir->makeFifo("SaveData/Re2022UsersU04.bin");
-    // A folder in a slot's place, and a link to a folder.
+    // A folder in a slot's place, and links: to a folder, to a good save
+    // (slot 1, listed itself), to nothing. A save to such a slot is refused.
     makeFolder("SaveData\\Re2022UsersU07.bin");
     makeFolder("SaveData\\Re2022UserLU06.bin");
     ASSERT_EQ(symlink(dir->path().c_str(), (dir->path() + "/SaveData/Re2022UsersU08.bin").c_str()), 0);
+    write("Re2022UsersU01.bin", header(tagSaveFile, 48, 260, 2, ""));
+    ASSERT_EQ(symlink("Re2022UsersU01.bin", (dir->path() + "/SaveData/Re2022UsersU09.bin").c_str()), 0);
+    ASSERT_EQ(symlink("gone.bin", (dir->path() + "/SaveData/Re2022UsersU10.bin").c_str()), 0);
     EXPECT_EQ(scanSaveFiles(), 0);
     EXPECT_EQ(scanOperationLogs(), 0);
-    for (int slot : {2, 3, 4, 7, 8}) EXPECT_EQ(saveSlotInfo[slot].v[0], 0) << slot;
+    for (int slot : {2, 3, 4, 7, 8, 9, 10}) EXPECT_EQ(saveSlotInfo[slot].v[0], 0) << slot;
+    EXPECT_EQ(saveSlotInfo[1].v[0], 1);
     EXPECT_EQ(logSlotInfo[6].v[0], 0);
     const std::string log = dir->read("Re2022Userx.log");
-    EXPECT_NE(log.find(cp932(u8"セーブファイル：SaveData\\Re2022UsersU07.binはファイルではありません。")), std::string::npos);
-    EXPECT_NE(log.find(cp932(u8"セーブファイル：SaveData\\Re2022UsersU08.binはファイルではありません。")), std::string::npos);
-    EXPECT_NE(log.find(cp932(u8"操作ログファイル：SaveData\\Re2022UserLU06.binはファイルではありません。")), std::string::npos);
+    for (const char8_t* line : {u8"セーブファイル：SaveData\\Re2022UsersU04.binはファイルではありません。",
+                                u8"セーブファイル：SaveData\\Re2022UsersU07.binはファイルではありません。",
+                                u8"セーブファイル：SaveData\\Re2022UsersU08.binはファイルではありません。",
+                                u8"セーブファイル：SaveData\\Re2022UsersU09.binはファイルではありません。",
+                                u8"セーブファイル：SaveData\\Re2022UsersU10.binはファイルではありません。",
+                                u8"操作ログファイル：SaveData\\Re2022UserLU06.binはファイルではありません。"})
+        EXPECT_NE(log.find(cp932(line)), std::string::npos) << utf8(line);
     EXPECT_NE(log.find(cp932(u8"セーブファイル：SaveData\\Re2022UsersU02.binが不正です(ID)。2")), std::string::npos) << log;
     EXPECT_NE(log.find(cp932(u8"セーブファイル：SaveData\\Re2022UsersU03.binが不正です　1-(98)。48")), std::string::npos);
-    EXPECT_NE(log.find(cp932(u8"セーブファイル：SaveData\\Re2022UsersU04.binがオープンできません。")), std::string::npos);
     EXPECT_EQ(log.find(cp932(u8"セーブファイル情報の取得を開始しました。")), std::string::npos);  // still level 2 and 3
 }
 

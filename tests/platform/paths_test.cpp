@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -98,6 +100,44 @@ TEST(WriteFileAtomically, ReplacesWholeOrNotAtAll) {
     // A folder that does not exist: failure, nothing left behind.
     EXPECT_EQ(writeFileAtomically("nofolder\\f.bin", "x", 1), -1);
     EXPECT_FALSE(dir.exists("nofolder"));
+}
+
+// Only a regular file is ever replaced: a link of any kind, a folder or a
+// FIFO in the target's place refuses the write, stays as it was (a link is
+// not followed) and no temporary file is left beside it.
+TEST(WriteFileAtomically, LeavesAPlaceThatIsNotAFile) {
+    namespace fs = std::filesystem;
+    TempDir dir;
+    dir.write("player.bin", "the player's");
+    fs::create_directory("players");
+    const struct {
+        const char* what;
+        void (*make)();
+    } cases[] = {
+        {"a link to a file", [] { fs::create_symlink("player.bin", "f.bin"); }},
+        {"a link to a folder", [] { fs::create_directory_symlink("players", "f.bin"); }},
+        {"a link to nothing", [] { fs::create_symlink("gone.bin", "f.bin"); }},
+        {"a folder", [] { fs::create_directory("f.bin"); }},
+        {"a FIFO", [] { ASSERT_EQ(::mkfifo("f.bin", 0600), 0); }},
+    };
+    for (const auto& c : cases) {
+        c.make();
+        const fs::file_status before = fs::symlink_status("f.bin");
+        EXPECT_TRUE(placeTakenByNonFile("F.BIN")) << c.what;
+        EXPECT_EQ(writeFileAtomically("F.BIN", "new", 3), -1) << c.what;
+        EXPECT_EQ(fs::symlink_status("f.bin").type(), before.type()) << c.what;
+        EXPECT_EQ(dir.read("player.bin"), "the player's") << c.what;
+        EXPECT_TRUE(fs::is_empty("players")) << c.what;
+        int entries = 0;
+        for (const auto& e : fs::directory_iterator(".")) entries += e.path().filename() == "f.bin" ? 0 : 1;
+        EXPECT_EQ(entries, 2) << c.what << ": only player.bin and players";
+        fs::remove("f.bin");
+    }
+    EXPECT_FALSE(placeTakenByNonFile("f.bin"));  // nothing there
+    dir.write("f.bin", "old");
+    EXPECT_FALSE(placeTakenByNonFile("f.bin"));
+    EXPECT_EQ(writeFileAtomically("f.bin", "new", 3), 0);
+    EXPECT_EQ(dir.read("f.bin"), "new");
 }
 
 TEST(Folders, MakeAndRemove) {

@@ -6,7 +6,7 @@
 # with the frames of a headless run of the same clicks (game_window_drive:
 # exactly at scale 1, tile by tile in a scaled window);
 # the window's run must end as a closed window does, with its log lines in
-# order, the automatic save written and no sanitizer report.
+# order, the automatic save written (not refused) and no sanitizer report.
 # Usage: first_stages_under_xvfb.sh BIN_DIR GAMEDATA_DIR FOLDER DRIVER [SCREEN]
 #   SCREEN is the X server's screen as WIDTHxHEIGHT, 1920x1080 by default (the
 #   window at scale 1); on a smaller one the game scales its window down.
@@ -104,7 +104,8 @@ status=$(cat "$folder/window-status.txt")
 iconv -f CP932 -t UTF-8 Re2022Userx.log >log.txt || fail "the log is not code page 932"
 from=1
 for text in "ゲームウインドウを生成しました" "ゲームを開始しました。（通常実行，08:00開始" \
-    "セーブ処理を通過しました。" "ゲーム画面が閉じられました。"; do
+    'セーブ(U)ファイル：SaveData\Re2022UsersU11.binを、保留中の列車データ(tsB)を統合してから作成しました。' \
+    "ゲーム画面が閉じられました。"; do
     at=$(tail -n +"$from" log.txt | grep -nF -m1 -- "$text" | cut -d: -f1)
     [ -n "$at" ] || { cat log.txt; fail "log line missing (in order): $text"; }
     from=$((from + at))
@@ -113,7 +114,7 @@ done
 started=$(grep -o "ゲームを開始しました。.*" log.txt)
 grep -qF -- "$started" "$folder/headless/log.txt" ||
     fail "the window's game differs from the headless one: $started"
-if grep -E "エラー|できません|失敗|異常" log.txt; then
+if grep -E "エラー|できません|失敗|異常|セーブ処理を通過しました" log.txt; then
     fail "an error in the log"
 fi
 [ -s SaveData/Re2022UsersU11.bin ] || fail "no automatic save written at the close"

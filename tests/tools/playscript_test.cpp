@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -31,7 +32,7 @@ void compileDemo(const TempDir& dir, const std::string& folder, const std::strin
     ASSERT_EQ(run.status, 0) << run.out;
 }
 
-// The build's demo game folder copied to `folder` (playscript writes its log there).
+// The build's demo game folder copied to `folder`.
 void copyGameFolder(const TempDir& dir, const std::string& folder) {
     const char* bin = std::getenv("KH_BIN_DIR");
     ASSERT_NE(bin, nullptr);
@@ -39,6 +40,20 @@ void copyGameFolder(const TempDir& dir, const std::string& folder) {
     std::filesystem::copy(std::string(bin) + "/../gamedata", dir.path() + "/" + folder,
                           std::filesystem::copy_options::recursive, e);
     ASSERT_FALSE(e) << e.message();
+}
+
+// Every entry under `folder`, by its path: a file's bytes, or a mark for a
+// folder or anything else.
+std::map<std::string, std::string> folderEntries(const std::string& folder) {
+    std::map<std::string, std::string> entries;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) {
+        const std::string name = std::filesystem::relative(e.path(), folder).string();
+        if (e.is_symlink() || !(e.is_regular_file() || e.is_directory()))
+            entries[name] = "<other>";
+        else
+            entries[name] = e.is_directory() ? "<folder>" : fileBytes(e.path().string());
+    }
+    return entries;
 }
 
 // The point a single click expands to, checked for the three events.
@@ -142,6 +157,33 @@ TEST_F(PlayscriptTest, KeysAreNamedAndCommentsGo) {
 // A target the layout does not have, a raw point, or a key given by its scan
 // code, by no key's name or neither down nor up, stops the expansion naming
 // the line.
+// playscript only reads the game folder: whatever the folder holds (no
+// settings file, a damaged one, a log of an earlier game), no file is
+// created, changed or removed, and the log gets no line.
+TEST_F(PlayscriptTest, LeavesTheGameFolderAsItWas) {
+    ASSERT_NO_FATAL_FAILURE(copyGameFolder(dir, "game"));
+    const struct Case {
+        const char* what;
+        void (*prepare)(const TempDir&);
+    } cases[] = {
+        {"a folder as built", [](const TempDir&) {}},
+        {"a damaged settings file", [](const TempDir& d) { d.write("game/Re2022z.bin", "XX"); }},
+        {"a folder played in",
+         [](const TempDir& d) {
+             d.write("game/Re2022Userx.log", "23/03/05 07:08:09 an earlier game\r\n");
+             d.write("game/SaveData/Re2022UsersU03.bin", "not a save");
+         }},
+    };
+    dir.write("s.txt", "100 key Esc down\n200 click board 1\n300 click menu start\n");
+    for (const Case& c : cases) {
+        c.prepare(dir);
+        const auto before = folderEntries(dir.path() + "/game");
+        const ToolRun run = runTool("playscript", "game s.txt");
+        EXPECT_EQ(run.status, 0) << c.what << ": " << run.out;
+        EXPECT_EQ(folderEntries(dir.path() + "/game"), before) << c.what;
+    }
+}
+
 TEST_F(PlayscriptTest, RefusesWhatItCannotPlace) {
     ASSERT_NO_FATAL_FAILURE(copyGameFolder(dir, "game"));
     const char* lines[] = {

@@ -8,8 +8,10 @@
 // becomes the key's scan code. Close, signal and dump lines pass unchanged;
 // comments and blank lines are dropped.
 // A line with raw pointer coordinates or a raw scan code is refused.
+// It only reads the folder: its log stays off, so the folder is left as it was.
 #include "script_targets.h"
 
+#include "data/log.h"
 #include "platform/kit/key_codes.h"
 #include "play/day_setup.h"
 #include "platform/sys/text.h"
@@ -118,6 +120,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "playscript: cannot enter %s\n", argv[1]);
         return 2;
     }
+    setLogWriting(false);
     char error[256];
     if (openGameFolder("playscript", 0, error, sizeof error) != 0) {
         writeCp932Line(stderr, "playscript: ", error);

@@ -34,6 +34,12 @@ bool exists(const char* path) {
     return ::lstat(path, &st) == 0;
 }
 
+// The entry itself, not what a link points to.
+bool takenByNonFile(const char* resolved) {
+    struct stat st;
+    return ::lstat(resolved, &st) == 0 && !S_ISREG(st.st_mode);
+}
+
 }  // namespace
 
 bool namesEqualIgnoringCase(const char* a, const char* b) {
@@ -212,6 +218,11 @@ bool regularFileEntry(const char* path) {
     return resolvePath(path, resolved, sizeof resolved) == 0 && ::lstat(resolved, &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool placeTakenByNonFile(const char* path) {
+    char resolved[sysPathMax];
+    return resolvePath(path, resolved, sizeof resolved) == 0 && takenByNonFile(resolved);
+}
+
 bool fileExists(const char* path) {
     char resolved[sysPathMax];
     struct stat st;
@@ -262,7 +273,9 @@ int writeFileAtomically(const char* path, const void* data, std::size_t size) {
     }
     if (ok && ::fsync(fd) != 0) ok = false;
     if (::close(fd) != 0) ok = false;
-    if (ok && std::rename(temp, target) != 0) ok = false;
+    // Checked last, so that little time is left for the place to change
+    // before the rename (which would replace a link, never write through it).
+    if (ok && (takenByNonFile(target) || std::rename(temp, target) != 0)) ok = false;
     if (!ok) ::unlink(temp);
     return ok ? 0 : -1;
 }

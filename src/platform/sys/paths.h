@@ -44,7 +44,9 @@ bool folderExists(const char* path);
 bool namesEqualIgnoringCase(const char* a, const char* b);
 
 // Writes `size` bytes to `path` by temporary file, flush and rename, so a failed
-// write leaves the previous file whole. Returns 0, or -1.
+// write leaves the previous file whole. A place taken by anything but a regular
+// file (placeTakenByNonFile) is refused, checked right before the rename, and
+// left as it was. Returns 0, or -1.
 int writeFileAtomically(const char* path, const void* data, std::size_t size);
 
 // The temporary file of writeFileAtomically is named after its target: the
@@ -60,6 +62,11 @@ std::size_t temporaryNameTargetLength(const char* name);
 // True when the entry itself is a regular file: not a folder, FIFO or device,
 // and not a link, whatever it points to.
 bool regularFileEntry(const char* path);
+
+// True when something other than a regular file stands under the name: a
+// folder, FIFO or device, or a link of any kind (to a file, to a folder, to
+// nothing). No file is written in such a place: it is the player's.
+bool placeTakenByNonFile(const char* path);
 
 // Owns a FILE*.
 class FileHandle {

@@ -54,12 +54,11 @@ bool mergePending() { return deferredBlockState.load() != 0 && dataWorkerDone.lo
 int saveGameNow(const char* slot, ClockLoopState* loop) {
     // The header names the day by its option summary, which the slot cards
     // cut into their two lines.
-    int rc = saveGameFile(slot, optionSummary, replayState != 0);
-    if (rc != 0 && replayState == 0 && mergePending()) {
-        settleDeferredData(loop);
-        rc = saveGameFile(slot, optionSummary, false);
-    }
-    return rc;
+    if (replayState != 0 || !mergePending()) return saveGameFile(slot, optionSummary, replayState != 0);
+    // A restored game still waits for its deferred trains: they are merged
+    // now and saved with the rest (refused, and logged so, if they cannot be).
+    settleDeferredData(loop);
+    return saveGameFileAfterMerge(slot, optionSummary);
 }
 
 int gameScreenClosed(ClockLoopState* loop) {

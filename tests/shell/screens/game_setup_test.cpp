@@ -177,4 +177,49 @@ TEST_F(GameTest, ClosedWindowSavesSlot11WhichLoadsAndGoesOn) {
     EXPECT_GT(gD.gameClock, closedAt) << "the day goes on";
 }
 
+// The window closed a few passes after a load, while the loaded game's
+// deferred trains still wait for their merge: the save to slot 11 merges them
+// first and logs one line for the file at every level (not the level 2 and 3
+// line as well), and no refusal. In a replay the save stays refused, and the
+// log says so.
+TEST_F(GameTest, ClosingRightAfterALoadSavesWithoutARefusal) {
+    ASSERT_EQ(daysim("--preset U1 --mode 1 --save-at 09:10 --save-slot 05"), 0);
+    const std::string refusal = "セーブ処理を通過しました。";
+    const std::string merged = "セーブ(U)ファイル：SaveData\\Re2022UsersU11.binを、保留中の列車データ(tsB)を統合してから作成しました。";
+    const std::string plain = "セーブ(U)ファイル：SaveData\\Re2022UsersU11.binを作成しました。";
+    const struct {
+        const char* what;
+        bool replay;
+    } cases[] = {{"a loaded save", false}, {"a replay", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.replay) {
+            gL = OperationLogHeader{};
+            gL.sdataFlg = 11;
+            gL.XopCnt = 1;
+            gD.opLog[0] = OperationLogEntry{500, 0, 221};
+            ASSERT_EQ(saveOperationLog("02", "replayed"), 0);
+        }
+        chosenLogSlot = c.replay ? 2 : -1;
+        chosenSaveSlot = c.replay ? -1 : 5;
+        ASSERT_EQ(start(), gameSetUpDone);
+        gC.logLevel = 2;
+        ASSERT_NE(deferredBlockState.load(), 0);
+        ASSERT_EQ(dataWorkerDone.load(), 0);
+        dir->write("Re2022Userx.log", "");
+        std::filesystem::remove(std::filesystem::path(dir->path()) / "SaveData" / "Re2022UsersU11.bin");
+        int passes = 0;
+        EXPECT_EQ(run([&] { return ++passes < 3; }), -1);
+        EXPECT_FALSE(kitRunning());
+        const std::string l = log();
+        EXPECT_EQ(occurrences(l, refusal), c.replay ? 1 : 0) << l;
+        EXPECT_EQ(occurrences(l, merged), c.replay ? 0 : 1) << l;
+        EXPECT_EQ(occurrences(l, plain), 0) << l;
+        EXPECT_EQ(dir->exists("SaveData/Re2022UsersU11.bin"), !c.replay);
+        EXPECT_NE(l.find("ゲーム画面が閉じられました。"), std::string::npos) << l;
+        openPass();
+    }
+    chosenLogSlot = chosenSaveSlot = -1;
+}
+
 }  // namespace

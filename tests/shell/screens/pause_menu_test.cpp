@@ -269,7 +269,8 @@ TEST_F(PauseMenu, ClosingTheWindowSavesToTheAutomaticSlot) {
 }
 
 // A game restored from a save keeps part of its trains for a later merge; a
-// save asked for before that merge waits for it instead of being lost.
+// save asked for before that merge waits for it instead of being lost, and
+// the log names the file it wrote, at level 0 too, and no refusal.
 TEST_F(PauseMenu, SaveAndQuitBeforeTheDeferredMergeStillSaves) {
     runTo(loop.dataWorkerMinute + 1);  // the preset's own merge is done
     char title[] = "test";
@@ -278,6 +279,8 @@ TEST_F(PauseMenu, SaveAndQuitBeforeTheDeferredMergeStillSaves) {
     setUpDayFrom(0, "05");
     ASSERT_NE(deferredBlockState.load(), 0);
     ASSERT_EQ(dataWorkerDone.load(), 0);
+    gC.logLevel = 0;
+    dir->write("Re2022Userx.log", "");
     const int trains = gD.trainCount;
     drawGameScreen();
     open();
@@ -290,6 +293,12 @@ TEST_F(PauseMenu, SaveAndQuitBeforeTheDeferredMergeStillSaves) {
     ASSERT_EQ(click(cellX(3), cellY(3)), ScreenOutcome::backToTitle);
     ASSERT_TRUE(fileExists("SaveData/Re2022UsersU03.bin"));
     EXPECT_EQ(dataWorkerDone.load(), 1);
+    const std::string l = log();
+    EXPECT_EQ(l.find("セーブ処理を通過しました。"), std::string::npos) << l;
+    const std::string written = "セーブ(U)ファイル：SaveData\\Re2022UsersU03.binを、保留中の列車データ(tsB)を統合してから作成しました。";
+    const std::size_t at = l.find(written);
+    EXPECT_NE(at, std::string::npos) << l;
+    EXPECT_EQ(l.find(written, at + 1), std::string::npos) << "one line for the save";
     // The new save holds the whole day again.
     openWindow();
     ASSERT_EQ(loadStartFiles(), 0);
