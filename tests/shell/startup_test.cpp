@@ -6,6 +6,7 @@
 #include "platform/sys/paths.h"
 #include "shell/pass_state.h"
 #include "tables/global_data.h"
+#include "scoped_state.h"
 #include "start_data_fixture.h"
 #include "temp_dir.h"
 
@@ -55,6 +56,7 @@ TEST(ExecutableNames, LongNameIsBounded) {
 
 TEST(PrepareGlobals, SettingDefaultsAndEditionRules) {
     TempDir dir;
+    const ScopedEnv temp("TEMP"), tmp("TMP");  // a pass points them at "Temp"
     editionYear = 2015;
     gC.runFlg = 0;
     gC.speedSetting = 9;
@@ -113,7 +115,7 @@ TEST(GameProgram, NormalNameRunsAPassAndLogsItsStart) {
     dir.write("Re2022d.cnf", "dbgflg=2\n");
     dir.write("Temp/tmp1.tmp", "movie");
     // No asset archive here: the pass gets as far as the splash picture.
-    setenv("KH_BACKEND", "headless", 1);
+    const ScopedEnv backend("KH_BACKEND", "headless");
     EXPECT_EQ(runGameAs("Hx2019"), 255);
     const std::string log = dir.read("Hx2019Userx.log");
     EXPECT_NE(log.find(cp932(u8"必須ファイル：Re2022a.binが存在しないか異常です。-1")), std::string::npos);

@@ -6,6 +6,7 @@
 #include "data/slot_lists.h"
 #include "platform/sys/text.h"
 #include "tables/names.h"
+#include "scoped_state.h"
 #include "temp_dir.h"
 #include "tool_run.h"
 
@@ -158,9 +159,11 @@ TEST_F(GameProgramSetUp, StartsUnderAFolderWhosePathHoldsABackslash) {
     std::filesystem::create_directories(game / "SaveData");
     std::filesystem::copy(std::filesystem::path(binDir) / ".." / "gamedata", game,
                           std::filesystem::copy_options::recursive);
-    ASSERT_EQ(chdir(game.c_str()), 0);
-    EXPECT_EQ(run("5000 key 28 1\n5050 key 28 0\n9000 close\n"), 255);
-    ASSERT_EQ(chdir(dir->path().c_str()), 0);
+    {
+        const ScopedWorkingFolder inGame(game);
+        ASSERT_TRUE(inGame.ok());
+        EXPECT_EQ(run("5000 key 28 1\n5050 key 28 0\n9000 close\n"), 255);
+    }
     expectNoSanitizerReport();
     const std::string l = log();
     EXPECT_EQ(l.find(cp932(u8"必須ファイル")), std::string::npos) << l.substr(0, 2000);

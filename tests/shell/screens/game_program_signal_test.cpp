@@ -2,6 +2,7 @@
 // kill, Ctrl-C) ends as when its window is closed at that moment: in a game
 // the day goes to save slot 11 and the settings are written, at the title
 // menu the settings are written; the exit status is that of a closed window.
+#include "scoped_state.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,8 @@ pid_t startGame() {
     const std::string game = binFolder() + "/Re2022";
     const pid_t pid = fork();
     if (pid == 0) {
+        // The game catches the signals however the test runner was started.
+        defaultTerminationSignals();
         setenv("KH_BACKEND", "headless", 1);
         setenv("KH_HEADLESS_SCRIPT", "script.txt", 1);
         if (!std::freopen("stderr.txt", "w", stderr)) _exit(126);
