@@ -452,6 +452,22 @@ int getWorkingDirectorySized(char16_t* buffer, std::size_t size) {
     return systemPathToUtf16(cwd, buffer, units) < 0 ? -1 : 0;
 }
 
+std::size_t archiveFolderPathMax(const char* fileName) {
+    const std::size_t below = std::strlen(fileName) + 1;  // the separator and the name
+    return below < archiveFilePathMax ? archiveFilePathMax - below : 0;
+}
+
+bool archiveFolderTooLong(const char* fileName, std::size_t* folderBytes) {
+    char cwd[sysPathMax];
+    char16_t cwd16[archiveFullPathMax + 1];
+    *folderBytes = 0;
+    if (!::getcwd(cwd, sizeof cwd)) return false;
+    *folderBytes = std::strlen(cwd);
+    // Counted as the layer counts it when it forms the archive's path.
+    const long units = systemPathToUtf16(cwd, cwd16, archiveFullPathMax + 1);
+    return units < 0 || static_cast<std::size_t>(units) > archiveFolderPathMax(fileName);
+}
+
 KitSearchHandle findFirstArchived(const char16_t* path, FindDataW* out) {
     if (!path || !out) return -1;
     std::lock_guard<std::mutex> lock(layerLock);

@@ -15,6 +15,9 @@ constexpr std::size_t archivedSearchCount = 4096;
 constexpr KitFileHandle archivedHandleTag = 0xF0000000u;
 constexpr std::size_t archiveInnerPathMax = 1536;
 constexpr std::size_t archiveFullPathMax = 1535;
+// The longest archive file path the layer opens (its absolute form, in UTF-16
+// units: one per byte of an ASCII path). A folder whose path leaves no room
+// for its archive's name under it has no archive.
 constexpr std::size_t archiveFilePathMax = 519;
 constexpr std::size_t archiveExtensionMax = 63;
 
@@ -43,6 +46,15 @@ int resolveArchivePath(const char16_t* path, std::uint8_t* inner, std::size_t in
 void releaseArchive(int index);
 // Closes every open archive that nothing references.
 void closeIdleArchives();
+
+// The longest folder path from which the archive file `fileName` (an ASCII
+// name with its extension) in that folder still opens: archiveFilePathMax
+// less the separator and the name.
+std::size_t archiveFolderPathMax(const char* fileName);
+// True when the working folder's path is too long for the archive file
+// `fileName` in it to open; *folderBytes gets that path's length in bytes.
+// False when the working folder cannot be read.
+bool archiveFolderTooLong(const char* fileName, std::size_t* folderBytes);
 
 // Set up when the kit starts, ended when it ends; -1 when already so.
 int initArchiveLayer();

@@ -4,6 +4,7 @@
 #include "platform/sys/file_search.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
+#include "tables/menu_items.h"
 #include "tables/names.h"
 
 #include <cctype>
@@ -11,14 +12,19 @@
 
 namespace {
 
-// A save slot, an operation log or a picture of either: <prefix>sU or
-// <prefix>LU, two digits, ".bin" or ".bmp", `length` characters in all.
+// Highest slot number in the file names of each kind (slots start at 1).
+int lastSlot(char kind) { return kind == 's' ? saveSlotsListed : logSlotsListed; }
+
+// A save slot (<prefix>sU01 to sU11), an operation log (<prefix>LU01 to
+// LU10) or a picture of either: ".bin" or ".bmp", `length` characters in all.
 bool slotFileName(const char* name, std::size_t length) {
     const std::size_t at = std::strlen(filePrefix);
     if (length != at + 8 || std::strncmp(name, filePrefix, at) != 0) return false;
     const char* s = name + at;
     if (!(s[0] == 's' || s[0] == 'L') || s[1] != 'U') return false;
     if (!std::isdigit(static_cast<unsigned char>(s[2])) || !std::isdigit(static_cast<unsigned char>(s[3]))) return false;
+    const int slot = (s[2] - '0') * 10 + (s[3] - '0');
+    if (slot < 1 || slot > lastSlot(s[0])) return false;
     return std::strncmp(s + 4, ".bin", 4) == 0 || std::strncmp(s + 4, ".bmp", 4) == 0;
 }
 

@@ -4,6 +4,11 @@
 #include "tables/names.h"
 
 const char archiveFolder[] = "a-u";
+const char assetArchiveExtension[] = "bin";
+
+void assetArchiveFileName(char* out, std::size_t size) {
+    formatText(out, size, "%s%s.%s", productCode, archiveFolder, assetArchiveExtension);
+}
 
 void archiveAssetPath(char* out, std::size_t size, const char* name) {
     formatText(out, size, "%s%s\\%s%s", productCode, archiveFolder, productCode, name);

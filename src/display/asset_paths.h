@@ -3,7 +3,12 @@
 #pragma once
 #include <cstddef>
 
-extern const char archiveFolder[];  // "a-u"
+extern const char archiveFolder[];          // "a-u"
+extern const char assetArchiveExtension[];  // "bin", the asset archive file's extension
+
+// The asset archive file beside its folder: "<product><folder>.<extension>",
+// e.g. "Re2022a-u.bin".
+void assetArchiveFileName(char* out, std::size_t size);
 
 // "<product><folder>\<product><name>", e.g. "Re2022a-u\Re2022M99.png".
 void archiveAssetPath(char* out, std::size_t size, const char* name);

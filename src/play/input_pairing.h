@@ -2,6 +2,10 @@
 // menus alike: a key acts once, when it is released or replaced by another;
 // a click acts on the second of two reports naming the same element, or at
 // once when it was read whole.
+// The whole click mends a fault: a press and its release read in one drain
+// give a single report, so paired like the others such a click would only
+// become pending, and a quick click would do nothing until the player
+// clicked again.
 #pragma once
 
 // What follows when a key replaces the held one (the replaced key acts).

@@ -16,7 +16,8 @@
 
 namespace {
 
-// Held for the program's life: the game folder belongs to this game.
+// Held for the program's life, on the game folder and on this file: the game
+// folder belongs to this game.
 constexpr const char* instanceLockName = "Temp\\instance.lock";
 constexpr const char* noLockFile = "ロックファイル：%sが作成できません。";
 InstanceLock instanceLock;
@@ -111,9 +112,10 @@ int WinMain(int argc, char** argv) {
         MessageBoxA(nullptr, "このフォルダでは、すでにゲームが実行中です。", filePrefix, MB_ICONERROR);
         return -1;
     }
-    // Without the lock nothing tells whether a game runs here already (its
-    // lock file may have been replaced under it), so the game does not start
-    // while it could write in the folder.
+    // Without the lock file's lock nothing may tell whether a game runs here
+    // already (where the folder cannot be locked, its lock file may have been
+    // replaced under it), so the game does not start while it could write in
+    // the folder.
     if (lock == InstanceLock::unavailable && gameFolderWritable()) {
         char message[256];
         formatText(message, sizeof message, noLockFile, instanceLockName);

@@ -3,6 +3,7 @@
 #include "data/debug_config.h"
 #include "data/key_file.h"
 #include "data/log.h"
+#include "display/asset_paths.h"
 #include "platform/kit/file_layer.h"
 #include "platform/kit/image.h"
 #include "platform/kit/window.h"
@@ -116,7 +117,7 @@ void configureKit() {
                height(work) / static_cast<double>(kitScreenHeight), width(work) / fitWidth);
     SetWindowCaption(caption);
     SetThreadSafeDevice(1);
-    SetArchiveExtension("bin");
+    SetArchiveExtension(assetArchiveExtension);
     SetUseArchive(1);
     SetArchiveKey(keyTexts.archiveKey);
     SetWaitForVSync(0);

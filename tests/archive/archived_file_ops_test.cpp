@@ -2,6 +2,7 @@
 #include "archive/archive_key.h"
 #include "archive_fixture.h"
 #include "platform/kit/file_layer.h"
+#include "scoped_state.h"
 #include "temp_dir.h"
 
 #include <algorithm>
@@ -243,14 +244,16 @@ TEST_F(ArchivedFileOpsTest, ArchivesOutsideTheWorkingDirectoryServeNothing) {
     dir.write("game/Re2022a-u/Re2022M99.png", "loose");
     dir.write("other.bin", asString(pack(makeTree({{"x.png", "intruder"}}), testOptions())));
     dir.write("other/x.png", "outside loose");
-    ASSERT_EQ(chdir((dir.path() + "/game").c_str()), 0);
-    EXPECT_EQ(readThrough(u"Re2022a-u\\Re2022M99.png"), "loose");
-    const std::u16string outside = std::u16string(dir.path().begin(), dir.path().end()) + u"/other/x.png";
-    EXPECT_EQ(readThrough(outside.c_str()), "outside loose");
-    EXPECT_EQ(readThrough(u"..\\other\\x.png"), "outside loose");
-    EXPECT_EQ(openArchiveCount(), 0);
+    {
+        const ScopedWorkingFolder game(dir.path() + "/game");
+        ASSERT_TRUE(game.ok());
+        EXPECT_EQ(readThrough(u"Re2022a-u\\Re2022M99.png"), "loose");
+        const std::u16string outside = std::u16string(dir.path().begin(), dir.path().end()) + u"/other/x.png";
+        EXPECT_EQ(readThrough(outside.c_str()), "outside loose");
+        EXPECT_EQ(readThrough(u"..\\other\\x.png"), "outside loose");
+        EXPECT_EQ(openArchiveCount(), 0);
+    }
     // An absolute path inside the working directory is served as usual.
-    ASSERT_EQ(chdir(dir.path().c_str()), 0);
     const std::u16string inside = std::u16string(dir.path().begin(), dir.path().end()) + u"/Re2022a-u/Re2022M99.png";
     EXPECT_EQ(readThrough(inside.c_str()), picture);
     EXPECT_EQ(readThrough(u"user\\..\\Re2022a-u\\.\\Re2022M99.png"), picture);
@@ -263,7 +266,8 @@ TEST_F(ArchivedFileOpsTest, AnyGameFolderPathServesItsArchive) {
         SCOPED_TRACE(name);
         const std::string game = dir.path() + "/" + name + "/game";
         std::filesystem::create_directories(game);
-        ASSERT_EQ(chdir(game.c_str()), 0);
+        const ScopedWorkingFolder inGame(game);
+        ASSERT_TRUE(inGame.ok());
         std::filesystem::copy_file(dir.path() + "/Re2022a-u.bin", "Re2022a-u.bin");
         dir.write(name + "/game/user/Re2022UserB-01.png", "user picture");
         dir.write(name + "/game/SaveData/Re2022UsU01.bin", "save");
@@ -276,7 +280,6 @@ TEST_F(ArchivedFileOpsTest, AnyGameFolderPathServesItsArchive) {
         ASSERT_NE(s, -1);
         EXPECT_EQ(std::u16string(found.name), u"Re2022UsU01.bin");
         EXPECT_EQ(findCloseArchived(s), 0);
-        ASSERT_EQ(chdir(dir.path().c_str()), 0);
     }
 }
 

@@ -68,6 +68,13 @@ TEST_F(LeftoverFilesTest, KilledWritesAreRemovedAndThePlayersCopiesKept) {
         "SaveData/notes.txt.kh-writing.Ab3xZ9",
         "SaveData/Re2022UsersU1.bin.kh-writing.Ab3xZ9",
         "SaveData/OtherUsersU10.bin.kh-writing.Ab3xZ9",
+        // Slots the game never writes, and a seventh letter after the marker.
+        "SaveData/Re2022UsersU00.bin.kh-writing.backup",
+        "SaveData/Re2022UsersU12.bin.kh-writing.Ab3xZ9",
+        "SaveData/Re2022UsersU99.bmp.kh-writing.backup",
+        "SaveData/Re2022UserLU00.bin.kh-writing.Ab3xZ9",
+        "SaveData/Re2022UserLU11.bin.kh-writing.backup",
+        "SaveData/Re2022UsersU01.bin.kh-writing.Ab3xZ9q",
         "Re2022z.bin.backup",
         "Re2022z.bin.1",
         "Re2022b-u.bin.kh-writing.Ab3xZ9",
@@ -78,6 +85,15 @@ TEST_F(LeftoverFilesTest, KilledWritesAreRemovedAndThePlayersCopiesKept) {
     fs::create_directories(dir->path() + "/SaveData/Re2022UsersU02.bin.kh-writing.Folder");
     fs::create_symlink("Re2022UsersU01.bin.backup", dir->path() + "/SaveData/Re2022UsersU04.bin.kh-writing.Link01");
 
+    // Leftovers of the first and last slots of each kind and of the settings.
+    const char* edges[] = {
+        "SaveData/Re2022UsersU01.bin.kh-writing.backup",
+        "SaveData/Re2022UsersU11.bmp.kh-writing.Ab3xZ9",
+        "SaveData/Re2022UserLU01.bin.kh-writing.x1Y2z3",
+        "SaveData/Re2022UserLU10.bmp.kh-writing.Ab3xZ9",
+        "Re2022z.bin.kh-writing.Qw12er",
+    };
+    for (const char* e : edges) dir->write(e, "half written");
     // Real leftovers: saves, logs and the settings killed while they were written.
     ASSERT_EQ(saveGameFile("03", "", false), 0);
     const std::string save = dir->read("SaveData/Re2022UsersU03.bin");
@@ -91,14 +107,16 @@ TEST_F(LeftoverFilesTest, KilledWritesAreRemovedAndThePlayersCopiesKept) {
     DeleteImage(thumbnailImage);
     thumbnailImage = -1;
     const std::vector<std::string> left = temporaryNames(dir->path() + "/SaveData");
-    ASSERT_EQ(left.size(), 4u + 7u);  // four leftovers; five copies, the folder and the link
-    ASSERT_EQ(temporaryNames(dir->path()).size(), 2u);  // the settings' leftover and a copy
+    // Four killed writes and four edges; eleven copies, the folder and the link.
+    ASSERT_EQ(left.size(), 8u + 13u);
+    ASSERT_EQ(temporaryNames(dir->path()).size(), 3u);  // two of the settings and a copy
 
-    EXPECT_EQ(removeLeftoverTempFiles(), 5);
+    EXPECT_EQ(removeLeftoverTempFiles(), 10);
     for (const char* c : copies) EXPECT_EQ(dir->read(c), std::string("the player's own ") + c) << c;
+    for (const char* e : edges) EXPECT_FALSE(dir->exists(e)) << e;
     EXPECT_TRUE(fs::is_directory(dir->path() + "/SaveData/Re2022UsersU02.bin.kh-writing.Folder"));
     EXPECT_TRUE(fs::is_symlink(dir->path() + "/SaveData/Re2022UsersU04.bin.kh-writing.Link01"));
-    EXPECT_EQ(temporaryNames(dir->path() + "/SaveData").size(), 7u);
+    EXPECT_EQ(temporaryNames(dir->path() + "/SaveData").size(), 13u);
     EXPECT_EQ(temporaryNames(dir->path()).size(), 1u);
     EXPECT_EQ(dir->read("SaveData/Re2022UsersU03.bin"), save);  // the slot itself stays
 

@@ -291,6 +291,7 @@ TEST_F(MergeTest, RecordsThatNoLongerFitAreNotPlaced) {
     load({makeTrain(0, 1)}, {makeTrain(0, 2), makeTrain(0, 3)});
     gD.trainCount = 1022;  // slots were allocated during play
     TrainDB[1022].trainNo = 999;
+    TempDir dir;  // for the merge's log lines
     EXPECT_EQ(mergeTdB(), -1);
     EXPECT_EQ(gD.trainCount, 1022);
     EXPECT_EQ(TrainDB[1022].trainNo, 999);
@@ -300,6 +301,7 @@ TEST_F(MergeTest, RecordsThatNoLongerFitAreNotPlaced) {
 TEST_F(MergeTest, DamagedPendingBlockIsRefused) {
     load({makeTrain(0, 1)}, {makeTrain(0, 2)});
     pendingTdB.data()[pendingTdB.size - 1] ^= 0x20;
+    TempDir dir;  // for the merge's log lines
     EXPECT_EQ(mergeTdB(), -1);
     EXPECT_EQ(gD.trainCount, 1);
     EXPECT_EQ(pendingTdB.size, 0);

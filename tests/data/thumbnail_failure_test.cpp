@@ -6,6 +6,7 @@
 #include "data/operation_log_file.h"
 #include "platform/kit/image.h"
 #include "game_file_fixture.h"
+#include "scoped_state.h"
 
 #include <gtest/gtest.h>
 
@@ -23,20 +24,16 @@ class FileSizeLimit {
 public:
     explicit FileSizeLimit(rlim_t bytes) {
         getrlimit(RLIMIT_FSIZE, &before_);
-        signalBefore_ = std::signal(SIGXFSZ, SIG_IGN);
         const rlimit r{bytes, before_.rlim_max};
         setrlimit(RLIMIT_FSIZE, &r);
     }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &before_);
-        std::signal(SIGXFSZ, signalBefore_);
-    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &before_); }
     FileSizeLimit(const FileSizeLimit&) = delete;
     FileSizeLimit& operator=(const FileSizeLimit&) = delete;
 
 private:
+    ScopedSignal noSignal_{SIGXFSZ, SIG_IGN};  // set first, restored last
     rlimit before_{};
-    void (*signalBefore_)(int) = SIG_DFL;
 };
 
 struct SlotKind {

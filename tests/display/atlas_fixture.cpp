@@ -22,7 +22,6 @@ const KitArchiveHooks archiveLayer = {&ArchivedFileOps, storeArchiveExtension, s
 }  // namespace
 
 void AtlasTest::SetUp() {
-    setenv("KH_BACKEND", "headless", 1);
     GameFolder folder = archiveGameFolder(KH_DEMO_KEY_FILE);
     if (!folder.dir) {
         skip = true;

@@ -32,10 +32,11 @@ TEST_F(HeadlessTest, PresentedFramesAreWrittenAsPng) {
     dir.write("next.png", "");
     FlipScreen();
     EXPECT_EQ(dir.read("next.png"), "");
-    setenv("KH_FRAME_DUMP", dir.path().c_str(), 1);
     const int n = headlessFrameCount();
-    FlipScreen();
-    unsetenv("KH_FRAME_DUMP");
+    {
+        const ScopedEnv dump("KH_FRAME_DUMP", dir.path().c_str());
+        FlipScreen();
+    }
     char name[32];
     std::snprintf(name, sizeof name, "frame%05d.png", n);
     EXPECT_TRUE(dir.exists(name));
@@ -47,17 +48,18 @@ TEST_F(HeadlessTest, DumpLinesPickTheFramesWritten) {
     dir.write("script.txt", "10 dump 3\n100 dump 0\n300 dump 1\n");
     int line = -1;
     ASSERT_EQ(headlessLoadScript((dir.path() + "/script.txt").c_str(), &line), 0);
-    setenv("KH_FRAME_DUMP", dir.path().c_str(), 1);
     const int n = headlessFrameCount() + 1;
-    FlipScreen();  // before the first dump line: not written
-    std::vector<int> written;
-    for (int ms : {10, 0, 0, 0, 0, 0, 0, 90, 100, 100}) {
-        WaitMilliseconds(ms);
-        PumpMessages();
+    {
+        const ScopedEnv dump("KH_FRAME_DUMP", dir.path().c_str());
+        FlipScreen();  // before the first dump line: not written
+        for (int ms : {10, 0, 0, 0, 0, 0, 0, 90, 100, 100}) {
+            WaitMilliseconds(ms);
+            PumpMessages();
+            FlipScreen();
+        }
         FlipScreen();
     }
-    FlipScreen();
-    unsetenv("KH_FRAME_DUMP");
+    std::vector<int> written;
     for (int i = n - 1; i < n + 16; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "frame%05d.png", i);

@@ -146,7 +146,8 @@ TEST_F(InputTest, ScriptFileAndWindowClose) {
 }
 
 // A termination signal (here raised by the script) is reported as the
-// window's close, in every backend: PumpMessages says -1 from then on.
+// window's close, in every backend: PumpMessages says -1 from then on. The
+// child catches the signals whatever the runner was started to ignore.
 TEST_F(InputTest, ATerminationSignalClosesTheWindow) {
     for (int signal : {SIGTERM, SIGHUP, SIGINT}) {
         SCOPED_TRACE(signal);
@@ -154,6 +155,7 @@ TEST_F(InputTest, ATerminationSignalClosesTheWindow) {
         dir.write("script.txt", "50 signal " + std::to_string(signal) + "\n");
         EXPECT_EXIT(
             {
+                defaultTerminationSignals();
                 catchTerminationSignals();
                 int line = -1;
                 const bool loaded = headlessLoadScript("script.txt", &line) == 0;
@@ -247,7 +249,7 @@ TEST_F(InputTest, MessageBoxesAreRecorded) {
 }
 
 TEST(KitLifecycle, InitTwiceAndEndWithoutInit) {
-    setenv("KH_BACKEND", "headless", 1);
+    const ScopedEnv backend("KH_BACKEND", "headless");
     EXPECT_EQ(EndKit(), -1);
     ASSERT_EQ(DxLib_Init(), 0);
     EXPECT_EQ(DxLib_Init(), -1);

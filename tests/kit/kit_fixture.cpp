@@ -14,7 +14,6 @@ namespace {
 }  // namespace
 
 void KitTest::SetUp() {
-    setenv("KH_BACKEND", "headless", 1);
     ASSERT_EQ(DxLib_Init(), 0);
     SetTextureFilter(0);
     ClearScreen();

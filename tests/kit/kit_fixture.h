@@ -1,5 +1,6 @@
 // Runs each test on a started headless kit with a black back buffer.
 #pragma once
+#include "scoped_state.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,8 @@
 #include <vector>
 
 class KitTest : public ::testing::Test {
+    ScopedEnv backend_{"KH_BACKEND", "headless"};  // the kit starts headless; restored after the test
+
 protected:
     void SetUp() override;
     void TearDown() override;

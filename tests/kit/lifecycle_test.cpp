@@ -30,11 +30,9 @@ TEST(KitBackendChoice, TheEnvironmentNamesARegisteredBackendElseTheFallback) {
         {"opengl", "sdl"},        {"", "sdl"},     {nullptr, "sdl"},
     };
     for (const Case& c : cases) {
-        if (c.value) setenv("KH_BACKEND", c.value, 1);
-        else unsetenv("KH_BACKEND");
+        const ScopedEnv backend("KH_BACKEND", c.value);
         EXPECT_STREQ(chosenBackend().name, c.chosen) << (c.value ? c.value : "(unset)");
     }
-    setenv("KH_BACKEND", "headless", 1);
 }
 
 class KitPartsTest : public KitTest {

@@ -23,15 +23,18 @@ class ScreenQueueTest : public KitTest {
 protected:
     void TearDown() override {
         setScreenQueueing(true);
-        unsetenv("KH_SCREEN_QUEUE_CHECK");
         KitTest::TearDown();
     }
     // Starts the kit again with the check mode on: it is read at the start.
-    static void restartWithCheck() {
+    void restartWithCheck() {
         EndKit();
         setenv("KH_SCREEN_QUEUE_CHECK", "1", 1);
         ASSERT_EQ(DxLib_Init(), 0);
     }
+
+private:
+    // Whatever restartWithCheck sets is undone when the test ends.
+    ScopedEnv check_{"KH_SCREEN_QUEUE_CHECK"};
 };
 
 // Everything one run of frames draws with, made afresh for each run.

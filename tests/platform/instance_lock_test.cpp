@@ -35,6 +35,35 @@ TEST(InstanceLock, OneHolderAtATime) {
     EXPECT_EQ(first.acquire("Temp\\instance.lock"), InstanceLock::acquired);  // the scoped one let go
 }
 
+// The lock holds when its file is deleted or replaced under its holder (a
+// player emptying Temp): the game folder itself stays locked.
+TEST(InstanceLock, HoldsWhenItsFileIsDeletedOrReplaced) {
+    const struct {
+        const char* what;
+        std::function<void(const TempDir&)> change;
+    } changes[] = {
+        {"deleted", [](const TempDir&) { std::filesystem::remove("Temp/instance.lock"); }},
+        {"replaced by a new file", [](const TempDir& d) {
+             std::filesystem::remove("Temp/instance.lock");
+             d.write("Temp/instance.lock", "");
+         }},
+        {"Temp deleted", [](const TempDir&) { std::filesystem::remove_all("Temp"); }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        ASSERT_EQ(makeFolder("Temp"), 0);
+        InstanceLock first, second;
+        ASSERT_EQ(first.acquire("Temp\\instance.lock"), InstanceLock::acquired);
+        c.change(dir);
+        makeFolder("Temp");
+        EXPECT_EQ(second.acquire("Temp\\instance.lock"), InstanceLock::heldElsewhere);
+        EXPECT_FALSE(second.held());
+        first.release();
+        EXPECT_EQ(second.acquire("Temp\\instance.lock"), InstanceLock::acquired);
+    }
+}
+
 // Only a regular file of the name is locked: nothing in its place is
 // followed, opened for long or waited on.
 TEST(InstanceLock, ALockFileThatCannotBeHadIsUnavailable) {

@@ -1,5 +1,6 @@
 #include "platform/sys/paths.h"
 
+#include "scoped_state.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -69,7 +70,8 @@ TEST(ResolvePath, AbsolutePathsKeepTheirBackslashes) {
     FileHandle f(openFile((folder + "/new.bin").c_str(), "rb"));
     EXPECT_TRUE(f);
     // The game's names inside such a folder.
-    ASSERT_EQ(chdir(folder.c_str()), 0);
+    const ScopedWorkingFolder inFolder(folder);
+    ASSERT_TRUE(inFolder.ok());
     ASSERT_EQ(makeFolder("SaveData"), 0);
     ASSERT_EQ(writeFileAtomically("SaveData\\Re2022UsersU01.bin", "save", 4), 0);
     EXPECT_EQ(dir.read("a\\b/SaveData/Re2022UsersU01.bin"), "save");

@@ -1,7 +1,9 @@
 // SIGTERM, SIGHUP and SIGINT noted instead of ending the program; each case
 // runs in a child process, since handlers and the noted signal last for the
-// program's life.
+// program's life. Each child sets the dispositions it starts from, whatever
+// the runner was started to ignore (nohup, a background job).
 #include "platform/sys/termination_signals.h"
+#include "scoped_state.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +22,7 @@ TEST(TerminationSignals, TheFirstIsNotedAndTheProgramGoesOn) {
         SCOPED_TRACE(c.name);
         EXPECT_EXIT(
             {
+                defaultTerminationSignals();
                 catchTerminationSignals();
                 catchTerminationSignals();  // again: nothing changes
                 const bool none = terminationSignal() == 0;
@@ -37,6 +40,7 @@ TEST(TerminationSignals, TheFirstIsNotedAndTheProgramGoesOn) {
 TEST(TerminationSignals, AnIgnoredSignalStaysIgnored) {
     EXPECT_EXIT(
         {
+            defaultTerminationSignals();
             std::signal(SIGHUP, SIG_IGN);
             catchTerminationSignals();
             std::raise(SIGHUP);

@@ -10,6 +10,7 @@
 #include "platform/kit/window.h"
 #include "platform/sys/clock.h"
 #include "operation_fixture.h"
+#include "scoped_state.h"
 #include "play/operation_codes.h"
 #include "play/operation_record.h"
 #include "play/operation_replay.h"
@@ -130,7 +131,7 @@ TEST_F(PollTest, IdlePassesQueueTheLatestStrokeForTheNextFullPass) {
 
 TEST_F(PollTest, ScriptedInputOfTheHeadlessBackendReachesTheGame) {
     registerHeadlessBackend();
-    setenv("KH_BACKEND", "headless", 1);
+    const ScopedEnv backend("KH_BACKEND", "headless");
     ASSERT_EQ(DxLib_Init(), 0);
     gD.trackPanelBoxes[23] = TrackPanelBox{100, 300, 0, 0, 60, 90};
     waitingTrainAt(23);

@@ -9,6 +9,7 @@
 #include "shell/pass_state.h"
 #include "shell/startup.h"
 #include "tables/global_data.h"
+#include "scoped_state.h"
 #include "start_data_fixture.h"
 #include "temp_dir.h"
 
@@ -139,10 +140,11 @@ TEST_F(StartFilesTest, ButtonPositions) {
 TEST_F(StartFilesTest, Edition2015ButtonRemovedUnlessPacked) {
     TempDir dir;
     editionYear = 2015;
-    prepareGlobals();
-    // prepareGlobals points TEMP and TMP at "Temp"; later tests need the real ones.
-    unsetenv("TEMP");
-    unsetenv("TMP");
+    {
+        // prepareGlobals points TEMP and TMP at "Temp"; later tests need the real ones.
+        const ScopedEnv temp("TEMP"), tmp("TMP");
+        prepareGlobals();
+    }
     EXPECT_EQ(instructionButtons[4].x, -1);
     gD.layout.clockBoxPos[0] = 1;
     gD.layout.promptPos[0] = 749;

@@ -6,6 +6,7 @@
 #include "platform/sys/paths.h"
 #include "shell/pass_state.h"
 #include "tables/global_data.h"
+#include "scoped_state.h"
 #include "start_data_fixture.h"
 #include "temp_dir.h"
 
@@ -55,6 +56,7 @@ TEST(ExecutableNames, LongNameIsBounded) {
 
 TEST(PrepareGlobals, SettingDefaultsAndEditionRules) {
     TempDir dir;
+    const ScopedEnv temp("TEMP"), tmp("TMP");  // a pass points them at "Temp"
     editionYear = 2015;
     gC.runFlg = 0;
     gC.speedSetting = 9;
@@ -113,7 +115,7 @@ TEST(GameProgram, NormalNameRunsAPassAndLogsItsStart) {
     dir.write("Re2022d.cnf", "dbgflg=2\n");
     dir.write("Temp/tmp1.tmp", "movie");
     // No asset archive here: the pass gets as far as the splash picture.
-    setenv("KH_BACKEND", "headless", 1);
+    const ScopedEnv backend("KH_BACKEND", "headless");
     EXPECT_EQ(runGameAs("Hx2019"), 255);
     const std::string log = dir.read("Hx2019Userx.log");
     EXPECT_NE(log.find(cp932(u8"必須ファイル：Re2022a.binが存在しないか異常です。-1")), std::string::npos);
@@ -179,44 +181,54 @@ TEST(GameProgram, ASecondGameInTheSameFolderIsRefused) {
               std::string::npos);
 }
 
-// The first game's lock file is replaced under it by something no lock can
-// be taken on: a second game is still refused, and the first game's log and
-// half-written save stay. (A file of mode 000 stops no root: there the second
-// game opens it and finds it locked.)
-TEST(GameProgram, ASecondGameIsRefusedWhateverStandsInTheLockFilesPlace) {
+// Whatever becomes of the first game's lock file under it (deleted, replaced
+// by a new file or by something no lock can be taken on), a second game is
+// refused as one started where a game runs, and the first game's log and
+// half-written save stay. With no game running, a lock file that cannot be
+// had still refuses the game (a file of mode 000 stops no root: there the
+// game takes the lock and runs, up to the missing start data).
+TEST(GameProgram, ASecondGameIsRefusedWhateverBecomesOfTheLockFile) {
     const bool root = geteuid() == 0;
     const std::string running = utf8(u8"このフォルダでは、すでにゲームが実行中です。");
     const std::string noLock = utf8(u8"ロックファイル：Temp\\instance.lockが作成できません。");
+    const std::string ran = utf8(u8"必須ファイル：Re2022b.binがオープンできません。");
     const struct {
         const char* what;
         std::function<void()> make;
-        bool flockRefuses;  // the second game opens the file and finds it locked
+        const std::string* alone;  // shown when no game runs; nullptr: the game would just run
     } forms[] = {
-        {"a folder", [] { std::filesystem::create_directory("Temp/instance.lock"); }, false},
-        {"a FIFO", [] { ASSERT_EQ(mkfifo("Temp/instance.lock", 0644), 0); }, false},
-        {"a link to /dev/null", [] { std::filesystem::create_symlink("/dev/null", "Temp/instance.lock"); }, false},
+        {"deleted", [] {}, nullptr},
+        {"a new file", [] { std::ofstream("Temp/instance.lock") << ""; }, nullptr},
+        {"a folder", [] { std::filesystem::create_directory("Temp/instance.lock"); }, &noLock},
+        {"a FIFO", [] { ASSERT_EQ(mkfifo("Temp/instance.lock", 0644), 0); }, &noLock},
+        {"a link to /dev/null", [] { std::filesystem::create_symlink("/dev/null", "Temp/instance.lock"); }, &noLock},
         {"a link to a folder", [] { std::filesystem::create_directory_symlink("../SaveData", "Temp/instance.lock"); },
-         false},
-        {"a link to itself", [] { std::filesystem::create_symlink("instance.lock", "Temp/instance.lock"); }, false},
-        {"mode 000", [] { ASSERT_EQ(chmod("Temp/instance.lock", 0), 0); }, root},
+         &noLock},
+        {"a link to itself", [] { std::filesystem::create_symlink("instance.lock", "Temp/instance.lock"); }, &noLock},
+        {"mode 000", [] { std::ofstream("Temp/instance.lock") << ""; ASSERT_EQ(chmod("Temp/instance.lock", 0), 0); },
+         root ? &ran : &noLock},
         {"Temp a file",
          [] {
              std::filesystem::rename("Temp", "Temp.first");
              std::ofstream("Temp") << "not a folder";
          },
-         false},
+         &noLock},
     };
     for (const auto& f : forms) {
         SCOPED_TRACE(f.what);
-        TempDir dir;
-        FirstGame first(dir);
-        if (std::string(f.what) != "mode 000" && std::string(f.what) != "Temp a file")
-            std::filesystem::remove("Temp/instance.lock");
-        f.make();
-        EXPECT_EQ(runGameAs("Re2022"), 255);
-        FirstGame::expectUntouched(dir);
-        const std::string shown = dir.read("stderr.txt");
-        EXPECT_NE(shown.find(f.flockRefuses ? running : noLock), std::string::npos) << shown;
+        for (const bool firstRuns : {true, false}) {
+            if (!firstRuns && !f.alone) continue;
+            SCOPED_TRACE(firstRuns ? "a first game runs" : "no game runs");
+            TempDir dir;
+            FirstGame first(dir);
+            if (!firstRuns) first.lock.release();
+            if (std::string(f.what) != "Temp a file") std::filesystem::remove("Temp/instance.lock");
+            f.make();
+            EXPECT_EQ(runGameAs("Re2022"), 255);
+            const std::string shown = dir.read("stderr.txt");
+            if (firstRuns || f.alone != &ran) FirstGame::expectUntouched(dir);
+            EXPECT_NE(shown.find(firstRuns ? running : *f.alone), std::string::npos) << shown;
+        }
     }
 }
 

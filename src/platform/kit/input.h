@@ -21,5 +21,9 @@ int PopMouseEvent(int* button, int* x, int* y, int* kind);
 // whose press came just before it in the same drain, at (pressX, pressY): a
 // click given entirely between two reads. 0, or -1 when the queue held no
 // left-button event.
+// `whole` mends a fault: the last event alone makes such a click one report,
+// and a menu that acts on a second report would keep it pending, so a quick
+// click did nothing until the player clicked again. With `whole` the caller
+// acts on it at once.
 int DrainLeftClick(int* x, int* y, int* whole, int* pressX, int* pressY);
 int GetMousePosition(int* x, int* y);

@@ -1,5 +1,6 @@
 #include "shell/screens/menu_resources.h"
 
+#include "archive/archived_file_ops.h"
 #include "data/data_worker.h"
 #include "data/log.h"
 #include "data/game_file.h"
@@ -102,6 +103,20 @@ void deleteImage(int* handle) {
     *handle = -1;
 }
 
+// When the game folder's path is too long for the asset archive's path, says
+// so: no archive can be read from this folder, however sound it is.
+void appendFolderTooLong(char* message, std::size_t size) {
+    char archive[64];
+    assetArchiveFileName(archive, sizeof archive);
+    std::size_t folderBytes = 0;
+    if (!archiveFolderTooLong(archive, &folderBytes)) return;
+    char reason[192];
+    formatText(reason, sizeof reason,
+               "ゲームフォルダのパスが%zuバイトあります。アーカイブはパスが%zuバイト以下のフォルダからしか読めません。",
+               folderBytes, archiveFolderPathMax(archive));
+    appendText(message, size, reason);
+}
+
 }  // namespace
 
 int titleMusicVolume() { return musicVolumeLevel(); }
@@ -113,6 +128,7 @@ int loadMenuResources() {
     if (splashImage < 0) {
         char message[256];
         formatText(message, sizeof message, "必須ファイル：%sa.binが存在しないか異常です。%d", productCode, splashImage);
+        appendFolderTooLong(message, sizeof message);
         endPassWithError(message);
         return -1;
     }

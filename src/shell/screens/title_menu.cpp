@@ -228,7 +228,11 @@ void actOnItem(int id) {
 namespace {
 
 void quitMenu() {
-    // The program ends: the sounds not loaded yet would never play.
+    // The program ends: the sounds not loaded yet would never play, so the
+    // worker stops after the sound it is loading instead of loading them all
+    // first, and quitting does not wait for them. It is still waited for
+    // (finishSoundWorker below, endKitForPass) before the kit ends, so the
+    // kit is never ended under it.
     stopSoundWorker();
     saveEnvironment();
     DeleteImage(splashImage);
@@ -259,6 +263,8 @@ void quitMenu() {
 
 void windowClosed() {
     logTerminationSignal();
+    // As on quitting: no further sound is loaded, and endKitForPass waits
+    // for the worker before it ends the kit.
     stopSoundWorker();
     saveEnvironment();
     logAlways("メニュー画面が閉じられました。");

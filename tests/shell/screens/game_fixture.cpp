@@ -50,7 +50,6 @@ std::string GameTest::gameDataFolder() {
 }
 
 void GameTest::SetUp() {
-    setenv("KH_BACKEND", "headless", 1);
     const std::string data = gameDataFolder();
     if (data.empty()) GTEST_SKIP() << "the game data are not part of this build";
     dir = std::make_unique<TempDir>();

@@ -3,6 +3,7 @@
 // picks its start in the menu items and runs the day through the drawing
 // loop, watching every full pass.
 #pragma once
+#include "scoped_state.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,8 @@
 #include <string>
 
 class GameTest : public ::testing::Test {
+    ScopedEnv backend_{"KH_BACKEND", "headless"};  // the kit starts headless; restored after the test
+
 public:
     // The back buffer pixel at (x, y), alpha dropped.
     static std::uint32_t pixel(int x, int y);

@@ -1,11 +1,13 @@
 // The game program itself in a copy of the game folder, driven by a headless
 // script: game set-up that fails while the sound worker is still loading
-// ends the program cleanly with its message logged once, and a save the game
-// writes names its day so that the save list's card shows it.
+// ends the program cleanly with its message logged once, a save the game
+// writes names its day so that the save list's card shows it, and the game
+// folder's path may hold any letters up to the length the archive allows.
 #include "data/container.h"
 #include "data/slot_lists.h"
 #include "platform/sys/text.h"
 #include "tables/names.h"
+#include "scoped_state.h"
 #include "temp_dir.h"
 #include "tool_run.h"
 
@@ -158,15 +160,57 @@ TEST_F(GameProgramSetUp, StartsUnderAFolderWhosePathHoldsABackslash) {
     std::filesystem::create_directories(game / "SaveData");
     std::filesystem::copy(std::filesystem::path(binDir) / ".." / "gamedata", game,
                           std::filesystem::copy_options::recursive);
-    ASSERT_EQ(chdir(game.c_str()), 0);
-    EXPECT_EQ(run("5000 key 28 1\n5050 key 28 0\n9000 close\n"), 255);
-    ASSERT_EQ(chdir(dir->path().c_str()), 0);
+    {
+        const ScopedWorkingFolder inGame(game);
+        ASSERT_TRUE(inGame.ok());
+        EXPECT_EQ(run("5000 key 28 1\n5050 key 28 0\n9000 close\n"), 255);
+    }
     expectNoSanitizerReport();
     const std::string l = log();
     EXPECT_EQ(l.find(cp932(u8"必須ファイル")), std::string::npos) << l.substr(0, 2000);
     EXPECT_NE(l.find(cp932(u8"ゲームを開始しました。")), std::string::npos);
     EXPECT_TRUE(dir->exists(folder + "SaveData/Re2022UsersU11.bin"));
     EXPECT_FALSE(dir->exists("SaveData/Re2022UsersU11.bin"));
+}
+
+// A folder path of exactly `length` bytes under `base`.
+std::string pathOfLength(std::string path, std::size_t length) {
+    while (length - path.size() > 201) path += "/" + std::string(100, 'd');
+    return path + "/" + std::string(length - path.size() - 1, 'e');
+}
+
+// The asset archive's path is bounded: from a game folder whose path is
+// longer than 505 bytes it cannot be read, and the refusal says so with both
+// numbers; from one of 505 bytes the game starts.
+TEST_F(GameProgramSetUp, TheLongestFolderPathIsNamedWhenItIsExceeded) {
+    const char8_t refusal[] =
+        u8"必須ファイル：Re2022a.binが存在しないか異常です。-1"
+        u8"ゲームフォルダのパスが506バイトあります。アーカイブはパスが505バイト以下のフォルダからしか読めません。";
+    for (const std::size_t length : {505u, 506u}) {
+        SCOPED_TRACE(length);
+        ASSERT_LT(dir->path().size(), 400u) << "the temporary folder's path is too long for this test";
+        const std::string game = pathOfLength(dir->path(), length);
+        folder = game.substr(dir->path().size() + 1) + "/";
+        std::filesystem::create_directories(game + "/SaveData");
+        std::filesystem::copy(std::filesystem::path(binDir) / ".." / "gamedata", game,
+                              std::filesystem::copy_options::recursive);
+        {
+            const ScopedWorkingFolder inGame(game);
+            ASSERT_TRUE(inGame.ok());
+            EXPECT_EQ(run("3000 close\n"), 255);
+        }
+        expectNoSanitizerReport();
+        const std::string l = log();
+        const std::string shown = dir->read(folder + "stderr.txt");
+        if (length == 505) {
+            EXPECT_EQ(l.find(cp932(u8"必須ファイル")), std::string::npos) << l.substr(0, 2000);
+            EXPECT_NE(l.find(cp932(u8"メニュー画面が閉じられました。")), std::string::npos);
+        } else {
+            EXPECT_NE(shown.find(utf8(refusal)), std::string::npos) << shown;
+            EXPECT_NE(l.find(cp932(refusal)), std::string::npos);
+        }
+        std::filesystem::remove_all(game);
+    }
 }
 
 }  // namespace

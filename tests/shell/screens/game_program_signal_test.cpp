@@ -2,6 +2,7 @@
 // kill, Ctrl-C) ends as when its window is closed at that moment: in a game
 // the day goes to save slot 11 and the settings are written, at the title
 // menu the settings are written; the exit status is that of a closed window.
+#include "game_process.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -24,36 +25,6 @@ struct SignalCase {
     bool inGame;            // closed on the game screen (slot 11 saved) or at the title menu
     const char* signal;     // its name in the log
 };
-
-std::string binFolder() {
-    const char* bin = std::getenv("KH_BIN_DIR");
-    return bin ? bin : "bin";
-}
-
-// The game program in the current folder, headless with the script, its
-// stderr to stderr.txt.
-pid_t startGame() {
-    const std::string game = binFolder() + "/Re2022";
-    const pid_t pid = fork();
-    if (pid == 0) {
-        setenv("KH_BACKEND", "headless", 1);
-        setenv("KH_HEADLESS_SCRIPT", "script.txt", 1);
-        if (!std::freopen("stderr.txt", "w", stderr)) _exit(126);
-        execl(game.c_str(), "Re2022", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    return pid;
-}
-
-// Polls every 20 ms until `done` holds, for about `seconds` at most.
-template <typename F>
-bool waitFor(F done, int seconds) {
-    for (int waits = 0; !done(); ++waits) {
-        if (waits >= seconds * 50) return false;
-        usleep(20000);
-    }
-    return true;
-}
 
 void PrintTo(const SignalCase& c, std::ostream* out) { *out << c.name; }
 

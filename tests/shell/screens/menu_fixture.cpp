@@ -2,6 +2,7 @@
 
 #include "data/log.h"
 #include "game_folder.h"
+#include "scoped_state.h"
 #include "platform/backend/headless/headless.h"
 #include "platform/kit/backend.h"
 #include "platform/kit/file_layer.h"
@@ -21,19 +22,11 @@ namespace {
 }  // namespace
 
 void prepareGlobalsKeepingTemp() {
-    const std::string tmp = std::getenv("TMP") ? std::getenv("TMP") : "";
-    const std::string temp = std::getenv("TEMP") ? std::getenv("TEMP") : "";
+    const ScopedEnv tmp("TMP"), temp("TEMP");
     prepareGlobals();
-    auto restore = [](const char* name, const std::string& value) {
-        if (value.empty()) unsetenv(name);
-        else setenv(name, value.c_str(), 1);
-    };
-    restore("TMP", tmp);
-    restore("TEMP", temp);
 }
 
 void MenuTest::SetUp() {
-    setenv("KH_BACKEND", "headless", 1);
     GameFolder folder = archiveGameFolder(KH_DEMO_KEY_FILE);
     if (!folder.dir) {
         skip = true;

@@ -3,6 +3,7 @@
 // the headless backend on its virtual clock.
 #pragma once
 #include "shell/menu_loop.h"
+#include "scoped_state.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,8 @@ constexpr int digit(int d) { return d == 0 ? digit0 : digit1 + d - 1; }
 void prepareGlobalsKeepingTemp();
 
 class MenuTest : public ::testing::Test {
+    ScopedEnv backend_{"KH_BACKEND", "headless"};  // the kit starts headless; restored after the test
+
 protected:
     void SetUp() override;
     void TearDown() override;

@@ -5,6 +5,7 @@
 #include "platform/kit/backend.h"
 #include "platform/kit/window.h"
 #include "shell/window_setup.h"
+#include "scoped_state.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -31,8 +32,9 @@ struct MonitorCase {
 };
 
 class MonitorChoice : public ::testing::TestWithParam<MonitorCase> {
+    ScopedEnv backend_{"KH_BACKEND", "headless"};  // the kit starts headless; restored after the test
+
 protected:
-    void SetUp() override { setenv("KH_BACKEND", "headless", 1); }
     void TearDown() override {
         EndKit();
         winflg = 0;
@@ -90,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<MonitorCase>& info) { return std::string(info.param.name); });
 
 TEST(MonitorChoiceFallback, NoMonitorUnderTheCursorUsesThePrimaryAndTheOldPlacement) {
-    setenv("KH_BACKEND", "headless", 1);
+    const ScopedEnv backend("KH_BACKEND", "headless");
     TempDir dir;
     const KitMonitor two[2] = {monitor(0, 0, 1920, 1200, 1200, 0), monitor(1920, 0, 3840, 1080, 1040, 1)};
     headlessSetMonitors(two, 2);
