@@ -1,12 +1,17 @@
 // Opens the SDL window, draws a test scene with pictures, text and a movie
 // frame, and presents it. With --capture (under an X server) it reads the
 // window's pixels back from the X server and compares them with the
-// framebuffer, scaled to the window by the kit's own bilinear filter.
+// framebuffer, scaled to the window by the kit's own bilinear filter, and
+// shows a message box over the window, driven from a second X connection.
 // Exit code 0 when everything held, 1 otherwise.
 #include "test_movie.h"
 
 #include "platform/backend/sdl/sdl_backend.h"
+#include "platform/kit/backend.h"
 #include "platform/kit/image.h"
+#include "platform/kit/input.h"
+#include "platform/kit/key_codes.h"
+#include "platform/kit/message_box_picture.h"
 #include "platform/kit/movie.h"
 #include "platform/kit/picture_codec.h"
 #include "platform/kit/sound.h"
@@ -14,17 +19,24 @@
 #include "platform/kit/window.h"
 
 #include "platform/sys/clock.h"
+#include "platform/sys/message_box.h"
 #include "platform/sys/text.h"
 
 #include <SDL.h>
 
 #include "window_capture.h"
+#ifdef KH_HAVE_X11
+#include "box_drive.h"
+
+#include <X11/Xlib.h>
+#endif
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -91,6 +103,40 @@ void compareWithCapture(const std::string& outDir) {
 #endif
 }
 
+// A box over the open window: centred on it; the window painted again where
+// it is uncovered; the window's key dropped and a
+// key held in the game released; the window's close kept for the next
+// PumpMessages; the click on OK closing the box and not reaching the game.
+void checkBoxOverWindow() {
+#ifdef KH_HAVE_X11
+    const char* text = "ゲームウインドウの上のメッセージです。";
+    const char* boxTitle = "Re2022 box check";
+    MessageBoxPicture picture;
+    check(drawMessageBoxPicture(text, MB_ICONWARNING, &picture), "the box's picture");
+    kitKeyEvent(scanZ, 1);  // held in the game as the box opens
+    BoxDrive drive;
+    std::thread driver([&] {
+        drive = driveBox(boxTitle, "Re2022 window check", picture.buttonX + picture.buttonW / 2,
+                         picture.buttonY + picture.buttonH / 2);
+        if (drive.found && !drive.closedByClick) {
+            std::fprintf(stderr, "FAILED: the box stays open after a click on OK\n");
+            std::_Exit(1);
+        }
+    });
+    MessageBoxA(nullptr, text, boxTitle, MB_ICONWARNING);
+    driver.join();
+    check(drive.found, "the box's window appeared");
+    check(drive.centred, "the box is centred over the window");
+    check(drive.repainted, "the window is painted again where it was uncovered");
+    check(drive.stayedOpen, "the box stays open when the window is closed");
+    char keys[256];
+    GetAllKeyStates(keys);
+    check(keys[scanZ] == 0 && keys[scanA] == 0, "keys released and the window's keys dropped while the box is open");
+    check(PopMouseEvent(nullptr, nullptr, nullptr, nullptr) == -1, "the click on OK is not the game's");
+    check(PumpMessages() == -1, "the window's close during the box is kept");
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -100,6 +146,10 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--capture") == 0) capture = true;
         if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc) outDir = argv[++i];
     }
+#ifdef KH_HAVE_X11
+    // The box's driver has an X connection of its own on a second thread.
+    XInitThreads();
+#endif
     char work[] = "/tmp/kh_window_XXXXXX";
     if (!mkdtemp(work) || chdir(work) != 0) return 1;
     if (outDir == ".") outDir = work;
@@ -135,6 +185,7 @@ int main(int argc, char** argv) {
     // The device really mixes: the tenth of a second of tone ends.
     WaitMilliseconds(300);
     check(IsSoundPlaying(sound) == 0, "sound ended on the device's clock");
+    if (capture) checkBoxOverWindow();
     check(EndKit() == 0, "kit ended");
     std::printf("%s\n", failures == 0 ? "window check passed" : "window check FAILED");
     // A passing run leaves nothing behind; a failing one keeps its pictures.

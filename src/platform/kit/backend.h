@@ -4,7 +4,9 @@
 // register themselves with the kit: a program calls the register function of
 // each backend it links before DxLib_Init. KH_BACKEND names the backend to
 // use; when it names none of those registered, the fallback backend (the
-// windowed one) is used.
+// windowed one) is used. Message boxes (MessageBoxA) go to the running
+// backend, and outside DxLib_Init .. EndKit to the one the environment
+// selects.
 #pragma once
 #include <cstdint>
 
@@ -46,9 +48,13 @@ struct KitBackend {
     int (*cursorPosition)(int* x, int* y);                // desktop coordinates
     int (*windowRect)(int* l, int* t, int* r, int* b);    // outer rectangle; -1 without a window
     int (*metric)(KitMetric which);
+    // Shows a message box (CP932 text and caption, MessageBoxA's type) and
+    // returns once it is closed; called with or without the backend's window.
+    void (*messageBox)(const char* textCp932, const char* captionCp932, unsigned type);
 };
 
-// Registers a backend under its name (again with the same table: no change).
+// Registers a backend under its name (again with the same table: no change),
+// and the kit as the shower of message boxes.
 // `fallback` marks the one used when KH_BACKEND names no registered backend.
 void registerKitBackend(const KitBackend& backend, bool fallback);
 // The backend the environment selects; with none registered for it, a table

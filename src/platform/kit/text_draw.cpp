@@ -520,3 +520,16 @@ int GetTextFormatWidth(int font, const char* format, ...) {
     va_end(args);
     return measure(*f, text);
 }
+
+int drawTextToPixels(int font, std::uint32_t* argb, int w, int h, int stride, int x, int y, unsigned colour,
+                     const char* cp932) {
+    std::shared_ptr<Font> f;
+    if (!argb || !cp932 || w <= 0 || h <= 0 || stride < w || !fonts().find(font, &f)) return -1;
+    Surface s;
+    s.px = argb;
+    s.stride = stride;
+    s.w = w;
+    s.h = h;
+    render(*f, s, x, y, (colour & 0xFFFFFFu) | 0xFF000000u, toText(cp932));
+    return 0;
+}

@@ -4,6 +4,7 @@
 // to another and never fails. GetTextFormatWidth measures exactly the
 // advance that DrawTextFormat draws.
 #pragma once
+#include <cstdint>
 
 constexpr int fontTypeNormal = 0;
 constexpr int fontTypeEdge = 1;
@@ -24,3 +25,9 @@ int DrawTextFormat(int x, int y, unsigned int colour, int font, const char* form
 int GetTextFormatWidth(int font, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // Line height of a font in pixels, or -1.
 int GetFontLineHeight(int font);
+// Draws CP932 text (lines at "\n") with its top-left corner at (x, y) into a
+// plain opaque ARGB buffer of w x h pixels, `stride` pixels a row, clipped to
+// it: the glyphs DrawTextFormat draws, for pictures made outside the kit's
+// screen (the message box). 0, or -1.
+int drawTextToPixels(int font, std::uint32_t* argb, int w, int h, int stride, int x, int y, unsigned colour,
+                     const char* cp932);

@@ -7,6 +7,7 @@
 #include "platform/kit/kit_internal.h"
 #include "platform/kit/screen_queue.h"
 
+#include "platform/sys/message_box.h"
 #include "platform/sys/termination_signals.h"
 #include "platform/sys/text.h"
 
@@ -46,18 +47,27 @@ int monitorNone(int, KitMonitor*) { return -1; }
 int cursorNone(int*, int*) { return -1; }
 int windowRectNone(int*, int*, int*, int*) { return -1; }
 int metricNone(KitMetric) { return 0; }
+void messageBoxNone(const char*, const char*, unsigned) {}
 const KitBackend noBackend = {
     "none", openNone, closeNone, presentNone, pumpNone, captionNone, cursorVisibleNone,
-    moveNone, monitorCountNone, monitorNone, cursorNone, windowRectNone, metricNone,
+    moveNone, monitorCountNone, monitorNone, cursorNone, windowRectNone, metricNone, messageBoxNone,
 };
 
 void copyCaption(const char* caption) {
     cp932ToUtf8(caption ? caption : "", settings.captionUtf8, sizeof settings.captionUtf8);
 }
 
+// A box goes to the running backend, which may show it over its window;
+// before the kit starts and after it ends, to the one that would run.
+void showMessageBox(const char* text, const char* caption, unsigned type) {
+    const KitBackend* b = running.load();
+    (b ? *b : chosenBackend()).messageBox(text, caption, type);
+}
+
 }  // namespace
 
 void registerKitBackend(const KitBackend& backend, bool fallback) {
+    setMessageBoxHook(showMessageBox);
     std::lock_guard<std::mutex> g(registryLock);
     if (fallback) fallbackBackend.store(&backend);
     for (auto& slot : backends) {

@@ -10,12 +10,14 @@ std::atomic<MessageBoxHook> boxHook{nullptr};
 }
 
 int MessageBoxA(void*, const char* text, const char* caption, unsigned type) {
+    if (!text) text = "";
+    if (!caption) caption = "";
     char t[2048], c[512];
-    cp932ToUtf8(text ? text : "", t, sizeof t);
-    cp932ToUtf8(caption ? caption : "", c, sizeof c);
+    cp932ToUtf8(text, t, sizeof t);
+    cp932ToUtf8(caption, c, sizeof c);
     std::fprintf(stderr, "[%s] %s\n", c, t);
     std::fflush(stderr);
-    if (auto hook = boxHook.load()) hook(t, c, type);
+    if (auto hook = boxHook.load()) hook(text, caption, type);
     return 1;
 }
 

@@ -56,5 +56,6 @@ void headlessSetCursor(int x, int y);
 struct KitWindowSettings;
 KitWindowSettings headlessWindow();
 
-// Message boxes shown so far (UTF-8 caption and text).
+// Message boxes given so far, before DxLib_Init as well, as "caption: text"
+// in UTF-8.
 std::vector<std::string> headlessMessages();

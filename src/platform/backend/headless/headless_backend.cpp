@@ -5,7 +5,7 @@
 #include "platform/kit/picture_codec.h"
 
 #include "platform/sys/clock.h"
-#include "platform/sys/message_box.h"
+#include "platform/sys/text.h"
 
 #include <algorithm>
 #include <atomic>
@@ -59,9 +59,19 @@ void virtualWait(int ms) {
     virtualMs.store(start + ms);
 }
 
+// Every box is recorded, before DxLib_Init as well: nothing waits for a click.
+std::string utf8Of(const char* cp932) {
+    // A character of code page 932 takes at most three bytes of UTF-8 a byte.
+    std::string out(std::strlen(cp932) * 3 + 1, '\0');
+    out.resize(cp932ToUtf8(cp932, out.data(), out.size()));
+    return out;
+}
+
+// Every box is recorded, before DxLib_Init as well: nothing waits for a click.
 void recordMessage(const char* text, const char* caption, unsigned) {
+    const std::string line = utf8Of(caption) + ": " + utf8Of(text);
     std::lock_guard<std::mutex> g(lock);
-    messages.push_back(std::string(caption) + ": " + text);
+    messages.push_back(line);
 }
 
 void queue(long long at, EventType type, int a, int b, int c) {
@@ -75,7 +85,6 @@ bool scriptRead = false;  // KH_HEADLESS_SCRIPT was read; its input outlives a c
 
 int openHeadless(const KitWindowSettings& settings) {
     setClockHooks({virtualMilliseconds, virtualWait});
-    setMessageBoxHook(recordMessage);
     // The script is read at the first opening only: a later pass (the title
     // menu after a game) goes on with it instead of starting it again.
     const char* script = std::getenv("KH_HEADLESS_SCRIPT");
@@ -203,7 +212,7 @@ int metricHeadless(KitMetric) { return 0; }
 const KitBackend backend = {
     "headless", openHeadless, closeHeadless, presentHeadless, pumpHeadless, setCaptionHeadless,
     setCursorHeadless, moveHeadless, monitorCountHeadless, monitorHeadless, cursorHeadless,
-    windowRectHeadless, metricHeadless,
+    windowRectHeadless, metricHeadless, recordMessage,
 };
 
 }  // namespace

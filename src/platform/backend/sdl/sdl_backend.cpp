@@ -3,13 +3,11 @@
 // the audio device fed by the kit's mixer, monitors with their work areas,
 // and message boxes.
 #include "platform/backend/sdl/sdl_backend.h"
-#include "platform/backend/sdl/box_flags.h"
 #include "platform/backend/sdl/scancode_map.h"
+#include "platform/backend/sdl/sdl_message_box.h"
 
 #include "platform/kit/backend.h"
 #include "platform/kit/image.h"
-
-#include "platform/sys/message_box.h"
 
 #include <SDL.h>
 
@@ -51,32 +49,28 @@ void reportNoDisplay() {
 
 // Without a display SDL would fall back to a driver that shows nothing and
 // the game would run unseen until killed; the start fails instead, unless a
-// driver was asked for by name (SDL_VIDEODRIVER).
-bool ensureVideo() {
+// driver was asked for by name (SDL_VIDEODRIVER). `report` says why on
+// stderr (the window's opening does; a message box has its line there already).
+bool ensureVideo(bool report) {
     if (videoReady) return true;
     if (noDisplay) return false;
     const bool driverNamed = set("SDL_VIDEODRIVER");
     if (!driverNamed && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) {
-        reportNoDisplay();
+        if (report) reportNoDisplay();
         return false;
     }
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::fprintf(stderr, "SDL video: %s\n", SDL_GetError());
+        if (report) std::fprintf(stderr, "SDL video: %s\n", SDL_GetError());
         return false;
     }
     if (!driverNamed && headlessDriver()) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        reportNoDisplay();
+        if (report) reportNoDisplay();
         return false;
     }
     videoReady = true;
     return true;
-}
-
-void showBox(const char* text, const char* caption, unsigned type) {
-    if (!videoReady || headlessDriver()) return;
-    SDL_ShowSimpleMessageBox(messageBoxFlags(type), caption, text, window);
 }
 
 void audioCallback(void*, Uint8* stream, int len) {
@@ -105,7 +99,7 @@ int buttonMask(Uint8 button) {
 void closeSdl();
 
 int openSdl(const KitWindowSettings& s) {
-    if (!ensureVideo()) return -1;
+    if (!ensureVideo(true)) return -1;
     logicalW = s.width;
     logicalH = s.height;
     const int w = std::max(1, static_cast<int>(std::lround(s.width * s.scale)));
@@ -138,7 +132,6 @@ int openSdl(const KitWindowSettings& s) {
         return -1;
     }
     SDL_ShowCursor(s.cursorVisible ? SDL_ENABLE : SDL_DISABLE);
-    setMessageBoxHook(showBox);
     // Sound is optional: without a device the game runs silent.
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
         SDL_AudioSpec want{}, have{};
@@ -166,16 +159,21 @@ void closeSdl() {
     texture = nullptr;
     renderer = nullptr;
     window = nullptr;
-    setMessageBoxHook(nullptr);
+}
+
+// Shows the last frame presented again.
+void repaintSdl() {
+    if (!renderer || !texture) return;
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+    SDL_RenderPresent(renderer);
 }
 
 void presentSdl(const std::uint32_t* argb, int w, int h) {
     if (!renderer || !texture) return;
     SDL_UpdateTexture(texture, nullptr, argb, w * 4);
     (void)h;
-    SDL_RenderClear(renderer);
-    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
-    SDL_RenderPresent(renderer);
+    repaintSdl();
 }
 
 int pumpSdl() {
@@ -227,12 +225,12 @@ void moveSdl(int x, int y) {
 }
 
 int monitorCountSdl() {
-    if (!ensureVideo()) return 0;
+    if (!ensureVideo(true)) return 0;
     return std::max(0, SDL_GetNumVideoDisplays());
 }
 
 int monitorSdl(int index, KitMonitor* out) {
-    if (!out || !ensureVideo() || index < 0 || index >= SDL_GetNumVideoDisplays()) return -1;
+    if (!out || !ensureVideo(true) || index < 0 || index >= SDL_GetNumVideoDisplays()) return -1;
     SDL_Rect b{}, u{};
     if (SDL_GetDisplayBounds(index, &b) != 0) return -1;
     if (SDL_GetDisplayUsableBounds(index, &u) != 0) u = b;
@@ -252,7 +250,7 @@ int monitorSdl(int index, KitMonitor* out) {
 }
 
 int cursorSdl(int* x, int* y) {
-    if (!ensureVideo()) return -1;
+    if (!ensureVideo(true)) return -1;
     int gx = 0, gy = 0;
     SDL_GetGlobalMouseState(&gx, &gy);
     if (x) *x = gx;
@@ -285,9 +283,15 @@ int metricSdl(KitMetric which) {
     return 0;
 }
 
+// Without a display that shows, there is no box: its line on stderr is all.
+void messageBoxSdl(const char* text, const char* caption, unsigned type) {
+    if (!ensureVideo(false) || headlessDriver()) return;
+    showSdlMessageBox(text, caption, type, {window, repaintSdl});
+}
+
 const KitBackend backend = {
     "sdl", openSdl, closeSdl, presentSdl, pumpSdl, setCaptionSdl, setCursorSdl, moveSdl,
-    monitorCountSdl, monitorSdl, cursorSdl, windowRectSdl, metricSdl,
+    monitorCountSdl, monitorSdl, cursorSdl, windowRectSdl, metricSdl, messageBoxSdl,
 };
 
 }  // namespace

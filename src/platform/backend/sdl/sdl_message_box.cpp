@@ -1,0 +1,163 @@
+// The box's window and its modal loop.
+#include "platform/backend/sdl/sdl_message_box.h"
+
+#include "platform/kit/backend.h"
+#include "platform/kit/message_box_picture.h"
+
+#include "platform/sys/termination_signals.h"
+#include "platform/sys/text.h"
+
+#include <SDL.h>
+
+#include <memory>
+
+namespace {
+
+// The longest wait for events; a termination signal is seen within one.
+constexpr Uint32 waitStepMs = 50;
+
+struct WindowDestroyer {
+    void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+};
+using WindowPtr = std::unique_ptr<SDL_Window, WindowDestroyer>;
+
+struct SurfaceFreer {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFreer>;
+
+// The cursor shows while the box is open (the game may hide it over its
+// window; SDL's cursor is one for every window) and is put back after.
+class CursorShown {
+public:
+    CursorShown() : was(SDL_ShowCursor(SDL_QUERY)) { SDL_ShowCursor(SDL_ENABLE); }
+    ~CursorShown() { SDL_ShowCursor(was); }
+    CursorShown(const CursorShown&) = delete;
+    CursorShown& operator=(const CursorShown&) = delete;
+
+private:
+    int was;
+};
+
+struct Box {
+    SDL_Window* window;
+    Uint32 id;
+    Uint32 gameId;  // 0 without a game window
+    const MessageBoxPicture& picture;
+    const SdlGameWindow& game;
+    SDL_Scancode pressedKey = SDL_SCANCODE_UNKNOWN;  // a closing key pressed in the box
+    bool pressedOnButton = false;
+    bool done = false;
+};
+
+void paint(const Box& box) {
+    SDL_Surface* target = SDL_GetWindowSurface(box.window);  // the window's own
+    if (!target) return;
+    const MessageBoxPicture& p = box.picture;
+    // SDL only reads the pixels it is given here.
+    SurfacePtr source(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(p.argb.data()), p.w, p.h, 32,
+                                                         p.w * 4, SDL_PIXELFORMAT_ARGB8888));
+    if (!source) return;
+    SDL_SetSurfaceBlendMode(source.get(), SDL_BLENDMODE_NONE);
+    SDL_BlitSurface(source.get(), nullptr, target, nullptr);
+    SDL_UpdateWindowSurface(box.window);
+}
+
+bool onButton(const MessageBoxPicture& p, int x, int y) {
+    return x >= p.buttonX && x < p.buttonX + p.buttonW && y >= p.buttonY && y < p.buttonY + p.buttonH;
+}
+
+bool closingKey(SDL_Scancode k) {
+    return k == SDL_SCANCODE_RETURN || k == SDL_SCANCODE_KP_ENTER || k == SDL_SCANCODE_ESCAPE;
+}
+
+void onWindowEvent(Box& box, const SDL_WindowEvent& e) {
+    if (e.windowID == box.id) {
+        if (e.event == SDL_WINDOWEVENT_CLOSE) box.done = true;
+        if (e.event == SDL_WINDOWEVENT_EXPOSED || e.event == SDL_WINDOWEVENT_SHOWN) paint(box);
+    } else if (box.gameId != 0 && e.windowID == box.gameId) {
+        // Its close is kept for the kit's next PumpMessages.
+        if (e.event == SDL_WINDOWEVENT_CLOSE) kitWindowClosed();
+        if (e.event == SDL_WINDOWEVENT_EXPOSED) box.game.repaint();
+    }
+}
+
+void onKey(Box& box, const SDL_KeyboardEvent& e) {
+    if (e.windowID != box.id) return;
+    // A key counts when both its press and its release reach the box: a key
+    // held down in the game as the box opens does not close it.
+    if (e.type == SDL_KEYDOWN && !e.repeat && closingKey(e.keysym.scancode)) box.pressedKey = e.keysym.scancode;
+    if (e.type == SDL_KEYUP && e.keysym.scancode == box.pressedKey) box.done = true;
+}
+
+void onButtonEvent(Box& box, const SDL_MouseButtonEvent& e) {
+    if (e.windowID != box.id || e.button != SDL_BUTTON_LEFT) return;
+    const bool on = onButton(box.picture, e.x, e.y);
+    if (e.type == SDL_MOUSEBUTTONDOWN) box.pressedOnButton = on;
+    else if (box.pressedOnButton && on) box.done = true;
+    else box.pressedOnButton = false;
+}
+
+// Anything else, the game window's input among it, is dropped.
+void handle(Box& box, const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT:
+            // The last window was closed, or the desktop asks the program to quit.
+            if (box.gameId != 0) kitWindowClosed();
+            box.done = true;
+            break;
+        case SDL_WINDOWEVENT: onWindowEvent(box, e.window); break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: onKey(box, e.key); break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: onButtonEvent(box, e.button); break;
+        default: break;
+    }
+}
+
+void run(Box& box) {
+    while (!box.done && terminationSignal() == 0) {
+        SDL_Event e;
+        if (!SDL_WaitEventTimeout(&e, static_cast<int>(waitStepMs))) continue;
+        handle(box, e);
+        while (!box.done && SDL_PollEvent(&e)) handle(box, e);
+    }
+}
+
+// Centred over the game's window, else on the screen.
+void placeOf(const MessageBoxPicture& p, SDL_Window* game, int* x, int* y) {
+    *x = *y = static_cast<int>(SDL_WINDOWPOS_CENTERED);
+    if (!game) return;
+    int gx = 0, gy = 0, gw = 0, gh = 0;
+    SDL_GetWindowPosition(game, &gx, &gy);
+    SDL_GetWindowSize(game, &gw, &gh);
+    *x = gx + (gw - p.w) / 2;
+    *y = gy + (gh - p.h) / 2;
+}
+
+}  // namespace
+
+void showSdlMessageBox(const char* textCp932, const char* captionCp932, unsigned type, const SdlGameWindow& game) {
+    MessageBoxPicture picture;
+    if (!drawMessageBoxPicture(textCp932, type, &picture)) return;
+    char title[512];
+    cp932ToUtf8(captionCp932, title, sizeof title);
+    int x = 0, y = 0;
+    placeOf(picture, game.window, &x, &y);
+    WindowPtr window(SDL_CreateWindow(title, x, y, picture.w, picture.h, SDL_WINDOW_HIDDEN));
+    if (!window) return;
+    if (game.window) {
+        SDL_SetWindowModalFor(window.get(), game.window);
+        // Their releases go to the box, or nowhere.
+        kitReleaseAllKeys();
+    }
+    const CursorShown cursor;
+    SDL_ShowWindow(window.get());
+    SDL_RaiseWindow(window.get());
+    Box box{window.get(), SDL_GetWindowID(window.get()), game.window ? SDL_GetWindowID(game.window) : 0, picture, game};
+    paint(box);
+    run(box);
+    window.reset();
+    // Closing the only window asks SDL to quit; that is not the game's close.
+    if (!game.window) SDL_FlushEvent(SDL_QUIT);
+}

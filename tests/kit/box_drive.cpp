@@ -1,0 +1,169 @@
+#include "box_drive.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include <time.h>
+#include <unistd.h>
+
+namespace {
+
+struct DisplayCloser {
+    void operator()(Display* d) const { XCloseDisplay(d); }
+};
+using DisplayPtr = std::unique_ptr<Display, DisplayCloser>;
+
+double now() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+void sleepMs(int ms) { usleep(static_cast<useconds_t>(ms) * 1000); }
+
+// A window that goes away between two requests (SDL replaces windows while
+// it sets them up) makes the request fail; the caller looks again.
+int ignoreXError(Display*, XErrorEvent*) { return 0; }
+
+// The viewable top-level window titled `name`, or 0.
+Window windowNamed(Display* d, const char* name) {
+    Window root = DefaultRootWindow(d), parent = 0, *children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (!XQueryTree(d, root, &root, &parent, &children, &count)) return 0;
+    for (unsigned i = 0; i < count && !found; ++i) {
+        XWindowAttributes a;
+        char* title = nullptr;
+        if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable && XFetchName(d, children[i], &title) &&
+            title && std::strcmp(title, name) == 0)
+            found = children[i];
+        if (title) XFree(title);
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+Window awaitWindow(Display* d, const char* name, double seconds) {
+    for (const double start = now(); now() - start < seconds; sleepMs(20))
+        if (const Window w = windowNamed(d, name)) return w;
+    return 0;
+}
+
+struct Place {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+Place placeOf(Display* d, Window w) {
+    Place p;
+    XWindowAttributes a;
+    Window child = 0;
+    if (!XGetWindowAttributes(d, w, &a)) return p;
+    XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &p.x, &p.y, &child);
+    p.w = a.width;
+    p.h = a.height;
+    return p;
+}
+
+struct ImageDestroyer {
+    void operator()(XImage* i) const { XDestroyImage(i); }
+};
+using ImagePtr = std::unique_ptr<XImage, ImageDestroyer>;
+
+// The pixels of a square of a window; empty when it cannot be read.
+std::vector<unsigned long> square(Display* d, Window w, int x, int y, int side) {
+    ImagePtr img(XGetImage(d, w, x, y, static_cast<unsigned>(side), static_cast<unsigned>(side), AllPlanes, ZPixmap));
+    std::vector<unsigned long> px;
+    if (!img) return px;
+    for (int row = 0; row < side; ++row)
+        for (int column = 0; column < side; ++column) px.push_back(XGetPixel(img.get(), column, row));
+    return px;
+}
+
+// A window passes over a corner of the game window, clear of the box: what
+// it uncovers must show the game's picture again.
+bool repaintedWhenUncovered(Display* d, Window game, const Place& g) {
+    constexpr int corner = 10, side = 100;
+    const std::vector<unsigned long> before = square(d, game, corner, corner, side);
+    const Window cover = XCreateSimpleWindow(d, DefaultRootWindow(d), g.x + corner, g.y + corner, side, side, 0, 0,
+                                             0xFF00FFul);
+    XMapRaised(d, cover);
+    XSync(d, False);
+    sleepMs(200);
+    XDestroyWindow(d, cover);
+    XSync(d, False);
+    sleepMs(300);
+    return !before.empty() && square(d, game, corner, corner, side) == before;
+}
+
+// As a window manager's close box asks for it.
+void askToClose(Display* d, Window w) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, w, False, NoEventMask, &e);
+}
+
+BoxDrive drive(Display* d, const char* boxTitle, const char* gameTitle, int buttonX, int buttonY) {
+    BoxDrive r;
+    const Window box = awaitWindow(d, boxTitle, 30);
+    const Window game = windowNamed(d, gameTitle);
+    r.found = box != 0;
+    if (!box || !game) return r;
+    // SDL gives the box the focus itself where no window manager runs; the
+    // box is up once it has it.
+    for (const double start = now(); now() - start < 10; sleepMs(20)) {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(d, &focus, &revert);
+        if (focus == box) break;
+    }
+    const Place b = placeOf(d, box), g = placeOf(d, game);
+    r.centred = std::abs(b.x + b.w / 2 - (g.x + g.w / 2)) <= 1 && std::abs(b.y + b.h / 2 - (g.y + g.h / 2)) <= 1;
+    r.repainted = repaintedWhenUncovered(d, game, g);
+
+    XSetInputFocus(d, game, RevertToPointerRoot, CurrentTime);
+    const KeyCode a = XKeysymToKeycode(d, XK_a);
+    XTestFakeKeyEvent(d, a, True, CurrentTime);
+    XTestFakeKeyEvent(d, a, False, CurrentTime);
+    askToClose(d, game);
+    XSync(d, False);
+    // Time for the box to take both; it must still be open then.
+    sleepMs(300);
+    r.stayedOpen = windowNamed(d, boxTitle) == box;
+
+    // A pointer that has just come in is given a moment, as a hand gives it.
+    XTestFakeMotionEvent(d, -1, b.x + buttonX, b.y + buttonY, CurrentTime);
+    XSync(d, False);
+    sleepMs(100);
+    XTestFakeButtonEvent(d, 1, True, CurrentTime);
+    XSync(d, False);
+    sleepMs(100);
+    XTestFakeButtonEvent(d, 1, False, CurrentTime);
+    XSync(d, False);
+    for (const double start = now(); now() - start < 10 && !r.closedByClick; sleepMs(20))
+        r.closedByClick = windowNamed(d, boxTitle) == 0;
+    return r;
+}
+
+}  // namespace
+
+BoxDrive driveBox(const char* boxTitle, const char* gameTitle, int buttonX, int buttonY) {
+    BoxDrive r;
+    DisplayPtr display(XOpenDisplay(nullptr));
+    if (!display) return r;
+    const XErrorHandler previous = XSetErrorHandler(ignoreXError);
+    r = drive(display.get(), boxTitle, gameTitle, buttonX, buttonY);
+    XSetErrorHandler(previous);
+    return r;
+}
