@@ -2,12 +2,16 @@
 
 #include "play/operation_codes.h"
 #include "play/play_state.h"
+#include "tables/button_words.h"
+
+// Yes and no on the screen row have the instruction buttons' size.
+constexpr i16 buttonW = instructionButtonW, buttonH = instructionButtonH;
 
 const ScreenButton screenButtons[screenButtonRows] = {
     {1830, 859, 26, 26, opMute},        {1830, 915, 26, 26, opMusicDown}, {1884, 915, 26, 26, opMusicUp},
     {1830, 977, 26, 26, opEffectsDown}, {1884, 977, 26, 26, opEffectsUp}, {10, 901, 26, 26, opSpeedDown},
-    {64, 901, 26, 26, opSpeedUp},       {10, 966, 30, 26, opEscape},      {994, 778, 96, 36, opYes},
-    {1100, 778, 96, 36, opNo},
+    {64, 901, 26, 26, opSpeedUp},       {10, 966, 30, 26, opEscape},      {994, 778, buttonW, buttonH, opYes},
+    {1100, 778, buttonW, buttonH, opNo},
 };
 
 int trackHover[locationCount];
