@@ -16,6 +16,7 @@
 #include "platform/sys/text.h"
 #include "play/day_layout.h"
 #include "play/input_keys.h"
+#include "play/input_pairing.h"
 #include "shell/archive_install.h"
 #include "shell/game_loop.h"
 #include "shell/game_setup.h"
@@ -77,8 +78,7 @@ void prepareGlobals() {
     std::memset(saveSlotThumbnails, 0, sizeof saveSlotThumbnails);
     chosenSaveSlot = -1;
     chosenLogSlot = -1;
-    pendingClickOperation = -1;
-    heldKeyOperation = -1;
+    resetInputPairing();
     saveListLoaded = 0;
     logListLoaded = 0;
     setSlotScanHook([] { PumpMessages(); });
