@@ -3,8 +3,12 @@
 // buttons of the edition and the instruction buttons from the packed words.
 #include "play/day_layout.h"
 
-#include "tables/names.h"
+#include "data/key_file.h"
+#include "data/start_data.h"
+#include "start_data_fixture.h"
 #include "tables/global_data.h"
+#include "tables/names.h"
+#include "tables/table_locks.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -152,6 +156,60 @@ TEST_F(DayLayoutTest, Siding16HasABuiltInButtonFrom2016) {
     applyLayoutDefaults();
     EXPECT_EQ(instructionButtons[4].x, 749);
     EXPECT_EQ(instructionButtons[4].y, 773);
+}
+
+// Start data without a layout: at the day's set-up the buttons get the
+// layout defaults and are packed into the layout words, relative to the
+// prompt; data that carry those words unpack the same buttons when they are
+// loaded at the next start.
+TEST_F(DayLayoutTest, DataWithoutALayoutPackTheirButtonsAndUnpackThemAgain) {
+    TempDir dir;
+    const KeyTexts keys = makeTestKeys(9);
+    keyTexts = keys;
+    CreateMutexA(mutexTrainDB);
+    auto g = makeGlobalData();
+    ASSERT_EQ(g->layout.clockBoxPos[0], 0);
+    const std::string trains = recordBytes({makeTrain(0, 1)});
+    dir.write("Re2022b-u.bin", makeStartDataFile(trains, "", globalDataBytes(*g), keys));
+    ASSERT_EQ(loadStartData("test"), 0);
+    applyLayoutDefaults();  // the start: the defaults, the built-in buttons
+    ASSERT_EQ(loadStartData("test"), 0);  // the day's data: again without a layout
+    setUpButtonPositions();
+    const LayoutWords& l = gD.layout;
+    EXPECT_EQ(l.clockBoxPos[0], 280);
+    EXPECT_EQ(l.promptPos[0], 749);
+    EXPECT_EQ(l.promptPos[1], 753);
+    const i32 packed[instructionButtonRows] = {
+        (865 - 749 + 1000) * 10000 + (778 - 753 + 1000),  // 11161025
+        (1206 - 749 + 1000) * 10000 + (740 - 753 + 1000),  // 14570987: above the prompt
+        0, 0,
+        (759 - 749 + 1000) * 10000 + (778 - 753 + 1000),
+        (1312 - 749 + 1000) * 10000 + (778 - 753 + 1000),
+        (1312 - 749 + 1000) * 10000 + (740 - 753 + 1000),
+        0,
+        (994 - 749 + 1000) * 10000 + (778 - 753 + 1000),
+        (1100 - 749 + 1000) * 10000 + (778 - 753 + 1000),
+    };
+    for (int row = 0; row < instructionButtonRows; ++row) EXPECT_EQ(l.packedButtonPos[row], packed[row]) << row;
+    EXPECT_EQ(std::memcmp(instructionButtons, builtInButtons, sizeof builtInButtons), 0);
+
+    // Data that carry these words (as a save of that day does): the next
+    // start unpacks the same places, 96 x 36 each; rows without a word have
+    // no button.
+    std::memcpy(&g->layout, &l, sizeof l);
+    dir.write("Re2022b-u.bin", makeStartDataFile(trains, "", globalDataBytes(*g), keys));
+    for (InstructionButton& b : instructionButtons) b = {1, 1, 1, 1, -1, -1, 0, 0};
+    ASSERT_EQ(loadStartData("test"), 0);
+    applyLayoutDefaults();
+    for (int row = 0; row < instructionButtonRows; ++row) {
+        EXPECT_EQ(instructionButtons[row].x, builtInButtons[row].x) << row;
+        EXPECT_EQ(instructionButtons[row].y, builtInButtons[row].y) << row;
+        EXPECT_EQ(instructionButtons[row].w, packed[row] != 0 ? 96 : -1) << row;
+    }
+    // With a layout of their own, set-up leaves the words alone.
+    setUpButtonPositions();
+    for (int row = 0; row < instructionButtonRows; ++row) EXPECT_EQ(l.packedButtonPos[row], packed[row]) << row;
+    pendingTdB = Buffer();
 }
 
 }  // namespace
