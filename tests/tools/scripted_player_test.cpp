@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -78,7 +79,9 @@ std::vector<Point> playscriptPoints(const TempDir& dir, const std::string& folde
 
 class ScriptedPlayer : public ::testing::Test {
 protected:
+    void SetUp() override { std::memcpy(buttonsBefore, instructionButtons, sizeof buttonsBefore); }
     void TearDown() override {
+        std::memcpy(instructionButtons, buttonsBefore, sizeof buttonsBefore);
         stopDataWorker();
         setDataWorkerInline(false);
         setDataWorkerHooks(DataWorkerHooks{});
@@ -91,6 +94,7 @@ protected:
         programPhase = 0;
     }
     TempDir dir;
+    InstructionButton buttonsBefore[instructionButtonRows];
 };
 
 TEST_F(ScriptedPlayer, ClicksWherePlayscriptClicks) {
