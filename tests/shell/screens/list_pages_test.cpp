@@ -13,7 +13,8 @@
 #include "shell/screens/list_pages.h"
 #include "shell/screens/menu_resources.h"
 #include "shell/screens/title_menu.h"
-#include "shell/screens/title_menu_draw.h"
+#include "shell/screens/menu_colours.h"
+#include "shell/screens/slot_pages.h"
 
 #include <cstdlib>
 #include <cstring>
