@@ -49,7 +49,7 @@ protected:
         scrambleTables();
         EXPECT_EQ(loadGameFile("05"), 0);
         EXPECT_EQ(startDataWorker(), 0);
-        dataWorkerExitCode();
+        waitForDataWorker();
         finishDataWorker();
         return liveTable();
     }
@@ -64,7 +64,7 @@ TEST_F(DeferredSaveTest, SaveBeforeTheWorkerStartsKeepsTheDeferredTrains) {
 
     // The live game merges at its worker minute.
     ASSERT_EQ(startDataWorker(), 0);
-    dataWorkerExitCode();
+    waitForDataWorker();
     finishDataWorker();
     EXPECT_EQ(gD.trainCount, 43);
     EXPECT_EQ(TrainDB[40].trainNo, 500);
@@ -84,7 +84,7 @@ TEST_F(DeferredSaveTest, SaveWhileTheWorkerDecodesWaitsForIt) {
     EXPECT_EQ(pendingTdB.size, 0);  // handed to the worker
     ASSERT_EQ(saveGameFile("05", "", false), 0);
     EXPECT_EQ(gD.trainCount, 40);
-    EXPECT_EQ(dataWorkerExitCode(), 0);
+    EXPECT_EQ(waitForDataWorker(), 0);
     finishDataWorker();
     const std::string merged = liveTable();
     setDataWorkerInline(true);
@@ -177,7 +177,7 @@ TEST_F(DeferredSaveTest, WorkerThreadRunsBesideTheMainThread) {
     TrainDB[0].progress = 0;
     TrainDB[1000] = TrainRecord{};
     TrainDB[1000].state = stateFree;
-    EXPECT_EQ(dataWorkerExitCode(), 0);
+    EXPECT_EQ(waitForDataWorker(), 0);
     EXPECT_FALSE(dataWorkerRunning());
     finishDataWorker();
     EXPECT_EQ(liveTable(), table);
