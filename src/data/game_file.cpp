@@ -2,6 +2,7 @@
 
 #include "data/block_io.h"
 #include "data/data_worker.h"
+#include "data/file_names.h"
 #include "data/log.h"
 #include "tables/names.h"
 #include "data/settings_file.h"
@@ -264,9 +265,9 @@ namespace {
 // One save to the slot. `afterMerge`: the caller has just had the deferred
 // data merged for it; its line then names the file at every level.
 int writeSave(const char* slot, const char* title, bool afterMerge) {
-    char bmpName[64], fileName[64];
-    formatText(bmpName, sizeof bmpName, "SaveData\\%ssU%s.bmp", filePrefix, slot);
-    formatText(fileName, sizeof fileName, "SaveData\\%ssU%s.bin", filePrefix, slot);
+    char bmpName[dataFileNameBytes], fileName[dataFileNameBytes];
+    saveThumbnailName(bmpName, sizeof bmpName, slot);
+    saveFileName(fileName, sizeof fileName, slot);
     if (const char* taken = takenSlotPlace(fileName, bmpName)) {
         logFormatted(true, saveCannotCreate, saveLabel, taken);
         return -1;
@@ -319,8 +320,8 @@ int saveGameFileAfterMerge(const char* slot, const char* title) {
 }
 
 int saveStartPreset(const char* name, const char* title) {
-    char fileName[64];
-    formatText(fileName, sizeof fileName, "user\\%s%s.bin", filePrefix, name);
+    char fileName[dataFileNameBytes];
+    startPresetFileName(fileName, sizeof fileName, name);
     SaveSource src;
     FileImage image;
     bool built = prepareSource(&src) == 0;
@@ -478,11 +479,11 @@ void commitStage(GameFileStage& st, const char* label) {
 
 int loadGameFile(const char* name) {
     const bool preset = name && std::strlen(name) >= 2 && name[0] == 'U';
-    char path[64];
+    char path[dataFileNameBytes];
     if (preset)
-        formatText(path, sizeof path, "user\\%s%s.bin", filePrefix, name);
+        startPresetFileName(path, sizeof path, name);
     else
-        formatText(path, sizeof path, "SaveData\\%ssU%s.bin", filePrefix, name ? name : "");
+        saveFileName(path, sizeof path, name);
     const char* label = preset ? presetLabel : saveLabel;
 
     FileHandle f(openFile(path, "rb"));
@@ -490,10 +491,9 @@ int loadGameFile(const char* name) {
         logFormatted(true, "%sファイル：%sがオープンできません。", label, path);
         return -1;
     }
-    char magic[fileMagicBytes] = {};
-    const std::size_t got = std::fread(magic, 1, sizeof magic, f.get());
-    if (got != sizeof magic || std::memcmp(magic, fileMagic, sizeof magic) != 0) {
-        logFormatted(true, "%sファイル：%sが不正です(ID)。%d", label, path, static_cast<int>(got));
+    int got = 0;
+    if (!readFileMagic(f.get(), &got)) {
+        logFormatted(true, "%sファイル：%sが不正です(ID)。%d", label, path, got);
         return -1;
     }
     std::unique_ptr<GameFileStage> st(new (std::nothrow) GameFileStage);

@@ -1,8 +1,8 @@
-// Save slots "SaveData\%ssU%s.bin" (file prefix, "01".."11") and the start
-// presets "user\%s%s.bin" ("U0".."U6"): the train table split into tsA
-// (restored at once) and tsB (kept enciphered and merged later by the
-// deferred-data worker), the game-data block gD and, in saves, the settings
-// record gC. A save has a 240 x 128 BMP thumbnail beside it.
+// Save slots ("01".."11") and the start presets ("U0".."U6"), named in
+// data/file_names.h: the train table split into tsA (restored at once) and
+// tsB (kept enciphered and merged later by the deferred-data worker), the
+// game-data block gD and, in saves, the settings record gC. A save has a
+// 240 x 128 BMP thumbnail beside it.
 #pragma once
 #include <atomic>
 
