@@ -227,7 +227,7 @@ Buffer gatherRecords(const TrainRecord* table, const i32* index, int count) {
 }
 
 // A save slot, or with `preset` a start preset (its own tag, no settings record).
-int buildSaveImage(const SaveSource& src, const char* title, FileImage* image, bool preset = false) {
+int appendSaveImage(const SaveSource& src, const char* title, FileImage* image, bool preset) {
     const i32 tag = preset ? tagStartPreset : tagSaveFile;
     BlockLayers layers{};
     blockLayers(tag, &layers);
@@ -258,9 +258,18 @@ int buildSaveImage(const SaveSource& src, const char* title, FileImage* image, b
     return image->failed ? -1 : 0;
 }
 
-}  // namespace
-
-namespace {
+// The image of a save, or with `preset` a start preset, of the game as the
+// save stores it. Returns 0, or -1 (logged when tsB outgrows its block).
+int buildSaveImage(const char* title, FileImage* image, bool preset) {
+    SaveSource src;
+    if (prepareSource(&src) != 0) return -1;
+    splitTrainTable(src.table, src.gd->trainCount, src.gd->gameClock, src.gd);
+    if (tsBCount > tsBRecordMax) {
+        logFormatted(true, "セーブデータ tsBが %d 件を超えました : %d", tsBRecordMax, tsBCount);
+        return -1;
+    }
+    return appendSaveImage(src, title, image, preset);
+}
 
 // One save to the slot. `afterMerge`: the caller has just had the deferred
 // data merged for it; its line then names the file at every level.
@@ -278,17 +287,8 @@ int writeSave(const char* slot, const char* title, bool afterMerge) {
     const bool pictureWritten = writeThumbnail(bmpName) == 0;
     if (!pictureWritten) logFormatted(true, saveCannotCreate, saveLabel, bmpName);
 
-    SaveSource src;
     FileImage image;
-    bool built = prepareSource(&src) == 0;
-    if (built) {
-        splitTrainTable(src.table, src.gd->trainCount, src.gd->gameClock, src.gd);
-        if (tsBCount > tsBRecordMax) {
-            logFormatted(true, "セーブデータ tsBが %d 件を超えました : %d", tsBRecordMax, tsBCount);
-            built = false;
-        }
-    }
-    if (!built || buildSaveImage(src, title, &image) != 0 ||
+    if (buildSaveImage(title, &image, false) != 0 ||
         writeGameFileBytes(fileName, image.bytes.data(), image.bytes.size()) != 0) {
         logFormatted(true, saveCannotCreate, saveLabel, fileName);
         return -1;
@@ -322,14 +322,8 @@ int saveGameFileAfterMerge(const char* slot, const char* title) {
 int saveStartPreset(const char* name, const char* title) {
     char fileName[dataFileNameBytes];
     startPresetFileName(fileName, sizeof fileName, name);
-    SaveSource src;
     FileImage image;
-    bool built = prepareSource(&src) == 0;
-    if (built) {
-        splitTrainTable(src.table, src.gd->trainCount, src.gd->gameClock, src.gd);
-        built = tsBCount <= tsBRecordMax;
-    }
-    if (!built || buildSaveImage(src, title, &image, true) != 0 ||
+    if (buildSaveImage(title, &image, true) != 0 ||
         writeGameFileBytes(fileName, image.bytes.data(), image.bytes.size()) != 0) {
         logFormatted(true, saveCannotCreate, presetLabel, fileName);
         return -1;

@@ -61,7 +61,8 @@ int saveGameFileAfterMerge(const char* slot, const char* title);
 
 // Writes the game as the start preset `name` ("U0".."U6") under user\, for
 // the data tools that make the presets (the game only reads them). The same
-// blocks as a save without the settings record. Returns 0, or -1.
+// blocks as a save without the settings record, built and refused as a save
+// is. Returns 0, or -1.
 int saveStartPreset(const char* name, const char* title);
 
 // Loads a save slot ("03") or a start preset ("U0".."U6"). The whole file is
