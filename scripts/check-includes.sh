@@ -187,27 +187,22 @@ includes | awk -v facts=/tmp/kh-rooms-$$.facts '
 # 4. Inside src/, no file includes its way back to itself: a header and its
 # source are one unit, and no unit includes a unit that (directly or through
 # others) includes it. Files that need each other share a third file instead.
-# The units of the cycles below are still tangled and are left to their own
-# rework; a cycle through any other unit fails.
 cycles=0
-includes | awk -v tangled="platform/kit/pixel_rows platform/kit/draw_core shell/screens/menu_resources \
-shell/screens/title_menu shell/screens/title_menu_draw shell/screens/list_pages" '
+includes | awk '
     function unit(p) { sub(/^src\//, "", p); sub(/\.(h|cpp)$/, "", p); return p }
-    function visit(u,   i, k, v, cycle, known) {
+    function visit(u,   i, k, v, cycle) {
         state[u] = 1; stack[++depth] = u
         for (i = 1; i <= nout[u]; i++) {
             v = out[u, i]
             if (state[v] == 0) { visit(v); continue }
             if (state[v] != 1) continue
             for (k = depth; stack[k] != v; k--) {}
-            cycle = v; known = (v in left)
-            for (k++; k <= depth; k++) { cycle = cycle " -> " stack[k]; known = known && (stack[k] in left) }
-            if (known) { ++kept; continue }
+            cycle = v
+            for (k++; k <= depth; k++) cycle = cycle " -> " stack[k]
             print "include cycle in src/: " cycle " -> " v; status = 1
         }
         depth--; state[u] = 2
     }
-    BEGIN { n = split(tangled, t, /[ \t]+/); for (i = 1; i <= n; i++) left[t[i]] = 1 }
     $1 ~ /^src\// {
         from = unit($1); to = unit($3)
         if (from == to || (from SUBSEP to) in edge) next
@@ -215,7 +210,7 @@ shell/screens/title_menu shell/screens/title_menu_draw shell/screens/list_pages"
     }
     END {
         for (u in units) if (state[u] == 0) visit(u)
-        if (status == 0) print "includes: no unit of src/ includes itself back" (kept ? ", the tangled units aside" : "")
+        if (status == 0) print "includes: no unit of src/ includes itself back"
         exit status
     }' || cycles=$?
 exit $(( rooms || cycles ))

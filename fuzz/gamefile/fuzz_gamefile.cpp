@@ -126,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     resetDeferredData();
     if (loadGameFile(preset ? "U1" : "01") == 0) {
         if (startDataWorker() == 0) {
-            dataWorkerExitCode();
+            waitForDataWorker();
             finishDataWorker();
         }
         gC.logLevel = 0;

@@ -6,6 +6,7 @@
 #include "archive/code_page.h"
 #include "platform/sys/file_search.h"
 #include "platform/sys/paths.h"
+#include "platform/sys/text.h"
 
 #include <atomic>
 #include <cstring>
@@ -327,17 +328,7 @@ void fillLooseFound(const ArchivedSearchRecord& s, const FindData& found, FindDa
 bool startLooseSearch(ArchivedSearchRecord* s, const char16_t* path, FindDataW* out) {
     char pattern[sysPathMax];
     if (utf16ToSystemPath(path, utf16Length(path), pattern, sizeof pattern) < 0) return false;
-    std::size_t cut = 0;
-    bool trail = false;
-    for (std::size_t i = 0; pattern[i]; ++i) {
-        const auto c = static_cast<unsigned char>(pattern[i]);
-        if (trail) {
-            trail = false;
-            continue;
-        }
-        trail = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-        if (c == '\\' || c == '/') cut = i + 1;
-    }
+    const std::size_t cut = cp932FolderLength(pattern);
     if (cut > 0) {
         char folder[sysPathMax];
         std::memcpy(folder, pattern, cut);

@@ -1,5 +1,7 @@
 #include "archive/code_page.h"
 
+#include "platform/sys/text.h"
+
 #include <cerrno>
 #include <cstring>
 #include <iconv.h>
@@ -31,7 +33,7 @@ const CodePageForm& formOf(int codePage) {
 }
 
 bool isLeadByte(int codePage, unsigned char c) {
-    if (codePage == 932) return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+    if (codePage == 932) return isCp932LeadByte(c);
     return c >= 0x81 && c <= 0xFE;
 }
 

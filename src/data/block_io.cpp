@@ -70,6 +70,18 @@ int blockLayers(i32 tag, BlockLayers* out) {
     }
 }
 
+bool readFileMagic(std::FILE* f, int* got) {
+    char magic[fileMagicBytes] = {};
+    *got = static_cast<int>(std::fread(magic, 1, sizeof magic, f));
+    return *got == fileMagicBytes && std::memcmp(magic, fileMagic, sizeof magic) == 0;
+}
+
+bool fileStartsWithMagic(const char* path) {
+    FileHandle f(openFile(path, "rb"));
+    int got = 0;
+    return f && readFileMagic(f.get(), &got);
+}
+
 int readSectionHeader(std::FILE* f, SectionHeader* h) {
     SectionHeader read{};
     if (std::fread(&read, 1, sizeof read, f) != sizeof read) return -1;

@@ -25,6 +25,14 @@ int blockLayers(i32 tag, BlockLayers* out);
 // their own). On by default; nothing else turns them off.
 void setBlockCiphers(bool on);
 
+// Reads the magic "TD" that opens every data file. True when both bytes were
+// read and match; `*got` is how many bytes were read (the refusals name it).
+bool readFileMagic(std::FILE* f, int* got);
+
+// Whether the file at `path` opens and starts with the magic; nothing more is
+// read.
+bool fileStartsWithMagic(const char* path);
+
 // Reads a section header. Returns 0, or -1 when the file ends first.
 int readSectionHeader(std::FILE* f, SectionHeader* h);
 

@@ -96,7 +96,7 @@ int startDataWorker() {
     return 0;
 }
 
-int dataWorkerExitCode() {
+int waitForDataWorker() {
     if (!workerStarted) return -1;
     worker.join();
     return 0;

@@ -13,17 +13,17 @@
 // attached or the thread cannot start.
 int startDataWorker();
 
-// The exit code as the loop's poll reads it: 0 once the worker has ended,
-// -1 when none was started. The poll waits for a worker still decoding (it
-// normally ended long before, the decode takes milliseconds), so the merge
-// happens on the first poll after the start whatever the machine's speed.
-int dataWorkerExitCode();
+// Waits for a started worker to end. Returns 0, or -1 when none was started.
+int waitForDataWorker();
 
 // Whether a started worker is still decoding (does not wait).
 bool dataWorkerRunning();
 
-// After the worker ended: merges its result (mergeTdB or mergeTsB, or drops
-// the pending blocks), logs the progress lines and sets dataWorkerDone.
+// The loop's poll: waits for the worker to end (it normally ended long
+// before, the decode takes milliseconds), then merges its result (mergeTdB or
+// mergeTsB, or drops the pending blocks), logs the progress lines and sets
+// dataWorkerDone. So the merge happens on the first poll after the start,
+// whatever the machine's speed.
 void finishDataWorker();
 
 // Every way out of a game: joins a worker and drops its result.

@@ -2,6 +2,7 @@
 
 #include "data/block_io.h"
 #include "data/data_worker.h"
+#include "data/file_names.h"
 #include "data/log.h"
 #include "tables/names.h"
 #include "data/settings_file.h"
@@ -226,7 +227,7 @@ Buffer gatherRecords(const TrainRecord* table, const i32* index, int count) {
 }
 
 // A save slot, or with `preset` a start preset (its own tag, no settings record).
-int buildSaveImage(const SaveSource& src, const char* title, FileImage* image, bool preset = false) {
+int appendSaveImage(const SaveSource& src, const char* title, FileImage* image, bool preset) {
     const i32 tag = preset ? tagStartPreset : tagSaveFile;
     BlockLayers layers{};
     blockLayers(tag, &layers);
@@ -257,16 +258,25 @@ int buildSaveImage(const SaveSource& src, const char* title, FileImage* image, b
     return image->failed ? -1 : 0;
 }
 
-}  // namespace
-
-namespace {
+// The image of a save, or with `preset` a start preset, of the game as the
+// save stores it. Returns 0, or -1 (logged when tsB outgrows its block).
+int buildSaveImage(const char* title, FileImage* image, bool preset) {
+    SaveSource src;
+    if (prepareSource(&src) != 0) return -1;
+    splitTrainTable(src.table, src.gd->trainCount, src.gd->gameClock, src.gd);
+    if (tsBCount > tsBRecordMax) {
+        logFormatted(true, "セーブデータ tsBが %d 件を超えました : %d", tsBRecordMax, tsBCount);
+        return -1;
+    }
+    return appendSaveImage(src, title, image, preset);
+}
 
 // One save to the slot. `afterMerge`: the caller has just had the deferred
 // data merged for it; its line then names the file at every level.
 int writeSave(const char* slot, const char* title, bool afterMerge) {
-    char bmpName[64], fileName[64];
-    formatText(bmpName, sizeof bmpName, "SaveData\\%ssU%s.bmp", filePrefix, slot);
-    formatText(fileName, sizeof fileName, "SaveData\\%ssU%s.bin", filePrefix, slot);
+    char bmpName[dataFileNameBytes], fileName[dataFileNameBytes];
+    saveThumbnailName(bmpName, sizeof bmpName, slot);
+    saveFileName(fileName, sizeof fileName, slot);
     if (const char* taken = takenSlotPlace(fileName, bmpName)) {
         logFormatted(true, saveCannotCreate, saveLabel, taken);
         return -1;
@@ -277,17 +287,8 @@ int writeSave(const char* slot, const char* title, bool afterMerge) {
     const bool pictureWritten = writeThumbnail(bmpName) == 0;
     if (!pictureWritten) logFormatted(true, saveCannotCreate, saveLabel, bmpName);
 
-    SaveSource src;
     FileImage image;
-    bool built = prepareSource(&src) == 0;
-    if (built) {
-        splitTrainTable(src.table, src.gd->trainCount, src.gd->gameClock, src.gd);
-        if (tsBCount > tsBRecordMax) {
-            logFormatted(true, "セーブデータ tsBが %d 件を超えました : %d", tsBRecordMax, tsBCount);
-            built = false;
-        }
-    }
-    if (!built || buildSaveImage(src, title, &image) != 0 ||
+    if (buildSaveImage(title, &image, false) != 0 ||
         writeGameFileBytes(fileName, image.bytes.data(), image.bytes.size()) != 0) {
         logFormatted(true, saveCannotCreate, saveLabel, fileName);
         return -1;
@@ -319,16 +320,10 @@ int saveGameFileAfterMerge(const char* slot, const char* title) {
 }
 
 int saveStartPreset(const char* name, const char* title) {
-    char fileName[64];
-    formatText(fileName, sizeof fileName, "user\\%s%s.bin", filePrefix, name);
-    SaveSource src;
+    char fileName[dataFileNameBytes];
+    startPresetFileName(fileName, sizeof fileName, name);
     FileImage image;
-    bool built = prepareSource(&src) == 0;
-    if (built) {
-        splitTrainTable(src.table, src.gd->trainCount, src.gd->gameClock, src.gd);
-        built = tsBCount <= tsBRecordMax;
-    }
-    if (!built || buildSaveImage(src, title, &image, true) != 0 ||
+    if (buildSaveImage(title, &image, true) != 0 ||
         writeGameFileBytes(fileName, image.bytes.data(), image.bytes.size()) != 0) {
         logFormatted(true, saveCannotCreate, presetLabel, fileName);
         return -1;
@@ -478,11 +473,11 @@ void commitStage(GameFileStage& st, const char* label) {
 
 int loadGameFile(const char* name) {
     const bool preset = name && std::strlen(name) >= 2 && name[0] == 'U';
-    char path[64];
+    char path[dataFileNameBytes];
     if (preset)
-        formatText(path, sizeof path, "user\\%s%s.bin", filePrefix, name);
+        startPresetFileName(path, sizeof path, name);
     else
-        formatText(path, sizeof path, "SaveData\\%ssU%s.bin", filePrefix, name ? name : "");
+        saveFileName(path, sizeof path, name);
     const char* label = preset ? presetLabel : saveLabel;
 
     FileHandle f(openFile(path, "rb"));
@@ -490,10 +485,9 @@ int loadGameFile(const char* name) {
         logFormatted(true, "%sファイル：%sがオープンできません。", label, path);
         return -1;
     }
-    char magic[fileMagicBytes] = {};
-    const std::size_t got = std::fread(magic, 1, sizeof magic, f.get());
-    if (got != sizeof magic || std::memcmp(magic, fileMagic, sizeof magic) != 0) {
-        logFormatted(true, "%sファイル：%sが不正です(ID)。%d", label, path, static_cast<int>(got));
+    int got = 0;
+    if (!readFileMagic(f.get(), &got)) {
+        logFormatted(true, "%sファイル：%sが不正です(ID)。%d", label, path, got);
         return -1;
     }
     std::unique_ptr<GameFileStage> st(new (std::nothrow) GameFileStage);

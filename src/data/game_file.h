@@ -1,8 +1,8 @@
-// Save slots "SaveData\%ssU%s.bin" (file prefix, "01".."11") and the start
-// presets "user\%s%s.bin" ("U0".."U6"): the train table split into tsA
-// (restored at once) and tsB (kept enciphered and merged later by the
-// deferred-data worker), the game-data block gD and, in saves, the settings
-// record gC. A save has a 240 x 128 BMP thumbnail beside it.
+// Save slots ("01".."11") and the start presets ("U0".."U6"), named in
+// data/file_names.h: the train table split into tsA (restored at once) and
+// tsB (kept enciphered and merged later by the deferred-data worker), the
+// game-data block gD and, in saves, the settings record gC. A save has a
+// 240 x 128 BMP thumbnail beside it.
 #pragma once
 #include <atomic>
 
@@ -61,7 +61,8 @@ int saveGameFileAfterMerge(const char* slot, const char* title);
 
 // Writes the game as the start preset `name` ("U0".."U6") under user\, for
 // the data tools that make the presets (the game only reads them). The same
-// blocks as a save without the settings record. Returns 0, or -1.
+// blocks as a save without the settings record, built and refused as a save
+// is. Returns 0, or -1.
 int saveStartPreset(const char* name, const char* title);
 
 // Loads a save slot ("03") or a start preset ("U0".."U6"). The whole file is

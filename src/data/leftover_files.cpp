@@ -1,5 +1,6 @@
 #include "data/leftover_files.h"
 
+#include "data/file_names.h"
 #include "data/log.h"
 #include "platform/sys/file_search.h"
 #include "platform/sys/paths.h"
@@ -17,7 +18,7 @@ int lastSlot(char kind) { return kind == 's' ? saveSlotsListed : logSlotsListed;
 
 // A save slot (<prefix>sU01 to sU11), an operation log (<prefix>LU01 to
 // LU10) or a picture of either: ".bin" or ".bmp", `length` characters in all.
-bool slotFileName(const char* name, std::size_t length) {
+bool isSlotFile(const char* name, std::size_t length) {
     const std::size_t at = std::strlen(filePrefix);
     if (length != at + 8 || std::strncmp(name, filePrefix, at) != 0) return false;
     const char* s = name + at;
@@ -28,9 +29,9 @@ bool slotFileName(const char* name, std::size_t length) {
     return std::strncmp(s + 4, ".bin", 4) == 0 || std::strncmp(s + 4, ".bmp", 4) == 0;
 }
 
-bool settingsFileName(const char* name, std::size_t length) {
-    char settings[64];
-    formatText(settings, sizeof settings, "%sz.bin", productCode);
+bool isSettingsFile(const char* name, std::size_t length) {
+    char settings[dataFileNameBytes];
+    settingsFileName(settings, sizeof settings);
     return length == std::strlen(settings) && std::strncmp(name, settings, length) == 0;
 }
 
@@ -54,5 +55,5 @@ int removeMatches(const char* pattern, const char* folder, bool (*isTarget)(cons
 }  // namespace
 
 int removeLeftoverTempFiles() {
-    return removeMatches("SaveData\\*", "SaveData\\", slotFileName) + removeMatches("*", "", settingsFileName);
+    return removeMatches("SaveData\\*", "SaveData\\", isSlotFile) + removeMatches("*", "", isSettingsFile);
 }

@@ -1,6 +1,7 @@
 #include "data/operation_log_file.h"
 
 #include "data/block_io.h"
+#include "data/file_names.h"
 #include "data/game_file.h"
 #include "data/log.h"
 #include "tables/names.h"
@@ -22,16 +23,12 @@ namespace {
 const char opLogLabel[] = "操作ログ(U)";
 const char opLogCannotCreate[] = "%sファイル：%sが作成できません。";  // label, file name
 
-void fileNames(const char* slot, char* bin, char* bmp, std::size_t size) {
-    formatText(bin, size, "SaveData\\%sLU%s.bin", filePrefix, slot ? slot : "");
-    formatText(bmp, size, "SaveData\\%sLU%s.bmp", filePrefix, slot ? slot : "");
-}
-
 }  // namespace
 
 int saveOperationLog(const char* slot, const char* title) {
-    char fileName[64], bmpName[64];
-    fileNames(slot, fileName, bmpName, sizeof fileName);
+    char fileName[dataFileNameBytes], bmpName[dataFileNameBytes];
+    operationLogFileName(fileName, sizeof fileName, slot);
+    operationLogThumbnailName(bmpName, sizeof bmpName, slot);
     if (const char* taken = takenSlotPlace(fileName, bmpName)) {
         logFormatted(true, opLogCannotCreate, opLogLabel, taken);
         return -1;
@@ -95,17 +92,16 @@ int checkOperationLog(const OperationLogHeader& header, const OperationLogEntry*
 }
 
 int loadOperationLog(const char* slot) {
-    char fileName[64], bmpName[64];
-    fileNames(slot, fileName, bmpName, sizeof fileName);
+    char fileName[dataFileNameBytes];
+    operationLogFileName(fileName, sizeof fileName, slot);
     FileHandle f(openFile(fileName, "rb"));
     if (!f) {
         logFormatted(true, "%sファイル：%sがオープンできません。", opLogLabel, fileName);
         return -1;
     }
-    char magic[fileMagicBytes] = {};
-    const std::size_t got = std::fread(magic, 1, sizeof magic, f.get());
-    if (got != sizeof magic || std::memcmp(magic, fileMagic, sizeof magic) != 0) {
-        logFormatted(true, "%sファイル：%sが不正です(ID)。%d", opLogLabel, fileName, static_cast<int>(got));
+    int got = 0;
+    if (!readFileMagic(f.get(), &got)) {
+        logFormatted(true, "%sファイル：%sが不正です(ID)。%d", opLogLabel, fileName, got);
         return -1;
     }
     auto refuse = [&](int block, i32 tag, i32 length) {

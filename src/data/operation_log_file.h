@@ -1,6 +1,6 @@
-// Operation-log files "SaveData\%sLU%s.bin" (file prefix, "01".."10"): the
-// header gL with the start settings of the recorded game and all 4096
-// entries of gD.opLog, with a 240 x 128 BMP thumbnail beside the file.
+// Operation-log files ("01".."10", named in data/file_names.h): the header
+// gL with the start settings of the recorded game and all 4096 entries of
+// gD.opLog, with a 240 x 128 BMP thumbnail beside the file.
 #pragma once
 #include <cstddef>
 

@@ -1,6 +1,7 @@
 #include "data/settings_file.h"
 
 #include "data/block_io.h"
+#include "data/file_names.h"
 #include "data/log.h"
 #include "tables/names.h"
 #include "tables/run_mode.h"
@@ -12,8 +13,6 @@
 #include <cstring>
 
 namespace {
-
-void settingsFileName(char* out, std::size_t size) { formatText(out, size, "%sz.bin", productCode); }
 
 template <typename T>
 void keepWithin(T* field, int lo, int hi, T fallback) {
@@ -67,7 +66,7 @@ void clampSettings(SettingsRecord* s, const SettingsRecord& d) {
 }
 
 int loadEnvironment() {
-    char name[64];
+    char name[dataFileNameBytes];
     settingsFileName(name, sizeof name);
     char message[256];
     settingsUnreadable = false;
@@ -78,13 +77,12 @@ int loadEnvironment() {
         logAlways(message);
         return -1;
     }
-    char magic[fileMagicBytes] = {};
-    const std::size_t got = std::fread(magic, 1, sizeof magic, f.get());
+    int got = 0;
+    const bool magic = readFileMagic(f.get(), &got);
     if (std::ferror(f.get())) return refuseUnreadable(name);
-    if (got != sizeof magic || std::memcmp(magic, fileMagic, sizeof magic) != 0) {
+    if (!magic) {
         f.close();
-        formatText(message, sizeof message, "環境ファイル：%sが不正なので、初期値で起動します(ID)。%d", name,
-                   static_cast<int>(got));
+        formatText(message, sizeof message, "環境ファイル：%sが不正なので、初期値で起動します(ID)。%d", name, got);
         logAlways(message);
         return -1;
     }
@@ -119,7 +117,7 @@ int loadEnvironment() {
 }
 
 int saveEnvironment() {
-    char name[64];
+    char name[dataFileNameBytes];
     settingsFileName(name, sizeof name);
     FileImage image;
     image.appendMagic();

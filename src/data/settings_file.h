@@ -1,4 +1,4 @@
-// The settings file "%sz.bin" (product code) holding the settings record gC,
+// The settings file (named in data/file_names.h) holding the settings record gC,
 // and the purge of the movie player's temporary files.
 #pragma once
 

@@ -1,6 +1,7 @@
 #include "data/slot_lists.h"
 
 #include "data/block_io.h"
+#include "data/file_names.h"
 #include "data/game_file.h"
 #include "data/log.h"
 #include "tables/names.h"
@@ -27,7 +28,7 @@ namespace {
 void (*eachFileHook)() = nullptr;
 
 struct ListKind {
-    const char* pattern;  // with the file prefix
+    void (*fileName)(char* out, std::size_t size, const char* slot);  // with "??", the pattern
     i32 tag;
     const char* label;    // file kind in the log lines
     const char* startLine;
@@ -38,10 +39,10 @@ struct ListKind {
     i32* loaded;
 };
 
-const ListKind saveKind{"SaveData\\%ssU??.bin", tagSaveFile, "セーブファイル", "セーブファイル情報の取得を開始しました。",
+const ListKind saveKind{saveFileName, tagSaveFile, "セーブファイル", "セーブファイル情報の取得を開始しました。",
                         "セーブファイル情報の取得を終了しました。", saveSlotInfo, saveSlotThumbnails, saveSlotTexts,
                         &saveListLoaded};
-const ListKind logKind{"SaveData\\%sLU??.bin", tagOpLogFile, "操作ログファイル",
+const ListKind logKind{operationLogFileName, tagOpLogFile, "操作ログファイル",
                        "操作ログファイル情報の取得を開始しました。", "操作ログファイル情報の取得を終了しました。",
                        logSlotInfo, logSlotThumbnails, logSlotTexts, &logListLoaded};
 
@@ -67,10 +68,9 @@ int readListHeader(const ListKind& kind, const char* path, GameFileHeader* h) {
         logAlways(line);
         return -1;
     }
-    char magic[fileMagicBytes] = {};
-    const std::size_t got = std::fread(magic, 1, sizeof magic, f.get());
-    if (got != sizeof magic || std::memcmp(magic, fileMagic, sizeof magic) != 0) {
-        formatText(line, sizeof line, "%s：%sが不正です(ID)。%d", kind.label, path, static_cast<int>(got));
+    int got = 0;
+    if (!readFileMagic(f.get(), &got)) {
+        formatText(line, sizeof line, "%s：%sが不正です(ID)。%d", kind.label, path, got);
         logAlways(line);
         return -1;
     }
@@ -125,7 +125,7 @@ void fillRow(const ListKind& kind, const KitFindData& found) {
 int scan(const ListKind& kind) {
     logInfo(kind.startLine);
     char pattern[256];
-    formatText(pattern, sizeof pattern, kind.pattern, filePrefix);
+    kind.fileName(pattern, sizeof pattern, "??");
     KitFindData found;
     const long long search = FindFileFirst(pattern, &found);
     if (search != -1) {

@@ -37,7 +37,7 @@ void setSlotScanHook(void (*eachFile)());
 // clears their loaded flags, so that each is scanned again when shown.
 void forgetSlotLists();
 
-// Scans "SaveData\%ssU??.bin" / "SaveData\%sLU??.bin" (file prefix) and fills
+// Scans the save slot / operation-log files of every slot ("??") and fills
 // the rows of the slot files found; other rows stay as they were. Sets the
 // loaded flag. Returns 0.
 int scanSaveFiles();

@@ -1,6 +1,7 @@
 #include "data/start_data.h"
 
 #include "data/block_io.h"
+#include "data/file_names.h"
 #include "data/log.h"
 #include "tables/names.h"
 #include "tables/run_mode.h"
@@ -77,10 +78,9 @@ int readStartData(const char* path, StartData* out, char* message, std::size_t m
         formatText(message, messageSize, "必須ファイル：%sb.binがオープンできません。", productCode);
         return -1;
     }
-    char magic[fileMagicBytes] = {};
-    const std::size_t got = std::fread(magic, 1, sizeof magic, f.get());
-    if (got != sizeof magic || std::memcmp(magic, fileMagic, sizeof magic) != 0) {
-        formatText(message, messageSize, "必須ファイル：%sb.binが不正です(ID)。%d", productCode, static_cast<int>(got));
+    int got = 0;
+    if (!readFileMagic(f.get(), &got)) {
+        formatText(message, messageSize, "必須ファイル：%sb.binが不正です(ID)。%d", productCode, got);
         *boxFirst = true;
         return -1;
     }
@@ -133,8 +133,8 @@ int readStartData(const char* path, StartData* out, char* message, std::size_t m
 }
 
 int loadStartData(const char* caption) {
-    char name[64];
-    formatText(name, sizeof name, "%sb-u.bin", productCode);
+    char name[dataFileNameBytes];
+    startDataFileName(name, sizeof name);
     StartData data;
     char message[256];
     bool boxFirst = false;

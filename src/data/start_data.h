@@ -1,4 +1,4 @@
-// The start data file "%sb-u.bin" (product code): the train records of the
+// The start data file (named in data/file_names.h): the train records of the
 // day in two blocks, tdA (placed at once) and tdB (kept enciphered and merged
 // later), and the game-data block gD.
 #pragma once

@@ -15,9 +15,7 @@
 namespace {
 
 constexpr unsigned char cellBlankDigit = 10;
-constexpr unsigned char plateBlank = 53;
 constexpr unsigned char plateFreight = 54;
-constexpr unsigned char plateNotFound = 63;
 constexpr unsigned char stripNone = 191;
 constexpr unsigned char stripLastShown = 124;
 constexpr int rowCurrent = 0, rowNext = 1, rowThird = 2;

@@ -9,6 +9,12 @@ constexpr int userNameFirst = 64;  // rows 64..123: user names
 constexpr int userNameMax = 60;
 constexpr int userCountRow = 124;  // byte 0: number of user names
 
+// A destination's plate on the boards and panels is its row in these tables. Two
+// plates name no destination: the blank one, and the one of a destination
+// found in no row.
+constexpr unsigned char plateBlank = 53;
+constexpr unsigned char plateNotFound = 63;
+
 // Row of the first equal text: the user rows first, then the station's rows;
 // nameNotFound when none. `size` bounds the text.
 int findDestinationRow(const char* text, int size);

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr unsigned char plateNone = 53;
-constexpr unsigned char plateNotFound = 63;
 constexpr unsigned char statusArriving = 5;
 constexpr unsigned char statusShunting = 2;
 constexpr unsigned char statusCoupling = 1;
@@ -91,7 +89,7 @@ void fillDepartureView(PanelRecord& r, const TrainRecord& t) {
     if (r.kind == shuntingKind) {
         setNumberText(r, "入換列車");
         setTimeText(r, t.schedDeparture);
-        r.plate = plateNone;
+        r.plate = plateBlank;
         r.kind = shuntingViewKind;
     }
     if (following != noLocation) {
@@ -105,7 +103,7 @@ void fillDepartureView(PanelRecord& r, const TrainRecord& t) {
             if (m < 0) r.status = static_cast<unsigned char>(t.plannedTrack);
         }
         r.kind = shuntingViewKind;
-        r.plate = plateNone;
+        r.plate = plateBlank;
     }
     if (t.state == stateNightStabled) r.status = statusNight;
 }

@@ -15,7 +15,8 @@ int setPlatformPanel(i16 t, i16 location);
 int removePlatformPanel(i16 t, i16 location);
 
 // Plate index of a destination text: the user rows first, then the station's
-// rows; 63 when no row is equal. `size` bounds the text.
+// rows; plateNotFound (name_tables.h) when no row is equal. `size` bounds
+// the text.
 i16 findDestination(const char* text, int size);
 
 // Model half of the panel drawing, once per full pass: side-track panels

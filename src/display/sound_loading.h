@@ -7,7 +7,7 @@
 // 3, clears soundWorkerBusy and returns 0.
 unsigned soundSetupThread(void* unused);
 
-// The pass's worker thread (game set-up waits on its exit code).
+// The pass's worker thread (game set-up joins it: finishSoundWorker).
 extern WorkerThread soundWorker;
 
 // Starts soundSetupThread on `worker`. When it cannot be started,

@@ -58,7 +58,7 @@ bool terminatesHereOldForm(const char* name, std::size_t size) {
     const std::size_t stem = std::strlen("霧浜");
     if (size < stem + 1 || std::memcmp(name, "霧浜", stem) != 0) return false;
     const unsigned char lead = static_cast<unsigned char>(name[stem]);
-    const std::size_t width = (lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC) ? 2 : 1;
+    const std::size_t width = isCp932LeadByte(lead) ? 2 : 1;
     const std::size_t stop = stem + width;
     const std::size_t stopWidth = std::strlen("止");
     return lead != 0 && stop + stopWidth <= size && std::memcmp(name + stop, "止", stopWidth) == 0;

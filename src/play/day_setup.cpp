@@ -223,7 +223,6 @@ void finishDaySetUp() {
     extraTicksPerMinute = editionYear > 2020 ? 3 : 0;
     DataWorkerHooks hooks;
     hooks.start = startDataWorker;
-    hooks.exitCode = dataWorkerExitCode;
     hooks.finish = finishDataWorker;
     setDataWorkerHooks(hooks);
 }

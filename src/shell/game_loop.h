@@ -21,8 +21,9 @@ struct Pacing {
 bool pacePass(Pacing& p);
 
 // The save thumbnail: the screen as presented, shrunk into thumbnailImage.
-// The loop takes it every 30 ticks; the pause menu's and the ending's saves
-// store the last one taken.
+// The loop takes it after presenting a full pass whose subTick % 30 is 1:
+// in a minute of 33 ticks that is twice, at ticks 1 and 31. The pause menu's
+// and the ending's saves store the last one taken.
 void takeThumbnail();
 
 // Runs the day. Returns what the game pass returns: -1 after the window was

@@ -31,7 +31,7 @@ constexpr float degrees = 3.14159265f / 180.0f;
 constexpr int fadeEnd = 256;
 constexpr int fadeCap = 250;
 
-// backgroundImages: B-05, B-01, B-02, B-03, B-04, B-05, B-01.
+// The background picture (B-01..B-05 as 0..4) of each entry.
 constexpr int pictureOfEntry[7] = {4, 0, 1, 2, 3, 4, 0};
 
 // Whether the opaque background picture covers the whole back buffer, so

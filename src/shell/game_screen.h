@@ -20,7 +20,8 @@ struct BackgroundState {
 };
 extern BackgroundState background;
 
-// The picture of backgroundImages entry k (0..6).
+// The picture of background entry k (0..6): B-05, B-01, B-02, B-03, B-04,
+// B-05, B-01; -1 outside.
 int backgroundImage(int k);
 // Sets the state for a day starting at `minute` (no cross-fade).
 void startBackground(int minute);
@@ -43,7 +44,7 @@ struct ScreenLayer {
 constexpr int screenLayerCount = 10;
 extern const ScreenLayer screenLayers[screenLayerCount];
 
-// Steps 1 to 11 of the pass's drawing: every layer in order.
+// The pass's drawing: every layer of screenLayers in order.
 void drawGameScreen();
 // The prompt panel and the plate over it.
 void drawPromptAndPlate(PromptPanel panel, const PromptWaiting& waiting);

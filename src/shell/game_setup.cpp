@@ -1,6 +1,7 @@
 #include "shell/game_setup.h"
 
-#include "data/container.h"
+#include "data/block_io.h"
+#include "data/file_names.h"
 #include "data/log.h"
 #include "data/settings_file.h"
 #include "display/asset_paths.h"
@@ -12,7 +13,6 @@
 #include "platform/kit/window.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/message_box.h"
-#include "platform/sys/paths.h"
 #include "platform/sys/text.h"
 #include "play/day_setup.h"
 #include "play/input_keys.h"
@@ -28,8 +28,6 @@
 #include "tables/names.h"
 #include "tables/run_mode.h"
 #include "tables/settings_record.h"
-
-#include <cstring>
 
 namespace {
 
@@ -76,17 +74,10 @@ void refuse(const char* message) {
 // log, and a save would leave the day to go on from the start data, looking
 // like the save that was chosen. Only the magic is read here; the file
 // itself is read once, when the day is chosen or loaded.
-bool startsWithMagic(const char* path) {
-    FileHandle f(openFile(path, "rb"));
-    char magic[fileMagicBytes] = {};
-    const bool read = f && std::fread(magic, 1, sizeof magic, f.get()) == sizeof magic;
-    return read && std::memcmp(magic, fileMagic, sizeof magic) == 0;
-}
-
-int checkSlotFile(const char* pathFormat, const char* slot, const char* refusalFormat) {
-    char path[64];
-    formatText(path, sizeof path, pathFormat, filePrefix, slot);
-    if (startsWithMagic(path)) return gameSetUpDone;
+int checkSlotFile(void (*fileName)(char*, std::size_t, const char*), const char* slot, const char* refusalFormat) {
+    char path[dataFileNameBytes];
+    fileName(path, sizeof path, slot);
+    if (fileStartsWithMagic(path)) return gameSetUpDone;
     char message[200];
     formatText(message, sizeof message, refusalFormat, slot);
     refuse(message);
@@ -94,12 +85,12 @@ int checkSlotFile(const char* pathFormat, const char* slot, const char* refusalF
 }
 
 int checkReplayLog(const char* slot) {
-    return checkSlotFile("SaveData\\%sLU%s.bin", slot, "操作ログ %s がないか操作ログではないため、再現できません。");
+    return checkSlotFile(operationLogFileName, slot, "操作ログ %s がないか操作ログではないため、再現できません。");
 }
 
 constexpr char missingSave[] = "セーブデータ %s がないかセーブデータではないため、続きから始められません。";
 
-int checkSaveSlot(const char* slot) { return checkSlotFile("SaveData\\%ssU%s.bin", slot, missingSave); }
+int checkSaveSlot(const char* slot) { return checkSlotFile(saveFileName, slot, missingSave); }
 
 int loadLoadingPicture() {
     char path[256];

@@ -139,9 +139,8 @@ void resetStreakWhenOverdue() {
 void setDataWorkerHooks(const DataWorkerHooks& hooks) { workerHooks = hooks; }
 
 void pollDataWorker(ClockLoopState& s) {
-    if (s.workerNumber == 0 || !workerHooks.exitCode) return;
-    if (workerHooks.exitCode() == threadStillActive) return;
-    if (workerHooks.finish) workerHooks.finish();
+    if (s.workerNumber == 0 || !workerHooks.finish) return;
+    workerHooks.finish();
     char line[128];
     formatText(line, sizeof line, "非同期処理(%d)が終了しました。", s.workerNumber);
     logTimed(line);

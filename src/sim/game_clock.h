@@ -14,7 +14,6 @@ constexpr int nightReleaseMinute = 1680;   // 28:00
 constexpr int statsClearMinute = 255;      // 04:15
 constexpr int dataWorkerStartTick = 19;
 constexpr int dataWorkerNumber = 13;
-constexpr int threadStillActive = 259;
 
 // The loop's clock state for one game day (set up by game set-up).
 struct ClockLoopState {
@@ -60,15 +59,16 @@ bool clearDailyStatistics();
 void resetStreakWhenOverdue();
 
 // The deferred-data worker as the loop sees it. start: starts it (0 started);
-// exitCode: threadStillActive while it runs; finish: closes it (and applies
-// what it decoded). Unset hooks mean no worker.
+// finish: waits for it to end, then applies what it decoded. Unset hooks
+// mean no worker.
 struct DataWorkerHooks {
     int (*start)() = nullptr;
-    int (*exitCode)() = nullptr;
     void (*finish)() = nullptr;
 };
 void setDataWorkerHooks(const DataWorkerHooks& hooks);
-// Poll once per full pass: an ended worker is finished and logged.
+// Poll once per full pass: a started worker is finished and logged at the
+// first poll, so its result lands on a fixed tick whatever the machine's
+// speed (the decode takes milliseconds: the wait is normally none).
 void pollDataWorker(ClockLoopState& s);
 // Starts the worker at dataWorkerMinute, tick 19, when none runs.
 void startDataWorkerIfDue(ClockLoopState& s);

@@ -24,6 +24,12 @@ Buffer tdBBlock(const std::vector<TrainRecord>& records) {
     return encipherBlock(layers, reinterpret_cast<const unsigned char*>(plain.data()), static_cast<int>(plain.size()));
 }
 
+int occurrences(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
 Buffer copyOf(const Buffer& b) {
     Buffer c = makeBuffer(b.size, b.size + 1);
     std::memcpy(c.data(), b.data(), static_cast<std::size_t>(b.size));
@@ -49,7 +55,7 @@ protected:
         scrambleTables();
         EXPECT_EQ(loadGameFile("05"), 0);
         EXPECT_EQ(startDataWorker(), 0);
-        dataWorkerExitCode();
+        waitForDataWorker();
         finishDataWorker();
         return liveTable();
     }
@@ -64,7 +70,7 @@ TEST_F(DeferredSaveTest, SaveBeforeTheWorkerStartsKeepsTheDeferredTrains) {
 
     // The live game merges at its worker minute.
     ASSERT_EQ(startDataWorker(), 0);
-    dataWorkerExitCode();
+    waitForDataWorker();
     finishDataWorker();
     EXPECT_EQ(gD.trainCount, 43);
     EXPECT_EQ(TrainDB[40].trainNo, 500);
@@ -84,7 +90,7 @@ TEST_F(DeferredSaveTest, SaveWhileTheWorkerDecodesWaitsForIt) {
     EXPECT_EQ(pendingTdB.size, 0);  // handed to the worker
     ASSERT_EQ(saveGameFile("05", "", false), 0);
     EXPECT_EQ(gD.trainCount, 40);
-    EXPECT_EQ(dataWorkerExitCode(), 0);
+    EXPECT_EQ(waitForDataWorker(), 0);
     finishDataWorker();
     const std::string merged = liveTable();
     setDataWorkerInline(true);
@@ -143,6 +149,7 @@ TEST_F(DeferredSaveTest, FailedWriteReturnsMinusOneAndKeepsTheSlot) {
     EXPECT_EQ(dir->read("SaveData/Re2022UsersU05.bmp"), bmp);
 }
 
+// Saves and start presets share the image and its refusal, logged for both.
 TEST_F(DeferredSaveTest, TsBTooLargeForItsBlockIsRefused) {
     pendingTdB = Buffer();
     freeAllSlots();
@@ -152,10 +159,16 @@ TEST_F(DeferredSaveTest, TsBTooLargeForItsBlockIsRefused) {
         TrainDB[i].nextTime = 900;
         TrainDB[i].entryLocation = 20;  // 20 to tsA, 980 to tsB
     }
+    const std::string refusal = cp932(u8"セーブデータ tsBが 895 件を超えました : ");
     EXPECT_EQ(saveGameFile("06", "", false), -1);
     EXPECT_FALSE(dir->exists("SaveData/Re2022UsersU06.bin"));
+    EXPECT_EQ(occurrences(dir->read("Re2022Userx.log"), refusal), 1);
+    EXPECT_EQ(saveStartPreset("U2", ""), -1);
+    EXPECT_FALSE(dir->exists("user/Re2022UserU2.bin"));
+    EXPECT_EQ(occurrences(dir->read("Re2022Userx.log"), refusal), 2);
     gD.trainCount = 20 + tsBRecordMax;
     EXPECT_EQ(saveGameFile("06", "", false), 0);
+    EXPECT_EQ(saveStartPreset("U2", ""), 0);
 }
 
 // The worker on its own thread while the main thread works the table the way
@@ -177,7 +190,7 @@ TEST_F(DeferredSaveTest, WorkerThreadRunsBesideTheMainThread) {
     TrainDB[0].progress = 0;
     TrainDB[1000] = TrainRecord{};
     TrainDB[1000].state = stateFree;
-    EXPECT_EQ(dataWorkerExitCode(), 0);
+    EXPECT_EQ(waitForDataWorker(), 0);
     EXPECT_FALSE(dataWorkerRunning());
     finishDataWorker();
     EXPECT_EQ(liveTable(), table);

@@ -33,7 +33,7 @@ TEST_F(GameFileTest, SaveAndLoadGiveBackTheSlotsGDAndGCAfterTheMerge) {
     EXPECT_EQ(TrainDB[29].state, stateScheduled);
 
     ASSERT_EQ(startDataWorker(), 0);
-    EXPECT_EQ(dataWorkerExitCode(), 0);
+    EXPECT_EQ(waitForDataWorker(), 0);
     finishDataWorker();
     EXPECT_EQ(dataWorkerDone.load(), 1);
     EXPECT_EQ(pendingTsB.size, 0);
@@ -136,7 +136,7 @@ TEST_F(GameFileTest, SaveIsRefusedDuringReplayAndBeforeTheRestoredMerge) {
     EXPECT_EQ(saveGameFile("01", "", false), -1);
     EXPECT_FALSE(dir->exists("SaveData/Re2022UsersU01.bin"));
     ASSERT_EQ(startDataWorker(), 0);
-    dataWorkerExitCode();
+    waitForDataWorker();
     finishDataWorker();
     EXPECT_EQ(saveGameFile("01", "", false), 0);
 }

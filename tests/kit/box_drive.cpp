@@ -98,8 +98,12 @@ bool repaintedWhenUncovered(Display* d, Window game, const Place& g) {
     sleepMs(200);
     XDestroyWindow(d, cover);
     XSync(d, False);
-    sleepMs(300);
-    return !before.empty() && square(d, game, corner, corner, side) == before;
+    // The game repaints when it gets to the expose event: on a busy machine
+    // that may take a while.
+    if (before.empty()) return false;
+    for (const double start = now(); now() - start < 20; sleepMs(50))
+        if (square(d, game, corner, corner, side) == before) return true;
+    return false;
 }
 
 // As a window manager's close box asks for it.

@@ -5,6 +5,7 @@
 #include "frame_scene.h"
 #include "platform/kit/draw_core.h"
 #include "platform/kit/image.h"
+#include "platform/kit/pixel_rows.h"
 
 #include <cstring>
 #include <random>

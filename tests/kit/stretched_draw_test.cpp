@@ -7,6 +7,7 @@
 #include "platform/kit/draw_core.h"
 #include "platform/kit/image.h"
 #include "platform/kit/image_table.h"
+#include "platform/kit/pixel_rows.h"
 #include "platform/kit/window.h"
 
 #include <algorithm>

@@ -34,6 +34,27 @@ TEST(Cp932Text, FormatAndAppendAreBounded) {
     EXPECT_STREQ(copy, "abcd");
 }
 
+// The folder part ends at the last separator byte that starts a character:
+// the trail byte of 表 (0x95 0x5C) reads as "\" but is none.
+TEST(Cp932Text, FolderPartEndsAtTheLastWholeSeparator) {
+    const std::string table = cp932(u8"表");
+    ASSERT_EQ(table, "\x95\x5C");
+    const struct {
+        std::string path;
+        std::size_t folder;
+    } cases[] = {
+            {"", 0},
+            {"a.bin", 0},
+            {"SaveData\\x.bin", 9},
+            {"a/b\\c", 4},
+            {table + "x.bin", 0},
+            {table + "\\x.bin", 3},
+            {"ab\\" + table, 3},
+            {"a\\\x95", 2},  // a lead byte cut off at the end
+    };
+    for (const auto& c : cases) EXPECT_EQ(cp932FolderLength(c.path.c_str()), c.folder) << c.path;
+}
+
 TEST(Cp932Text, ConvertsToUtf8AndBack) {
     const std::string s = cp932(u8"１９９４年より前");
     char out[64];

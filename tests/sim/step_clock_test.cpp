@@ -161,31 +161,32 @@ TEST_F(StepClock, StatisticsClearedAt0415TickZero) {
 
 int workerStarts = 0;
 int workerFinishes = 0;
-int workerExit = threadStillActive;
 
-TEST_F(StepClock, WorkerStartsOnceAtItsMinuteAndIsPolled) {
+// The poll finishes a started worker at once (the finish waits for it), so
+// the merge lands on the first full pass after the start on any machine.
+TEST_F(StepClock, WorkerStartsOnceAtItsMinuteAndTheFirstPollFinishesIt) {
     workerStarts = workerFinishes = 0;
-    workerExit = threadStillActive;
     DataWorkerHooks hooks;
     hooks.start = [] { return ++workerStarts, 0; };
-    hooks.exitCode = [] { return workerExit; };
     hooks.finish = [] { ++workerFinishes; };
     setDataWorkerHooks(hooks);
     loop.dataWorkerMinute = 230;
     setClock(230, 18);
     startDataWorkerIfDue(loop);
+    pollDataWorker(loop);
     EXPECT_EQ(workerStarts, 0);
+    EXPECT_EQ(workerFinishes, 0);  // none started: nothing to finish
     setClock(230, 19);
     startDataWorkerIfDue(loop);
     startDataWorkerIfDue(loop);
     EXPECT_EQ(workerStarts, 1);
     EXPECT_EQ(loop.workerNumber, dataWorkerNumber);
     pollDataWorker(loop);
-    EXPECT_EQ(workerFinishes, 0);
-    workerExit = 0;
-    pollDataWorker(loop);
     EXPECT_EQ(workerFinishes, 1);
     EXPECT_EQ(loop.workerNumber, 0);
+    EXPECT_TRUE(logged("非同期処理(13)が終了しました。"));
+    pollDataWorker(loop);
+    EXPECT_EQ(workerFinishes, 1);
     setDataWorkerHooks(DataWorkerHooks{});
 }
 

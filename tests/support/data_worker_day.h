@@ -45,7 +45,6 @@ inline void writeWorkerDayStartData(const WorkerDayPlan& plan) {
 inline void installDataWorker() {
     DataWorkerHooks hooks;
     hooks.start = startDataWorker;
-    hooks.exitCode = dataWorkerExitCode;
     hooks.finish = finishDataWorker;
     setDataWorkerHooks(hooks);
 }

@@ -10,8 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "data/block_io.h"
 #include "data/data_worker.h"
-#include "data/container.h"
+#include "data/file_names.h"
 #include "data/game_file.h"
 #include "data/operation_log_file.h"
 #include "input/kit_input.h"
@@ -195,14 +196,13 @@ void formatLogTitle(char* out, std::size_t size) { formatText(out, size, "%s%d",
 // folder's file prefix (Re2022User: 2022). Returns -1 when the file cannot be
 // read (the set-up then reports it).
 int recordedEdition(const char* slot) {
-    char name[64];
-    formatText(name, sizeof name, "SaveData\\%sLU%s.bin", filePrefix, slot);
+    char name[dataFileNameBytes];
+    operationLogFileName(name, sizeof name, slot);
     FileHandle f(openFile(name, "rb"));
     if (!f) return -1;
-    char magic[2];
+    int got = 0;
     GameFileHeader h;
-    if (std::fread(magic, 1, sizeof magic, f.get()) != sizeof magic || std::memcmp(magic, "TD", 2) != 0 ||
-        std::fread(&h, 1, sizeof h, f.get()) != sizeof h || h.tag != tagOpLogFile)
+    if (!readFileMagic(f.get(), &got) || std::fread(&h, 1, sizeof h, f.get()) != sizeof h || h.tag != tagOpLogFile)
         return -1;
     char title[sizeof h.title + 1];
     copyField(title, sizeof title, h.title, sizeof h.title);

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "data/block_io.h"
+#include "data/file_names.h"
 #include "data/key_file.h"
-#include "tables/names.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
 #include "tables/global_data.h"
@@ -73,8 +73,8 @@ int writeStartDataFolder(const std::string& sourceDir, const std::string& outDir
     image.appendSection(tagTdB, data.tdB.data(), static_cast<int>(data.tdB.size() * sizeof(TrainRecord)));
     image.appendSection(tagStartGD, &gD, static_cast<int>(sizeof gD));
     image.appendEndHeader();
-    char name[32];
-    formatText(name, sizeof name, "%sb-u.bin", productCode);
+    char name[dataFileNameBytes];
+    startDataFileName(name, sizeof name);
     const std::string startData = outDir + "/" + name;
     const std::string keyCopy = outDir + "/" + keyFileName;
     if (image.write(startData.c_str()) != 0 ||

@@ -68,8 +68,8 @@ int walkFile(const char* path, Visit visit, void (*onGameHeader)(const GameFileH
         std::fprintf(stderr, "tdfile: cannot open %s\n", path);
         return 2;
     }
-    char magic[fileMagicBytes] = {};
-    if (std::fread(magic, 1, sizeof magic, f.get()) != sizeof magic || std::memcmp(magic, fileMagic, 2) != 0) {
+    int got = 0;
+    if (!readFileMagic(f.get(), &got)) {
         std::fprintf(stderr, "tdfile: %s: no magic \"TD\"\n", path);
         return 2;
     }

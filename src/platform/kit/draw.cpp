@@ -8,6 +8,7 @@
 #include "platform/kit/image.h"
 #include "platform/kit/movie_internal.h"
 #include "platform/kit/draw_queueing.h"
+#include "platform/kit/pixel_rows.h"
 #include "platform/kit/screen_queue.h"
 
 #include <algorithm>

@@ -3,6 +3,7 @@
 #include "platform/kit/draw_cache.h"
 
 #include "platform/kit/draw_core.h"
+#include "platform/kit/pixel_rows.h"
 
 #include <algorithm>
 

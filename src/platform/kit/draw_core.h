@@ -3,7 +3,6 @@
 // every machine.
 #pragma once
 #include "platform/kit/image_table.h"
-#include "platform/kit/pixel_rows.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,6 +1,8 @@
-// The queueing halves of the drawing operations: how each kind of draw is
-// queued (its box, its cover and its inputs). The key of each is drawKey of
-// its struct (queued_draws.h).
+// The queueing halves of the kit core's drawing operations: each finds its
+// draw's box, cover and inputs and queues it. Text is queued in
+// text_draw.cpp, which measures its box with the font's glyphs. The key of
+// each is drawKey of its struct (queued_draws.h); a cross-fade through a
+// mask also has a key per tile (fadeTileKey).
 #include "platform/kit/draw_queueing.h"
 
 #include "platform/kit/draw_cache.h"

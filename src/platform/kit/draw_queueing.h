@@ -1,5 +1,6 @@
-// How the drawing operations queue their draws on the screen's queue
-// (screen_queue.h) while queueingScreenDraws() holds.
+// How the kit core's drawing operations queue their draws on the screen's
+// queue (screen_queue.h) while queueingScreenDraws() holds. Text queues its
+// own in text_draw.cpp.
 #pragma once
 #include <cstdint>
 

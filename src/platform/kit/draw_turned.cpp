@@ -5,6 +5,7 @@
 #include "platform/kit/draw_core.h"
 #include "platform/kit/image.h"
 #include "platform/kit/draw_queueing.h"
+#include "platform/kit/pixel_rows.h"
 #include "platform/kit/screen_queue.h"
 
 #include <algorithm>

@@ -1,8 +1,9 @@
 // Draws on the back buffer wait in a queue and are made when the screen is
 // next read: a present, a grab, a pixel read, or a change to what a queued
-// draw reads. The screen is cut into tiles of 32 x 32 pixels, and each tile
-// keeps a hash of the keys of the draws that touched it since the last draw
-// that covered it whole (made it opaque whatever lay under it). A tile whose
+// draw reads. The screen is cut into tiles of 32 x 32 pixels. Each tile
+// keeps a hash of the keys the draws on it have there, from the last draw
+// that covered it whole (made it opaque whatever lay under it) on: a draw's
+// key, or its key on that tile for a draw keyed tile by tile. A tile whose
 // hash equals the one it had at the last read keeps its pixels, so a frame
 // that changes a little costs little; the others are drawn again, draw by
 // draw, through the same calls on windows of the screen. Every drawing
@@ -11,15 +12,29 @@
 //
 // The contract that keeps those bytes:
 // - A tile keeps its pixels only when a draw since the last read covered it
-//   and the hash of the keys of the draws since that cover is equal to the
-//   one it had then. A tile no draw covered depends on what lay there before,
-//   and is drawn again.
-// - Every key carries every input of its draw: each kind of draw is a struct
-//   of what its drawing reads, and its key is made from every field of that
-//   struct (queued_draws.h). An image is keyed by its buffer, the buffer's
-//   count of changes and its window, so a picture drawn on or copied into
-//   has a new key; a movie's picture, whose frame moves on by itself, has a
-//   new key at every draw.
+//   and the hash of the keys the draws from that cover on have there is
+//   equal to the one it had then. A tile no draw covered depends on what lay
+//   there before, and is drawn again.
+// - Every key carries every input of its draw (one exception below): each
+//   kind of draw is a struct of what its drawing reads, and its key is made
+//   from every field of that struct (queued_draws.h). An image is keyed by
+//   its buffer, the buffer's count of changes and its window, so a picture
+//   drawn on or copied into has a new key; a movie's picture, whose frame
+//   moves on by itself, has a new key at every draw. The kit core's
+//   operations are queued in draw_queueing.cpp; text is queued in
+//   text_draw.cpp, which measures its box with the font's glyphs, so that
+//   the core needs no FreeType.
+// - The exception: a cross-fade through a mask is keyed tile by tile, so
+//   that a fade played over many frames redraws only the tiles its border
+//   crosses. The draw's key holds every input but the border; on each tile
+//   that key is mixed with what the border does there (fadeTileKey in
+//   draw_queueing.cpp): all the mask's levels 0, all 255, or some between,
+//   and then the border itself. No tile keeps stale pixels by this: the
+//   border reaches a tile's bytes only through the mask's levels on it; a
+//   level never falls as the mask's luminance rises, so the lowest and
+//   highest luminances under the tile tell when its levels are all 0 or all
+//   255; and two borders that both give all 0, or both all 255, give the
+//   tile the same bytes.
 // - Anything that changes what a queued draw reads makes the queue first,
 //   so each draw is made with what it would have read at once: SetDrawTarget
 //   to an image (draws on images), DeleteImage, CopyScreenToImage and
@@ -71,8 +86,8 @@ struct QueuedDraw {
     // (-dx, -dy): replayDraw of its kind.
     void (*replay)(const QueuedDraw& draw, int dx, int dy) = nullptr;
     std::uint64_t key = 0;  // drawKey of its kind
-    // For a draw whose pixels on some tiles stay as they were while its key
-    // changes (a dissolve that is over there): the key of one tile.
+    // For a draw keyed tile by tile (a cross-fade through a mask): its key on
+    // one tile, used there instead of `key`.
     std::uint64_t (*tileKey)(const QueuedDraw& draw, int tile) = nullptr;
     ScreenBox box;    // every pixel it may write
     ScreenBox cover;  // pixels it makes opaque whatever lay under them

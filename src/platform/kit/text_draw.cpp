@@ -5,6 +5,7 @@
 #include "platform/kit/draw_core.h"
 #include "platform/kit/handle_table.h"
 #include "platform/kit/kit_internal.h"
+#include "platform/kit/pixel_rows.h"
 #include "platform/kit/screen_queue.h"
 
 #include "platform/sys/text.h"

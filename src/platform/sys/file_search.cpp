@@ -66,16 +66,8 @@ bool FileSearch::first(const char* pattern, FindData* out) {
     found_.clear();
     pos_ = 0;
     // Split into folder and name pattern at the last separator.
-    const char* sep = nullptr;
-    bool trail = false;
-    for (const char* p = pattern; *p; ++p) {
-        if (trail) {
-            trail = false;
-            continue;
-        }
-        trail = isCp932LeadByte(static_cast<unsigned char>(*p));
-        if (*p == '\\' || *p == '/') sep = p;
-    }
+    const std::size_t cut = cp932FolderLength(pattern);
+    const char* sep = cut > 0 ? pattern + cut - 1 : nullptr;
     char folder[sysPathMax];
     const char* namePattern = pattern;
     if (sep) {

@@ -5,6 +5,7 @@
 #include "platform/sys/file_search.h"
 #include "platform/sys/iconv_converter.h"
 #include "platform/sys/paths.h"
+#include "platform/sys/text.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -132,17 +133,7 @@ KitSearchHandle plainFindFirst(const char16_t* pattern, FindDataW* out) {
     auto s = std::make_unique<PlainSearch>();
     // The folder part, resolved, for the write times of the matches.
     char folder[sysPathMax];
-    std::size_t cut = 0;
-    bool trail = false;
-    for (std::size_t i = 0; p[i]; ++i) {
-        const unsigned char c = static_cast<unsigned char>(p[i]);
-        if (trail) {
-            trail = false;
-            continue;
-        }
-        trail = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-        if (c == '\\' || c == '/') cut = i + 1;
-    }
+    const std::size_t cut = cp932FolderLength(p);
     std::memcpy(folder, p, cut);
     folder[cut] = '\0';
     s->folder[0] = '\0';

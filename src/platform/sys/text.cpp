@@ -20,6 +20,20 @@ std::size_t cp932PrefixLength(const char* text, std::size_t limit) {
     return i;
 }
 
+std::size_t cp932FolderLength(const char* path) {
+    std::size_t cut = 0;
+    for (std::size_t i = 0; path[i] != '\0'; ++i) {
+        const unsigned char c = static_cast<unsigned char>(path[i]);
+        if (isCp932LeadByte(c)) {
+            if (path[i + 1] == '\0') break;
+            ++i;
+        } else if (c == '\\' || c == '/') {
+            cut = i + 1;
+        }
+    }
+    return cut;
+}
+
 std::size_t copyText(char* dst, std::size_t dstSize, const char* src) {
     if (dstSize == 0) return 0;
     const std::size_t n = cp932PrefixLength(src, dstSize - 1);

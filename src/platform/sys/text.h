@@ -10,6 +10,10 @@ inline bool isCp932LeadByte(unsigned char c) {
     return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
 }
 
+// Length of the folder part of a path: through its last "\\" or "/" that is
+// not the trail byte of a double-byte character, 0 when it has none.
+std::size_t cp932FolderLength(const char* path);
+
 // Length in bytes of the longest prefix of `text` (at most `limit` bytes) that
 // ends on a character boundary.
 std::size_t cp932PrefixLength(const char* text, std::size_t limit);

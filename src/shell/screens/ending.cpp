@@ -4,7 +4,6 @@
 #include "data/operation_log_file.h"
 #include "data/settings_file.h"
 #include "data/slot_lists.h"
-#include "display/asset_paths.h"
 #include "display/display_fonts.h"
 #include "display/sprite_cuts.h"
 #include "display/sprites.h"
@@ -21,11 +20,11 @@
 #include "input/kit_input.h"
 #include "shell/input_menu.h"
 #include "shell/pass_state.h"
-#include "shell/screens/list_pages.h"
 #include "shell/screens/menu_resources.h"
+#include "shell/screens/music_fade.h"
 #include "shell/screens/pass_exits.h"
 #include "shell/screens/results.h"
-#include "shell/screens/title_menu_draw.h"
+#include "shell/screens/slot_pages.h"
 #include "shell/window_title.h"
 #include "tables/global_data.h"
 #include "tables/settings_record.h"
@@ -68,18 +67,10 @@ void EndingPictures::release() {
     deleteHandle(&grab);
 }
 
-int loadArchived(const char* name) {
-    char path[256];
-    archiveAssetPath(path, sizeof path, name);
-    return LoadImageFile(path, 0);
-}
-
-// The player's own picture under user\, else the archive's.
+// The player's own picture (or movie) under user\, else the archive's.
 int loadUserOr(const char* userName, const char* archiveName) {
-    char path[256];
-    userAssetPath(path, sizeof path, userName);
-    const int h = LoadImageFile(path, 0);
-    return h != -1 ? h : loadArchived(archiveName);
+    const int h = loadUserPicture(userName);
+    return h != -1 ? h : loadArchivePicture(archiveName);
 }
 
 bool live() { return replayState == 0; }
@@ -102,9 +93,9 @@ int composite(int below, int over, bool movieBox) {
 void buildSlides() {
     int* s = pictures.slides;
     s[0] = loadUserOr("Ending01.png", "M91.png");
-    s[7] = loadArchived("M95.png");
-    s[8] = loadArchived("M95a.png");
-    s[9] = loadArchived("M95c.png");
+    s[7] = loadArchivePicture("M95.png");
+    s[8] = loadArchivePicture("M95a.png");
+    s[9] = loadArchivePicture("M95c.png");
     s[1] = composite(s[0], s[7], true);
     s[2] = composite(s[1], s[8], false);
     s[4] = composite(s[1], s[9], false);
@@ -113,8 +104,8 @@ void buildSlides() {
 }
 
 void loadPieces() {
-    pictures.sheet0 = loadArchived("MenuData0.png");
-    pictures.sheet6 = loadArchived("MenuData6.png");
+    pictures.sheet0 = loadArchivePicture("MenuData0.png");
+    pictures.sheet6 = loadArchivePicture("MenuData6.png");
     for (int i = 0; i < endingPieceCount; ++i) {
         const SpriteCut* c = findSpriteCut(tableEndingPieces, i);
         if (!c) continue;
@@ -123,27 +114,8 @@ void loadPieces() {
     }
 }
 
-void musicFade() {
-    const int period = soundHandle[periodMusic.slot];
-    for (int i = 29; i >= 0; --i) {
-        SetSoundVolume(gC.muted != 0 ? 0 : gC.musicVolume * i * 255 / 300, period);
-        DrawRect(0, 0, kitScreenWidth, kitScreenHeight, MakeColor(0, 0, 0), 1);
-        DrawImage(0, 0, pictures.slides[0], 0);
-        DrawImageThroughMask(0, 0, pictures.grab, 0, blendMask, 8 * (29 - i), 255);
-        FlipScreen();
-        WaitMilliseconds(10);
-    }
-    StopSoundHandle(period);
-}
-
 void openMovie() {
-    char path[256];
-    userAssetPath(path, sizeof path, "MpgData.mp4");
-    ending.movie = LoadImageFile(path, 0);
-    if (ending.movie == -1) {
-        archiveAssetPath(path, sizeof path, "u.mp4");
-        ending.movie = LoadImageFile(path, 0);
-    }
+    ending.movie = loadUserOr("MpgData.mp4", "u.mp4");
     // Silent under the ending music.
     SetImageMovieVolume(0, ending.movie);
     PlayImageMovie(ending.movie);
@@ -203,47 +175,18 @@ void buttonHighlight() {
         }
 }
 
-void cellOf(int item, int* x, int* y, int* w, int* h) {
-    const MenuItemBox& b = menuItemBoxes[item];
-    *x = listPageX + b.hitX;
-    *y = listPageY + b.hitY;
-    *w = b.hitW;
-    *h = b.hitH;
-}
-
-void drawLogSlot(int slot, bool hovered) {
-    int x, y, w, h;
-    cellOf(itemLogBack + slot, &x, &y, &w, &h);
-    if (logSlotInfo[slot].v[0] != 0) {
-        drawSlotCard(logSlotInfo[slot], logSlotThumbnails[slot], logSlotTexts[slot], x, y, w, h, hovered);
-        return;
-    }
-    if (!hovered) return;
-    DrawRect(x, y, x + w, y + h, hoverColour, 1);
-    DrawRect(x + 2, y + 6, x + 242, y + 134, MakeColor(64, 64, 64), 1);
-    DrawImage(x + 2, y + 44, pictures.pieces[endingEmptyLabel], 1);
-}
-
-void drawLogPage() {
-    EndingState& e = ending;
-    if (logListLoaded == 0) scanOperationLogs();
-    DrawImageStretched(0, 0, kitScreenWidth, kitScreenHeight, pictures.pieces[endingDimmer], 1);
-    DrawImage(listPageX, listPageY, pictures.pieces[endingLogPanel], 1);
-    if (userSavePicture2 > 0) DrawImage(listPageX, listPageY, userSavePicture2, 1);
-    for (int slot = 1; slot <= logSlotsListed; ++slot)
-        if (logSlotInfo[slot].v[0] != 0) drawLogSlot(slot, false);
-    const int item = e.hoveredItem - hoverOffset;
-    if (item == itemLogBack) {
-        const MenuItemBox& b = menuItemBoxes[itemLogBack];
-        DrawImage(listPageX + b.hitX, listPageY + b.hitY, pictures.pieces[endingBackHighlight], 1);
-        e.menuFocus = item;
-    } else if (item >= itemFirstLog && item < itemFirstLog + logSlotsListed) {
-        drawLogSlot(item - itemLogBack, true);
-        e.menuFocus = item;
-    }
-    DrawImage(listPageX, listPageY + 258, pictures.pieces[endingBand1], 1);
-    DrawImage(listPageX, listPageY + 470, pictures.pieces[endingBand2], 1);
-    DrawImage(listPageX, listPageY + 682, pictures.pieces[endingBand3], 1);
+// The log page saves into its slots: a hovered empty slot is a choice.
+SlotPage logPage() {
+    const int* pieces = pictures.pieces;
+    return {&logSlotRows,
+            logSlotsListed,
+            true,
+            pieces[endingDimmer],
+            pieces[endingLogPanel],
+            userSavePicture2,
+            pieces[endingBackHighlight],
+            {pieces[endingBand1], pieces[endingBand2], pieces[endingBand3]},
+            pieces[endingEmptyLabel]};
 }
 
 void leaveWith(ScreenOutcome result) {
@@ -323,9 +266,8 @@ ScreenOutcome closeEnding() {
     EndingState& e = ending;
     const int copy = CreateBlankImage(kitScreenWidth, kitScreenHeight);
     CopyScreenToImage(0, 0, kitScreenWidth, kitScreenHeight, copy);
-    const int fade = loadArchived("M97.png");
-    closingFade(copy, fade, musicHandle());
-    StopSoundHandle(musicHandle());
+    const int fade = loadArchivePicture("M97.png");
+    fadeOutMusic(musicHandle(), copy, fade, FadeGround::transparent);
     logAlways("プログラムを正常終了しました。");
     DeleteImage(fade);
     DeleteImage(copy);
@@ -344,7 +286,7 @@ void drawFrame() {
     drawResults();
     drawButtons();
     if (ending.menuPage == endingPageResults) buttonHighlight();
-    else drawLogPage();
+    else drawSlotPage(logPage(), &ending);
 }
 
 ScreenOutcome presented() { return ending.leave != 0 ? closeEnding() : ScreenOutcome::goesOn; }
@@ -393,7 +335,8 @@ void closeDay() {
 void openEndingScreen() {
     buildSlides();
     SetDrawTarget(drawTargetBackBuffer);
-    musicFade();
+    // The period music fades out as the day's last frame dissolves into the first slide.
+    fadeOutMusic(soundHandle[periodMusic.slot], pictures.grab, pictures.slides[0], FadeGround::onBlack);
     SetSoundVolume(musicVolume(), musicHandle());
     PlaySoundHandle(musicHandle(), playTypeBack, 1);
     EndingState& e = ending;

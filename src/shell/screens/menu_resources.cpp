@@ -20,8 +20,7 @@
 #include "platform/sys/message_box.h"
 #include "platform/sys/text.h"
 #include "shell/pass_state.h"
-#include "shell/screens/title_menu.h"
-#include "shell/screens/title_menu_draw.h"
+#include "shell/screens/title_menu_state.h"
 #include "tables/names.h"
 #include "tables/settings_record.h"
 
@@ -40,22 +39,12 @@ int infoPicture = -1;
 int userSavePicture1 = -1;
 int userSavePicture2 = -1;
 int menuParts[menuPartCount] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+KeptBackground shownBackground;
+KeptBackground nextBackground;
 
 namespace {
 
 constexpr int bottomStrip = 15;
-
-int loadArchived(const char* name) {
-    char path[256];
-    archiveAssetPath(path, sizeof path, name);
-    return LoadImageFile(path, 0);
-}
-
-int loadUser(const char* name) {
-    char path[256];
-    userAssetPath(path, sizeof path, name);
-    return LoadImageFile(path, 0);
-}
 
 // The sheet a menu piece is cut from.
 int sheetOf(int picture) {
@@ -78,24 +67,24 @@ void loadMenuSheets() {
     char path[256];
     formatText(path, sizeof path, "%s%s\\BlendGraphT.bmp", productCode, archiveFolder);
     blendMask = LoadBlendMaskImage(path);
-    menuSheets[0] = loadArchived("MenuData0.png");
-    menuSheets[1] = loadArchived("MenuData1u.png");
-    menuSheets[3] = loadArchived("MenuData3u.png");
-    menuSheets[4] = loadArchived("MenuData4.png");
-    backdropImage = loadArchived("M00b.png");
+    menuSheets[0] = loadArchivePicture("MenuData0.png");
+    menuSheets[1] = loadArchivePicture("MenuData1u.png");
+    menuSheets[3] = loadArchivePicture("MenuData3u.png");
+    menuSheets[4] = loadArchivePicture("MenuData4.png");
+    backdropImage = loadArchivePicture("M00b.png");
     menuParts[bottomStrip] = cutPiece(tableMenuParts, bottomStrip);
-    titlePicture = loadUser("Opening.png");
+    titlePicture = loadUserPicture("Opening.png");
     if (titlePicture != -1) {
         DeleteImage(menuParts[bottomStrip]);
         menuParts[bottomStrip] = cutPiece(tableMenuPartStrip, bottomStrip);
     } else {
-        titlePicture = loadArchived("M00u.png");
+        titlePicture = loadArchivePicture("M00u.png");
     }
-    menuSheet7 = loadArchived("MenuData7.png");
+    menuSheet7 = loadArchivePicture("MenuData7.png");
     for (int n = 0; n < bottomStrip; ++n) menuParts[n] = cutPiece(tableMenuParts, n);
-    infoPicture = loadArchived("Credits.png");
-    userSavePicture1 = loadUser("SavePic1.png");
-    userSavePicture2 = loadUser("SavePic2.png");
+    infoPicture = loadArchivePicture("Credits.png");
+    userSavePicture1 = loadUserPicture("SavePic1.png");
+    userSavePicture2 = loadUserPicture("SavePic2.png");
 }
 
 void deleteImage(int* handle) {
@@ -119,12 +108,24 @@ void appendFolderTooLong(char* message, std::size_t size) {
 
 }  // namespace
 
+int loadArchivePicture(const char* name) {
+    char path[256];
+    archiveAssetPath(path, sizeof path, name);
+    return LoadImageFile(path, 0);
+}
+
+int loadUserPicture(const char* name) {
+    char path[256];
+    userAssetPath(path, sizeof path, name);
+    return LoadImageFile(path, 0);
+}
+
 int titleMusicVolume() { return musicVolumeLevel(); }
 
 int loadMenuResources() {
     SetDrawTarget(drawTargetBackBuffer);
     SetTextureFilter(1);
-    splashImage = loadArchived("M99.png");
+    splashImage = loadArchivePicture("M99.png");
     if (splashImage < 0) {
         char message[256];
         formatText(message, sizeof message, "必須ファイル：%sa.binが存在しないか異常です。%d", productCode, splashImage);
@@ -156,6 +157,13 @@ void releaseMenuPictures() {
     for (int& h : menuSheets) deleteImage(&h);
     deleteImage(&infoPicture);
     deleteImage(&splashImage);
+}
+
+void releaseMenuBackground() {
+    for (KeptBackground* b : {&shownBackground, &nextBackground}) {
+        if (b->image != -1) DeleteImage(b->image);
+        *b = KeptBackground{};
+    }
 }
 
 void releasePassResources() {

@@ -1,7 +1,10 @@
 // The pictures of the title menu and the pass: splash, backdrop, title
 // picture, menu sheets and the pieces cut from them, screen grab and
-// thumbnail target (the thumbnail buffer thumbnailImage is the save writer's), the blend mask; loaded with the sprites, fonts and the
-// title music once the window is open. -1 marks a picture that did not load.
+// thumbnail target (the thumbnail buffer thumbnailImage is the save
+// writer's), the blend mask, the kept backgrounds of the title menu; loaded
+// with the sprites, fonts and the title music once the window is open. -1
+// marks a picture that did not load. The screens load their own pictures
+// through the two loaders below.
 #pragma once
 
 constexpr int menuSheetCount = 5;   // entries 0, 1, 3, 4 (2 holds none)
@@ -21,6 +24,23 @@ extern int userSavePicture1;
 extern int userSavePicture2;
 extern int menuParts[menuPartCount];
 
+// The pictures that keep the title menu's background between frames (drawn
+// by title_menu_draw): the one shown and the one drawn in stages for the
+// next backdrop position, each with the backdrop position it holds and the
+// stages drawn so far.
+struct KeptBackground {
+    int image = -1;
+    int scroll = 0;
+    int stage = 0;
+};
+extern KeptBackground shownBackground;
+extern KeptBackground nextBackground;
+
+// The archive's picture <name> ("<product>a-u\<product><name>"), or -1.
+int loadArchivePicture(const char* name);
+// The player's picture <name> under user\ ("user\<file prefix><name>"), or -1.
+int loadUserPicture(const char* name);
+
 // The title music's volume: musicVolume x 255 / 9, 0 while muted.
 int titleMusicVolume();
 
@@ -30,6 +50,8 @@ int loadMenuResources();
 // Deletes the pictures only the title menu draws with (pieces, sheets,
 // information page), when the day starts.
 void releaseMenuPictures();
+// Deletes the kept backgrounds and forgets what they held.
+void releaseMenuBackground();
 // Deletes every handle of the pass (menu pictures, sprites, fonts, sounds)
 // and sets them to -1, so that a later pass starts clean.
 void releasePassResources();

@@ -4,10 +4,6 @@
 #include "data/game_file.h"
 #include "data/log.h"
 #include "data/settings_file.h"
-#include "platform/kit/image.h"
-#include "platform/kit/sound.h"
-#include "platform/sys/clock.h"
-#include "platform/kit/window.h"
 #include "platform/sys/text.h"
 #include "play/play_state.h"
 #include "shell/pass_state.h"
@@ -21,16 +17,6 @@ void logWithOptions(const char* text) {
     formatText(line, sizeof line, "%s  %s", text, optionSummary);
     appendModeMarks(line, sizeof line);
     logAlways(line);
-}
-
-void closingFade(int copy, int fadePicture, int music) {
-    for (int i = 29; i >= 0; --i) {
-        SetSoundVolume(gC.muted != 0 ? 0 : gC.musicVolume * i * 255 / 300, music);
-        DrawImage(0, 0, fadePicture, 1);
-        DrawImageThroughMask(0, 0, copy, 0, blendMask, 8 * (29 - i), 255);
-        FlipScreen();
-        WaitMilliseconds(10);
-    }
 }
 
 void endGamePass() { endKitForPass(); }

@@ -6,9 +6,6 @@
 
 // "<text>  <option summary><run-mode mark><replay mark>" into 250 bytes, logged.
 void logWithOptions(const char* text);
-// The fade of 30 steps of 10 ms: `music` fades from musicVolume (0 when
-// muted), the fade picture under `copy` seen through the blend mask.
-void closingFade(int copy, int fadePicture, int music);
 // The end of a pass after the game started: joins the workers, ends the kit,
 // purges the temporary files.
 void endGamePass();

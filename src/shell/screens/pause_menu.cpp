@@ -5,7 +5,6 @@
 #include "data/operation_log_file.h"
 #include "data/settings_file.h"
 #include "data/slot_lists.h"
-#include "display/asset_paths.h"
 #include "display/display_fonts.h"
 #include "display/sprite_cuts.h"
 #include "display/sprites.h"
@@ -19,10 +18,11 @@
 #include "input/kit_input.h"
 #include "shell/input_menu.h"
 #include "shell/pass_state.h"
-#include "shell/screens/list_pages.h"
+#include "shell/screens/menu_colours.h"
 #include "shell/screens/menu_resources.h"
+#include "shell/screens/music_fade.h"
 #include "shell/screens/pass_exits.h"
-#include "shell/screens/title_menu_draw.h"
+#include "shell/screens/slot_pages.h"
 #include "tables/global_data.h"
 #include "tables/settings_record.h"
 
@@ -61,12 +61,6 @@ void deleteHandle(int* h) {
     *h = -1;
 }
 
-int loadArchived(const char* name) {
-    char path[256];
-    archiveAssetPath(path, sizeof path, name);
-    return LoadImageFile(path, 0);
-}
-
 int cutFrom(int sheet, int table, int entry) {
     const SpriteCut* c = findSpriteCut(table, entry);
     return c ? DeriveImage(c->x, c->y, c->w, c->h, sheet) : -1;
@@ -74,9 +68,9 @@ int cutFrom(int sheet, int table, int entry) {
 
 void PausePictures::load() {
     release();
-    overlay = loadArchived("M98.png");
-    sheet5 = loadArchived("MenuData5.png");
-    sheet6 = loadArchived("MenuData6.png");
+    overlay = loadArchivePicture("M98.png");
+    sheet5 = loadArchivePicture("MenuData5.png");
+    sheet6 = loadArchivePicture("MenuData6.png");
     for (int i = 0; i < 4; ++i) buttons[i] = cutFrom(atlasHandles[pictureAtlasC], tablePauseMenu, i);
     for (int i = 0; i < pausePageCount; ++i) {
         const SpriteCut* c = findSpriteCut(tablePausePages, i);
@@ -131,71 +125,19 @@ void mainHighlight() {
     m.menuFocus = i;
 }
 
-// A list page: the save slots (page 2) or the operation logs (page 3).
-struct SlotPage {
-    int backItem;
-    int firstItem;
-    int panel;
-    const SaveSlotInfo* info;
-    const i32* thumbnails;
-    const char (*texts)[slotTextBytes];
-    i32* loaded;
-    int (*scan)();
-};
-
-const SlotPage savePage = {itemSaveBack, itemFirstSave, pauseSavePanel, saveSlotInfo, saveSlotThumbnails,
-                           saveSlotTexts, &saveListLoaded, scanSaveFiles};
-const SlotPage logPage = {itemLogBack, itemFirstLog, pauseLogPanel, logSlotInfo, logSlotThumbnails, logSlotTexts,
-                          &logListLoaded, scanOperationLogs};
-
-const SlotPage* currentPage() {
-    if (pauseMenu.menuPage == pausePageSave) return &savePage;
-    if (pauseMenu.menuPage == pausePageLog) return &logPage;
-    return nullptr;
-}
-
-void cellOf(const SlotPage& p, int item, int* x, int* y, int* w, int* h) {
-    const MenuItemBox& b = menuItemBoxes[item];
-    *x = listPageX + b.hitX;
-    *y = listPageY + b.hitY;
-    *w = b.hitW;
-    *h = b.hitH;
-    (void)p;
-}
-
-void drawSlot(const SlotPage& p, int slot, bool hovered) {
-    int x, y, w, h;
-    cellOf(p, p.firstItem + slot - 1, &x, &y, &w, &h);
-    if (p.info[slot].v[0] != 0) {
-        drawSlotCard(p.info[slot], p.thumbnails[slot], p.texts[slot], x, y, w, h, hovered);
-        return;
-    }
-    if (!hovered) return;
-    DrawRect(x, y, x + w, y + h, hoverColour, 1);
-    DrawRect(x + 2, y + 6, x + 242, y + 134, MakeColor(64, 64, 64), 1);
-    DrawImage(x + 2, y + 44, pictures.pieces[pauseEmptyLabel], 1);
-}
-
-void drawSlotPage(const SlotPage& p) {
-    PauseMenuState& m = pauseMenu;
-    if (*p.loaded == 0) p.scan();
-    DrawImageStretched(0, 0, kitScreenWidth, kitScreenHeight, pictures.pieces[pauseDimmer], 1);
-    DrawImage(listPageX, listPageY, pictures.pieces[p.panel], 1);
-    if (userSavePicture2 > 0) DrawImage(listPageX, listPageY, userSavePicture2, 1);
-    for (int slot = 1; slot <= slotsShown; ++slot)
-        if (p.info[slot].v[0] != 0) drawSlot(p, slot, false);
-    const int item = m.hoveredItem - hoverOffset;
-    if (item == p.backItem) {
-        const MenuItemBox& b = menuItemBoxes[p.backItem];
-        DrawImage(listPageX + b.hitX, listPageY + b.hitY, pictures.pieces[pauseBackHighlight], 1);
-        m.menuFocus = item;
-    } else if (item >= p.firstItem && item < p.firstItem + slotsShown) {
-        drawSlot(p, item - p.backItem, true);
-        m.menuFocus = item;
-    }
-    DrawImage(listPageX, listPageY + 258, pictures.pieces[pauseBand1], 1);
-    DrawImage(listPageX, listPageY + 470, pictures.pieces[pauseBand2], 1);
-    DrawImage(listPageX, listPageY + 682, pictures.pieces[pauseBand3], 1);
+// The list pages save into their slots: a hovered empty slot is a choice.
+// Both show the second user picture over their panels.
+SlotPage slotPage(const SlotRows& rows, int panel) {
+    const int* pieces = pictures.pieces;
+    return {&rows,
+            slotsShown,
+            true,
+            pieces[pauseDimmer],
+            pieces[panel],
+            userSavePicture2,
+            pieces[pauseBackHighlight],
+            {pieces[pauseBand1], pieces[pauseBand2], pieces[pauseBand3]},
+            pieces[pauseEmptyLabel]};
 }
 
 void cycleMain(int code) {
@@ -298,14 +240,9 @@ ScreenOutcome leaveGame(int slot) {
     std::memset(dashes, '-', 80);
     dashes[80] = '\0';
     appendLogLine(dashes);
-    const int fade = [] {
-        char path[256];
-        archiveAssetPath(path, sizeof path, "M97.png");
-        return LoadImageFile(path, 0);
-    }();
+    const int fade = loadArchivePicture("M97.png");
     const int music = soundHandle[periodMusic.slot];
-    closingFade(copy, fade, music);
-    StopSoundHandle(music);
+    fadeOutMusic(music, copy, fade, FadeGround::transparent);
     DeleteImage(fade);
     DeleteImage(copy);
     pictures.release();
@@ -316,7 +253,8 @@ ScreenOutcome leaveGame(int slot) {
 void drawFrame() {
     drawMainLayer();
     if (pauseMenu.menuPage == pausePageMain) mainHighlight();
-    if (const SlotPage* p = currentPage()) drawSlotPage(*p);
+    if (pauseMenu.menuPage == pausePageSave) drawSlotPage(slotPage(saveSlotRows, pauseSavePanel), &pauseMenu);
+    if (pauseMenu.menuPage == pausePageLog) drawSlotPage(slotPage(logSlotRows, pauseLogPanel), &pauseMenu);
 }
 
 ScreenOutcome presented() {

@@ -1,13 +1,13 @@
 #include "shell/screens/results.h"
 
 #include "data/log.h"
-#include "display/asset_paths.h"
 #include "display/display_state.h"
 #include "display/result_board.h"
 #include "display/sprite_cuts.h"
 #include "display/sprites.h"
 #include "platform/kit/image.h"
 #include "platform/sys/text.h"
+#include "shell/screens/menu_resources.h"
 #include "tables/run_mode.h"
 #include "tables/global_data.h"
 #include "tables/settings_record.h"
@@ -58,12 +58,6 @@ void lastEventLine(const CommentFigures& f, bool z, CommentLines* out) {
         out->timeLine = 0;
         out->timeMinute = f.lastEventMinute;
     }
-}
-
-void loadPicture(int* handle, const char* name) {
-    char path[256];
-    archiveAssetPath(path, sizeof path, name);
-    *handle = LoadImageFile(path, 0);
 }
 
 int cutFrom(int sheet, int table, int entry) {
@@ -179,8 +173,8 @@ CommentFigures dayCommentFigures() {
 
 int prepareResults() {
     releaseResults();
-    loadPicture(&end01, "End01.png");
-    loadPicture(&end02, "End02.png");
+    end01 = loadArchivePicture("End01.png");
+    end02 = loadArchivePicture("End02.png");
     for (int i = 0; i < resultsCount; ++i) resultPieces[i] = cutFrom(end01, tableResults, i);
     for (int i = 0; i < commentEntries; ++i) comments[i] = cutFrom(end02, tableComment, i);
     commentsCut = true;

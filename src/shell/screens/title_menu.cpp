@@ -3,7 +3,6 @@
 #include "data/log.h"
 #include "data/slot_lists.h"
 #include "data/settings_file.h"
-#include "display/asset_paths.h"
 #include "display/display_state.h"
 #include "display/sound_loading.h"
 #include "display/sprites.h"
@@ -18,6 +17,7 @@
 #include "shell/pass_state.h"
 #include "shell/screens/list_pages.h"
 #include "shell/screens/menu_resources.h"
+#include "shell/screens/music_fade.h"
 #include "shell/screens/title_menu_draw.h"
 #include "shell/termination_log.h"
 #include "tables/global_data.h"
@@ -25,11 +25,6 @@
 #include "tables/settings_record.h"
 
 #include <algorithm>
-
-int menuItemFlags[menuItemCount];
-int chosenSaveSlot = -1;
-int chosenLogSlot = -1;
-TitleMenuState titleMenu;
 
 namespace {
 
@@ -159,10 +154,6 @@ void mainPageKey(int code) {
 
 }  // namespace
 
-void clearMenuItemFlags() {
-    for (int& f : menuItemFlags) f = 0;
-}
-
 void applyTitleMusicVolume() { SetSoundVolume(titleMusicVolume(), soundHandle[titleMusicSlot]); }
 
 void openTitleMenu() {
@@ -242,17 +233,8 @@ void quitMenu() {
     DrawImage(0, 0, copy, 0);
     DeleteImage(titlePicture);
     titlePicture = -1;
-    char path[256];
-    archiveAssetPath(path, sizeof path, "M97.png");
-    const int farewell = LoadImageFile(path, 0);
-    for (int n = 29; n >= 0; --n) {
-        SetSoundVolume(gC.muted ? 0 : gC.musicVolume * n * 255 / 300, soundHandle[titleMusicSlot]);
-        DrawImage(0, 0, farewell, 0);
-        DrawImageThroughMask(0, 0, copy, 0, blendMask, 8 * (29 - n), 255);
-        FlipScreen();
-        WaitMilliseconds(10);
-    }
-    StopSoundHandle(soundHandle[titleMusicSlot]);
+    const int farewell = loadArchivePicture("M97.png");
+    fadeOutMusic(soundHandle[titleMusicSlot], copy, farewell, FadeGround::opaque);
     DeleteImage(copy);
     DeleteImage(farewell);
     finishSoundWorker(&soundWorker);

@@ -2,29 +2,9 @@
 // shared menu loop), and the ways out (start, quit, window closed).
 #pragma once
 #include "shell/menu_loop.h"
+#include "shell/screens/title_menu_state.h"
 #include "tables/menu_items.h"
 
-constexpr int menuItemCount = 70;
-// 1 = item on; read by game set-up after the menu.
-extern int menuItemFlags[menuItemCount];
-// Results of the list pages for game set-up: save slot 1..11, log slot
-// 1..10, or -1.
-extern int chosenSaveSlot;
-extern int chosenLogSlot;
-
-// The menu's state for one run of the menu, with its focus, hover, pending
-// click and held key.
-struct TitleMenuState : MenuInput {
-    int menuPage;
-    int titleMusicDelay;
-    int backdropScroll;
-    int frame;
-    int startChosen;
-    int quitChosen;
-};
-extern TitleMenuState titleMenu;
-
-void clearMenuItemFlags();
 // Fills menuItemFlags from the settings and sets the opening state.
 void openTitleMenu();
 // The menu entered again in the same pass (game set-up refused the chosen
@@ -42,8 +22,6 @@ ScreenOutcome runTitleMenuAgain();
 // One frame of the menu: goesOn, or how the menu ended (as runTitleMenu).
 ScreenOutcome titleMenuFrame();
 
-// The main page's drawing (title_menu_draw.cpp).
-void drawMainPage();
 // An item acts on the current page (a completed click or Enter on the focus).
 void actOnItem(int item);
 // Sets the title music volume from the settings.

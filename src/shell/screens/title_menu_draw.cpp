@@ -5,12 +5,13 @@
 #include "platform/kit/window.h"
 #include "shell/input_menu.h"
 #include "play/operation_codes.h"
+#include "shell/screens/menu_colours.h"
 #include "shell/screens/menu_resources.h"
-#include "shell/screens/title_menu.h"
+#include "shell/screens/title_menu_state.h"
+#include "tables/menu_items.h"
 #include "tables/settings_record.h"
 
 #include <algorithm>
-#include <initializer_list>
 #include <utility>
 
 namespace {
@@ -47,18 +48,12 @@ void drawBackground(int scroll) {
 
 // The backdrop, title picture and panel backgrounds change only when the
 // backdrop moves (every fifth frame). They are kept in a picture that is
-// copied whole; the picture for the next backdrop position is drawn in
-// stages during the frames in between, in the same order, so that no frame
-// draws the whole background at once.
-struct Background {
-    int image = -1;
-    int scroll = 0;
-    int stage = 0;  // stages drawn so far; backgroundStages when complete
-};
-constexpr int backgroundStages = 4;
-Background shown, next;
+// copied whole (menu_resources keeps it); the picture for the next backdrop
+// position is drawn in stages during the frames in between, in the same
+// order, so that no frame draws the whole background at once.
+constexpr int backgroundStages = 4;  // a kept background's stage when complete
 
-bool usable(Background* b) {
+bool usable(KeptBackground* b) {
     int w = 0, h = 0;
     if (b->image != -1 && GetImageSize(b->image, &w, &h) == 0) return true;
     b->image = CreateRenderTargetImage(kitScreenWidth, kitScreenHeight, 0);
@@ -67,7 +62,7 @@ bool usable(Background* b) {
 }
 
 // Draws stages of the background into `b` until `upTo` of them are done.
-void drawStages(Background* b, int upTo) {
+void drawStages(KeptBackground* b, int upTo) {
     const int target = GetDrawTarget();
     SetDrawTarget(b->image);
     for (; b->stage < upTo; ++b->stage) {
@@ -94,6 +89,8 @@ void drawStages(Background* b, int upTo) {
 }
 
 void drawCachedBackground(int scroll) {
+    KeptBackground& shown = shownBackground;
+    KeptBackground& next = nextBackground;
     if (!usable(&shown) || !usable(&next)) {
         drawBackground(scroll);
         return;
@@ -167,13 +164,6 @@ void drawSlider(int boxY, int value, int firstRow, int marker) {
 }
 
 }  // namespace
-
-void releaseMenuBackground() {
-    for (Background* b : {&shown, &next}) {
-        if (b->image != -1) DeleteImage(b->image);
-        *b = Background{};
-    }
-}
 
 void drawMainPage() {
     drawCachedBackground(titleMenu.backdropScroll);

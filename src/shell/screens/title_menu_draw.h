@@ -1,10 +1,8 @@
 // Drawing of the title menu's main page and its opening dissolve.
 #pragma once
 
-// The colour of a hovered option or slot.
-constexpr unsigned hoverColour = 0xF7C2F1;  // (247, 194, 241)
-
+// The main page: the background kept between frames, the buttons, the
+// hovered item, the option panel with its marks and the three sliders.
+void drawMainPage();
 // 16 frames from the splash picture into the menu.
 void dissolveIntoMenu();
-// Deletes the picture that keeps the menu's background between frames.
-void releaseMenuBackground();

@@ -9,11 +9,13 @@
 #include "platform/kit/image.h"
 #include "platform/kit/picture_codec.h"
 #include "platform/sys/paths.h"
+#include "play/operation_codes.h"
 #include "shell/input_menu.h"
 #include "shell/screens/list_pages.h"
 #include "shell/screens/menu_resources.h"
 #include "shell/screens/title_menu.h"
-#include "shell/screens/title_menu_draw.h"
+#include "shell/screens/menu_colours.h"
+#include "shell/screens/slot_pages.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -125,6 +127,50 @@ TEST_F(ListPages, TheThumbnailPlaceFollowsTheHandle) {
         EXPECT_EQ(pixel(100 + 1, 100 + 1), 0xF0F0F0u) << c.what;  // the card round it
     }
     DeleteImage(picture);
+}
+
+// A hovered slot of a slot page: a used one is always a choice; an empty one
+// only on a page that saves, where it shows the stand-in and its label; and
+// none beyond the slots the page shows (slot 11 is used but the pause
+// menu's pages show ten).
+TEST_F(ListPages, AHoveredSlotIsTakenOnlyWhereThePageCanChooseIt) {
+    constexpr std::uint32_t labelColour = 0x30A050;
+    const std::vector<std::uint32_t> px(240 * 52, 0xFF000000u | labelColour);
+    const int label = createImageFromPixels(px.data(), 240, 52, 0);
+    ASSERT_GT(label, 0);
+    struct Case {
+        const char* what;
+        bool saves;
+        int slots;
+        int hovered;
+        int focus;           // the input's focus afterwards (-1: none taken)
+        std::uint32_t cell;  // the hovered cell's corner
+        bool standIn;        // the missing-thumbnail place and the label
+    };
+    constexpr std::uint32_t black = 0;
+    const int slot1 = itemFirstSave, slot2 = itemFirstSave + 1, slot11 = itemFirstSave + 10;
+    const Case cases[] = {
+        {"a used slot on a loading page", false, saveSlotsListed, slot2 + hoverOffset, slot2, hoverColour, false},
+        {"an empty slot on a loading page", false, saveSlotsListed, slot1 + hoverOffset, -1, black, false},
+        {"an empty slot on a saving page", true, 10, slot1 + hoverOffset, slot1, hoverColour, true},
+        {"a used slot past the page's ten", true, 10, slot11 + hoverOffset, -1, black, false},
+        {"a press report, not a hover", true, 10, slot1, -1, black, false},
+    };
+    for (const Case& c : cases) {
+        DrawRect(0, 0, kitScreenWidth, kitScreenHeight, black, 1);
+        const SlotPage page = {&saveSlotRows, c.slots, c.saves, -1, -1, -1, -1, {-1, -1, -1}, label};
+        MenuInput input;
+        input.hoveredItem = c.hovered;
+        drawSlotPage(page, &input);
+        EXPECT_EQ(input.menuFocus, c.focus) << c.what;
+        const MenuItemBox& b = menuItemBoxes[c.hovered % hoverOffset];
+        const int x = listPageX + b.hitX, y = listPageY + b.hitY;
+        EXPECT_EQ(pixel(x + 1, y + 1), c.cell) << c.what;
+        if (!c.standIn) continue;
+        EXPECT_EQ(pixel(x + 40, y + 20), 0x404040u) << c.what;
+        EXPECT_EQ(pixel(x + 40, y + 60), labelColour) << c.what;
+    }
+    DeleteImage(label);
 }
 
 // The back button of the list pages and of the information page stands out

@@ -146,6 +146,10 @@ void showSdlMessageBox(const char* textCp932, const char* captionCp932, unsigned
     placeOf(picture, game.window, &x, &y);
     WindowPtr window(SDL_CreateWindow(title, x, y, picture.w, picture.h, SDL_WINDOW_HIDDEN));
     if (!window) return;
+    // The window's surface is made before anything else: making it may have
+    // SDL replace the window (for an accelerated one), which would drop what
+    // was set on it and make a shown box flicker.
+    if (!SDL_GetWindowSurface(window.get())) return;
     if (game.window) {
         SDL_SetWindowModalFor(window.get(), game.window);
         // Their releases go to the box, or nowhere.
