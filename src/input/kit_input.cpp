@@ -20,10 +20,16 @@ LeftClick takeLeftClick() {
     return click;
 }
 
+PointerRead readPointer() {
+    PointerRead read;
+    GetMousePosition(&read.x, &read.y);
+    read.click = takeLeftClick();
+    return read;
+}
+
 int getMouseOperation() {
-    int px = 0, py = 0;
-    GetMousePosition(&px, &py);
-    return decodeGameMouse(px, py, takeLeftClick());
+    const PointerRead p = readPointer();
+    return decodeGameMouse(p.x, p.y, p.click);
 }
 
 namespace {

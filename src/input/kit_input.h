@@ -1,6 +1,7 @@
 // The kit's keyboard and mouse read through play's decoders: the one input
 // path of the game (its game screen and menus) and of daysim's scripted
-// player. Reads the kit's key array and button-event queue; opens nothing.
+// player. Reads the kit's key array, pointer and button-event queue; opens
+// nothing. No other room reads them.
 #pragma once
 #include "play/input_keys.h"
 #include "play/input_mouse.h"
@@ -12,6 +13,15 @@ int getKeyOperation(int mode);
 // The left button's click of one read, the whole queue drained
 // (DrainLeftClick): what the mouse decoders take.
 LeftClick takeLeftClick();
+
+// One read of the pointer, as every screen's mouse decoder takes it: where
+// it is now (GetMousePosition) and the left button's click (takeLeftClick).
+struct PointerRead {
+    int x = 0;
+    int y = 0;
+    LeftClick click;
+};
+PointerRead readPointer();
 
 // The game screen's mouse report: the pointer's hover and the click of the
 // read through decodeGameMouse.

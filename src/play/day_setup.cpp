@@ -12,6 +12,7 @@
 #include "tables/table_locks.h"
 #include "platform/sys/text.h"
 #include "play/data_conversions.h"
+#include "play/day_layout.h"
 #include "play/operation_poll.h"
 #include "play/operation_replay.h"
 #include "play/play_state.h"
@@ -217,6 +218,7 @@ void handOverToLoop(ClockLoopState* loop) {
 }
 
 void finishDaySetUp() {
+    setUpButtonPositions();
     convertDayData();
     extraTicksPerMinute = editionYear > 2020 ? 3 : 0;
     DataWorkerHooks hooks;
@@ -259,5 +261,6 @@ int openGameFolder(const char* caption, int logLevel, char* error, std::size_t e
         formatText(error, errorSize, "the start data of the game folder cannot be read");
         return -1;
     }
+    applyLayoutDefaults();
     return 0;
 }

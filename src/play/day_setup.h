@@ -1,8 +1,8 @@
 // Game set-up of one day, without a window: the day's settings, the replay
 // of an operation log, the removal of trains that do not run, the save or
-// start preset, the conversions of older data, the worker minute, the ticks
-// of a game minute and the loop state. The game calls it after its menu;
-// daysim and demodata after openGameFolder.
+// start preset, the instruction buttons, the conversions of older data, the
+// worker minute, the ticks of a game minute and the loop state. The game
+// calls it after its menu; daysim and demodata after openGameFolder.
 #pragma once
 #include <cstddef>
 
@@ -46,11 +46,13 @@ int chooseDay(const DayChoice& choice, ClockLoopState* loop, char* error, std::s
 int loadDay(const DayChoice& choice, ClockLoopState* loop, char* error, std::size_t errorSize);
 // The loop state, the period music's slot and the closed-platform count.
 void handOverToLoop(ClockLoopState* loop);
-// The conversions of older data (with their log lines), the ticks of a game
+// The instruction buttons of the loaded day (setUpButtonPositions), the
+// conversions of older data (with their log lines), the ticks of a game
 // minute and the deferred-data worker's hooks.
 void finishDaySetUp();
 
-// The start of a headless run in the working folder (a game folder): default
-// settings at `logLevel`, the named locks, the key file and the start data.
+// The start of a headless run in the working folder (a game folder), as a
+// game pass starts: default settings at `logLevel`, the named locks, the key
+// file, the start data and their layout defaults (applyLayoutDefaults).
 // `caption` names the program in messages. Returns 0, or -1 with a message.
 int openGameFolder(const char* caption, int logLevel, char* error, std::size_t errorSize);

@@ -44,3 +44,8 @@ int decodeKeys(const char* keys, int mode, int phase, int edition) {
         if (down(keys, k.scan)) return k.code;
     return opNone;
 }
+
+int platformKeyScan(int platform) {
+    if (platform < 1 || platform > 11) return -1;
+    return platform == 11 ? scanMinus : mainDigitScan[platform % 10];
+}

@@ -47,3 +47,7 @@ constexpr int skippedTrack = 16;
 // the game (mode 1) or the menu letters (modes 0 and 2). -1 when none.
 // `phase` decides what "-" means; `edition` which track keys count.
 int decodeKeys(const char* keys, int mode, int phase, int edition);
+
+// The key that picks platform 1..11 on the game screen: its digit on the main
+// row, 0 for 10 and "-" for 11. -1 for any other number.
+int platformKeyScan(int platform);

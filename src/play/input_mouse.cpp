@@ -2,12 +2,18 @@
 
 #include "play/operation_codes.h"
 #include "play/play_state.h"
+#include "tables/button_words.h"
+
+#include <climits>
+
+// Yes and no on the screen row have the instruction buttons' size.
+constexpr i16 buttonW = instructionButtonW, buttonH = instructionButtonH;
 
 const ScreenButton screenButtons[screenButtonRows] = {
     {1830, 859, 26, 26, opMute},        {1830, 915, 26, 26, opMusicDown}, {1884, 915, 26, 26, opMusicUp},
     {1830, 977, 26, 26, opEffectsDown}, {1884, 977, 26, 26, opEffectsUp}, {10, 901, 26, 26, opSpeedDown},
-    {64, 901, 26, 26, opSpeedUp},       {10, 966, 30, 26, opEscape},      {994, 778, 96, 36, opYes},
-    {1100, 778, 96, 36, opNo},
+    {64, 901, 26, 26, opSpeedUp},       {10, 966, 30, 26, opEscape},      {994, 778, buttonW, buttonH, opYes},
+    {1100, 778, buttonW, buttonH, opNo},
 };
 
 int trackHover[locationCount];
@@ -18,6 +24,7 @@ namespace {
 constexpr int boardsInUse = 11;  // boards 0..10
 
 int boardPlatform(int board) { return board == 0 ? 11 : board; }
+int platformBoard(int platform) { return platform == 11 ? 0 : platform; }
 
 bool onBoard(int board, int px, int py) {
     const BoardBox& b = gD.boardBoxes[board];
@@ -68,4 +75,31 @@ int hitAt(int px, int py) {
 int decodeGameMouse(int px, int py, const LeftClick& click) {
     setHover(px, py);
     return clickReport(click, hitAt);
+}
+
+bool boardClickPoint(int platform, ScreenPoint* at) {
+    if (platform < 1 || platform > boardsInUse) return false;
+    const BoardBox& b = gD.boardBoxes[platformBoard(platform)];
+    if (b.x == 0 || b.w < 0 || b.h < b.top) return false;
+    *at = {b.x + b.w / 2, b.y + (b.top + b.h) / 2};
+    return true;
+}
+
+bool trackPanelClickPoint(int track, ScreenPoint* at) {
+    if (track < firstTrackPanel() || track >= locationCount) return false;
+    const TrackPanelBox& p = gD.trackPanelBoxes[track];
+    if (p.x == 0 || p.w < 0 || p.h < 0) return false;
+    *at = {p.x + p.w / 2, p.y + p.h / 2};
+    return true;
+}
+
+bool instructionClickPoint(int row, ScreenPoint* at) {
+    if (row < 0 || row >= instructionButtonRows) return false;
+    const InstructionButton& b = instructionButtons[row];
+    if (b.x < 0 || b.w < 0 || b.h < 0) return false;
+    // The data place buttons anywhere: a middle beyond int is none.
+    const long long x = static_cast<long long>(b.x) + b.w / 2, y = static_cast<long long>(b.y) + b.h / 2;
+    if (x > INT_MAX || y > INT_MAX) return false;
+    *at = {static_cast<int>(x), static_cast<int>(y)};
+    return true;
 }

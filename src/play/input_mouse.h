@@ -4,6 +4,7 @@
 #pragma once
 #include "play/operation_codes.h"
 #include "tables/global_data.h"
+#include "tables/screen_point.h"
 
 // A fixed button of the game screen (top-left corner, size, code).
 struct ScreenButton {
@@ -51,3 +52,11 @@ int clickReport(const LeftClick& click, ElementAt at) {
 // screen button's code, 205/206 for the yes and no rows, else the siding of
 // an instruction row; as clickReport reports it. -1 without a click or a hit.
 int decodeGameMouse(int px, int py, const LeftClick& click);
+
+// Where a player clicks an element of the game screen: the middle of the
+// area the decoder above finds it in. false when the element has none: a
+// platform 1..11 without a board, a side track or line end without a panel,
+// an instruction row 0..9 without a button.
+bool boardClickPoint(int platform, ScreenPoint* at);
+bool trackPanelClickPoint(int track, ScreenPoint* at);
+bool instructionClickPoint(int row, ScreenPoint* at);

@@ -1,6 +1,7 @@
 #include "play/input_pairing.h"
 
 #include "play/operation_codes.h"
+#include "play/play_state.h"
 
 int latchKey(int* held, int report, KeyLatch mode) {
     if (report == *held) return opNone;
@@ -26,4 +27,9 @@ int pairClickReport(int* pending, int report) {
     }
     *pending = opNone;
     return report;
+}
+
+void resetInputPairing() {
+    pendingClickOperation = opNone;
+    heldKeyOperation = opNone;
 }

@@ -28,3 +28,8 @@ int latchKey(int* held, int report, KeyLatch mode);
 // report completes it, a whole click completes at once and clears it.
 // Returns the element whose click completed, or -1.
 int pairClickReport(int* pending, int report);
+
+// Forgets the game screen's half-made strokes: no click pending
+// (pendingClickOperation) and no key held (heldKeyOperation), as at the
+// start of a pass or of a scripted player's day.
+void resetInputPairing();

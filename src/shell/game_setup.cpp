@@ -23,7 +23,6 @@
 #include "shell/pass_state.h"
 #include "shell/screens/menu_resources.h"
 #include "shell/screens/title_menu.h"
-#include "shell/start_files.h"
 #include "shell/window_title.h"
 #include "tables/global_data.h"
 #include "tables/names.h"
@@ -264,7 +263,6 @@ int setUpGame() {
     startPeriodMusic();
     refreshWindowTitle(false);
     logStart();
-    setUpButtonPositions();
     finishDaySetUp();
     return gameSetUpDone;
 }

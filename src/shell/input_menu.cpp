@@ -1,6 +1,5 @@
 #include "shell/input_menu.h"
 
-#include "platform/kit/input.h"
 #include "input/kit_input.h"
 #include "play/operation_codes.h"
 #include "shell/pass_state.h"
@@ -8,12 +7,6 @@
 int menuRestriction;
 
 namespace {
-
-const MenuPage* findPage(int page) {
-    for (const MenuPage& p : menuPages)
-        if (p.page == page) return &p;
-    return nullptr;
-}
 
 int menuItemAt(const MenuPage& p, int x, int y) {
     for (int r = p.firstRow; r <= p.lastRow; ++r) {
@@ -53,35 +46,29 @@ int lastPointerY = 0;
 }  // namespace
 
 int getMenuSelection(int page) {
-    int px = 0, py = 0;
-    GetMousePosition(&px, &py);
-    const LeftClick click = takeLeftClick();
-    const MenuPage* p = findPage(page);
+    const PointerRead pointer = readPointer();
+    const MenuPage* p = findMenuPage(page);
     if (!p) return opNone;
-    const int hovered = menuItemAt(*p, px - p->offsetX, py - p->offsetY);
+    const int hovered = menuItemAt(*p, pointer.x - p->offsetX, pointer.y - p->offsetY);
     // A click left of the page's origin counts as none.
-    const int clicked = clickReport(click, [p](int x, int y) {
+    const int clicked = clickReport(pointer.click, [p](int x, int y) {
         return x - p->offsetX < 0 ? opNone : menuItemAt(*p, x - p->offsetX, y - p->offsetY);
     });
     return clickOrHover(clicked, hovered);
 }
 
 int getChoiceSelection() {
-    int px = 0, py = 0;
-    GetMousePosition(&px, &py);
-    const LeftClick click = takeLeftClick();
-    return clickOrHover(clickReport(click, choiceAt), choiceAt(px, py));
+    const PointerRead pointer = readPointer();
+    return clickOrHover(clickReport(pointer.click, choiceAt), choiceAt(pointer.x, pointer.y));
 }
 
 int getResultButton() {
-    int px = 0, py = 0;
-    GetMousePosition(&px, &py);
-    const LeftClick click = takeLeftClick();
-    int hovered = resultButtonAt(px, py);
-    if (hovered == opNone && (px != lastPointerX || py != lastPointerY)) hovered = opMouseMoved;
-    lastPointerX = px;
-    lastPointerY = py;
-    return clickOrHover(clickReport(click, resultButtonAt), hovered);
+    const PointerRead pointer = readPointer();
+    int hovered = resultButtonAt(pointer.x, pointer.y);
+    if (hovered == opNone && (pointer.x != lastPointerX || pointer.y != lastPointerY)) hovered = opMouseMoved;
+    lastPointerX = pointer.x;
+    lastPointerY = pointer.y;
+    return clickOrHover(clickReport(pointer.click, resultButtonAt), hovered);
 }
 
 void resetResultPointer() {

@@ -1,7 +1,8 @@
 // Mouse decoding of the menu screens: the title menu's pages, the pause
-// menu's row of three buttons and the ending screen's buttons. Each drains
-// the kit's whole event queue and reports the clicked element (+ 2000 for a
-// whole click, clickReport), else the hovered one + 1000, else -1.
+// menu's row of three buttons and the ending screen's buttons. Each reads the
+// pointer through the input room (readPointer: the kit's whole event queue
+// drained) and reports the clicked element (+ 2000 for a whole click,
+// clickReport), else the hovered one + 1000, else -1.
 #pragma once
 #include "tables/menu_boxes.h"
 #include "tables/menu_items.h"

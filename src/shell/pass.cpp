@@ -14,7 +14,9 @@
 #include "platform/sys/environment.h"
 #include "tables/table_locks.h"
 #include "platform/sys/text.h"
+#include "play/day_layout.h"
 #include "play/input_keys.h"
+#include "play/input_pairing.h"
 #include "shell/archive_install.h"
 #include "shell/game_loop.h"
 #include "shell/game_setup.h"
@@ -40,13 +42,6 @@ void applyPassDefaults() {
     gD.singleLineCount = -5;
     gD.singleLineNextMinute = 0;
     gD.singleLineDirection = 0;
-}
-
-void removeInstructionButton(int row) {
-    InstructionButton& b = instructionButtons[row];
-    b.x = b.y = b.w = b.h = -1;
-    b.sprite = b.hoverSprite = -1;
-    b.track = -1;
 }
 
 }  // namespace
@@ -76,7 +71,6 @@ void prepareGlobals() {
     applyPassDefaults();
 
     std::memset(&gD.layout, 0, sizeof gD.layout + sizeof gD.reserved + sizeof gD.dataVersion);
-    if (editionYear < 2016) removeInstructionButton(4);
 
     gC.chienTime = 900;
     resetDeferredData();
@@ -84,8 +78,7 @@ void prepareGlobals() {
     std::memset(saveSlotThumbnails, 0, sizeof saveSlotThumbnails);
     chosenSaveSlot = -1;
     chosenLogSlot = -1;
-    pendingClickOperation = -1;
-    heldKeyOperation = -1;
+    resetInputPairing();
     saveListLoaded = 0;
     logListLoaded = 0;
     setSlotScanHook([] { PumpMessages(); });

@@ -5,6 +5,7 @@
 // asset generator draws every plate within the visible size given here, so
 // that a station's screen layout can be checked without the pictures.
 #pragma once
+#include "tables/button_words.h"
 
 namespace panelGeometry {
 
@@ -65,8 +66,7 @@ inline Rect board(int x, int y) { return {x - 5, y - 70, 155, 164}; }
 inline Rect promptBackground(int px, int py) { return {px - 4, py - 4, 680, 74}; }
 inline Rect promptHeader(int px, int py) { return {px + 436, py - 19, 240, 38}; }
 inline Rect promptTextLine(int px, int py) { return {px, py, 420, 25}; }
-inline Rect promptYes(int px, int py) { return {px + 245, py + 25, 96, 36}; }
-inline Rect promptNo(int px, int py) { return {px + 351, py + 25, 96, 36}; }
-constexpr int instructionButtonW = 96, instructionButtonH = 36;
+inline Rect promptYes(int px, int py) { return {px + 245, py + 25, instructionButtonW, instructionButtonH}; }
+inline Rect promptNo(int px, int py) { return {px + 351, py + 25, instructionButtonW, instructionButtonH}; }
 
 }  // namespace panelGeometry

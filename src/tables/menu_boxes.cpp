@@ -1,6 +1,7 @@
 // The boxes of the menu screens: the title menu's items (rows 0..71 on the
 // screen, the list pages' rows 84..113 relative to their page origin), the
-// pages' origins, the pause menu's three buttons and the results' buttons.
+// pages' origins, the pause menu's three buttons and the results' buttons,
+// and where a player clicks them.
 #include "tables/menu_boxes.h"
 
 #include "tables/menu_items.h"
@@ -142,3 +143,19 @@ const ButtonBox resultButtonBoxes[resultButtonCount] = {
     {1496, 826, 384, 80},
     {1496, 926, 384, 80},
 };
+
+const MenuPage* findMenuPage(int page) {
+    for (const MenuPage& p : menuPages)
+        if (p.page == page) return &p;
+    return nullptr;
+}
+
+bool menuItemClickPoint(int page, int row, ScreenPoint* at) {
+    const MenuPage* p = findMenuPage(page);
+    if (!p || row < p->firstRow || row > p->lastRow || menuItemBoxes[row].hitX == -1) return false;
+    const MenuItemBox& b = menuItemBoxes[row];
+    *at = {p->offsetX + b.hitX + b.hitW / 2, p->offsetY + b.hitY + b.hitH / 2};
+    return true;
+}
+
+ScreenPoint buttonClickPoint(const ButtonBox& b) { return {b.x + b.w / 2, b.y + b.h / 2}; }

@@ -1,6 +1,7 @@
 // Where the menu screens' items and buttons lie: fixed tables read by the
 // menus' mouse decoding and drawing and by the tools that click them.
 #pragma once
+#include "tables/screen_point.h"
 #include "tables/train_record.h"
 
 // One item of the title menu and its list pages: where its mark sits and the
@@ -30,6 +31,14 @@ struct MenuPage {
 constexpr int menuPageCount = 4;
 extern const MenuPage menuPages[menuPageCount];
 
+// The page of that number, or nullptr.
+const MenuPage* findMenuPage(int page);
+
+// Where a player clicks a row of a page: the middle of its hit box, moved by
+// the page's origin. false when the page does not hold the row or the row
+// cannot be clicked.
+bool menuItemClickPoint(int page, int row, ScreenPoint* at);
+
 // A button's box on the screen; both edges belong to it.
 struct ButtonBox {
     int x, y, w, h;
@@ -43,3 +52,6 @@ constexpr int resultSaveLogRow = 0;
 constexpr int resultBackRow = 1;
 constexpr int resultQuitRow = 2;
 extern const ButtonBox resultButtonBoxes[resultButtonCount];
+
+// Where a player clicks a button: the middle of its box.
+ScreenPoint buttonClickPoint(const ButtonBox& b);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "play/play_state.h"
 #include "tables/names.h"
 #include "tables/settings_record.h"
 #include "demo_compiler.h"
@@ -66,6 +67,7 @@ inline std::string joined(const Messages& messages) {
 class DemoTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        std::memcpy(buttonsBefore, instructionButtons, sizeof buttonsBefore);
         std::strcpy(filePrefix, "TestUser");
         editionYear = editionYearDefault;
         gC = SettingsRecord{};
@@ -76,6 +78,8 @@ protected:
         ASSERT_EQ(demo.faults, 0) << joined(demo.messages);
         restoreStation();
     }
+    // A day set up from the demo data unpacks the station's own buttons.
+    void TearDown() override { std::memcpy(instructionButtons, buttonsBefore, sizeof buttonsBefore); }
     // The empty station as loaded, with an empty train table.
     void restoreStation() {
         std::memcpy(&gD, loadedDemo().station.get(), sizeof gD);
@@ -88,4 +92,5 @@ protected:
         ASSERT_EQ(std::system(("cp -r " + gameFolder().path + "/. .").c_str()), 0);
     }
     TempDir dir;
+    InstructionButton buttonsBefore[instructionButtonRows];
 };

@@ -6,6 +6,8 @@
 
 #include "operation_fixture.h"
 #include "play/input_keys.h"
+#include "play/input_pairing.h"
+#include "play/operation_poll.h"
 #include "play/operation_codes.h"
 
 namespace {
@@ -77,6 +79,18 @@ TEST_F(KeyDecodingTest, TrackKeysFollowTheStationAndTheEdition) {
     EXPECT_EQ(decode({32, 2}, keyModeGame, phaseGame), 1);     // digits first
     gD.loc.trackKeyCode[12] = 300;                               // out of the array: ignored
     EXPECT_EQ(decode({44}, keyModeGame, phaseGame), -1);
+}
+
+// The key that picks a platform (daysim's scripted player presses it) is
+// decoded as that platform once the stroke ends: 0 stands for 10.
+TEST_F(KeyDecodingTest, EachPlatformsKeyPicksThatPlatform) {
+    for (int p = 1; p <= 11; ++p) {
+        resetInputPairing();
+        EXPECT_EQ(pairKey(decode({platformKeyScan(p)}, keyModeGame, phaseGame)), -1) << p;
+        EXPECT_EQ(pairKey(decode({}, keyModeGame, phaseGame)), p) << "released: platform " << p;
+    }
+    EXPECT_EQ(platformKeyScan(0), -1);
+    EXPECT_EQ(platformKeyScan(12), -1);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "operation_fixture.h"
 #include "input/kit_input.h"
+#include "play/input_mouse.h"
 #include "play/operation_codes.h"
 
 namespace {
@@ -53,6 +54,36 @@ TEST_F(GameMouseTest, BoxesIncludeBothEdges) {
         {1408, 776, 18},    // the corner of row 6 (1312, 740): siding 18
     };
     for (const Case& c : cases) EXPECT_EQ(clickOn(c.x, c.y), c.want) << c.x << "," << c.y;
+}
+
+// Where a player clicks an element (daysim's scripted player and playscript
+// take these points) decodes as that element; an element without a click
+// area has no point.
+TEST_F(GameMouseTest, ClickPointsDecodeAsTheirElements) {
+    struct Case {
+        bool (*point)(int, ScreenPoint*);
+        int element;
+        int want;
+    };
+    const Case cases[] = {
+        {boardClickPoint, 11, 11},       {boardClickPoint, 3, 3},         {trackPanelClickPoint, 23, 23},
+        {trackPanelClickPoint, 14, 14},  {instructionClickPoint, 0, 12},  {instructionClickPoint, 6, 18},
+        {instructionClickPoint, 8, opYes}, {instructionClickPoint, 9, opNo},
+    };
+    for (const Case& c : cases) {
+        ScreenPoint p{-1, -1};
+        ASSERT_TRUE(c.point(c.element, &p)) << c.element;
+        EXPECT_EQ(clickOn(p.x, p.y), c.want) << c.element << " at " << p.x << "," << p.y;
+    }
+    const Case none[] = {
+        {boardClickPoint, 1, 0},         {boardClickPoint, 12, 0},          {trackPanelClickPoint, 5, 0},
+        {trackPanelClickPoint, 12, 0},   {trackPanelClickPoint, 30, 0},     {instructionClickPoint, 2, 0},
+        {instructionClickPoint, 10, 0},
+    };
+    for (const Case& c : none) {
+        ScreenPoint p;
+        EXPECT_FALSE(c.point(c.element, &p)) << c.element;
+    }
 }
 
 TEST_F(GameMouseTest, NoButtonComesFromTheScreenRowBeforeTheInstructionRows) {

@@ -11,6 +11,7 @@
 #include "platform/sys/clock.h"
 #include "operation_fixture.h"
 #include "scoped_state.h"
+#include "play/input_pairing.h"
 #include "play/operation_codes.h"
 #include "play/operation_record.h"
 #include "play/operation_replay.h"
@@ -51,6 +52,18 @@ TEST_F(PollTest, KeyPairing) {
         EXPECT_EQ(pairKey(s.report), s.fired) << s.report;
         EXPECT_EQ(heldKeyOperation, s.heldAfter) << s.report;
     }
+}
+
+// The reset (a pass's start, the scripted player's day) forgets a click's
+// first report and a key still held: neither fires afterwards.
+TEST_F(PollTest, TheResetForgetsHalfMadeStrokes) {
+    EXPECT_EQ(pairClick(3), -1);
+    EXPECT_EQ(pairKey(5), -1);
+    resetInputPairing();
+    EXPECT_EQ(pendingClickOperation, -1);
+    EXPECT_EQ(heldKeyOperation, -1);
+    EXPECT_EQ(pairClick(3), -1) << "the click begins again";
+    EXPECT_EQ(pairKey(-1), -1) << "the key was let go of before the reset";
 }
 
 TEST_F(PollTest, AClickOnABoardFiresOnceAcrossPasses) {

@@ -75,7 +75,6 @@ TEST(PrepareGlobals, SettingDefaultsAndEditionRules) {
     EXPECT_EQ(gD.layout.clockBoxPos[0], 0);
     EXPECT_EQ(gD.dataVersion, 0);
     EXPECT_EQ(gD.opLogCount, 0);
-    EXPECT_EQ(instructionButtons[4].x, -1);  // removed before 2016
     EXPECT_EQ(programPhase, 1);
     EXPECT_STREQ(versionText, "Ver.1.52a");
     EXPECT_EQ(std::string(windowCaption), cp932(u8"【Re2022User】 霧浜駅2015 《ユーザ》"));

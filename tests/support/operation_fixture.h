@@ -15,6 +15,7 @@
 #include "platform/kit/backend.h"
 #include "platform/kit/input.h"
 #include "tables/table_locks.h"
+#include "play/input_pairing.h"
 #include "play/operation_poll.h"
 #include "input/kit_input.h"
 #include "shell/pass_state.h"
@@ -52,8 +53,7 @@ protected:
             for (int p = 1; p <= 11; ++p) gD.candidateTracks[a][p - 1] = static_cast<i16>(p);
         replayState = 0;
         replayCursor = 0;
-        pendingClickOperation = -1;
-        heldKeyOperation = -1;
+        resetInputPairing();
         queuedOperation = 0;
         idlePass = 0;
         forceFullPass = 0;

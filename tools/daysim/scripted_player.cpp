@@ -4,15 +4,19 @@
 // pressed in one pass and released in the next.
 #include "scripted_player.h"
 
-#include "tables/settings_record.h"
+#include "input/kit_input.h"
 #include "platform/kit/backend.h"
 #include "platform/kit/input.h"
-#include "play/operation_poll.h"
+#include "platform/kit/key_codes.h"
+#include "play/input_keys.h"
+#include "play/input_mouse.h"
+#include "play/input_pairing.h"
 #include "play/play_state.h"
 #include "sim/admission.h"
-#include "tables/global_data.h"
 #include "sim/track_rules.h"
 #include "sim/zaisen.h"
+#include "tables/global_data.h"
+#include "tables/settings_record.h"
 
 namespace {
 
@@ -30,27 +34,23 @@ int strokePhase = 0;  // 0 none running, 1 pressed (first pass done)
 bool orderGiven[trainTableSlots];
 int sidingOrders = 0;
 
-constexpr int digitScan[12] = {11, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};  // 10 as 0, 11 as "-"
+Stroke clickAt(const ScreenPoint& p) { return Stroke{-1, p.x, p.y, true}; }
+Stroke keyStroke(int scan) { return Stroke{scan, 0, 0, false}; }
 
-// How the player reaches track c: a board or panel to click, else its key.
+// How the player reaches track c: its board or panel, else its key.
 bool strokeFor(int c, Stroke* s) {
+    ScreenPoint p;
     if (c >= 1 && c <= 11) {
-        const BoardBox& b = gD.boardBoxes[c == 11 ? 0 : c];
-        if (b.x != 0) {
-            *s = Stroke{-1, b.x + b.w / 2, b.y + (b.top + b.h) / 2, true};
-            return true;
-        }
-        *s = Stroke{digitScan[c], 0, 0, false};
+        *s = boardClickPoint(c, &p) ? clickAt(p) : keyStroke(platformKeyScan(c));
         return true;
     }
     if (c < 12 || c >= locationCount) return false;
-    const TrackPanelBox& p = gD.trackPanelBoxes[c];
-    if (p.x != 0) {
-        *s = Stroke{-1, p.x + p.w / 2, p.y + p.h / 2, true};
+    if (trackPanelClickPoint(c, &p)) {
+        *s = clickAt(p);
         return true;
     }
     if (gD.loc.trackKeyCode[c] > 0 && gD.loc.trackKeyCode[c] < 256) {
-        *s = Stroke{gD.loc.trackKeyCode[c], 0, 0, false};
+        *s = keyStroke(gD.loc.trackKeyCode[c]);
         return true;
     }
     return false;
@@ -58,9 +58,9 @@ bool strokeFor(int c, Stroke* s) {
 
 // A siding order: the siding's instruction button, else the siding's own way.
 bool sidingStroke(int siding, Stroke* s) {
-    const InstructionButton& b = instructionButtons[siding - platformCount - 1];
-    if (b.x >= 0) {
-        *s = Stroke{-1, b.x + b.w / 2, b.y + b.h / 2, true};
+    ScreenPoint p;
+    if (instructionClickPoint(siding - platformCount - 1, &p)) {
+        *s = clickAt(p);
         return true;
     }
     return strokeFor(siding, s);
@@ -69,12 +69,12 @@ bool sidingStroke(int siding, Stroke* s) {
 // A stroke is pressed in one pass and released in the next: a key fires on
 // its release, a click on its second report (the release's).
 void press(const Stroke& s) {
-    if (s.clicks) kitMouseButton(mouseButtonLeft, s.x, s.y, 0);
+    if (s.clicks) kitMouseButton(mouseButtonLeft, s.x, s.y, mouseEventPress);
     else kitKeyEvent(s.scan, 1);
 }
 
 void release(const Stroke& s) {
-    if (s.clicks) kitMouseButton(mouseButtonLeft, s.x, s.y, 1);
+    if (s.clicks) kitMouseButton(mouseButtonLeft, s.x, s.y, mouseEventRelease);
     else kitKeyEvent(s.scan, 0);
 }
 
@@ -147,7 +147,7 @@ bool planSidingOrder() {
 void planNext() {
     if (gD.selection <= -100) {
         // A pick left over (its train moved on): cancel it.
-        planOne(Stroke{49, 0, 0, false});  // N
+        planOne(keyStroke(scanN));
         return;
     }
     if (gD.selection >= 0 && gD.selection < locationCount && planPlatformChoice()) return;
@@ -178,12 +178,8 @@ void resetScriptedPlayer() {
     sidingOrders = 0;
     for (bool& g : orderGiven) g = false;
     kitReleaseAllKeys();
-    while (PopMouseEvent(nullptr, nullptr, nullptr, nullptr) == 0) {
-    }
-    queuedOperation = 0;
-    pendingClickOperation = -1;
-    heldKeyOperation = -1;
-    idlePass = 0;
+    dropQueuedClicks();
+    resetInputPairing();
 }
 
 void scriptedPlayerInput(void*) { playerInput(); }

@@ -76,6 +76,8 @@ void savePresetsOnTime(void* context, int minute) {
 int loadGameFolderDay(const char* preset, int runFlg, int rinjiOpt, ClockLoopState* loop, Messages& messages,
                       const PresetEdition& edition) {
     char error[256];
+    // The edition is the program's from its start, as the game has it.
+    editionYear = edition.year;
     if (openGameFolder("demodata", 0, error, sizeof error) != 0) {
         char text[768];
         cp932ToUtf8(error, text, sizeof text);
@@ -83,7 +85,6 @@ int loadGameFolderDay(const char* preset, int runFlg, int rinjiOpt, ClockLoopSta
         return -1;
     }
     copyText(filePrefix, filePrefixSize, edition.filePrefix);
-    editionYear = edition.year;
     DayChoice choice;
     choice.runFlg = runFlg;
     choice.rinjiOpt = rinjiOpt;

@@ -1,9 +1,11 @@
 #include "demo_sources.h"
 
 #include "platform/kit/image.h"
+#include "play/day_layout.h"
 #include "play/play_state.h"
 #include "stationkit/diagram_geometry.h"
 #include "stationkit/panel_geometry.h"
+#include "tables/button_words.h"
 #include "tables/global_data.h"
 
 #include <vector>
@@ -99,19 +101,12 @@ void addPanel(std::vector<Item>& items, int l, const TrackPanelBox& b) {
 // packed positions, or its built-in buttons when the station gives none.
 void addInstructionButtons(std::vector<Item>& items) {
     const LayoutWords& l = gD.layout;
-    bool packed = false;
-    for (i32 v : l.packedButtonPos) packed = packed || v != 0;
-    for (int row = 0; row < 8; ++row) {
-        int x = instructionButtons[row].x, y = instructionButtons[row].y;
-        if (packed) {
-            const i32 v = l.packedButtonPos[row];
-            if (v == 0) continue;
-            x = l.promptPos[0] + (v / 10000 - 1000);
-            y = l.promptPos[1] + (v % 10000 - 1000);
-        }
-        if (x < 0) continue;
+    const bool given = buttonWordsGiven(l);
+    for (int row = 0; row < sidingButtonRows; ++row) {
+        const InstructionButton b = given ? buttonFromWord(l, row) : instructionButtons[row];
+        if (b.x < 0) continue;
         add(items, "button of siding " + std::to_string(platformCount + 1 + row), "",
-            {x, y, panelGeometry::instructionButtonW, panelGeometry::instructionButtonH});
+            {b.x, b.y, instructionButtonW, instructionButtonH});
     }
 }
 
@@ -119,16 +114,14 @@ void addInstructionButtons(std::vector<Item>& items) {
 // areas must then lie where the prompt panel draws them.
 int checkYesNo(Messages& messages) {
     const LayoutWords& l = gD.layout;
-    bool packed = false;
-    for (i32 v : l.packedButtonPos) packed = packed || v != 0;
-    if (!packed) return 0;
+    if (!buttonWordsGiven(l)) return 0;
     int breaches = 0;
     const int px = l.promptPos[0], py = l.promptPos[1];
     const Rect drawn[2] = {panelGeometry::promptYes(px, py), panelGeometry::promptNo(px, py)};
     for (int k = 0; k < 2; ++k) {
-        const i32 v = l.packedButtonPos[8 + k];
+        const InstructionButton b = buttonFromWord(l, 8 + k);
         const Rect& d = drawn[k];
-        if (v == 0 || px + (v / 10000 - 1000) != d.x || py + (v % 10000 - 1000) != d.y) {
+        if (b.w < 0 || b.x != d.x || b.y != d.y) {
             messages.push_back(std::string("screen: the ") + (k == 0 ? "yes" : "no") + " button's click area is not at (" +
                                std::to_string(d.x) + ", " + std::to_string(d.y) + "), where the prompt panel draws it");
             ++breaches;

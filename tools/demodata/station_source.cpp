@@ -9,6 +9,7 @@
 
 #include "platform/sys/text.h"
 #include "play/play_state.h"
+#include "tables/button_words.h"
 #include "tables/global_data.h"
 #include "stationkit/builder.h"
 
@@ -318,13 +319,13 @@ void setButtonPositions(Reader& rd, const json& buttons) {
             rd.fail(where + ": must be [x, y]");
             continue;
         }
-        // Packed as (dx + 1000) x 10000 + (dy + 1000): both offsets must keep to -999..8999.
-        const int dx = v[0].get<int>() - px, dy = v[1].get<int>() - py;
-        if (dx < -999 || dx > 8999 || dy < -999 || dy > 8999) {
+        // Both offsets must fit the packed word.
+        const long long dx = static_cast<long long>(v[0].get<int>()) - px, dy = static_cast<long long>(v[1].get<int>()) - py;
+        if (dx < packedOffsetMin || dx > packedOffsetMax || dy < packedOffsetMin || dy > packedOffsetMax) {
             rd.fail(where + ": too far from the prompt panel to be stored");
             continue;
         }
-        gD.layout.packedButtonPos[row] = (dx + 1000) * 10000 + (dy + 1000);
+        gD.layout.packedButtonPos[row] = static_cast<i32>(packButtonWord(dx, dy));
     }
     for (const char* key : {"yes", "no"})
         if (!buttons.contains(key)) rd.fail(std::string("layout: \"instructionButtons\" has no \"") + key + "\" button");

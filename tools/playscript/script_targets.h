@@ -1,12 +1,7 @@
 // The things a play-through script clicks, named as the player sees them,
 // and the screen points the game's own boxes give them.
 #pragma once
-
-// A point on the logical screen.
-struct ScreenPoint {
-    int x = 0;
-    int y = 0;
-};
+#include "tables/screen_point.h"
 
 // The point of the target named by `words` (the words after "click"):
 //   menu NAME | menu item ROW     an item of the title menu's main page
@@ -17,6 +12,7 @@ struct ScreenPoint {
 //   board P                       the departure board of platform P
 //   panel T                       the panel of side track or line end T
 //   button S | button yes|no      the instruction panel's button of siding S
-// Boards, panels and buttons come from the start data loaded in gD. Returns
-// 0, or -1 with what is wrong in `error`.
+// Boards, panels and buttons come from the start data as openGameFolder sets
+// them up, and lie where daysim's scripted player clicks them too (the click
+// points beside the decoders). Returns 0, or -1 with what is wrong in `error`.
 int targetPoint(const char* words, ScreenPoint* at, char* error, int errorSize);

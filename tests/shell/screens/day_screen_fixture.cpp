@@ -13,6 +13,7 @@
 #include "play/play_state.h"
 #include "input/kit_input.h"
 #include "shell/pass_state.h"
+#include "play/day_layout.h"
 #include "shell/start_files.h"
 #include "tables/global_data.h"
 #include "tables/settings_record.h"

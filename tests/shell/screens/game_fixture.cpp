@@ -16,6 +16,7 @@
 #include "shell/game_setup.h"
 #include "shell/screens/menu_resources.h"
 #include "shell/screens/title_menu.h"
+#include "play/day_layout.h"
 #include "shell/start_files.h"
 #include "shell/startup.h"
 #include "shell/window_setup.h"

@@ -1,0 +1,22 @@
+// The instruction panel's buttons as the layout words give them
+// (LayoutWords::packedButtonPos, one word a row): every button is 96 x 36,
+// and a row's word packs the offset of its top-left corner from the prompt
+// panel as (dx + 1000) x 10000 + (dy + 1000). A word of 0 is no button.
+#pragma once
+
+constexpr int instructionButtonW = 96;
+constexpr int instructionButtonH = 36;
+
+// The offsets one word holds either way.
+constexpr int packedOffsetMin = -999;
+constexpr int packedOffsetMax = 8999;
+
+struct ButtonOffset {
+    long long dx, dy;
+};
+
+// A word read from data: any value, a negative one dividing toward zero.
+constexpr ButtonOffset unpackButtonWord(long long word) { return {word / 10000 - 1000, word % 10000 - 1000}; }
+
+// The word of an offset; within packedOffsetMin..packedOffsetMax it reads back the same.
+constexpr long long packButtonWord(long long dx, long long dy) { return (dx + 1000) * 10000 + (dy + 1000); }
