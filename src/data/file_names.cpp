@@ -30,3 +30,5 @@ void startPresetFileName(char* out, std::size_t size, const char* name) { slotNa
 void settingsFileName(char* out, std::size_t size) { formatText(out, size, "%sz.bin", productCode); }
 
 void startDataFileName(char* out, std::size_t size) { formatText(out, size, "%sb-u.bin", productCode); }
+
+void keyFileName(char* out, std::size_t size) { formatText(out, size, "%sk.cnf", productCode); }

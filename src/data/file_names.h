@@ -6,6 +6,7 @@
 //   start preset            "user\%s%s.bin"        (file prefix, "U0".."U6")
 //   settings file           "%sz.bin"              (product code)
 //   start data              "%sb-u.bin"            (product code)
+//   key file                "%sk.cnf"              (product code)
 // Each writes the name into `out` of `size` bytes, cut on a character
 // boundary; a null slot reads as "". A slot of "??" gives the search pattern
 // of every slot of its kind.
@@ -22,3 +23,4 @@ void operationLogThumbnailName(char* out, std::size_t size, const char* slot);
 void startPresetFileName(char* out, std::size_t size, const char* name);
 void settingsFileName(char* out, std::size_t size);
 void startDataFileName(char* out, std::size_t size);
+void keyFileName(char* out, std::size_t size);

@@ -4,6 +4,7 @@
 
 #include "data/data_worker.h"
 #include "data/game_file.h"
+#include "data/file_names.h"
 #include "data/key_file.h"
 #include "data/log.h"
 #include "data/operation_log_file.h"
@@ -244,8 +245,8 @@ int openGameFolder(const char* caption, int logLevel, char* error, std::size_t e
     applySettingDefaults(&gC);
     gC.chienTime = 900;
     createTableLocks();
-    char name[64];
-    formatText(name, sizeof name, "%sk.cnf", productCode);
+    char name[dataFileNameBytes];
+    keyFileName(name, sizeof name);
     if (loadKeyFile(name, &keyTexts, error, errorSize) != 0) return -1;
     // The player's settings file, as the game reads it (its volumes go into
     // saves); the caller's level decides the log, as the debug configuration

@@ -1,5 +1,6 @@
 #include "shell/start_files.h"
 
+#include "data/file_names.h"
 #include "data/key_file.h"
 #include "data/log.h"
 #include "tables/names.h"
@@ -28,8 +29,8 @@ void clearOccupancy() {
 }  // namespace
 
 int loadKeys() {
-    char name[64];
-    formatText(name, sizeof name, "%sk.cnf", productCode);
+    char name[dataFileNameBytes];
+    keyFileName(name, sizeof name);
     char message[256];
     if (loadKeyFile(name, &keyTexts, message, sizeof message) != 0) {
         logAlways(message);

@@ -3,7 +3,7 @@
 // (play/day_layout.h), as in every headless run.
 #pragma once
 
-// Reads the key file "%sk.cnf" (product code) into keyTexts. A missing or bad
+// Reads the key file (keyFileName) into keyTexts. A missing or bad
 // file is fatal: the message is logged and shown; returns -1.
 int loadKeys();
 

@@ -10,12 +10,6 @@
 #include "tables/global_data.h"
 #include "stationkit/validator.h"
 
-namespace {
-
-const char keyFileName[] = "Re2022k.cnf";
-
-}  // namespace
-
 int loadDemoSources(const std::string& sourceDir, DemoData* out, Messages& messages) {
     std::string station, names, timetable;
     if (!readTextFile(sourceDir + "/station.json", &station, messages) ||
@@ -55,7 +49,9 @@ int loadDemoSources(const std::string& sourceDir, DemoData* out, Messages& messa
 
 int writeStartDataFolder(const std::string& sourceDir, const std::string& outDir, const DemoData& data,
                          Messages& messages) {
-    const std::string keySource = sourceDir + "/" + keyFileName;
+    char keyName[dataFileNameBytes];
+    keyFileName(keyName, sizeof keyName);
+    const std::string keySource = sourceDir + "/" + keyName;
     char error[256] = {};
     if (loadKeyFile(keySource.c_str(), &keyTexts, error, sizeof error) != 0) {
         char text[512];
@@ -76,7 +72,7 @@ int writeStartDataFolder(const std::string& sourceDir, const std::string& outDir
     char name[dataFileNameBytes];
     startDataFileName(name, sizeof name);
     const std::string startData = outDir + "/" + name;
-    const std::string keyCopy = outDir + "/" + keyFileName;
+    const std::string keyCopy = outDir + "/" + keyName;
     if (image.write(startData.c_str()) != 0 ||
         writeFileAtomically(keyCopy.c_str(), keyText.data(), keyText.size()) != 0) {
         messages.push_back(outDir + ": the start data or the key file could not be written");
