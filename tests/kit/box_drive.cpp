@@ -1,5 +1,7 @@
 #include "box_drive.h"
 
+#include "x11_windows.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -15,47 +17,6 @@
 
 namespace {
 
-struct DisplayCloser {
-    void operator()(Display* d) const { XCloseDisplay(d); }
-};
-using DisplayPtr = std::unique_ptr<Display, DisplayCloser>;
-
-double now() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
-
-void sleepMs(int ms) { usleep(static_cast<useconds_t>(ms) * 1000); }
-
-// A window that goes away between two requests (SDL replaces windows while
-// it sets them up) makes the request fail; the caller looks again.
-int ignoreXError(Display*, XErrorEvent*) { return 0; }
-
-// The viewable top-level window titled `name`, or 0.
-Window windowNamed(Display* d, const char* name) {
-    Window root = DefaultRootWindow(d), parent = 0, *children = nullptr;
-    unsigned count = 0;
-    Window found = 0;
-    if (!XQueryTree(d, root, &root, &parent, &children, &count)) return 0;
-    for (unsigned i = 0; i < count && !found; ++i) {
-        XWindowAttributes a;
-        char* title = nullptr;
-        if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable && XFetchName(d, children[i], &title) &&
-            title && std::strcmp(title, name) == 0)
-            found = children[i];
-        if (title) XFree(title);
-    }
-    if (children) XFree(children);
-    return found;
-}
-
-Window awaitWindow(Display* d, const char* name, double seconds) {
-    for (const double start = now(); now() - start < seconds; sleepMs(20))
-        if (const Window w = windowNamed(d, name)) return w;
-    return 0;
-}
-
 struct Place {
     int x = 0, y = 0, w = 0, h = 0;
 };
@@ -70,11 +31,6 @@ Place placeOf(Display* d, Window w) {
     p.h = a.height;
     return p;
 }
-
-struct ImageDestroyer {
-    void operator()(XImage* i) const { XDestroyImage(i); }
-};
-using ImagePtr = std::unique_ptr<XImage, ImageDestroyer>;
 
 // The pixels of a square of a window; empty when it cannot be read.
 std::vector<unsigned long> square(Display* d, Window w, int x, int y, int side) {
@@ -104,18 +60,6 @@ bool repaintedWhenUncovered(Display* d, Window game, const Place& g) {
     for (const double start = now(); now() - start < 20; sleepMs(50))
         if (square(d, game, corner, corner, side) == before) return true;
     return false;
-}
-
-// As a window manager's close box asks for it.
-void askToClose(Display* d, Window w) {
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = w;
-    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
-    e.xclient.data.l[1] = CurrentTime;
-    XSendEvent(d, w, False, NoEventMask, &e);
 }
 
 BoxDrive drive(Display* d, const char* boxTitle, const char* gameTitle, int buttonX, int buttonY) {

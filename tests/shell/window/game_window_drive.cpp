@@ -28,6 +28,8 @@
 #include <X11/extensions/XTest.h>
 #include <png.h>
 
+#include "x11_windows.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -61,23 +63,6 @@ struct Frame {
     std::vector<std::uint32_t> px;  // 0x00RRGGBB
 };
 
-struct DisplayCloser {
-    void operator()(Display* d) const { XCloseDisplay(d); }
-};
-using DisplayPtr = std::unique_ptr<Display, DisplayCloser>;
-
-struct ImageDestroyer {
-    void operator()(XImage* i) const { XDestroyImage(i); }
-};
-using ImagePtr = std::unique_ptr<XImage, ImageDestroyer>;
-
-void sleepMs(int ms) { usleep(static_cast<useconds_t>(ms) * 1000); }
-
-double now() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
 
 double secondsSince(double t) { return now() - t; }
 
@@ -159,10 +144,6 @@ std::vector<std::uint32_t> scaleFrame(const std::vector<std::uint32_t>& px) {
     }
     return out;
 }
-
-// A window that goes away between two requests (SDL replaces its window
-// while it sets up) makes the request fail; the caller sees the failure.
-int ignoreXError(Display*, XErrorEvent*) { return 0; }
 
 // The game's window: the one viewable top-level window (no window manager runs).
 Window findGameWindow(Display* d) {
@@ -495,18 +476,6 @@ bool checkWrongPictures(const Capture& title, const Capture& game, const std::ve
     return passed == total;
 }
 
-void closeWindow(Display* d, Window win) {
-    XEvent e;
-    std::memset(&e, 0, sizeof e);
-    e.xclient.type = ClientMessage;
-    e.xclient.window = win;
-    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
-    e.xclient.data.l[1] = CurrentTime;
-    XSendEvent(d, win, False, NoEventMask, &e);
-    XFlush(d);
-}
 
 }  // namespace
 
@@ -582,7 +551,7 @@ int main(int argc, char** argv) {
     std::printf("clicks: 08:00 and start\n");
     if (!watchFrames(d, &win, gameFrames, "game-screen", 3, 40, outDir, &games)) return 1;
     const bool refused = checkWrongPictures(titles.front(), games.back(), titleFrames, gameFrames);
-    closeWindow(d, win);
+    askToClose(d, win);
     std::printf("window: close requested\n");
     return refused ? 0 : 1;
 }

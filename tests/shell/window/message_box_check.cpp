@@ -19,6 +19,7 @@
 #include "platform/sys/message_box.h"
 
 #include "temp_dir.h"
+#include "x11_windows.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -49,24 +50,6 @@ constexpr const char* message = "このフォルダでは、すでにゲーム�
 constexpr const char* caption = "Re2022User";
 constexpr int closedStatus = 255;  // the game's -1
 constexpr double signalLimit = 1.0;  // seconds from a SIGTERM to the game's end
-
-struct DisplayCloser {
-    void operator()(Display* d) const { XCloseDisplay(d); }
-};
-using DisplayPtr = std::unique_ptr<Display, DisplayCloser>;
-
-struct ImageDestroyer {
-    void operator()(XImage* i) const { XDestroyImage(i); }
-};
-using ImagePtr = std::unique_ptr<XImage, ImageDestroyer>;
-
-double now() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
-
-void sleepMs(int ms) { usleep(static_cast<useconds_t>(ms) * 1000); }
 
 bool fail(const char* stage, const std::string& why) {
     std::printf("%s: FAILED: %s\n", stage, why.c_str());
@@ -137,28 +120,6 @@ private:
     int status = 0;
     bool ended = false;
 };
-
-// A window that goes away between two requests makes the request fail; the
-// caller looks again.
-int ignoreXError(Display*, XErrorEvent*) { return 0; }
-
-// The viewable top-level window named `name` (no window manager runs), or 0.
-Window windowNamed(Display* d, const char* name) {
-    Window root = DefaultRootWindow(d), parent = 0, *children = nullptr;
-    unsigned count = 0;
-    Window found = 0;
-    if (!XQueryTree(d, root, &root, &parent, &children, &count)) return 0;
-    for (unsigned i = 0; i < count && !found; ++i) {
-        XWindowAttributes a;
-        char* title = nullptr;
-        if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable && XFetchName(d, children[i], &title) &&
-            title && std::strcmp(title, name) == 0)
-            found = children[i];
-        if (title) XFree(title);
-    }
-    if (children) XFree(children);
-    return found;
-}
 
 // The window's pixels as 0x00RRGGBB rows; empty when it cannot be read.
 std::vector<std::uint32_t> capture(Display* d, Window win, int* w, int* h) {
