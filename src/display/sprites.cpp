@@ -60,6 +60,18 @@ int sprite(int table, int entry) {
     return spriteHandles[table][entry];
 }
 
+int cutSprite(const SpriteCut& cut, int sheet) { return DeriveImage(cut.x, cut.y, cut.w, cut.h, sheet); }
+
+int cutSprite(int table, int entry, int sheet) {
+    const SpriteCut* c = findSpriteCut(table, entry);
+    return c ? cutSprite(*c, sheet) : -1;
+}
+
+void releasePicture(int* handle) {
+    if (*handle > 0) DeleteImage(*handle);
+    *handle = -1;
+}
+
 bool cutBySpriteLoading(const SpriteCut& cut) {
     return isDisplayAtlas(cut.picture) && cut.table != tableResultDigit && cut.table != tablePauseMenu;
 }
@@ -87,7 +99,7 @@ int loadSprites() {
             loadTrainAtlas();
             trainLoaded = true;
         }
-        spriteHandles[c.table][c.entry] = DeriveImage(c.x, c.y, c.w, c.h, atlasHandles[c.picture]);
+        spriteHandles[c.table][c.entry] = cutSprite(c, atlasHandles[c.picture]);
     }
     return 0;
 }
@@ -98,13 +110,7 @@ void releaseSprites() {
             if (h != 0 && h != -1) DeleteImage(h);
             h = 0;
         }
-    for (int& h : layerHandles) {
-        if (h != -1) DeleteImage(h);
-        h = -1;
-    }
-    for (int picture = 0; picture < cutPictureCount; ++picture) {
-        if (!isDisplayAtlas(picture)) continue;
-        if (atlasHandles[picture] != -1) DeleteImage(atlasHandles[picture]);
-        atlasHandles[picture] = -1;
-    }
+    for (int& h : layerHandles) releasePicture(&h);
+    for (int picture = 0; picture < cutPictureCount; ++picture)
+        if (isDisplayAtlas(picture)) releasePicture(&atlasHandles[picture]);
 }

@@ -20,6 +20,16 @@ extern int spriteHandles[spriteTableCount][spriteTableEntries];
 // The handle of a sprite table entry; 0 outside the table.
 int sprite(int table, int entry);
 
+// The picture a cut describes, derived from `sheet` (the loaded picture of
+// its CutPicture); by table and entry, -1 when the cut table has no such
+// entry. The screens cut their own pieces through these too.
+int cutSprite(const SpriteCut& cut, int sheet);
+int cutSprite(int table, int entry, int sheet);
+
+// Deletes a picture the screens hold and marks its handle -1; a handle that
+// holds none (-1, or 0 never given) is only marked.
+void releasePicture(int* handle);
+
 // Whether loadSprites makes this cut: cuts from the display atlases, except
 // the tables that the pause menu and the results screen cut for themselves.
 bool cutBySpriteLoading(const SpriteCut& cut);

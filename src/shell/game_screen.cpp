@@ -179,10 +179,7 @@ void backgroundSkipped(int minutes) {
 }
 
 void releaseBackgrounds() {
-    for (int& h : backgroundPictures) {
-        if (h != -1) DeleteImage(h);
-        h = -1;
-    }
+    for (int& h : backgroundPictures) releasePicture(&h);
     background = BackgroundState{};
 }
 

@@ -5,6 +5,7 @@
 #include "data/log.h"
 #include "data/settings_file.h"
 #include "display/asset_paths.h"
+#include "display/sprites.h"
 #include "display/sound_loading.h"
 #include "display/sound_sink.h"
 #include "display/train_sounds.h"
@@ -100,31 +101,28 @@ int loadLoadingPicture() {
 
 // The menu dissolves into the loading picture in 16 frames.
 void showLoadingScreen() {
-    const int picture = loadLoadingPicture();
+    int picture = loadLoadingPicture();
     CopyScreenToImage(0, 0, kitScreenWidth, kitScreenHeight, screenGrabImage);
     for (int border = 0; border < 256; border += 16) {
         DrawImage(0, 0, picture, 0);
         DrawImageThroughMask(0, 0, screenGrabImage, 0, blendMask, border, 255);
         FlipScreen();
     }
-    if (picture != -1) DeleteImage(picture);
+    releasePicture(&picture);
 }
 
 // B-01..B-05: the user's pictures when the first one loads, else the archive's.
 void loadBackgrounds() {
-    for (int& h : backgroundPictures) {
-        if (h != -1) DeleteImage(h);
-        h = -1;
-    }
+    for (int& h : backgroundPictures) releasePicture(&h);
     char path[256];
-    formatText(path, sizeof path, "user\\%sB-01.png", filePrefix);
+    userAssetPath(path, sizeof path, "B-01.png");
     backgroundPictures[0] = LoadImageFile(path, 0);
     const bool user = backgroundPictures[0] != -1;
     for (int k = user ? 1 : 0; k < backgroundPictureCount; ++k) {
         char name[32];
         formatText(name, sizeof name, "B-%02d.png", k + 1);
         if (user)
-            formatText(path, sizeof path, "user\\%s%s", filePrefix, name);
+            userAssetPath(path, sizeof path, name);
         else
             archiveAssetPath(path, sizeof path, name);
         backgroundPictures[k] = LoadImageFile(path, 0);

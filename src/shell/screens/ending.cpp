@@ -52,19 +52,14 @@ struct EndingPictures {
 
 EndingPictures pictures;
 
-void deleteHandle(int* h) {
-    if (*h > 0) DeleteImage(*h);
-    *h = -1;
-}
-
 void EndingPictures::release() {
     // Slides 3 and 5 are slide 1 again.
     slides[3] = slides[5] = -1;
-    for (int& h : slides) deleteHandle(&h);
-    for (int& h : pieces) deleteHandle(&h);
-    deleteHandle(&sheet0);
-    deleteHandle(&sheet6);
-    deleteHandle(&grab);
+    for (int& h : slides) releasePicture(&h);
+    for (int& h : pieces) releasePicture(&h);
+    releasePicture(&sheet0);
+    releasePicture(&sheet6);
+    releasePicture(&grab);
 }
 
 // The player's own picture (or movie) under user\, else the archive's.
@@ -110,7 +105,7 @@ void loadPieces() {
         const SpriteCut* c = findSpriteCut(tableEndingPieces, i);
         if (!c) continue;
         const int sheet = c->picture == pictureMenuData6 ? pictures.sheet6 : pictures.sheet0;
-        pictures.pieces[i] = DeriveImage(c->x, c->y, c->w, c->h, sheet);
+        pictures.pieces[i] = cutSprite(*c, sheet);
     }
 }
 
@@ -271,7 +266,7 @@ ScreenOutcome closeEnding() {
     logAlways("プログラムを正常終了しました。");
     DeleteImage(fade);
     DeleteImage(copy);
-    deleteHandle(&e.movie);
+    releasePicture(&e.movie);
     pictures.release();
     releaseResults();
     WaitMilliseconds(50);
@@ -292,7 +287,7 @@ void drawFrame() {
 ScreenOutcome presented() { return ending.leave != 0 ? closeEnding() : ScreenOutcome::goesOn; }
 
 ScreenOutcome closed() {
-    deleteHandle(&ending.movie);
+    releasePicture(&ending.movie);
     pictures.release();
     releaseResults();
     endingScreenClosed();
@@ -327,7 +322,7 @@ void closeDay() {
     if (gD.opLogCount == 0) replayState = 1;
     logAlways("ゲーム本体の実行を終了しました。");
     programPhase = phaseEnding;
-    deleteHandle(&pictures.grab);
+    releasePicture(&pictures.grab);
     pictures.grab = CreateBlankImage(kitScreenWidth, kitScreenHeight);
     CopyScreenToImage(0, 0, kitScreenWidth, kitScreenHeight, pictures.grab);
 }

@@ -60,7 +60,7 @@ int sheetOf(int picture) {
 
 int cutPiece(int table, int entry) {
     const SpriteCut* c = findSpriteCut(table, entry);
-    return c ? DeriveImage(c->x, c->y, c->w, c->h, sheetOf(c->picture)) : -1;
+    return c ? cutSprite(*c, sheetOf(c->picture)) : -1;
 }
 
 void loadMenuSheets() {
@@ -85,11 +85,6 @@ void loadMenuSheets() {
     infoPicture = loadArchivePicture("Credits.png");
     userSavePicture1 = loadUserPicture("SavePic1.png");
     userSavePicture2 = loadUserPicture("SavePic2.png");
-}
-
-void deleteImage(int* handle) {
-    if (*handle != -1) DeleteImage(*handle);
-    *handle = -1;
 }
 
 // When the game folder's path is too long for the asset archive's path, says
@@ -153,15 +148,15 @@ int loadMenuResources() {
 }
 
 void releaseMenuPictures() {
-    for (int& h : menuParts) deleteImage(&h);
-    for (int& h : menuSheets) deleteImage(&h);
-    deleteImage(&infoPicture);
-    deleteImage(&splashImage);
+    for (int& h : menuParts) releasePicture(&h);
+    for (int& h : menuSheets) releasePicture(&h);
+    releasePicture(&infoPicture);
+    releasePicture(&splashImage);
 }
 
 void releaseMenuBackground() {
     for (KeptBackground* b : {&shownBackground, &nextBackground}) {
-        if (b->image != -1) DeleteImage(b->image);
+        releasePicture(&b->image);
         *b = KeptBackground{};
     }
 }
@@ -169,10 +164,10 @@ void releaseMenuBackground() {
 void releasePassResources() {
     for (int* h : {&splashImage, &screenGrabImage, &thumbnailImage, &thumbnailTarget, &blendMask, &backdropImage,
                    &titlePicture, &infoPicture, &userSavePicture1, &userSavePicture2})
-        deleteImage(h);
-    for (int& h : menuParts) deleteImage(&h);
-    for (int& h : menuSheets) deleteImage(&h);
-    deleteImage(&menuSheet7);
+        releasePicture(h);
+    for (int& h : menuParts) releasePicture(&h);
+    for (int& h : menuSheets) releasePicture(&h);
+    releasePicture(&menuSheet7);
     for (i32* lists : {saveSlotThumbnails, logSlotThumbnails})
         for (int slot = 0; slot < slotListRows; ++slot) {
             if (lists[slot] != 0 && lists[slot] != -1) DeleteImage(lists[slot]);

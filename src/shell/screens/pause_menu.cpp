@@ -56,34 +56,24 @@ ClockLoopState* dayLoop = nullptr;
 // About 33 ms a frame.
 FramePacer pacer = {MenuPacing::fixed, 33, 0};
 
-void deleteHandle(int* h) {
-    if (*h > 0) DeleteImage(*h);
-    *h = -1;
-}
-
-int cutFrom(int sheet, int table, int entry) {
-    const SpriteCut* c = findSpriteCut(table, entry);
-    return c ? DeriveImage(c->x, c->y, c->w, c->h, sheet) : -1;
-}
-
 void PausePictures::load() {
     release();
     overlay = loadArchivePicture("M98.png");
     sheet5 = loadArchivePicture("MenuData5.png");
     sheet6 = loadArchivePicture("MenuData6.png");
-    for (int i = 0; i < 4; ++i) buttons[i] = cutFrom(atlasHandles[pictureAtlasC], tablePauseMenu, i);
+    for (int i = 0; i < 4; ++i) buttons[i] = cutSprite(tablePauseMenu, i, atlasHandles[pictureAtlasC]);
     for (int i = 0; i < pausePageCount; ++i) {
         const SpriteCut* c = findSpriteCut(tablePausePages, i);
-        if (c) pieces[i] = DeriveImage(c->x, c->y, c->w, c->h, c->picture == pictureMenuData6 ? sheet6 : sheet5);
+        if (c) pieces[i] = cutSprite(*c, c->picture == pictureMenuData6 ? sheet6 : sheet5);
     }
 }
 
 void PausePictures::release() {
-    deleteHandle(&overlay);
-    deleteHandle(&sheet5);
-    deleteHandle(&sheet6);
-    for (int& h : buttons) deleteHandle(&h);
-    for (int& h : pieces) deleteHandle(&h);
+    releasePicture(&overlay);
+    releasePicture(&sheet5);
+    releasePicture(&sheet6);
+    for (int& h : buttons) releasePicture(&h);
+    for (int& h : pieces) releasePicture(&h);
 }
 
 bool live() { return replayState == 0; }

@@ -60,11 +60,6 @@ void lastEventLine(const CommentFigures& f, bool z, CommentLines* out) {
     }
 }
 
-int cutFrom(int sheet, int table, int entry) {
-    const SpriteCut* c = findSpriteCut(table, entry);
-    return c ? DeriveImage(c->x, c->y, c->w, c->h, sheet) : -1;
-}
-
 void stretchedBackdrop(int x1, int y1, int x2, int y2) {
     DrawImageStretched(x1, y1, x2, y2, resultPieces[resultsBackdrop], 1);
 }
@@ -175,15 +170,15 @@ int prepareResults() {
     releaseResults();
     end01 = loadArchivePicture("End01.png");
     end02 = loadArchivePicture("End02.png");
-    for (int i = 0; i < resultsCount; ++i) resultPieces[i] = cutFrom(end01, tableResults, i);
-    for (int i = 0; i < commentEntries; ++i) comments[i] = cutFrom(end02, tableComment, i);
+    for (int i = 0; i < resultsCount; ++i) resultPieces[i] = cutSprite(tableResults, i, end01);
+    for (int i = 0; i < commentEntries; ++i) comments[i] = cutSprite(tableComment, i, end02);
     commentsCut = true;
     // The ending draws its numbers with the larger digit cells.
     const int atlasA = atlasHandles[pictureAtlasA];
     for (int e = 0; e < digitStyles * digitsPerStyle; ++e) {
         int& digit = spriteHandles[tableSmallDigit][e];
         if (digit > 0) DeleteImage(digit);
-        digit = cutFrom(atlasA, tableResultDigit, e);
+        digit = cutSprite(tableResultDigit, e, atlasA);
     }
     return 0;
 }
@@ -207,20 +202,12 @@ void drawResults() {
 }
 
 void releaseResults() {
-    for (int& h : resultPieces) {
-        if (h > 0) DeleteImage(h);
-        h = -1;
-    }
+    for (int& h : resultPieces) releasePicture(&h);
     if (commentsCut)
-        for (int& h : comments) {
-            if (h > 0) DeleteImage(h);
-            h = -1;
-        }
+        for (int& h : comments) releasePicture(&h);
     commentsCut = false;
-    for (int* h : {&end01, &end02}) {
-        if (*h > 0) DeleteImage(*h);
-        *h = -1;
-    }
+    releasePicture(&end01);
+    releasePicture(&end02);
 }
 
 void writeResultSummary() {

@@ -226,13 +226,11 @@ void quitMenu() {
     // kit is never ended under it.
     stopSoundWorker();
     saveEnvironment();
-    DeleteImage(splashImage);
-    splashImage = -1;
+    releasePicture(&splashImage);
     const int copy = CreateBlankImage(kitScreenWidth, kitScreenHeight);
     CopyScreenToImage(0, 0, kitScreenWidth, kitScreenHeight, copy);
     DrawImage(0, 0, copy, 0);
-    DeleteImage(titlePicture);
-    titlePicture = -1;
+    releasePicture(&titlePicture);
     const int farewell = loadArchivePicture("M97.png");
     fadeOutMusic(soundHandle[titleMusicSlot], copy, farewell, FadeGround::opaque);
     DeleteImage(copy);
