@@ -5,30 +5,38 @@
 
 namespace {
 
-void slotName(char* out, std::size_t size, const char* format, const char* slot) {
-    formatText(out, size, format, filePrefix, slot ? slot : "");
+// "<folder>\<file prefix><kind><slot>.<extension>"
+void slotName(char* out, std::size_t size, const char* folder, const char* kind, const char* slot,
+              const char* extension) {
+    formatText(out, size, "%s\\%s%s%s.%s", folder, filePrefix, kind, slot ? slot : "", extension);
 }
 
 }  // namespace
 
-void saveFileName(char* out, std::size_t size, const char* slot) { slotName(out, size, "SaveData\\%ssU%s.bin", slot); }
+void saveFileName(char* out, std::size_t size, const char* slot) {
+    slotName(out, size, saveDataFolder, "sU", slot, "bin");
+}
 
 void saveThumbnailName(char* out, std::size_t size, const char* slot) {
-    slotName(out, size, "SaveData\\%ssU%s.bmp", slot);
+    slotName(out, size, saveDataFolder, "sU", slot, "bmp");
 }
 
 void operationLogFileName(char* out, std::size_t size, const char* slot) {
-    slotName(out, size, "SaveData\\%sLU%s.bin", slot);
+    slotName(out, size, saveDataFolder, "LU", slot, "bin");
 }
 
 void operationLogThumbnailName(char* out, std::size_t size, const char* slot) {
-    slotName(out, size, "SaveData\\%sLU%s.bmp", slot);
+    slotName(out, size, saveDataFolder, "LU", slot, "bmp");
 }
 
-void startPresetFileName(char* out, std::size_t size, const char* name) { slotName(out, size, "user\\%s%s.bin", name); }
+void startPresetFileName(char* out, std::size_t size, const char* name) {
+    slotName(out, size, userFolder, "", name, "bin");
+}
 
 void settingsFileName(char* out, std::size_t size) { formatText(out, size, "%sz.bin", productCode); }
 
 void startDataFileName(char* out, std::size_t size) { formatText(out, size, "%sb-u.bin", productCode); }
 
 void keyFileName(char* out, std::size_t size) { formatText(out, size, "%sk.cnf", productCode); }
+
+void instanceLockFileName(char* out, std::size_t size) { formatText(out, size, "%s\\instance.lock", tempFolder); }

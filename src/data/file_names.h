@@ -7,11 +7,19 @@
 //   settings file           "%sz.bin"              (product code)
 //   start data              "%sb-u.bin"            (product code)
 //   key file                "%sk.cnf"              (product code)
+//   instance lock           "Temp\instance.lock"
 // Each writes the name into `out` of `size` bytes, cut on a character
 // boundary; a null slot reads as "". A slot of "??" gives the search pattern
 // of every slot of its kind.
 #pragma once
 #include <cstddef>
+
+// The game's working folders under the game folder (made at start): saves,
+// operation logs and their pictures; the player's presets and pictures; the
+// instance lock and the temporary files.
+constexpr char saveDataFolder[] = "SaveData";
+constexpr char userFolder[] = "user";
+constexpr char tempFolder[] = "Temp";
 
 // Room for any of these names (the longest is 48 bytes).
 constexpr std::size_t dataFileNameBytes = 64;
@@ -24,3 +32,4 @@ void startPresetFileName(char* out, std::size_t size, const char* name);
 void settingsFileName(char* out, std::size_t size);
 void startDataFileName(char* out, std::size_t size);
 void keyFileName(char* out, std::size_t size);
+void instanceLockFileName(char* out, std::size_t size);

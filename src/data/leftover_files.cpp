@@ -55,5 +55,8 @@ int removeMatches(const char* pattern, const char* folder, bool (*isTarget)(cons
 }  // namespace
 
 int removeLeftoverTempFiles() {
-    return removeMatches("SaveData\\*", "SaveData\\", isSlotFile) + removeMatches("*", "", isSettingsFile);
+    char pattern[32], folder[32];
+    formatText(pattern, sizeof pattern, "%s\\*", saveDataFolder);
+    formatText(folder, sizeof folder, "%s\\", saveDataFolder);
+    return removeMatches(pattern, folder, isSlotFile) + removeMatches("*", "", isSettingsFile);
 }

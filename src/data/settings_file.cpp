@@ -142,10 +142,12 @@ int saveEnvironment() {
 void purgeTempFiles() {
     FileSearch search;
     FindData found;
-    for (bool more = search.first("Temp\\tmp*.tmp", &found); more; more = search.next(&found)) {
+    char pattern[32];
+    formatText(pattern, sizeof pattern, "%s\\tmp*.tmp", tempFolder);
+    for (bool more = search.first(pattern, &found); more; more = search.next(&found)) {
         if (found.attributes & FILE_ATTRIBUTE_DIRECTORY) continue;
         char path[256];
-        formatText(path, sizeof path, "Temp\\%s", found.name);
+        formatText(path, sizeof path, "%s\\%s", tempFolder, found.name);
         removeFile(path);
     }
 }

@@ -97,7 +97,7 @@ bool leftOutAsNotAFile(const ListKind& kind, const KitFindData& found, const cha
 
 void fillRow(const ListKind& kind, const KitFindData& found) {
     char path[512];
-    formatText(path, sizeof path, "SaveData\\%s", found.name);
+    formatText(path, sizeof path, "%s\\%s", saveDataFolder, found.name);
     GameFileHeader h;
     if (leftOutAsNotAFile(kind, found, path) || readListHeader(kind, path, &h) != 0) return;
     if (eachFileHook) eachFileHook();
@@ -106,7 +106,7 @@ void fillRow(const ListKind& kind, const KitFindData& found) {
     if (slot < 0) return;
 
     char bmp[512];
-    formatText(bmp, sizeof bmp, "SaveData\\%s.bmp", stem);
+    formatText(bmp, sizeof bmp, "%s\\%s.bmp", saveDataFolder, stem);
     if (kind.thumbnails[slot] != -1) DeleteImage(kind.thumbnails[slot]);
     // Only a thumbnail as the game writes it; anything else leaves -1, and the
     // slot's card shows no picture.

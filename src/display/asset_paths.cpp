@@ -1,5 +1,6 @@
 #include "display/asset_paths.h"
 
+#include "data/file_names.h"
 #include "platform/sys/text.h"
 #include "tables/names.h"
 
@@ -15,5 +16,5 @@ void archiveAssetPath(char* out, std::size_t size, const char* name) {
 }
 
 void userAssetPath(char* out, std::size_t size, const char* name) {
-    formatText(out, size, "user\\%s%s", filePrefix, name);
+    formatText(out, size, "%s\\%s%s", userFolder, filePrefix, name);
 }

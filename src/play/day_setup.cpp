@@ -119,9 +119,11 @@ int loadPreset(int preset, ClockLoopState* loop, char* error, std::size_t errorS
     if (r < 0) {
         if (r < -1)
             formatText(error, errorSize, "ゲームデータ初期設定中に継続不能なエラーが発生しました。");
-        else
-            formatText(error, errorSize, "必須ユーザゲームファイル：user\\%sU%d.binが存在しないか異常です。%d", filePrefix,
-                       preset, r);
+        else {
+            char file[dataFileNameBytes];
+            startPresetFileName(file, sizeof file, name);
+            formatText(error, errorSize, "必須ユーザゲームファイル：%sが存在しないか異常です。%d", file, r);
+        }
         return setUpBadPreset;
     }
     if (deferredBlockState.load() != 0) loop->dataWorkerMinute = static_cast<i16>(gD.gameClock + 55);

@@ -1,5 +1,6 @@
 // The start-up steps of a game pass.
 #include "data/debug_config.h"
+#include "data/file_names.h"
 #include "data/game_file.h"
 #include "data/slot_lists.h"
 #include "display/kit_sound_sink.h"
@@ -61,8 +62,8 @@ void prepareGlobals() {
     formatText(message, sizeof message, "プログラムの実行を開始しました。(%s)", versionText);
     logAlways(message);
 
-    SetEnvironmentVariableA("TEMP", "Temp");
-    SetEnvironmentVariableA("TMP", "Temp");
+    SetEnvironmentVariableA("TEMP", tempFolder);
+    SetEnvironmentVariableA("TMP", tempFolder);
 
     gC.logLevel = 0;
     dbgspd = 0;

@@ -1,5 +1,6 @@
 #include "shell/startup.h"
 
+#include "data/file_names.h"
 #include "data/leftover_files.h"
 #include "data/log.h"
 #include "tables/names.h"
@@ -16,10 +17,9 @@
 
 namespace {
 
-// Held for the program's life, on the game folder and on this file: the game
-// folder belongs to this game.
-constexpr const char* instanceLockName = "Temp\\instance.lock";
 constexpr const char* noLockFile = "ロックファイル：%sが作成できません。";
+// Held for the program's life, on the game folder and on its lock file
+// (instanceLockFileName): the game folder belongs to this game.
 InstanceLock instanceLock;
 
 // True when a game started here could change something: the folder or one of
@@ -28,7 +28,7 @@ InstanceLock instanceLock;
 bool gameFolderWritable() {
     char log[250];
     logFileName(log, sizeof log);
-    return entryWritable(".") || entryWritable("SaveData") || entryWritable("Temp") || entryWritable(log);
+    return entryWritable(".") || entryWritable(saveDataFolder) || entryWritable(tempFolder) || entryWritable(log);
 }
 
 // Letters that would make the prefix name another folder or hide a name
@@ -96,8 +96,8 @@ int WinMain(int argc, char** argv) {
     std::setlocale(LC_CTYPE, "C");
     // A logout, shutdown or kill closes the game as its window's close does.
     catchTerminationSignals();
-    makeFolder("SaveData");
-    makeFolder("Temp");
+    makeFolder(saveDataFolder);
+    makeFolder(tempFolder);
 
     char baseName[256] = "Re2022";
     if (argc > 0 && argv && argv[0]) {
@@ -107,7 +107,9 @@ int WinMain(int argc, char** argv) {
     deriveExecutableNames(baseName, filePrefix, filePrefixSize, &editionYear);
     // One game per folder: a second one would truncate the first one's log and
     // take its half-written saves for leftovers.
-    const int lock = instanceLock.acquire(instanceLockName);
+    char lockName[dataFileNameBytes];
+    instanceLockFileName(lockName, sizeof lockName);
+    const int lock = instanceLock.acquire(lockName);
     if (lock == InstanceLock::heldElsewhere) {
         MessageBoxA(nullptr, "このフォルダでは、すでにゲームが実行中です。", filePrefix, MB_ICONERROR);
         return -1;
@@ -118,7 +120,7 @@ int WinMain(int argc, char** argv) {
     // the folder.
     if (lock == InstanceLock::unavailable && gameFolderWritable()) {
         char message[256];
-        formatText(message, sizeof message, noLockFile, instanceLockName);
+        formatText(message, sizeof message, noLockFile, lockName);
         appendText(message, sizeof message,
                    "このフォルダで別のゲームが実行中でないことを確かめられないので、ゲームを開始できません。");
         MessageBoxA(nullptr, message, filePrefix, MB_ICONERROR);
@@ -128,7 +130,7 @@ int WinMain(int argc, char** argv) {
     if (lock == InstanceLock::acquired) {
         removeLeftoverTempFiles();
     } else {
-        logFormatted(true, noLockFile, instanceLockName);
+        logFormatted(true, noLockFile, lockName);
     }
     passCount = 0;
 

@@ -354,7 +354,7 @@ int main(int argc, char** argv) {
         }
         if (recorded > 0) editionYear = recorded;
     }
-    makeFolder("SaveData");
+    makeFolder(saveDataFolder);
     ClockLoopState& loop = gameLoop;
     setDataWorkerInline(true);
     if (setUpFromOptions(o, &loop) != 0) return 2;

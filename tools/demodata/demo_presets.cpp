@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "data/data_worker.h"
+#include "data/file_names.h"
 #include "data/game_file.h"
 #include "data/key_file.h"
 #include "platform/sys/paths.h"
@@ -60,7 +61,9 @@ void savePresetsOnTime(void* context, int minute) {
         }
         if (saveStartPreset(p.name, "") != 0) {
             ++run.failed;
-            run.messages->push_back(std::string("user/") + filePrefix + p.name + ".bin: cannot be written");
+            char file[dataFileNameBytes];
+            startPresetFileName(file, sizeof file, p.name);
+            run.messages->push_back(std::string(file) + ": cannot be written");
         }
         gD.gameClock = clock;
         gD.subTick = tick;
@@ -128,7 +131,7 @@ int writePresets(const std::string& outDir, Messages& messages) {
         messages.push_back(outDir + ": cannot be entered");
         return -1;
     }
-    makeFolder("user");
+    makeFolder(userFolder);
     int result = 0;
     for (const PresetEdition& edition : presetEditions)
         if (writeEditionPresets(edition, messages) != 0) result = -1;
