@@ -4,11 +4,8 @@
 // (tables/button_words.h).
 #pragma once
 #include "play/play_state.h"
+#include "tables/button_words.h"
 #include "tables/global_data.h"
-
-// Where data without a layout put the prompt panel.
-constexpr int defaultPromptX = 749;
-constexpr int defaultPromptY = 753;
 
 // Once the start data are loaded: the kind rows of old data, the layout
 // defaults of data without a clock box, the names' counts, the built-in

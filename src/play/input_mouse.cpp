@@ -12,8 +12,9 @@ constexpr i16 buttonW = instructionButtonW, buttonH = instructionButtonH;
 const ScreenButton screenButtons[screenButtonRows] = {
     {1830, 859, 26, 26, opMute},        {1830, 915, 26, 26, opMusicDown}, {1884, 915, 26, 26, opMusicUp},
     {1830, 977, 26, 26, opEffectsDown}, {1884, 977, 26, 26, opEffectsUp}, {10, 901, 26, 26, opSpeedDown},
-    {64, 901, 26, 26, opSpeedUp},       {10, 966, 30, 26, opEscape},      {994, 778, buttonW, buttonH, opYes},
-    {1100, 778, buttonW, buttonH, opNo},
+    {64, 901, 26, 26, opSpeedUp},       {10, 966, 30, 26, opEscape},
+    {defaultYesX, defaultYesNoY, buttonW, buttonH, opYes},
+    {defaultNoX, defaultYesNoY, buttonW, buttonH, opNo},
 };
 
 int trackHover[locationCount];

@@ -21,5 +21,6 @@ InstructionButton instructionButtons[instructionButtonRows] = {
     {-1, -1, -1, -1, -1, -1, -1, 0},              {-1, -1, -1, -1, -1, -1, -1, 0},
     {759, 778, buttonW, buttonH, -1, -1, 16, 0},  {1312, 778, buttonW, buttonH, -1, -1, 17, 0},
     {1312, 740, buttonW, buttonH, -1, -1, 18, 0}, {-1, -1, -1, -1, -1, -1, -1, 0},
-    {994, 778, buttonW, buttonH, -1, -1, 0, 0},   {1100, 778, buttonW, buttonH, -1, -1, 0, 0},
+    {defaultYesX, defaultYesNoY, buttonW, buttonH, -1, -1, 0, 0},
+    {defaultNoX, defaultYesNoY, buttonW, buttonH, -1, -1, 0, 0},
 };

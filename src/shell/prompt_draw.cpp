@@ -6,6 +6,7 @@
 #include "platform/kit/text_draw.h"
 #include "play/play_state.h"
 #include "play/input_mouse.h"
+#include "tables/button_words.h"
 #include "tables/global_data.h"
 
 namespace {
@@ -48,9 +49,11 @@ void drawInstructionPanel(int px, int py) {
             const InstructionButton& b = instructionButtons[row];
             if (b.x != -1 && b.enabled == 1) DrawImage(b.x, b.y, buttonPicture(row, row), 1);
         }
-    if (train.state != stateAwaitingChoice)
-        DrawImage(px + 245, py + 25, buttonPicture(train.nextTime == nextTimeHeld ? 10 : 9, yesRow), 1);
-    DrawImage(px + 351, py + 25, buttonPicture(8, noRow), 1);
+    if (train.state != stateAwaitingChoice) {
+        const int yesPicture = train.nextTime == nextTimeHeld ? 10 : 9;
+        DrawImage(px + promptYesDx, py + promptButtonDy, buttonPicture(yesPicture, yesRow), 1);
+    }
+    DrawImage(px + promptNoDx, py + promptButtonDy, buttonPicture(8, noRow), 1);
 }
 
 }  // namespace

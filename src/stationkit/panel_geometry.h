@@ -66,7 +66,11 @@ inline Rect board(int x, int y) { return {x - 5, y - 70, 155, 164}; }
 inline Rect promptBackground(int px, int py) { return {px - 4, py - 4, 680, 74}; }
 inline Rect promptHeader(int px, int py) { return {px + 436, py - 19, 240, 38}; }
 inline Rect promptTextLine(int px, int py) { return {px, py, 420, 25}; }
-inline Rect promptYes(int px, int py) { return {px + 245, py + 25, instructionButtonW, instructionButtonH}; }
-inline Rect promptNo(int px, int py) { return {px + 351, py + 25, instructionButtonW, instructionButtonH}; }
+inline Rect promptYes(int px, int py) {
+    return {px + promptYesDx, py + promptButtonDy, instructionButtonW, instructionButtonH};
+}
+inline Rect promptNo(int px, int py) {
+    return {px + promptNoDx, py + promptButtonDy, instructionButtonW, instructionButtonH};
+}
 
 }  // namespace panelGeometry

@@ -7,6 +7,20 @@
 constexpr int instructionButtonW = 96;
 constexpr int instructionButtonH = 36;
 
+// Where data without a layout put the prompt panel.
+constexpr int defaultPromptX = 749;
+constexpr int defaultPromptY = 753;
+
+// The prompt draws its yes and no buttons at these offsets from the panel.
+// Their built-in click places (instruction button rows 8 and 9, and yes and
+// no on the screen row) are those of the panel at its default place.
+constexpr int promptYesDx = 245;
+constexpr int promptNoDx = 351;
+constexpr int promptButtonDy = 25;
+constexpr int defaultYesX = defaultPromptX + promptYesDx;
+constexpr int defaultNoX = defaultPromptX + promptNoDx;
+constexpr int defaultYesNoY = defaultPromptY + promptButtonDy;
+
 // The offsets one word holds either way.
 constexpr int packedOffsetMin = -999;
 constexpr int packedOffsetMax = 8999;
