@@ -1,6 +1,11 @@
 #!/usr/bin/env bash
 # Checks the rooms of docs/design.md ("The include check" there lists these
-# rules; change both together), so that every room uses only rooms below it:
+# rules; change both together), so that every room uses only rooms below it.
+# Every include, quoted or in angle brackets, is first resolved to the file the
+# compiler would open: a quoted one in the including file's folder, then (as an
+# angle one) in the include folders that CMake gives the targets of the file's
+# folder. Includes that resolve to no file of the repository are the system's.
+# Then:
 #   1. the includes of src/, room by room and, where the rules name headers,
 #      header by header;
 #   2. the includes of tools/, bench/, fuzz/ and tests/: each folder may use
@@ -12,10 +17,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# --- the CMake targets: "def TARGET FOLDER", "link TARGET LIB", "pkg NAME MODULES..."
+# --- the CMake targets: "def TARGET FOLDER", "link TARGET LIB",
+# "pkg NAME MODULES...", "inc TARGET SCOPE FOLDER" (include folders in the repository)
 cmake_facts() {
     find src tools bench fuzz tests -name CMakeLists.txt | sort | xargs awk '
-        function flush(   n, t, i, cmd, name, mode, dir) {
+        function flush(   n, t, i, cmd, name, mode, dir, scope, d) {
             gsub(/[()]/, " ", stmt)
             n = split(stmt, t, /[ \t]+/)
             i = 1; while (i <= n && t[i] == "") i++
@@ -27,6 +33,20 @@ cmake_facts() {
                 line = "pkg " name
                 for (i += 2; i <= n; i++) if (t[i] != "" && t[i] !~ /^(REQUIRED|QUIET|IMPORTED_TARGET)$/) line = line " " t[i]
                 print line
+                return
+            }
+            if (cmd == "target_include_directories") {
+                scope = "PRIVATE"
+                for (i += 2; i <= n; i++) {
+                    if (t[i] == "" || t[i] ~ /^(SYSTEM|BEFORE|AFTER)$/) continue
+                    if (t[i] ~ /^(PRIVATE|PUBLIC|INTERFACE)$/) { scope = t[i]; continue }
+                    # Folders of the repository only; ".." is resolved later.
+                    d = t[i]
+                    if (d ~ /^\$\{(PROJECT|CMAKE)_SOURCE_DIR\}/) sub(/^[^}]*\}/, ".", d)
+                    else if (d ~ /^\$\{CMAKE_CURRENT_(SOURCE|LIST)_DIR\}/) sub(/^[^}]*\}/, dir, d)
+                    else if (d !~ /^[$\/]/) d = dir "/" d
+                    if (d !~ /[$]/ && d !~ /^\//) print "inc " name " " scope " " d
+                }
                 return
             }
             if (cmd != "target_link_libraries") print "def " name " " dir
@@ -41,7 +61,7 @@ cmake_facts() {
             }
         }
         { sub(/#.*/, "") }
-        stmt == "" && $0 ~ /^[ \t]*(add_library|add_executable|kh_add_test|kh_add_fuzzer|target_link_libraries|pkg_check_modules)[ \t]*\(/ {
+        stmt == "" && $0 ~ /^[ \t]*(add_library|add_executable|kh_add_test|kh_add_fuzzer|target_link_libraries|target_include_directories|pkg_check_modules)[ \t]*\(/ {
             stmt = $0; depth = gsub(/\(/, "(", $0) - gsub(/\)/, ")", $0)
             if (depth <= 0) flush()
             next
@@ -52,18 +72,91 @@ cmake_facts() {
         }'
 }
 
-# --- every quoted include with a folder: "FILE LINE TARGET"
+# --- every include resolved to a file of the repository: "FILE LINE RESOLVED WRITTEN",
+# WRITTEN as the source spells it ("sim/cells.h", "../sim/cells.h", <sim/cells.h>).
 includes() {
-    grep -rn --include='*.h' --include='*.cpp' '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]*/' src tools bench fuzz tests |
-        sed 's/^\([^:]*\):\([0-9]*\):[^"]*"\([^"]*\)".*/\1 \2 \3/'
+    find src tools bench fuzz tests -type f > "$work/files"
+    grep -rn --include='*.h' --include='*.cpp' '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]' src tools bench fuzz tests |
+    awk -v facts="$work/facts" -v files="$work/files" '
+        # A path without "." and ".." parts; "" if it climbs out of the repository.
+        function normal(p,   a, n, i, k, part, out) {
+            n = split(p, a, "/"); k = 0
+            for (i = 1; i <= n; i++) {
+                if (a[i] == "" || a[i] == ".") continue
+                if (a[i] == "..") { if (k == 0) return ""; k--; continue }
+                part[++k] = a[i]
+            }
+            out = part[1]
+            for (i = 2; i <= k; i++) out = out "/" part[i]
+            return out
+        }
+        function folderOf(p) { return sub(/\/[^\/]*$/, "", p) ? p : "" }
+        # The include folders of a target folder, in order: those of its own
+        # targets, then the public ones of every library they link, directly or
+        # through others.
+        function addPath(f, d) {
+            d = normal(d)
+            if (d == "" || (f, d) in hasPath) return
+            hasPath[f, d] = 1; paths[f, ++npaths[f]] = d
+        }
+        function addOwn(f, t,   i) { for (i = 1; i <= ninc[t]; i++) if (incScope[t, i] != "INTERFACE") addPath(f, inc[t, i]) }
+        function addLinked(f, t,   i) {
+            if ((f, t) in linked) return
+            linked[f, t] = 1
+            for (i = 1; i <= ninc[t]; i++) if (incScope[t, i] != "PRIVATE") addPath(f, inc[t, i])
+            for (i = 1; i <= nlinks[t]; i++) addLinked(f, links[t, i])
+        }
+        # The nearest folder (the folder of the file or a parent) that defines targets.
+        function targetFolder(file,   d) {
+            for (d = folderOf(file); d != ""; d = folderOf(d)) if (d in ntargets) return d
+            return ""
+        }
+        # As the compiler looks: a quoted name first beside the file, then every
+        # name through the include folders.
+        function resolve(file, name, quoted,   f, i, p) {
+            if (name ~ /^\//) return ""
+            if (quoted) { p = normal(folderOf(file) "/" name); if (p in exists) return p }
+            f = targetFolder(file)
+            for (i = 1; i <= npaths[f]; i++) { p = normal(paths[f, i] "/" name); if (p in exists) return p }
+            return ""
+        }
+        BEGIN {
+            while ((getline line < files) > 0) exists[line] = 1
+            while ((getline line < facts) > 0) {
+                split(line, a, " ")
+                if (a[1] == "def") targets[a[3], ++ntargets[a[3]]] = a[2]
+                if (a[1] == "link") links[a[2], ++nlinks[a[2]]] = a[3]
+                if (a[1] == "inc") { inc[a[2], ++ninc[a[2]]] = a[4]; incScope[a[2], ninc[a[2]]] = a[3] }
+            }
+            for (f in ntargets) {
+                for (j = 1; j <= ntargets[f]; j++) addOwn(f, targets[f, j])
+                for (j = 1; j <= ntargets[f]; j++) addLinked(f, targets[f, j])
+            }
+            # A file in no target folder (shared fixtures of fuzz/) sees src/, as every target does.
+            addPath("", "src")
+        }
+        # grep gives "FILE:LINE:TEXT".
+        {
+            file = $0; sub(/:.*/, "", file)
+            line = substr($0, length(file) + 2); sub(/:.*/, "", line)
+            text = substr($0, length(file) + length(line) + 3)
+            if (!match(text, /[<"][^<>"]*[>"]/)) next
+            written = substr(text, RSTART, RLENGTH)
+            quoted = substr(written, 1, 1) == "\""
+            if (substr(written, RLENGTH, 1) != (quoted ? "\"" : ">")) next
+            p = resolve(file, substr(written, 2, RLENGTH - 2), quoted)
+            if (p != "") print file, line, p, written
+        }'
 }
 
-cmake_facts > /tmp/kh-rooms-$$.facts
-trap 'rm -f /tmp/kh-rooms-$$.facts' EXIT
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cmake_facts > "$work/facts"
+includes > "$work/includes"
 
 rooms=0
-includes | awk -v facts=/tmp/kh-rooms-$$.facts '
-    # The room of a path under src/ (or of an include, which is written from src/).
+awk -v facts="$work/facts" '
+    # The room of a path under src/.
     function room(p,   a) {
         split(p, a, "/")
         if (a[1] == "platform" && a[2] == "backend") return "platform/backend/" a[3]
@@ -147,28 +240,36 @@ includes | awk -v facts=/tmp/kh-rooms-$$.facts '
     }
 
     # 1 and 2. Includes.
+    # Each line: the including file, its line, the file included (resolved) and
+    # the include as written; messages name the written form where it differs.
     {
-        file = $1; line = $2; target = $3
+        file = $1; line = $2; target = $3; written = $4
+        where = file ":" line ": "
+        if (target !~ /^src\//) {
+            if (file ~ /^src\//) fail(where "src/ includes only src/, not " target " as " written)
+            next
+        }
+        target = substr(target, 5)
         to = room(target)
         if (to == "") next
-        where = file ":" line ": "
+        shown = (written == "\"" target "\"") ? target : target " as " written
         if (file ~ /^src\//) {
             path = substr(file, 5); from = room(path)
-            if (!((from, to) in allowed)) { fail(where "room " from " includes " target " (room " to ")"); next }
+            if (!((from, to) in allowed)) { fail(where "room " from " includes " shown " (room " to ")"); next }
             if (from == "data" && to == "platform/kit" && target !~ /^platform\/kit\/(image|files)\.h$/)
-                fail(where "data uses only the kit\047s images and file search, not " target)
+                fail(where "data uses only the kit\047s images and file search, not " shown)
             if (from == "display" && to == "platform/kit" && !displayRender(path))
-                fail(where "a model half of display includes the kit (" target ")")
+                fail(where "a model half of display includes the kit (" shown ")")
             else if (from == "display" && to == "platform/kit" && target !~ /^platform\/kit\/(image|text_draw|sound)\.h$/)
-                fail(where "display draws and sounds through the kit but opens no window: " target)
+                fail(where "display draws and sounds through the kit but opens no window: " shown)
             if (from == "sim" && to == "data" && target != "data/log.h")
-                fail(where "sim uses only the log of data, not " target)
+                fail(where "sim uses only the log of data, not " shown)
             if (from == "play" && to == "platform/kit" && target != "platform/kit/key_codes.h")
-                fail(where "play names the kit\047s keys but reads no device: " target)
+                fail(where "play names the kit\047s keys but reads no device: " shown)
             if (from == "input" && to == "platform/kit" && target != "platform/kit/input.h")
-                fail(where "input reads the kit\047s input only, not " target)
+                fail(where "input reads the kit\047s input only, not " shown)
             if (from != "display" && from != "shell" && to == "display" && displayRender(target))
-                fail(where "room " from " includes display\047s drawing " target)
+                fail(where "room " from " includes display\047s drawing " shown)
             next
         }
         # Outside src/: the nearest folder with targets decides.
@@ -177,18 +278,18 @@ includes | awk -v facts=/tmp/kh-rooms-$$.facts '
         if (dir == "") next
         # Shared fixtures serve many programs; the programs that include them are checked.
         if (dir == "tests/support" && file ~ /\.h$/) next
-        if (!((dir, to) in links_room)) fail(where "includes " target " but no target of " dir " links room " to)
+        if (!((dir, to) in links_room)) fail(where "includes " shown " but no target of " dir " links room " to)
     }
     END {
         if (status == 0) print "includes: every room uses only rooms below it; links and headless tools hold"
         exit status
-    }' || rooms=$?
+    }' "$work/includes" || rooms=$?
 
 # 4. Inside src/, no file includes its way back to itself: a header and its
 # source are one unit, and no unit includes a unit that (directly or through
 # others) includes it. Files that need each other share a third file instead.
 cycles=0
-includes | awk '
+awk '
     function unit(p) { sub(/^src\//, "", p); sub(/\.(h|cpp)$/, "", p); return p }
     function visit(u,   i, k, v, cycle) {
         state[u] = 1; stack[++depth] = u
@@ -203,7 +304,7 @@ includes | awk '
         }
         depth--; state[u] = 2
     }
-    $1 ~ /^src\// {
+    $1 ~ /^src\// && $3 ~ /^src\// {
         from = unit($1); to = unit($3)
         if (from == to || (from SUBSEP to) in edge) next
         edge[from, to] = 1; out[from, ++nout[from]] = to; units[from] = units[to] = 1
@@ -212,5 +313,5 @@ includes | awk '
         for (u in units) if (state[u] == 0) visit(u)
         if (status == 0) print "includes: no unit of src/ includes itself back"
         exit status
-    }' || cycles=$?
+    }' "$work/includes" || cycles=$?
 exit $(( rooms || cycles ))

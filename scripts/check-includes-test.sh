@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# Self-test of scripts/check-includes.sh. The cases share one copy of the
+# repository's sources: each adds a few made-up files or lines, runs the check
+# on the copy, compares its verdict with the case's (a pass, or a failure that
+# prints the line named, any one of several where the report's order may
+# vary), and the next case begins by undoing them.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+copy=$tmp/copy
+mkdir -p "$copy/scripts"
+cp scripts/check-includes.sh "$copy/scripts/"
+cp -r src tools bench fuzz tests "$copy/"
+
+failures=0
+name=""
+touched=()
+
+# begin NAME: undoes the last case's changes.
+begin() {
+    local f
+    for f in ${touched[@]+"${touched[@]}"}; do
+        if [ -e "$f" ]; then cp "$f" "$copy/$f"; else rm -f "$copy/$f"; fi
+    done
+    touched=()
+    name=$1
+}
+
+# put FILE LINE: appends a line to a file of the copy (made if missing).
+put() {
+    touched+=("$1")
+    printf '%s\n' "$2" >> "$copy/$1"
+}
+
+# expect pass | expect fail LINE...: runs the check and judges its verdict.
+expect() {
+    local want=$1 out status=0 line
+    shift
+    out=$(bash "$copy/scripts/check-includes.sh" 2>&1) || status=$?
+    if [ "$want" = pass ] && [ "$status" -eq 0 ]; then echo "ok: $name"; return; fi
+    if [ "$want" = fail ] && [ "$status" -ne 0 ]; then
+        for line in "$@"; do
+            if grep -qxF -- "$line" <<<"$out"; then echo "ok: $name"; return; fi
+        done
+    fi
+    echo "FAILED: $name (wanted $want${1:+: $1}; exit $status)"
+    sed 's/^/    /' <<<"$out"
+    failures=$((failures + 1))
+}
+
+begin "the sources as they stand pass"
+expect pass
+
+begin "includes within the rules pass, however spelt"
+put src/sim/probe.cpp '#include "cells.h"'
+put src/sim/probe.cpp '#include "./cells.h"'
+put src/sim/probe.cpp '#include "../sim/cells.h"'
+put src/sim/probe.cpp '#include <sim/cells.h>'
+put src/sim/probe.cpp '#include "../data/log.h"'
+put src/shell/probe.cpp '#include <sim/cells.h>'
+put src/shell/probe.cpp '#include "../sim/cells.h"'
+# A name found in neither the folder nor the include folders is a system header.
+put src/display/probe.cpp '#include "cells.h"'
+expect pass
+
+begin "an upward include fails"
+put src/display/probe.cpp '#include "sim/cells.h"'
+expect fail 'src/display/probe.cpp:1: room display includes sim/cells.h (room sim)'
+
+begin "an upward include through the parent folder fails"
+put src/sim/probe.cpp '#include "../shell/game_loop.h"'
+expect fail 'src/sim/probe.cpp:1: room sim includes shell/game_loop.h as "../shell/game_loop.h" (room shell)'
+
+begin "an upward include in angle brackets fails"
+put src/display/probe.h '#include <sim/cells.h>'
+expect fail 'src/display/probe.h:1: room display includes sim/cells.h as <sim/cells.h> (room sim)'
+
+begin "a bare name that an include folder takes upward fails"
+put src/sim/CMakeLists.txt 'target_include_directories(kh_sim PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/../shell)'
+put src/sim/probe.cpp '#include "game_loop.h"'
+expect fail 'src/sim/probe.cpp:1: room sim includes shell/game_loop.h as "game_loop.h" (room shell)'
+
+begin "a header rule holds for the resolved file"
+put src/sim/probe.cpp '#include <data/game_file.h>'
+expect fail 'src/sim/probe.cpp:1: sim uses only the log of data, not data/game_file.h as <data/game_file.h>'
+
+begin "src/ including a file outside src/ fails"
+put src/sim/probe.cpp '#include "../../tests/support/temp_dir.h"'
+expect fail 'src/sim/probe.cpp:1: src/ includes only src/, not tests/support/temp_dir.h as "../../tests/support/temp_dir.h"'
+
+begin "a test including a room its targets do not link fails"
+put tests/sim/probe.cpp '#include <shell/game_loop.h>'
+expect fail 'tests/sim/probe.cpp:1: includes shell/game_loop.h as <shell/game_loop.h> but no target of tests/sim links room shell'
+
+begin "a cycle of units fails, however its includes are spelt"
+put src/sim/probe_a.h '#include "sim/probe_b.h"'
+put src/sim/probe_b.h '#include "probe_c.h"'
+put src/sim/probe_c.h '#include <sim/probe_a.h>'
+expect fail \
+    'include cycle in src/: sim/probe_a -> sim/probe_b -> sim/probe_c -> sim/probe_a' \
+    'include cycle in src/: sim/probe_b -> sim/probe_c -> sim/probe_a -> sim/probe_b' \
+    'include cycle in src/: sim/probe_c -> sim/probe_a -> sim/probe_b -> sim/probe_c'
+
+if [ "$failures" -ne 0 ]; then
+    echo "check-includes self-test: $failures case(s) failed"
+    exit 1
+fi
+echo "check-includes self-test: every case holds"
