@@ -21,8 +21,8 @@ constexpr std::size_t archiveFullPathMax = 1535;
 constexpr std::size_t archiveFilePathMax = 519;
 constexpr std::size_t archiveExtensionMax = 63;
 
-// The table of the 13 operations (the working-directory query without a size
-// is not offered).
+// The table of the kit's file operations: 12 of the 13 (the working-directory
+// query without a size is not offered).
 extern const KitFileOps ArchivedFileOps;
 
 KitFileHandle openArchivedFile(const char16_t* path, int mode, int unused, int async);

@@ -1,7 +1,9 @@
-// The deferred-data worker. Started by the game loop at its worker minute, it
-// deciphers and decodes the pending train-record block (the start data's tdB,
-// or the tsB of a loaded game file) into buffers of its own and touches no
-// table. The loop's once-per-pass poll then finishes it on the main thread:
+// The deferred-data worker. Started by sim's game clock at its worker minute
+// (inside the model pass, in the game and in daysim alike, through the hooks
+// play installs), it deciphers and decodes the pending train-record block (the
+// start data's tdB, or the tsB of a loaded game file) into buffers of its own
+// and touches no table. The clock's once-per-pass poll then finishes it on the
+// main thread:
 // the decoded records are merged into TrainDB under the TrainDB lock, so the
 // merge always lands on the same tick.
 #pragma once

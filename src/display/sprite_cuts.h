@@ -25,7 +25,7 @@ enum CutPicture : int {
 
 struct CutPictureInfo {
     const char* fileName;  // after the product code, e.g. "PngDataA.png"; user-only files name the user file
-    bool inArchive;        // false: only a user file under "user\" exists (atlasUser)
+    bool inArchive;        // false: only a user file under "user\" exists (pictureAtlasUser)
     int width;             // size of the generated picture
     int height;
 };

@@ -7,8 +7,9 @@
 extern int queuedOperation;
 
 // Where the operation reports of a pass come from: the decoded mouse report
-// and the decoded key report of the game screen (-1 none). A loop with a
-// window installs its decoders; without readers there is no input.
+// and the decoded key report of the game screen (-1 none). The input room
+// installs its decoders, for the game's loop and for daysim's scripted player
+// alike; without readers there is no input.
 struct OperationInput {
     int (*mouse)() = nullptr;
     int (*key)() = nullptr;

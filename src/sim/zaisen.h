@@ -1,5 +1,6 @@
 // The occupancy table: per location, the trains that stand there, are
-// leaving or are expected. Every operation holds the Zaisen lock.
+// leaving or are expected. Every operation that changes or searches the
+// table holds the Zaisen lock; the count of overdue trains takes none.
 #pragma once
 #include "tables/global_data.h"
 

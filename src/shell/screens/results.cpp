@@ -2,7 +2,7 @@
 
 #include "data/log.h"
 #include "display/display_state.h"
-#include "display/result_board.h"
+#include "display/result_board_draw.h"
 #include "display/sprite_cuts.h"
 #include "display/sprites.h"
 #include "platform/kit/image.h"

@@ -34,7 +34,7 @@ struct SlotPage {
     int panel;          // at the page's origin
     int userPicture;    // over the panel, when it loaded
     int backHighlight;  // over the back button while it is hovered
-    int bands[3];       // last, 258, 470 and 682 below the origin
+    int bands[3];       // drawn last, at 258, 470 and 682 below the origin
     int emptyLabel;     // in a hovered empty slot
 };
 

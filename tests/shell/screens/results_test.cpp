@@ -3,7 +3,7 @@
 #include "day_screen_fixture.h"
 
 #include "data/log.h"
-#include "display/result_board.h"
+#include "display/result_board_draw.h"
 #include "platform/kit/image.h"
 #include "shell/screens/results.h"
 #include "tables/global_data.h"

@@ -59,7 +59,7 @@ void virtualWait(int ms) {
     virtualMs.store(start + ms);
 }
 
-// Every box is recorded, before DxLib_Init as well: nothing waits for a click.
+// The box's code page 932 text as UTF-8, for the record and stderr.
 std::string utf8Of(const char* cp932) {
     // A character of code page 932 takes at most three bytes of UTF-8 a byte.
     std::string out(std::strlen(cp932) * 3 + 1, '\0');

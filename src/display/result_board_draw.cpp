@@ -1,4 +1,4 @@
-#include "display/result_board.h"
+#include "display/result_board_draw.h"
 
 #include "display/number_draw.h"
 #include "tables/global_data.h"
