@@ -1,10 +1,9 @@
 // The three full-screen layers of the game screen, drawn from the station's
 // boxes in gD: behind the panels the platform list's names and the
-// instruction panel's frame (B-Before); over
-// the trains the board housings and the labelled controls (B-After); between
-// the boards' coloured boxes and their cells the boards' platform numbers
-// (B-LastN), so that a board still names its platform while it is lit for a
-// choice.
+// instruction panel's frame (B-Before); over the trains the board housings
+// and the labelled controls (B-After); between the boards' coloured boxes
+// and their cells the boards' platform numbers (B-LastN), so that a board
+// still names its platform while it is lit for a choice.
 #include "pictures.h"
 
 #include "platform/kit/image.h"
