@@ -1,5 +1,7 @@
 #include "stationkit/validator.h"
 
+#include "stationkit/panel_geometry.h"
+#include "tables/button_words.h"
 #include "tables/global_data.h"
 #include "tables/train_record.h"
 
@@ -304,6 +306,31 @@ void checkTrains(Check& ck) {
     }
 }
 
+// The station's instruction buttons (the rows its layout words pack) lie
+// inside the instruction panel's frame at the prompt panel's place, so that
+// none stands over the screen beside the panel. Without any word the game
+// keeps its built-in buttons, which are no part of the station.
+void checkInstructionButtons(Check& ck) {
+    const LayoutWords& l = gD.layout;
+    const long long px = l.promptPos[0], py = l.promptPos[1];
+    // The frame as offsets from the panel, added in 64 bits: the positions are the data's.
+    const panelGeometry::Rect f = panelGeometry::instructionFrameInside(0, 0);
+    const long long left = px + f.x, top = py + f.y, right = left + f.w, bottom = top + f.h;
+    constexpr int rows = sizeof l.packedButtonPos / sizeof l.packedButtonPos[0];
+    constexpr int sidingRows = rows - 2;  // then "yes" and "no"
+    for (int row = 0; row < rows; ++row) {
+        if (l.packedButtonPos[row] == 0) continue;
+        const ButtonOffset d = unpackButtonWord(l.packedButtonPos[row]);
+        const long long x = px + d.dx, y = py + d.dy;
+        if (x >= left && y >= top && x + instructionButtonW <= right && y + instructionButtonH <= bottom) continue;
+        char name[32];
+        if (row < sidingRows) std::snprintf(name, sizeof name, "button of siding %d", platformCount + 1 + row);
+        else std::snprintf(name, sizeof name, "%s button", row == sidingRows ? "yes" : "no");
+        ck.fail("instruction panel: the %s at (%lld, %lld) reaches outside the panel's frame (x %lld..%lld, y %lld..%lld)",
+                name, x, y, left, right - 1, top, bottom - 1);
+    }
+}
+
 }  // namespace
 
 int validateStation(std::vector<std::string>* messages) {
@@ -329,6 +356,7 @@ int validateStation(std::vector<std::string>* messages) {
         if (isTrack(from)) checkRouteOutOfTrack(ck, r, from);
     }
     checkTrains(ck);
+    checkInstructionButtons(ck);
     return ck.breaches;
 }
 

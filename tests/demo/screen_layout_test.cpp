@@ -21,7 +21,7 @@ void cleanScreen() {
     gD.boardBoxes[7] = {535, 615, 146, 93, -70};
     const int px = 749, py = 753;
     auto pack = [&](int x, int y) { return (x - px + 1000) * 10000 + (y - py + 1000); };
-    gD.layout.packedButtonPos[0] = pack(749, 711);
+    gD.layout.packedButtonPos[0] = pack(541, 736);
     gD.layout.packedButtonPos[8] = pack(994, 778);
     gD.layout.packedButtonPos[9] = pack(1100, 778);
     // Two platform tracks 25 px apart, six cells each, and a two-cell ladder
@@ -67,6 +67,9 @@ TEST_F(ScreenLayout, FaultsOfTheLayoutAreNamed) {
          "the board of platform 7 covers the car-count plate of the panel of 16"},
         {"label over the volume buttons", [] { gD.trackPanelBoxes[16].plateX = 1840; },
          "the label of the panel of 16 covers the volume buttons"},
+        {"turnback panel under the instruction panel's frame, left of the prompt panel",
+         [] { gD.trackPanelBoxes[16] = {540, 760, 0, 0, 192, 64}; },
+         "the panel of 16 covers the frame of the prompt panel"},
         {"board under the ticker", [] { gD.boardBoxes[7] = {1300, 75, 146, 93, -70}; },
          "the board of platform 7 covers the ticker"},
         {"siding button over the instruction panel's header",

@@ -1,5 +1,6 @@
 #include "stationkit/validator.h"
 
+#include "stationkit/panel_geometry.h"
 #include "station_fixture.h"
 
 #include <functional>
@@ -80,6 +81,46 @@ TEST_F(StationTest, ValidatorNamesEachSeededFault) {
         EXPECT_GE(count, 1);
         EXPECT_EQ(count, static_cast<int>(messages.size()));
         EXPECT_NE(joined(messages).find(c.message), std::string::npos) << joined(messages);
+    }
+}
+
+// The station's instruction buttons must lie inside the instruction panel's
+// frame: one button of the small station, at each edge of the frame's inside
+// and one pixel beyond it.
+TEST_F(StationTest, InstructionButtonsLieInsideThePanelsFrame) {
+    const int px = 749, py = 753;
+    const panelGeometry::Rect in = panelGeometry::instructionFrameInside(px, py);
+    const int right = in.x + in.w - instructionButtonW, bottom = in.y + in.h - instructionButtonH;
+    const struct {
+        const char* what;
+        int row, x, y;
+        const char* message;  // nullptr: accepted
+    } cases[] = {
+        {"siding 12 at the inside's top left", 0, in.x, in.y, nullptr},
+        {"siding 19 at the inside's bottom right", 7, right, bottom, nullptr},
+        {"yes where the prompt panel draws it", 8, px + promptYesDx, py + promptButtonDy, nullptr},
+        {"one pixel left of the frame", 0, in.x - 1, in.y, "the button of siding 12 at (534, 730) reaches outside"},
+        {"one pixel above the frame", 1, in.x, in.y - 1, "the button of siding 13 at (535, 729) reaches outside"},
+        {"one pixel right of the frame", 6, right + 1, bottom, "the button of siding 18 at (1336, 792) reaches outside"},
+        {"one pixel below the frame", 7, right, bottom + 1, "the button of siding 19 at (1335, 793) reaches outside"},
+        {"yes above the panel", 8, 994, 711, "the yes button at (994, 711) reaches outside"},
+        {"no far below the panel", 9, 1100, 1000, "the no button at (1100, 1000) reaches outside"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        station = buildSmallStation();
+        gD.layout.promptPos[0] = px, gD.layout.promptPos[1] = py;
+        gD.layout.packedButtonPos[c.row] = static_cast<i32>(packButtonWord(c.x - px, c.y - py));
+        std::vector<std::string> messages;
+        const int count = validateStation(&messages);
+        if (!c.message) {
+            EXPECT_EQ(count, 0) << joined(messages);
+            continue;
+        }
+        EXPECT_EQ(count, 1) << joined(messages);
+        EXPECT_NE(joined(messages).find(c.message), std::string::npos) << joined(messages);
+        EXPECT_NE(joined(messages).find("the panel's frame (x 535..1430, y 730..827)"), std::string::npos)
+            << joined(messages);
     }
 }
 

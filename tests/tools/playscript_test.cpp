@@ -93,14 +93,14 @@ TEST_F(PlayscriptTest, ClicksMoveWithTheLayout) {
     ASSERT_TRUE(replaceOnce(&moved, R"("11": {"x": 1155, "y": 615)", R"("11": {"x": 1165, "y": 617)"));
     ASSERT_TRUE(replaceOnce(&moved, R"("22": {"x": 24, "y": 214, "plateX": 402, "plateY": 226)",
                             R"("22": {"x": 30, "y": 210, "plateX": 408, "plateY": 222)"));
-    ASSERT_TRUE(replaceOnce(&moved, R"("12": [749, 711])", R"("12": [759, 713])"));
+    ASSERT_TRUE(replaceOnce(&moved, R"("12": [541, 736])", R"("12": [537, 738])"));
     ASSERT_NO_FATAL_FAILURE(compileDemo(dir, "moved", moved));
 
     struct Case {
         const char* target;
         int dx, dy;
     } cases[] = {
-        {"board 11", 10, 2},  {"panel 22", 6, -4},  {"button 12", 10, 2},
+        {"board 11", 10, 2},  {"panel 22", 6, -4},  {"button 12", -4, 2},
         {"board 1", 0, 0},    {"panel 27", 0, 0},   {"menu start", 0, 0},
         {"save slot 3", 0, 0}, {"pause back", 0, 0}, {"results quit", 0, 0},
     };
@@ -122,7 +122,7 @@ TEST_F(PlayscriptTest, TargetsLieInTheirBoxes) {
         {"board 9", 845, 615 - 70, 845 + 146, 615 + 93},
         {"board 11", 1155, 615 - 70, 1155 + 146, 615 + 93},
         {"panel 12", 108, 844, 108 + 420, 844 + 64},
-        {"button 12", 749, 711, 749 + 96, 711 + 36},
+        {"button 12", 541, 736, 541 + 96, 736 + 36},
         {"button yes", 994, 778, 994 + 96, 778 + 36},
         {"menu 08:00", 1162, 284, 1162 + 198, 284 + 32},
         {"menu item 6", 1630, 327, 1630 + 198, 327 + 32},

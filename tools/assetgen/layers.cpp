@@ -1,9 +1,9 @@
 // The three full-screen layers of the game screen, drawn from the station's
-// boxes in gD: behind the panels the platform list's names (B-Before); over
-// the trains the board housings and the labelled controls (B-After); between
-// the boards' coloured boxes and their cells the boards' platform numbers
-// (B-LastN), so that a board still names its platform while it is lit for a
-// choice.
+// boxes in gD: behind the panels the platform list's names and the
+// instruction panel's frame (B-Before); over the trains the board housings
+// and the labelled controls (B-After); between the boards' coloured boxes
+// and their cells the boards' platform numbers (B-LastN), so that a board
+// still names its platform while it is lit for a choice.
 #include "pictures.h"
 
 #include "platform/kit/image.h"
@@ -75,6 +75,15 @@ void platformRowNames(Canvas& c) {
     }
 }
 
+// The instruction panel's frame round the prompt panel, which holds every
+// instruction button; the prompt's own background is drawn on it.
+void instructionFrame(Canvas& c) {
+    const g::Rect f = g::instructionFrame(gD.layout.promptPos[0], gD.layout.promptPos[1]);
+    const int b = g::instructionFrameBorder;
+    c.roundRect(f.x, f.y, f.w, f.h, 8, rgb(40, 60, 90));
+    c.roundRect(f.x + b, f.y + b, f.w - 2 * b, f.h - 2 * b, 5, rgb(176, 190, 212));
+}
+
 // A key or button cap with its sign.
 void cap(Canvas& c, int x, int y, int w, int h, const std::string& sign, int size) {
     c.roundRect(x, y, w, h, 5, rgb(50, 60, 76));
@@ -143,6 +152,7 @@ void addGameLayers(std::vector<NamedPicture>* out) {
         before.fill(screenW - 1 - i, 0, 1, screenH, withAlpha(rgb(0, 0, 0), 60 - i * 3 / 2));
     }
     platformRowNames(before);
+    instructionFrame(before);
     drawPlatformNumbers(before);
     out->push_back({"B-Before.png", std::move(before)});
 

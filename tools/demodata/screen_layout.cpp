@@ -42,8 +42,8 @@ void add(std::vector<Item>& items, const std::string& owner, const std::string& 
 }
 
 // What the game draws wherever the station puts its panels: the clock, the
-// name board, the ticker and the prompt panel at the layout words, the
-// statistics board and the speed and volume figures at fixed places.
+// name board, the ticker and the prompt panel (in the instruction panel's
+// frame) at the layout words, the statistics board and the speed and volume figures at fixed places.
 void addFixedAreas(std::vector<Item>& items) {
     namespace g = panelGeometry;
     const LayoutWords& l = gD.layout;
@@ -57,6 +57,7 @@ void addFixedAreas(std::vector<Item>& items) {
     add(items, "volume buttons", "", {1830, 859, 80, 144});
     const int px = l.promptPos[0], py = l.promptPos[1];
     add(items, "prompt panel", "", g::promptBackground(px, py), true);
+    add(items, "prompt panel", "frame", g::instructionFrame(px, py), true);
     add(items, "prompt panel", "header", g::promptHeader(px, py));
     add(items, "prompt panel", "text line", g::promptTextLine(px, py));
     add(items, "prompt panel", "yes button", g::promptYes(px, py));
@@ -242,7 +243,7 @@ int checkPlatformNumbers(const std::vector<Item>& items, Messages& messages) {
 bool isButton(const Item& i) { return i.owner.rfind("button of siding", 0) == 0; }
 
 // Two items may share pixels when they are parts of one panel lying on its
-// box, or when a button lies on the prompt panel's box.
+// box, or when a button lies on the prompt panel's box or frame.
 bool mayOverlap(const Item& a, const Item& b) {
     if (a.owner == b.owner) return a.background || b.background;
     if (isButton(a) && b.owner == "prompt panel" && b.background) return true;
