@@ -427,9 +427,9 @@ std::vector<NamedPicture> makeScreenPictures(const StationNames& names) {
     out.push_back({"M97.png", std::move(farewell)});
 
     Canvas overlay(screenW, screenH, withAlpha(rgb(0, 8, 24), 150));
+    // A lighter band behind the buttons. The line under them (the F12 hint,
+    // the saved notice) brings a strip of its own, as wide as its words.
     overlay.fill(0, 470, screenW, 84, withAlpha(rgb(240, 244, 250), 120));
-    // A light strip under the buttons for the F12 hint and the saved notice.
-    overlay.fill(1288, 556, screenW - 1288, 36, withAlpha(rgb(240, 244, 250), 210));
     out.push_back({"M98.png", std::move(overlay)});
 
     // The ending: base, the frame round the movie, two captions, the last picture.

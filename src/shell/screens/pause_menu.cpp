@@ -26,6 +26,7 @@
 #include "tables/global_data.h"
 #include "tables/settings_record.h"
 
+#include <algorithm>
 #include <cstring>
 
 PauseMenuState pauseMenu;
@@ -37,10 +38,14 @@ constexpr int slotsShown = 10;
 constexpr int headingX = 125;
 
 const unsigned buttonColour = 0xCDE2E9;  // (205, 226, 233)
+// The light strip under the line of words, translucent over the overlay:
+// (240, 244, 250), alpha 210.
+const unsigned stripPixel = 0xD2F0F4FA;
 
 // The menu's pictures, loaded at each opening and released on every way out.
 struct PausePictures {
     int overlay = -1;
+    int strip = -1;  // stretched under the line of words
     int sheet5 = -1;
     int sheet6 = -1;
     int buttons[4] = {-1, -1, -1, -1};  // heading, save and quit, quit, back
@@ -59,6 +64,7 @@ FramePacer pacer = {MenuPacing::fixed, 33, 0};
 void PausePictures::load() {
     release();
     overlay = loadArchivePicture("M98.png");
+    strip = createImageFromPixels(&stripPixel, 1, 1, 1);
     sheet5 = loadArchivePicture("MenuData5.png");
     sheet6 = loadArchivePicture("MenuData6.png");
     for (int i = 0; i < 4; ++i) buttons[i] = cutSprite(tablePauseMenu, i, atlasHandles[pictureAtlasC]);
@@ -70,6 +76,7 @@ void PausePictures::load() {
 
 void PausePictures::release() {
     releasePicture(&overlay);
+    releasePicture(&strip);
     releasePicture(&sheet5);
     releasePicture(&sheet6);
     for (int& h : buttons) releasePicture(&h);
@@ -85,23 +92,48 @@ void drawButton(int i, unsigned colour) {
     DrawImage(b.x, b.y, pictures.buttons[i], 1);
 }
 
+// The line under the buttons: the F12 hint, the saved notice or a failed
+// save's words, each on a strip of its own as wide as its words.
+constexpr int lineY = 564;
+constexpr int stripTop = 556, stripBottom = 592, stripMargin = 12;
+constexpr int hintX = 1300, noticeX = 1650;
+const unsigned hintColour = 0x202020;  // (32, 32, 32)
+const unsigned noticeColour = 0xC02020;  // (192, 32, 32)
+const unsigned failureInk = 0xFFFFFF;
+const unsigned failureBand = 0xA81818;  // (168, 24, 24)
+
+const char* const hintText = "ここまでの操作データをセーブする場合は「F12」キーを押してください";
+const char* const noticeText = "操作データをセーブしました";
+// The same slot would fail again the same way (a folder in its file's place,
+// say): the words send the player to another slot.
+const char* const failureText = "このスロットにはセーブできません。別のスロットを選んでください";
+
+// The strip's right end: its words' end and the margin, on the screen.
+int stripEnd(int x, const char* text) {
+    return std::min(kitScreenWidth, x + GetTextFormatWidth(tickerFont, "%s", text) + stripMargin);
+}
+
+void drawOnStrip(int x, unsigned ink, const char* text) {
+    DrawImageStretched(x - stripMargin, stripTop, stripEnd(x, text), stripBottom, pictures.strip, 1);
+    DrawTextFormat(x, lineY, ink, tickerFont, "%s", text);
+}
+
+// A failed save's words stand out from the saved notice's red text: white on
+// a red band.
+void drawOnFailureBand(int x, const char* text) {
+    DrawRect(x - stripMargin, stripTop, stripEnd(x, text), stripBottom, failureBand, 1);
+    DrawTextFormat(x, lineY, failureInk, tickerFont, "%s", text);
+}
+
 void drawMainLayer() {
     DrawImage(0, 0, screenGrabImage, 1);
     DrawImage(0, 0, pictures.overlay, 1);
     DrawImage(headingX, choiceBoxes[0].y, pictures.buttons[0], 1);
     if (live()) {
         drawButton(choiceSaveAndQuit, buttonColour);
-        if (pauseMenu.saveFailed != 0) {
-            // The failure stands out from the saved notice's red text: white
-            // on a red band across the strip.
-            DrawRect(1288, 558, kitScreenWidth, 590, MakeColor(168, 24, 24), 1);
-            DrawTextFormat(1300, 564, MakeColor(255, 255, 255), tickerFont, "%s",
-                           "セーブできませんでした。もう一度お試しください");
-        } else if (noticeTimer == 0)
-            DrawTextFormat(1300, 564, MakeColor(32, 32, 32), tickerFont, "%s",
-                           "ここまでの操作データをセーブする場合は「F12」キーを押してください");
-        else
-            DrawTextFormat(1650, 564, MakeColor(192, 32, 32), tickerFont, "%s", "操作データをセーブしました");
+        if (pauseMenu.saveFailed != 0) drawOnFailureBand(hintX, failureText);
+        else if (noticeTimer == 0) drawOnStrip(hintX, hintColour, hintText);
+        else drawOnStrip(noticeX, noticeColour, noticeText);
     }
     drawButton(choiceQuit, buttonColour);
     drawButton(choiceBack, buttonColour);

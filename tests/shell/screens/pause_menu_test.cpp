@@ -5,10 +5,12 @@
 
 #include "data/game_file.h"
 #include "data/slot_lists.h"
+#include "display/display_fonts.h"
 #include "platform/backend/headless/headless.h"
 #include "platform/kit/image.h"
 #include "platform/kit/image_table.h"
 #include "platform/kit/input.h"
+#include "platform/kit/text_draw.h"
 #include "platform/kit/backend.h"
 #include "platform/kit/window.h"
 #include "platform/sys/text.h"
@@ -20,12 +22,21 @@
 #include "shell/start_files.h"
 #include "tables/global_data.h"
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <utility>
 
 namespace {
 
 constexpr int f12 = 88;
 constexpr std::uint32_t failureBand = 0xA81818;  // the band behind a failed save's line
+// The line under the buttons: its words and where they start.
+constexpr int lineRow = 589;  // a row of the strip below the words
+constexpr int hintX = 1300, noticeX = 1650;
+const char* const hintWords = "ここまでの操作データをセーブする場合は「F12」キーを押してください";
+const char* const noticeWords = "操作データをセーブしました";
+const char* const failureWords = "このスロットにはセーブできません。別のスロットを選んでください";
 // Centres of the main page's buttons and of list cells.
 constexpr int buttonY = 512;
 constexpr int saveQuitX = 900, quitX = 1370, backX = 1750;
@@ -66,6 +77,24 @@ protected:
         releaseAt(x, y);
         return frames(2);
     }
+    // The columns [first, last + 1) of the line's row whose pixels are the
+    // light strip (or, with `band`, the failure's red band); {0, 0} for none.
+    static std::pair<int, int> stripOnLine(bool band) {
+        int first = -1, last = -1;
+        for (int x = 0; x < kitScreenWidth; ++x) {
+            const std::uint32_t p = pixel(x, lineRow);
+            const bool light = (p >> 16 & 0xFF) >= 150 && (p >> 8 & 0xFF) >= 150 && (p & 0xFF) >= 150;
+            if (band ? p != failureBand : !light) continue;
+            if (first < 0) first = x;
+            last = x;
+        }
+        return first < 0 ? std::pair{0, 0} : std::pair{first, last + 1};
+    }
+    // Where the strip of words drawn at x stands: 12 pixels either side of
+    // them, within the screen.
+    static std::pair<int, int> stripFor(int x, const char* words) {
+        return {x - 12, std::min(kitScreenWidth, x + GetTextFormatWidth(tickerFont, "%s", words) + 12)};
+    }
     // Some recorded operations, so that an operation log can be saved.
     static void recordOperations() {
         gD.opLogCount = 3;
@@ -97,6 +126,56 @@ TEST_F(PauseMenu, MainPageOverTheFrozenScreen) {
     EXPECT_EQ(pixel(692, 538), 0xCDE2E9u);  // button 1's background
     EXPECT_EQ(pixel(1632, 538), 0xF7C2F1u);  // button 3 hovered
     EXPECT_EQ(pixel(1162, 538), 0xCDE2E9u);
+}
+
+// The line under the buttons stands on a strip only as wide as its words:
+// the F12 hint, the saved notice, a failed save's words on their red band;
+// a replay shows no line and so no strip.
+TEST_F(PauseMenu, TheLineUnderTheButtonsHasAStripAsWideAsItsWords) {
+    struct Case {
+        const char* name;
+        int replay, notice, failed;
+        int x;
+        const char* words;  // none in a replay
+        std::uint32_t ink;
+    };
+    const Case cases[] = {
+        {"hint", 0, 0, 0, hintX, hintWords, 0x202020},
+        {"notice", 0, 1, 0, noticeX, noticeWords, 0xC02020},
+        {"failed", 0, 0, 1, hintX, failureWords, 0xFFFFFF},
+        {"replay", 1, 0, 0, 0, nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        replayState = c.replay;
+        noticeTimer = c.notice;
+        drawGameScreen();  // not the last case's menu
+        open();
+        pauseMenu.saveFailed = c.failed;
+        frames(2);
+        dumpScreen(std::string("pause_line_") + c.name);
+        const bool band = c.failed != 0;
+        if (!c.words) {
+            EXPECT_EQ(stripOnLine(false), (std::pair{0, 0}));
+            EXPECT_EQ(stripOnLine(true), (std::pair{0, 0}));
+            // The whole place of the old strip is the dimmed game screen.
+            int light = 0;
+            for (int y = 556; y < 592; ++y)
+                for (int x = 1288; x < kitScreenWidth; ++x) light += (pixel(x, y) & 0xFF) >= 100 ? 1 : 0;
+            EXPECT_EQ(light, 0);
+        } else {
+            EXPECT_LE(c.x + GetTextFormatWidth(tickerFont, "%s", c.words), kitScreenWidth);
+            EXPECT_EQ(stripOnLine(band), stripFor(c.x, c.words));
+            EXPECT_EQ(stripOnLine(!band), (std::pair{0, 0}));
+            int ink = 0;
+            for (int y = 560; y < 585; ++y)
+                for (int x = c.x; x < stripFor(c.x, c.words).second; ++x) ink += pixel(x, y) == c.ink ? 1 : 0;
+            EXPECT_GT(ink, 20);
+        }
+        EXPECT_EQ(stroke(scan::esc), ScreenOutcome::backToGame);
+    }
+    replayState = 0;
+    noticeTimer = 0;
 }
 
 TEST_F(PauseMenu, SaveToSlot3WritesTheGameAndItsThumbnailAndLeaves) {
@@ -308,27 +387,46 @@ TEST_F(PauseMenu, SaveAndQuitBeforeTheDeferredMergeStillSaves) {
 
 int failingWriter(const char*, const void*, std::size_t) { return -1; }
 
-TEST_F(PauseMenu, AFailedSaveStaysInTheMenuWithItsErrorLine) {
+// A folder in the place of slot 3's file: that slot cannot be written however
+// often it is tried, so the words name the slot and send the player to
+// another one, which then saves.
+TEST_F(PauseMenu, ASlotThatCannotBeWrittenSendsThePlayerToAnother) {
+    std::filesystem::create_directories("SaveData/Re2022UsersU03.bin");
+    open();
+    click(saveQuitX, buttonY);
+    EXPECT_EQ(click(cellX(3), cellY(3)), ScreenOutcome::goesOn);
+    EXPECT_TRUE(kitRunning());
+    EXPECT_EQ(pauseMenu.menuPage, pausePageMain);
+    EXPECT_EQ(pauseMenu.saveFailed, 1);
+    EXPECT_EQ(log().find("ゲーム中断(保存して終了)"), std::string::npos);
+    frames(1);
+    dumpScreen("pause_save_failed");
+    // White words on a red band as wide as the new words, on the screen.
+    const int wordsWidth = GetTextFormatWidth(tickerFont, "%s", failureWords);
+    EXPECT_LE(hintX + wordsWidth, kitScreenWidth);
+    EXPECT_EQ(stripOnLine(true), stripFor(hintX, failureWords));
+    int ink = 0;
+    for (int x = hintX; x < hintX + wordsWidth; ++x)
+        for (int y = 560; y < 585; ++y) ink += pixel(x, y) == 0xFFFFFFu ? 1 : 0;
+    EXPECT_GT(ink, 50);
+    EXPECT_EQ(stripOnLine(false), (std::pair{0, 0}));  // no light strip beside it
+    // Another slot saves and leaves.
+    EXPECT_EQ(click(saveQuitX, buttonY), ScreenOutcome::goesOn);
+    EXPECT_EQ(click(cellX(4), cellY(4)), ScreenOutcome::backToTitle);
+    EXPECT_TRUE(fileExists("SaveData/Re2022UsersU04.bin"));
+}
+
+// The failure is drawn whatever made the write fail, and the player can
+// still go back to the game.
+TEST_F(PauseMenu, AFailedWriteStaysInTheMenuWithItsErrorLine) {
     setGameFileWriter(failingWriter);
     open();
     click(saveQuitX, buttonY);
     EXPECT_EQ(click(cellX(3), cellY(3)), ScreenOutcome::goesOn);
     setGameFileWriter(nullptr);
-    EXPECT_TRUE(kitRunning());
     EXPECT_EQ(pauseMenu.menuPage, pausePageMain);
-    EXPECT_EQ(log().find("ゲーム中断(保存して終了)"), std::string::npos);
     frames(1);
-    dumpScreen("pause_save_failed");
-    // The failure: white words on a red band, unlike the saved notice.
-    int band = 0, ink = 0;
-    for (int x = 1300; x < 1700; ++x)
-        for (int y = 560; y < 590; ++y) {
-            band += pixel(x, y) == failureBand ? 1 : 0;
-            ink += pixel(x, y) == 0xFFFFFFu ? 1 : 0;
-        }
-    EXPECT_GT(band, 4000);
-    EXPECT_GT(ink, 50);
-    // The player can still go back to the game.
+    EXPECT_EQ(stripOnLine(true), stripFor(hintX, failureWords));
     EXPECT_EQ(click(backX, buttonY), ScreenOutcome::backToGame);
 }
 
