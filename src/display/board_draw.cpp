@@ -44,32 +44,41 @@ void drawBoardBoxes(int b, const int* trackHover) {
     if (t && t->state == stateAwaitingChoice && !boardShowsNextRow(d)) fill(x - 5, y - 70, x + 149, y + 93, 240, 112, 112);
 }
 
-void drawCell(int x, int y, int table, int entry) {
-    if (entry >= 0) DrawImage(x, y, sprite(table, entry), 1);
+void drawRow(int x, int y, const BoardRow& row) {
+    const BoardRowPlaces p = boardRowPlaces(boardRowCells(row));
+    for (int i = 0; i < p.count; ++i) {
+        const BoardCellPlace& k = p.place[i];
+        DrawImage(x + k.dx, y + k.dy, sprite(k.table, k.entry), 1);
+    }
 }
 
-void drawRow(int x, int y, const BoardRow& row) {
-    const BoardRowCells c = boardRowCells(row);
-    drawCell(x - 1, y + 55, tableBoardPlate, c.plate);
-    drawCell(x - 1, y - 50, tableBoardStrip, c.strip);
+void addPlace(BoardRowPlaces* p, int dx, int dy, int table, int entry) {
+    if (entry >= 0) p->place[p->count++] = BoardCellPlace{dx, dy, table, entry};
+}
+
+}  // namespace
+
+BoardRowPlaces boardRowPlaces(const BoardRowCells& c) {
+    BoardRowPlaces p;
+    addPlace(&p, -1, 55, tableBoardPlate, c.plate);
+    addPlace(&p, -1, -50, tableBoardStrip, c.strip);
     static const int digitTable[3] = {tableBoardDigit0, tableBoardDigit1, tableBoardDigit2};
     static const int markEntry[3] = {2, 0, 1};
     if (c.numberColour >= 0 && c.numberColour <= 2) {
         const int table = digitTable[c.numberColour];
         const int hundredsX = c.numberColour == 0 ? 48 : 52, tensX = c.numberColour == 0 ? 70 : 72;
-        drawCell(x + hundredsX, y - 15, table, c.numberDigits[0]);
-        drawCell(x + tensX, y - 15, table, c.numberDigits[1]);
-        drawCell(x + 92, y - 15, table, c.numberDigits[2]);
-        drawCell(x + 114, y - 15, tableBoardNumberMark, markEntry[c.numberColour]);
+        addPlace(&p, hundredsX, -15, table, c.numberDigits[0]);
+        addPlace(&p, tensX, -15, table, c.numberDigits[1]);
+        addPlace(&p, 92, -15, table, c.numberDigits[2]);
+        addPlace(&p, 114, -15, tableBoardNumberMark, markEntry[c.numberColour]);
     }
     if (c.timeDigits[3] >= 0) {
-        drawCell(x + 58, y + 20, tableBoardDigit0, 10);
+        addPlace(&p, 58, 20, tableBoardDigit0, 10);
         static const int timeX[4] = {12, 36, 78, 102};
-        for (int i = 0; i < 4; ++i) drawCell(x + timeX[i], y + 20, tableBoardDigit0, c.timeDigits[i]);
+        for (int i = 0; i < 4; ++i) addPlace(&p, timeX[i], 20, tableBoardDigit0, c.timeDigits[i]);
     }
+    return p;
 }
-
-}  // namespace
 
 void drawDepartureBoards(const int* trackHover) {
     for (int b = 0; b < boardCount; ++b)

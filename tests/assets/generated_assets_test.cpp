@@ -1,8 +1,11 @@
 // The files the build generated for the asset archive: every path the game
 // loads is there, pictures have the sizes the cuts and the screen need, the
 // sounds decode, the title tune is short enough for Esc to quit soon, and the
-// delay-recovery hint of the option panel stands clear of its lines and items.
+// delay-recovery hint of the option panel stands clear of its lines and items,
+// and the departure boards' digits and number marks read whole where the
+// boards draw them side by side.
 #include "asset_paths.h"
+#include "display/board_draw.h"
 #include "display/sprite_cuts.h"
 #include "platform/kit/image_table.h"
 #include "platform/kit/picture_codec.h"
@@ -15,6 +18,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -130,4 +135,124 @@ TEST(GeneratedAssets, TheRecoveryHintStandsClearOfTheLinesAndItems) {
         const bool apart = sx2 < b.hitX || sx1 >= b.hitX + b.hitW || sy2 < b.hitY || sy1 >= b.hitY + b.hitH;
         EXPECT_TRUE(apart) << "the hint overlaps item row " << row;
     }
+}
+
+namespace {
+
+// A cell of a board's number or time: which of its pixels draw at all, and
+// which are ink (any pixel but the cell's plain background: lit and unlit
+// segments, their glow, the separator's dots, the mark).
+struct BoardCell {
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> drawn, ink;
+};
+
+BoardCell cutBoardCell(const PixelBuffer& atlas, const SpriteCut& k) {
+    BoardCell c{k.w, k.h, std::vector<std::uint8_t>(k.w * k.h), std::vector<std::uint8_t>(k.w * k.h)};
+    auto at = [&](int x, int y) { return atlas.px[static_cast<std::size_t>(k.y + y) * atlas.w + k.x + x]; };
+    std::map<std::uint32_t, int> opaque;
+    for (int y = 0; y < k.h; ++y)
+        for (int x = 0; x < k.w; ++x)
+            if (at(x, y) >> 24 == 0xFF) ++opaque[at(x, y)];
+    std::uint32_t background = 0;
+    int most = 0;
+    for (const auto& [colour, count] : opaque)
+        if (count > most) most = count, background = colour;
+    for (int y = 0; y < k.h; ++y)
+        for (int x = 0; x < k.w; ++x) {
+            c.drawn[y * k.w + x] = at(x, y) >> 24 != 0;
+            c.ink[y * k.w + x] = c.drawn[y * k.w + x] && at(x, y) != background;
+        }
+    return c;
+}
+
+bool isNumberCell(int table) {
+    return table == tableBoardDigit0 || table == tableBoardDigit1 || table == tableBoardDigit2 ||
+           table == tableBoardNumberMark;
+}
+
+using BoardCells = std::map<std::pair<int, int>, BoardCell>;  // by sprite table and entry
+
+// Composes a row's number and time cells as the board draws them, noting
+// which cell drew each pixel last; empty when every ink pixel of every cell
+// is still its own, else what was covered.
+class BoardComposer {
+public:
+    explicit BoardComposer(const BoardCells& cells) : cells_(cells) {}
+
+    std::string coveredInk(const BoardRowCells& row) {
+        std::fill(owner_.begin(), owner_.end(), -1);
+        const BoardRowPlaces places = boardRowPlaces(row);
+        for (int i = 0; i < places.count; ++i)
+            if (isNumberCell(places.place[i].table)) draw(places.place[i], i);
+        std::ostringstream out;
+        for (int i = 0; i < places.count; ++i) {
+            const BoardCellPlace& p = places.place[i];
+            if (!isNumberCell(p.table)) continue;
+            const BoardCell& c = cells_.at({p.table, p.entry});
+            int covered = 0, firstX = 0, firstY = 0;
+            for (int y = 0; y < c.h; ++y)
+                for (int x = 0; x < c.w; ++x)
+                    if (c.ink[y * c.w + x] && ownerAt(p, x, y) != i && covered++ == 0) firstX = x, firstY = y;
+            if (covered)
+                out << " " << spriteTableName(p.table) << " " << p.entry << " at +" << p.dx << ": " << covered
+                    << " ink pixels covered, first (" << firstX << ", " << firstY << ");";
+        }
+        return out.str();
+    }
+
+private:
+    static constexpr int ox = 8, oy = 24, w = 160, h = 80;  // the board's (x, y) in a box round both rows
+
+    int& ownerAt(const BoardCellPlace& p, int x, int y) { return owner_.at((oy + p.dy + y) * w + ox + p.dx + x); }
+
+    void draw(const BoardCellPlace& p, int index) {
+        const BoardCell& c = cells_.at({p.table, p.entry});
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x)
+                if (c.drawn[y * c.w + x]) ownerAt(p, x, y) = index;
+    }
+
+    const BoardCells& cells_;
+    std::vector<int> owner_ = std::vector<int>(w * h);
+};
+
+}  // namespace
+
+// Every service number 1..999 in each of the three colours and every time a
+// board can show, composed from the generated cells at the board's places:
+// no ink of a digit, the separator or the number mark is covered by a cell
+// drawn after it, so that 16 keeps its 1 and 号 leaves the units whole.
+TEST(GeneratedAssets, BoardNumbersAndTimesReadWhole) {
+    if (!built()) GTEST_SKIP() << "the asset archive is not part of this build";
+    const std::vector<std::uint8_t> bytes = readAll(assetFolder() + "Re2022" + cutPictureInfo(pictureAtlasD).fileName);
+    auto atlas = decodePng(bytes.data(), bytes.size(), assetPictureLimits);
+    ASSERT_NE(atlas, nullptr);
+    BoardCells cells;
+    for (int i = 0; i < spriteCutCount(); ++i) {
+        const SpriteCut& k = spriteCuts()[i];
+        if (!isNumberCell(k.table)) continue;
+        const BoardCell c = cutBoardCell(*atlas, k);
+        ASSERT_GT(std::count(c.ink.begin(), c.ink.end(), 1), 20) << spriteTableName(k.table) << " " << k.entry;
+        cells[{k.table, k.entry}] = c;
+    }
+    BoardComposer board(cells);
+    int faults = 0;
+    for (int colour = 0; colour <= 2; ++colour)
+        for (int n = 1; n <= 999; ++n) {
+            const BoardRowCells row{-1, -1, colour, {n >= 100 ? n / 100 : -1, n >= 10 ? n % 100 / 10 : -1, n % 10},
+                                    {-1, -1, -1, -1}};
+            const std::string covered = board.coveredInk(row);
+            if (!covered.empty() && faults++ < 8)
+                ADD_FAILURE() << "number " << n << " of colour " << colour << ":" << covered;
+        }
+    // Any digits a row holds, the hours' tens left out when 0.
+    for (int t = 0; t <= 9999; ++t) {
+        const int d[4] = {t / 1000, t / 100 % 10, t / 10 % 10, t % 10};
+        const BoardRowCells row{-1, -1, -1, {-1, -1, -1}, {d[0] == 0 ? -1 : d[0], d[1], d[2], d[3]}};
+        const std::string covered = board.coveredInk(row);
+        if (!covered.empty() && faults++ < 8)
+            ADD_FAILURE() << "time " << d[0] << d[1] << ":" << d[2] << d[3] << ":" << covered;
+    }
+    EXPECT_EQ(faults, 0) << "rows with covered ink";
 }

@@ -20,6 +20,27 @@ const Argb ledGreen = rgb(90, 240, 110);
 const Argb ledRed = rgb(255, 70, 60);
 const Argb boardBlack = rgb(14, 14, 16);
 
+// The boards draw a number's digits and its mark 20 to 24 px apart, and a
+// time's digits and separator 20 to 24 px apart, each from a 32 px cell and
+// each over the one drawn before it. So a cell draws nothing but its glyph:
+// the ink within 20 px and the dark background within 24 px from 4 px in,
+// the rest clear, and a neighbour's cell never covers a glyph.
+constexpr int boardGlyphLeft = 4;
+constexpr int boardGlyphInk = 20;   // the closest the boards set two glyphs
+constexpr int boardGlyphBack = 24;  // the farthest: backgrounds meet without a gap
+
+void boardDigitCell(Canvas& c, const SpriteCut& k, Argb lit) {
+    c.fill(k.x + boardGlyphLeft, k.y, boardGlyphBack, k.h, boardBlack);
+    ledDigit(c, k.x + boardGlyphLeft, k.y, boardGlyphInk, k.h, k.entry, lit);
+}
+
+// The number mark comes last in its row: its background runs to the end of
+// the cell, where the board ends.
+void boardMarkCell(Canvas& c, const SpriteCut& k, Argb lit) {
+    c.fill(k.x + boardGlyphLeft, k.y, k.w - boardGlyphLeft, k.h, boardBlack);
+    c.textInBox(k.x + boardGlyphLeft, k.y, k.w - boardGlyphLeft, k.h, "号", {Face::gothic, 22, lit, false});
+}
+
 std::string fmt(const char* f, int v) {
     char buf[64];
     formatText(buf, sizeof buf, f, v);
@@ -323,13 +344,12 @@ void atlasD(Canvas& c, const StationNames& names) {
         c.fill(k.x, k.y + k.h - 3, k.w, 3, mix(body, rgb(0, 0, 0), 90));
         c.textInBox(k.x + 4, k.y + 1, k.w - 8, k.h - 2, name, {Face::gothic, 22, rgb(255, 255, 255), false});
     });
-    forEachCut(pictureAtlasD, tableBoardDigit0, [&](const SpriteCut& k) { ledDigit(c, k.x, k.y, k.w, k.h, k.entry, ledAmber); });
-    forEachCut(pictureAtlasD, tableBoardDigit1, [&](const SpriteCut& k) { ledDigit(c, k.x, k.y, k.w, k.h, k.entry, ledGreen); });
-    forEachCut(pictureAtlasD, tableBoardDigit2, [&](const SpriteCut& k) { ledDigit(c, k.x, k.y, k.w, k.h, k.entry, ledRed); });
+    forEachCut(pictureAtlasD, tableBoardDigit0, [&](const SpriteCut& k) { boardDigitCell(c, k, ledAmber); });
+    forEachCut(pictureAtlasD, tableBoardDigit1, [&](const SpriteCut& k) { boardDigitCell(c, k, ledGreen); });
+    forEachCut(pictureAtlasD, tableBoardDigit2, [&](const SpriteCut& k) { boardDigitCell(c, k, ledRed); });
     forEachCut(pictureAtlasD, tableBoardNumberMark, [&](const SpriteCut& k) {
         static const Argb colours[3] = {ledGreen, ledRed, ledAmber};
-        c.fill(k.x, k.y, k.w, k.h, boardBlack);
-        c.textInBox(k.x, k.y, k.w, k.h, "号", {Face::gothic, 22, colours[k.entry], false});
+        boardMarkCell(c, k, colours[k.entry]);
     });
 }
 
@@ -419,7 +439,6 @@ void drawCarArt(Canvas& c, int x0, int y0, Argb body, bool wagon) {
 }
 
 void ledDigit(Canvas& c, int x, int y, int w, int h, int digit, Argb lit) {
-    c.fill(x, y, w, h, boardBlack);
     if (digit == 10) {
         c.disc(x + w / 2.0, y + h * 0.35, 2.2, lit);
         c.disc(x + w / 2.0, y + h * 0.68, 2.2, lit);
@@ -428,14 +447,15 @@ void ledDigit(Canvas& c, int x, int y, int w, int h, int digit, Argb lit) {
     // Segments a..g as bits 0..6.
     static const int masks[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
     const int mask = digit >= 0 && digit < 10 ? masks[digit] : 0;
-    const double l = x + w * 0.28, r = x + w * 0.72, t = y + h * 0.12, m = y + h * 0.5, b = y + h * 0.88;
+    // The glow reaches 3 px either side of a segment's middle.
+    const double l = x + 3.0, r = x + w - 3.0, t = y + h * 0.12, m = y + h * 0.5, b = y + h * 0.88;
     const double seg[7][4] = {{l, t, r, t}, {r, t, r, m}, {r, m, r, b}, {l, b, r, b}, {l, m, l, b}, {l, t, l, m}, {l, m, r, m}};
     for (int s = 0; s < 7; ++s) {
         const bool on = (mask >> s) & 1;
         const Argb colour = on ? lit : withAlpha(lit, 28);
         const double dx = (seg[s][2] - seg[s][0]) * 0.12, dy = (seg[s][3] - seg[s][1]) * 0.12;
         c.line(seg[s][0] + dx, seg[s][1] + dy, seg[s][2] - dx, seg[s][3] - dy, 3.2, colour);
-        if (on) c.line(seg[s][0] + dx, seg[s][1] + dy, seg[s][2] - dx, seg[s][3] - dy, 6.0, withAlpha(lit, 40));
+        if (on) c.line(seg[s][0] + dx, seg[s][1] + dy, seg[s][2] - dx, seg[s][3] - dy, 5.0, withAlpha(lit, 40));
     }
 }
 

@@ -50,5 +50,6 @@ Argb headMarkColour(int group);
 void drawHeadArrow(Canvas& c, double cx, double cy, int facing, Argb colour);
 // A car seen from above, nose up, at (x0, y0) in the car art's size.
 void drawCarArt(Canvas& c, int x0, int y0, Argb body, bool wagon);
-// A seven-segment digit (0..9; 10 a colon, 11 blank) in the box.
+// A seven-segment digit (0..9; 10 a colon, 11 blank) in the box, its ink
+// wholly inside; the background is the caller's.
 void ledDigit(Canvas& c, int x, int y, int w, int h, int digit, Argb lit);
