@@ -52,11 +52,23 @@ inline Rect turnbackNumber(int x, int y) { return {x + 18, y + 36, 86 + carCount
 inline Rect turnbackCarCount(int x, int y) { return {x + 106 + carCountPlateInset, y + 30, carCountPlateW, carCountPlateH}; }
 
 // Platform panel, one row: the train number right-aligned before x + 60
-// (room for 90 pixels of it), kind icon, destination plate, time, status
-// plate and, drawn in the background, the platform's name after them.
+// (room for 90 pixels of it, from the row's left edge), kind icon,
+// destination plate, the time from x + 188 up to the status plate at
+// x + 243 and, drawn in the background, the platform's name after them.
+// The number and the time carry a light outline one pixel beyond their text.
 constexpr int platformLabelW = 50;
-inline Rect platformLabel(int x, int y) { return {x + 243 + platformPlateW + 4, y, platformLabelW, 24}; }
-inline Rect platformRow(int x, int y) { return {x - 30, y, 243 + platformPlateW + 4 + platformLabelW + 30, 26}; }
+constexpr int platformNumberEnd = 60, platformNumberRoom = 90;
+constexpr int platformTimeX = 188, platformStatusX = 243;
+constexpr int platformTextOutline = 1;
+inline Rect platformNumber(int x, int y) {
+    return {x + platformNumberEnd - platformNumberRoom, y, platformNumberRoom, 24};
+}
+inline Rect platformTime(int x, int y) { return {x + platformTimeX, y, platformStatusX - platformTimeX, 24}; }
+inline Rect platformLabel(int x, int y) { return {x + platformStatusX + platformPlateW + 4, y, platformLabelW, 24}; }
+inline Rect platformRow(int x, int y) {
+    const Rect n = platformNumber(x, y);
+    return {n.x, y, x + platformStatusX + platformPlateW + 4 + platformLabelW - n.x, 26};
+}
 
 // Departure board: its coloured boxes, strip, number, time and plate.
 inline Rect board(int x, int y) { return {x - 5, y - 70, 155, 164}; }

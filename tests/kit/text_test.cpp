@@ -98,6 +98,53 @@ TEST_F(TextTest, TheLongVowelMarkIsOneStrokeInEveryFont) {
     }
 }
 
+// The proportional gothic's digits are condensed to 0.55 em, as narrow as
+// the game's panels leave room for: at every size as tall as the face draws
+// them, each within its own advance, and the letters beside them as wide as
+// the face has them.
+TEST_F(TextTest, TheProportionalGothicDrawsCondensedDigits) {
+    // Rows and columns with ink in the box (x0, y0)-(x1, y1).
+    struct Ink {
+        int left = 1 << 20, right = -1, top = 1 << 20, bottom = -1;
+    };
+    auto inkOf = [](int x0, int y0, int x1, int y1) {
+        Ink ink;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (pixel(x, y) != 0) {
+                    ink.left = std::min(ink.left, x), ink.right = std::max(ink.right, x);
+                    ink.top = std::min(ink.top, y), ink.bottom = std::max(ink.bottom, y);
+                }
+        return ink;
+    };
+    for (int size : {13, 15, 16, 20, 24, 32}) {
+        SCOPED_TRACE(std::to_string(size) + " px");
+        const int game = CreateFontToHandle(cp932(u8"ＭＳＰゴシック").c_str(), size, -1, fontTypeAntialiased);
+        const int face = CreateFontToHandle("IPAPGothic", size, -1, fontTypeAntialiased);
+        ASSERT_GT(game, 0);
+        ASSERT_GT(face, 0);
+        for (char d = '0'; d <= '9'; ++d) {
+            SCOPED_TRACE(std::string(1, d));
+            const int advance = GetTextFormatWidth(game, "%c", d);
+            EXPECT_EQ(advance, static_cast<int>(size * 0.55 + 0.5));
+            ClearScreen();
+            DrawTextFormat(100, 100, 0xFFFFFFu, game, "%c", d);
+            const Ink condensed = inkOf(60, 60, 200, 200);
+            ClearScreen();
+            DrawTextFormat(100, 100, 0xFFFFFFu, face, "%c", d);
+            const Ink own = inkOf(60, 60, 200, 200);
+            ASSERT_LE(condensed.left, condensed.right) << "nothing drawn";
+            EXPECT_GE(condensed.left, 100);
+            EXPECT_LT(condensed.right, 100 + advance);
+            EXPECT_EQ(condensed.top, own.top);
+            EXPECT_EQ(condensed.bottom, own.bottom);
+        }
+        EXPECT_EQ(GetTextFormatWidth(game, "AMx:"), GetTextFormatWidth(face, "AMx:"));
+        DeleteFont(game);
+        DeleteFont(face);
+    }
+}
+
 TEST_F(TextTest, OutlinedFontDrawsABlackEdge) {
     const int clock = CreateFontToHandle("Tahoma", 72, -1, fontTypeAntialiasedEdge);
     ASSERT_GT(clock, 0);

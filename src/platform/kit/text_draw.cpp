@@ -15,6 +15,7 @@
 #include FT_FREETYPE_H
 #include FT_GLYPH_H
 #include FT_STROKER_H
+#include FT_ADVANCES_H
 
 #include <algorithm>
 #include <atomic>
@@ -71,6 +72,7 @@ struct Font {
     const std::uint64_t serial = fontCount.fetch_add(1, std::memory_order_relaxed) + 1;
     FT_Face face = nullptr;
     FT_Face fallback = nullptr;  // for characters the face lacks
+    FT_Face digits = nullptr;    // condensed ASCII digits, when the face's are too wide
     int size = 16;
     int ascender = 0;
     int lineHeight = 0;
@@ -85,6 +87,7 @@ struct Font {
     ~Font() {
         if (face) FT_Done_Face(face);
         if (fallback) FT_Done_Face(fallback);
+        if (digits) FT_Done_Face(digits);
     }
 };
 
@@ -97,20 +100,37 @@ HandleTable<std::shared_ptr<Font>, 256, 3>& fonts() {
     return *t;
 }
 
-// The installed family that stands for a game font name (code page 932).
-const char* familyFor(const char* name) {
+// The installed face that stands for a game font name (code page 932), and
+// how wide it draws the ASCII digits, in ems (0: as the face has them).
+// IPAPGothic's digits are 0.63 em wide, wider than the game's panels leave
+// room for (a two-digit hour at 20 pixels ran under the plate after it), so
+// the proportional gothic draws them condensed to 0.55 em.
+struct FaceChoice {
+    const char* family = nullptr;
+    double digitEm = 0;
+};
+
+constexpr double gothicDigitEm = 0.55;
+
+FaceChoice faceFor(const char* name) {
     struct Mapping {
         const char* game;
-        const char* family;
+        FaceChoice face;
     };
     static const Mapping map[] = {
-        {"ＭＳＰゴシック", "IPAPGothic"}, {"ＭＳ Ｐゴシック", "IPAPGothic"}, {"ＭＳＰ明朝", "IPAPMincho"},
-        {"ＭＳ Ｐ明朝", "IPAPMincho"},    {"ＭＳゴシック", "IPAGothic"},     {"ＭＳ ゴシック", "IPAGothic"},
-        {"ＭＳ明朝", "IPAMincho"},         {"ＭＳ 明朝", "IPAMincho"},         {"Tahoma", "DejaVu Sans"},
+        {"ＭＳＰゴシック", {"IPAPGothic", gothicDigitEm}},
+        {"ＭＳ Ｐゴシック", {"IPAPGothic", gothicDigitEm}},
+        {"ＭＳＰ明朝", {"IPAPMincho"}},
+        {"ＭＳ Ｐ明朝", {"IPAPMincho"}},
+        {"ＭＳゴシック", {"IPAGothic"}},
+        {"ＭＳ ゴシック", {"IPAGothic"}},
+        {"ＭＳ明朝", {"IPAMincho"}},
+        {"ＭＳ 明朝", {"IPAMincho"}},
+        {"Tahoma", {"DejaVu Sans"}},
     };
     for (const Mapping& m : map)
-        if (std::strcmp(name, m.game) == 0) return m.family;
-    return nullptr;
+        if (std::strcmp(name, m.game) == 0) return m.face;
+    return {};
 }
 
 // Opens the best match for a family; nullptr when nothing can be opened.
@@ -134,6 +154,25 @@ FT_Face openFamily(const char* familyUtf8) {
         FcPatternDestroy(match);
     }
     return face;
+}
+
+// Another face of the family, its width scaled so that its ASCII digits are
+// `digitEm` ems wide at `size` pixels; nullptr when the digits of `face`
+// are no wider than that or the face cannot be opened again.
+FT_Face condensedDigits(const char* family, FT_Face face, int size, double digitEm) {
+    FT_Fixed advance = 0;
+    const FT_UInt zero = FT_Get_Char_Index(face, '0');
+    if (zero == 0 || FT_Get_Advance(face, zero, FT_LOAD_NO_SCALE, &advance) != 0 || advance <= 0) return nullptr;
+    const double own = static_cast<double>(advance) / face->units_per_EM;
+    if (own <= digitEm) return nullptr;
+    FT_Face digits = openFamily(family);
+    if (!digits) return nullptr;
+    const auto width = static_cast<FT_F26Dot6>(size * 64 * digitEm / own + 0.5);
+    if (FT_Set_Char_Size(digits, width, static_cast<FT_F26Dot6>(size) * 64, 72, 72) != 0) {
+        FT_Done_Face(digits);
+        return nullptr;
+    }
+    return digits;
 }
 
 bool ensureLibrary() {
@@ -171,7 +210,10 @@ const Glyph& glyphOf(Font& f, char32_t cp) {
     if (it != f.glyphs.end()) return it->second;
     Glyph g;
     FT_Face face = f.face;
-    if (FT_Get_Char_Index(face, cp) == 0 && f.fallback && FT_Get_Char_Index(f.fallback, cp) != 0) face = f.fallback;
+    if (f.digits && cp >= U'0' && cp <= U'9')
+        face = f.digits;
+    else if (FT_Get_Char_Index(face, cp) == 0 && f.fallback && FT_Get_Char_Index(f.fallback, cp) != 0)
+        face = f.fallback;
     FT_Int32 target = f.antialias ? FT_LOAD_TARGET_NORMAL : FT_LOAD_TARGET_MONO;
     // The Mincho faces' own hints split the long-vowel mark at several small
     // sizes (12, 15, 17, 18, 20 and 23 px) into two short strokes that read as
@@ -438,14 +480,18 @@ int CreateFontToHandle(const char* name, int size, int, int fontType, int, int e
         if (!ensureLibrary()) return -1;
         char utf8[256];
         cp932ToUtf8(name ? name : "", utf8, sizeof utf8);
-        const char* family = name ? familyFor(name) : nullptr;
-        f->face = openFamily(family ? family : utf8);
-        if (!f->face) f->face = openFamily("IPAPGothic");
-        if (!f->face) f->face = openFamily("sans-serif");
+        const FaceChoice choice = name ? faceFor(name) : FaceChoice{};
+        const char* family = choice.family ? choice.family : utf8;
+        for (const char* tried : {family, "IPAPGothic", "sans-serif"}) {
+            f->face = openFamily(tried);
+            family = tried;
+            if (f->face) break;
+        }
         if (!f->face) return -1;
         f->fallback = openFamily("IPAPGothic");
         FT_Set_Pixel_Sizes(f->face, 0, static_cast<FT_UInt>(size));
         if (f->fallback) FT_Set_Pixel_Sizes(f->fallback, 0, static_cast<FT_UInt>(size));
+        if (choice.digitEm > 0) f->digits = condensedDigits(family, f->face, size, choice.digitEm);
     }
     f->size = size;
     f->ascender = static_cast<int>((f->face->size->metrics.ascender + 32) >> 6);

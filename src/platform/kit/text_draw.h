@@ -1,7 +1,7 @@
 // Text in code page 932, drawn with FreeType from fonts that fontconfig
-// finds. Game font names map to installed fonts (ＭＳＰゴシック to IPAPGothic,
-// ＭＳＰ明朝 to IPAPMincho, Tahoma to DejaVu Sans); a missing font falls back
-// to another and never fails. GetTextFormatWidth measures exactly the
+// finds. Game font names map to installed fonts (ＭＳＰゴシック to IPAPGothic
+// with its ASCII digits condensed to 0.55 em, ＭＳＰ明朝 to IPAPMincho, Tahoma
+// to DejaVu Sans); a missing font falls back to another and never fails. GetTextFormatWidth measures exactly the
 // advance that DrawTextFormat draws.
 #pragma once
 #include <cstdint>
