@@ -1,10 +1,6 @@
 // Program entry and the first steps of every game pass.
 #pragma once
 
-// Derives the file prefix and edition year from the executable's base name.
-// `prefix` receives at most prefixSize - 1 characters.
-void deriveExecutableNames(const char* baseName, char* prefix, int prefixSize, int* year);
-
 // Program entry: returns 0 after a normal quit, -1 after a refusal or error.
 int WinMain(int argc, char** argv);
 
