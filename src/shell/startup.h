@@ -7,5 +7,8 @@ int WinMain(int argc, char** argv);
 // One game pass: 1 to run another pass, 0 to quit, -1 on error or closed window.
 int runGamePass();
 
+// The first step of a pass: the pass count, window caption and version, the
+// start line of the log, TEMP and TMP, the debug configuration (the log
+// level), the resets every pass makes (play's resetPassState), and the
+// menus' slot lists.
 void prepareGlobals();
-void createTableMutexes();
