@@ -135,6 +135,29 @@ TEST_F(DaysimOptions, AnEditionReadsAndWritesItsOwnFiles) {
     EXPECT_NE(other.out.find("Re2022UserU1.bin"), std::string::npos) << other.out;
 }
 
+// A day restored from a save keeps part of its trains for a later merge; a
+// save asked for before it merges them first, as the game's saves do, and
+// is written, its log line saying so at log level 0.
+TEST_F(DaysimOptions, ASaveBeforeTheDeferredMergeMergesAndIsWritten) {
+    useGameFolder();
+    ASSERT_EQ(runDaysim("--preset U6 --save-at 21:00 --save-slot 04 .").status, 0);
+    std::remove("Re2022Userx.log");
+    const ToolRun early = runDaysim("--save 04 --save-at 21:10 --save-slot 05 .");  // the merge is due at 21:55
+    EXPECT_EQ(early.status, 0) << early.out;
+    EXPECT_NE(early.out.find("save 05 at 21:10: written"), std::string::npos) << early.out;
+    const std::string log = fileBytes("Re2022Userx.log");
+    EXPECT_EQ(log.find(cp932(u8"セーブ処理を通過しました。")), std::string::npos);
+    EXPECT_NE(log.find(cp932(u8"セーブ(U)ファイル：SaveData\\Re2022UsersU05.binを、保留中の列車データ(tsB)を統合してから作成しました。")),
+              std::string::npos)
+        << log;
+    // The save holds the whole day: from it the day ends as from the first.
+    const ToolRun from4 = runDaysim("--save 04 .");
+    const ToolRun from5 = runDaysim("--save 05 .");
+    ASSERT_EQ(from5.status, 0) << from5.out;
+    const auto tail = [](const std::string& out) { return out.substr(out.find("punctuality")); };
+    EXPECT_EQ(tail(from5.out), tail(from4.out));
+}
+
 // Loads operation-log slot `slot` of the game folder "game" in this process:
 // its header into gL, its entries into replayLog.
 void loadGameLog(const char* slot) {

@@ -20,6 +20,7 @@
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
 #include "play/day_run.h"
+#include "play/day_save.h"
 #include "play/day_setup.h"
 #include "play/operation_replay.h"
 #include "play/pass_start.h"
@@ -268,6 +269,7 @@ bool readExpectedHashes(const char* path, ExpectedHashes* e) {
 
 struct RunContext {
     const Options* options;
+    ClockLoopState* loop;
     bool saved = false;
     int saveResult = 0;
     const ExpectedHashes* expected = nullptr;
@@ -287,7 +289,7 @@ void onMinute(void* c, int minute) {
     }
     if (!run->saved && run->options->saveAt >= 0 && minute >= run->options->saveAt) {
         run->saved = true;
-        run->saveResult = saveGameFile(run->options->saveSlot, "daysim", false);
+        run->saveResult = saveDayNow(run->options->saveSlot, "daysim", run->loop);
         std::printf("save %s at %02d:%02d: %s\n", run->options->saveSlot, minute / 60, minute % 60,
                     run->saveResult == 0 ? "written" : "failed");
     }
@@ -378,7 +380,7 @@ int main(int argc, char** argv) {
         installGameInput();
     }
 
-    RunContext run{&o};
+    RunContext run{&o, &loop};
     if (o.expect) run.expected = &expected;
     DayOptions options;
     options.check = o.check;
