@@ -25,7 +25,6 @@
 #include "shell/game_setup.h"
 #include "shell/screens/menu_resources.h"
 #include "shell/screens/title_menu.h"
-#include "play/day_layout.h"
 #include "shell/start_files.h"
 #include "shell/startup.h"
 #include "shell/window_setup.h"
@@ -128,12 +127,9 @@ struct Scene {
 int setUpDay(const Scene& scene) {
     registerHeadlessBackend();
     setenv("KH_BACKEND", "headless", 1);
-    copyText(filePrefix, filePrefixSize, "Re2022User");
-    editionYear = 2022;
+    useEditionNames(editionYearDefault);
     prepareGlobals();
-    createTableMutexes();
-    if (loadKeys() != 0 || loadStartFiles() != 0) return -1;
-    applyLayoutDefaults();
+    if (loadStartFiles() != 0) return -1;
     installArchiveLayer();
     setSoundSink(&kitSoundSink());
     chooseRunMonitor();

@@ -5,12 +5,8 @@
 #include "data/data_worker.h"
 #include "data/game_file.h"
 #include "data/file_names.h"
-#include "data/key_file.h"
 #include "data/log.h"
 #include "data/operation_log_file.h"
-#include "data/settings_file.h"
-#include "data/start_data.h"
-#include "tables/table_locks.h"
 #include "platform/sys/text.h"
 #include "play/data_conversions.h"
 #include "play/day_layout.h"
@@ -238,32 +234,4 @@ int setUpDay(const DayChoice& choice, ClockLoopState* loop, char* error, std::si
     handOverToLoop(loop);
     finishDaySetUp();
     return result;
-}
-
-int openGameFolder(const char* caption, int logLevel, char* error, std::size_t errorSize) {
-    copyText(filePrefix, filePrefixSize, "Re2022User");
-    platformCount = 11;
-    gC = SettingsRecord{};
-    applySettingDefaults(&gC);
-    gC.chienTime = 900;
-    createTableLocks();
-    char name[dataFileNameBytes];
-    keyFileName(name, sizeof name);
-    if (loadKeyFile(name, &keyTexts, error, errorSize) != 0) return -1;
-    // The player's settings file, as the game reads it (its volumes go into
-    // saves); the caller's level decides the log, as the debug configuration
-    // does in the game.
-    loadEnvironment();
-    gC.logLevel = static_cast<i16>(logLevel);
-    stopDataWorker();
-    resetDeferredData();
-    resetTrainTable();
-    gD.trainCount = 0;
-    for (int& s : arrivalTickStamp) s = 0;
-    if (loadStartData(caption) != 0) {
-        formatText(error, errorSize, "the start data of the game folder cannot be read");
-        return -1;
-    }
-    applyLayoutDefaults();
-    return 0;
 }

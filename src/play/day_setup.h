@@ -2,7 +2,8 @@
 // of an operation log, the removal of trains that do not run, the save or
 // start preset, the instruction buttons, the conversions of older data, the
 // worker minute, the ticks of a game minute and the loop state. The game
-// calls it after its menu; daysim and demodata after openGameFolder.
+// calls it after its menu; daysim and demodata after openGameFolder
+// (play/pass_start.h).
 #pragma once
 #include <cstddef>
 
@@ -50,9 +51,3 @@ void handOverToLoop(ClockLoopState* loop);
 // conversions of older data (with their log lines), the ticks of a game
 // minute and the deferred-data worker's hooks.
 void finishDaySetUp();
-
-// The start of a headless run in the working folder (a game folder), as a
-// game pass starts: default settings at `logLevel`, the named locks, the key
-// file, the start data and their layout defaults (applyLayoutDefaults).
-// `caption` names the program in messages. Returns 0, or -1 with a message.
-int openGameFolder(const char* caption, int logLevel, char* error, std::size_t errorSize);

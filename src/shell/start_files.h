@@ -1,13 +1,9 @@
-// Steps of a game pass that load the key file and the start files. The
-// layout defaults and the buttons of the loaded data follow in play
-// (play/day_layout.h), as in every headless run.
+// The files of a game pass: the table locks, the key file, the settings file,
+// the start data and their layout defaults, read as every headless run reads
+// them (play/pass_start.h), with the game's own reports.
 #pragma once
 
-// Reads the key file (keyFileName) into keyTexts. A missing or bad
-// file is fatal: the message is logged and shown; returns -1.
-int loadKeys();
-
-// Clears the train table, occupancy and counters, reads the settings file and
-// the start data. Returns 0, or below 0 when the start data cannot be used.
+// loadPassFiles with the window caption. A missing or bad key file is fatal:
+// its message is logged and shown; the start data report their own faults.
+// Returns 0, or -1.
 int loadStartFiles();
-

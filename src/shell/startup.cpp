@@ -31,64 +31,7 @@ bool gameFolderWritable() {
     return entryWritable(".") || entryWritable(saveDataFolder) || entryWritable(tempFolder) || entryWritable(log);
 }
 
-// Letters that would make the prefix name another folder or hide a name
-// part; they become "_" (the names of ordinary executables have none).
-bool unsafeNameByte(unsigned char c) { return c < 0x20 || c == '/' || c == '\\' || c == '.' || c == ':'; }
-
-void sanitizeName(char* name) {
-    bool trail = false;
-    for (char* p = name; *p; ++p) {
-        const unsigned char c = static_cast<unsigned char>(*p);
-        if (trail) {
-            trail = false;
-            continue;
-        }
-        if (isCp932LeadByte(c) && p[1] != '\0') {
-            trail = true;
-            continue;
-        }
-        if (unsafeNameByte(c) || isCp932LeadByte(c)) *p = '_';
-    }
-}
-
-// Position of the last "v" that is a whole character, or -1.
-int lastLetterV(const char* name) {
-    int found = -1;
-    bool trail = false;
-    for (int i = 0; name[i]; ++i) {
-        const unsigned char c = static_cast<unsigned char>(name[i]);
-        if (trail) {
-            trail = false;
-            continue;
-        }
-        if (isCp932LeadByte(c)) trail = true;
-        else if (c == 'v') found = i;
-    }
-    return found;
-}
-
 }  // namespace
-
-void deriveExecutableNames(const char* baseName, char* prefix, int prefixSize, int* year) {
-    char name[filePrefixSize];
-    copyText(name, sizeof name, baseName);
-    sanitizeName(name);
-    const int v = lastLetterV(name);
-    if (v >= 0) name[v] = '\0';
-
-    if (std::strncmp(name, "Hx", 2) != 0) {
-        std::strcpy(name, "Re2022");
-        *year = editionYearDefault;
-    } else {
-        char digits[5] = {};
-        std::memcpy(digits, name + 2, strnlen(name + 2, 4));
-        const int y = std::atoi(digits);
-        *year = (y < 1950 || y > 2050) ? editionYearDefault : y;
-    }
-    // "User" replaces everything from the seventh character; a shorter name stays as it is.
-    if (std::strlen(name) >= 6) std::strcpy(name + cp932PrefixLength(name, 6), "User");
-    copyText(prefix, static_cast<std::size_t>(prefixSize), name);
-}
 
 int WinMain(int argc, char** argv) {
     // Text is handled as CP932 bytes by the program itself; the C locale keeps
@@ -99,7 +42,8 @@ int WinMain(int argc, char** argv) {
     makeFolder(saveDataFolder);
     makeFolder(tempFolder);
 
-    char baseName[256] = "Re2022";
+    char baseName[256];
+    editionProgramName(editionYearDefault, baseName, sizeof baseName);
     if (argc > 0 && argv && argv[0]) {
         char found[256];
         if (exeBaseName(argv[0], found, sizeof found) == 0) copyText(baseName, sizeof baseName, found);

@@ -13,7 +13,9 @@
 #include "data/key_file.h"
 #include "data/operation_log_file.h"
 #include "data/settings_file.h"
+#include "demo_presets.h"
 #include "play/day_setup.h"
+#include "play/pass_start.h"
 #include "tables/global_data.h"
 #include "tool_run.h"
 #include "temp_dir.h"
@@ -36,11 +38,14 @@ void useGameSubfolder() {
     ASSERT_EQ(std::system(("mkdir game && cp -r " + gameFolder().path + "/. game/").c_str()), 0);
 }
 
-TEST_F(DaysimOptions, AReplayTakesItsStartOptionsAndEditionFromTheLog) {
+TEST_F(DaysimOptions, AReplayTakesItsStartAndOptionsFromTheLogOfItsEdition) {
     useGameSubfolder();
     const ToolRun recorded = runDaysim("--preset U1 --edition 2019 --extra 2 --hash --log-out 07 game");
     ASSERT_EQ(recorded.status, 0) << recorded.out;
     ASSERT_NE(recorded.out.find("start 08:00"), std::string::npos) << recorded.out;
+    // The log is among the edition's own files.
+    ASSERT_TRUE(dir.exists("game/SaveData/Hx2019UserLU07.bin"));
+    EXPECT_FALSE(dir.exists("game/SaveData/Re2022UserLU07.bin"));
     // The listing lies where daysim is started, not in the game folder.
     std::ofstream("recorded.txt") << hashLines(recorded.out);
 
@@ -62,7 +67,6 @@ TEST_F(DaysimOptions, AReplayTakesItsStartOptionsAndEditionFromTheLog) {
         int status;
         const char* message;
     } cases[] = {
-        {"--edition 2022", 2, "--edition 2022 differs from operation log 07, which recorded 2019"},
         {"--mode 3", 2, "--mode 3 differs from operation log 07, which recorded 0"},
         {"--extra 0", 2, "--extra 0 differs from operation log 07, which recorded 2"},
         {"--preset U2", 2, "--preset U2 differs from operation log 07, which recorded start preset U1"},
@@ -72,22 +76,86 @@ TEST_F(DaysimOptions, AReplayTakesItsStartOptionsAndEditionFromTheLog) {
         {"--save 02", 2, "--replay and --save exclude each other"},
     };
     for (const Case& c : cases) {
-        const ToolRun run = runDaysim(std::string("--replay 07 ") + c.options + " game");
+        const ToolRun run = runDaysim(std::string("--replay 07 --edition 2019 ") + c.options + " game");
         EXPECT_EQ(run.status, c.status) << c.options << "\n" << run.out;
         EXPECT_NE(run.out.find(c.message), std::string::npos) << c.options << "\n" << run.out;
     }
 
-    // A log the game wrote names its day in the title, not the edition: it
-    // was recorded by the edition of the folder's file prefix, 2022.
-    std::string log = fileBytes("game/SaveData/Re2022UserLU07.bin");
-    ASSERT_GT(log.size(), 2u + 16u + 128u);
+    // The log put among the files of edition 2022 still names 2019: it is
+    // refused there, whether the edition is given or not.
+    const std::string log = fileBytes("game/SaveData/Hx2019UserLU07.bin");
+    std::ofstream("game/SaveData/Re2022UserLU07.bin", std::ios::binary) << log;
+    const struct {
+        const char* options;
+        const char* message;
+    } elsewhere[] = {
+        {"", "edition 2022 differs from operation log 07, which recorded 2019"},
+        {"--edition 2022 ", "--edition 2022 differs from operation log 07, which recorded 2019"},
+    };
+    for (const auto& c : elsewhere) {
+        const ToolRun run = runDaysim(std::string("--replay 07 ") + c.options + "game");
+        EXPECT_EQ(run.status, 2) << c.options << "\n" << run.out;
+        EXPECT_NE(run.out.find(c.message), std::string::npos) << c.options << "\n" << run.out;
+    }
+
+    // A log the game Hx2019 wrote names its day in the title, not the
+    // edition: it was recorded by the edition whose files hold it.
+    std::string gameLog = log;
+    ASSERT_GT(gameLog.size(), 2u + 16u + 128u);
     const std::string summary = cp932(u8"（通常実行，08:00開始，臨時列車：中，番線：[○○○○○○○○○○○]）  ");
-    log.replace(2 + 16, 128, summary + std::string(128 - summary.size(), '\0'));
-    std::ofstream("game/SaveData/Re2022UserLU08.bin", std::ios::binary) << log;
-    const ToolRun gameLog = runDaysim("--replay 08 --edition 2019 game");
-    EXPECT_EQ(gameLog.status, 2) << gameLog.out;
-    EXPECT_NE(gameLog.out.find("--edition 2019 differs from operation log 08, which recorded 2022"), std::string::npos)
-        << gameLog.out;
+    gameLog.replace(2 + 16, 128, summary + std::string(128 - summary.size(), '\0'));
+    std::ofstream("game/SaveData/Hx2019UserLU08.bin", std::ios::binary) << gameLog;
+    const ToolRun fromGame = runDaysim("--replay 08 --edition 2019 --hash --expect recorded.txt game");
+    EXPECT_EQ(fromGame.status, 0) << fromGame.out;
+    EXPECT_NE(fromGame.out.find("edition 2019"), std::string::npos) << fromGame.out;
+    EXPECT_NE(fromGame.out.find("replay: state hashes equal at every minute"), std::string::npos) << fromGame.out;
+}
+
+// An edition's run reads that edition's start presets and writes its saves
+// and log under its own prefix, as the game run under the edition's name
+// does: a folder with the presets of edition 2019 alone serves it.
+TEST_F(DaysimOptions, AnEditionReadsAndWritesItsOwnFiles) {
+    useGameFolder();
+    for (const PresetTime& p : presetTimes) std::remove((std::string("user/Re2022User") + p.name + ".bin").c_str());
+    const ToolRun run = runDaysim("--edition 2019 --preset U1 --save-at 09:00 --save-slot 04 .");
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(run.out.find("start 08:00"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("save 04 at 09:00: written"), std::string::npos) << run.out;
+    EXPECT_TRUE(dir.exists("SaveData/Hx2019UsersU04.bin"));
+    EXPECT_FALSE(dir.exists("SaveData/Re2022UsersU04.bin"));
+    EXPECT_TRUE(dir.exists("Hx2019Userx.log"));
+    EXPECT_FALSE(dir.exists("Re2022Userx.log"));
+    const ToolRun fromSave = runDaysim("--edition 2019 --save 04 .");
+    EXPECT_EQ(fromSave.status, 0) << fromSave.out;
+    EXPECT_NE(fromSave.out.find("start 09:00"), std::string::npos) << fromSave.out;
+
+    // Edition 2022 finds none of its presets here.
+    const ToolRun other = runDaysim("--preset U1 .");
+    EXPECT_EQ(other.status, 2) << other.out;
+    EXPECT_NE(other.out.find("Re2022UserU1.bin"), std::string::npos) << other.out;
+}
+
+// A day restored from a save keeps part of its trains for a later merge; a
+// save asked for before it merges them first, as the game's saves do, and
+// is written, its log line saying so at log level 0.
+TEST_F(DaysimOptions, ASaveBeforeTheDeferredMergeMergesAndIsWritten) {
+    useGameFolder();
+    ASSERT_EQ(runDaysim("--preset U6 --save-at 21:00 --save-slot 04 .").status, 0);
+    std::remove("Re2022Userx.log");
+    const ToolRun early = runDaysim("--save 04 --save-at 21:10 --save-slot 05 .");  // the merge is due at 21:55
+    EXPECT_EQ(early.status, 0) << early.out;
+    EXPECT_NE(early.out.find("save 05 at 21:10: written"), std::string::npos) << early.out;
+    const std::string log = fileBytes("Re2022Userx.log");
+    EXPECT_EQ(log.find(cp932(u8"セーブ処理を通過しました。")), std::string::npos);
+    EXPECT_NE(log.find(cp932(u8"セーブ(U)ファイル：SaveData\\Re2022UsersU05.binを、保留中の列車データ(tsB)を統合してから作成しました。")),
+              std::string::npos)
+        << log;
+    // The save holds the whole day: from it the day ends as from the first.
+    const ToolRun from4 = runDaysim("--save 04 .");
+    const ToolRun from5 = runDaysim("--save 05 .");
+    ASSERT_EQ(from5.status, 0) << from5.out;
+    const auto tail = [](const std::string& out) { return out.substr(out.find("punctuality")); };
+    EXPECT_EQ(tail(from5.out), tail(from4.out));
 }
 
 // Loads operation-log slot `slot` of the game folder "game" in this process:
@@ -96,7 +164,7 @@ void loadGameLog(const char* slot) {
     const std::filesystem::path before = std::filesystem::current_path();
     std::filesystem::current_path("game");
     char error[256];
-    ASSERT_EQ(openGameFolder("test", 0, error, sizeof error), 0) << error;
+    ASSERT_EQ(openGameFolder("test", editionYearDefault, 0, error, sizeof error), 0) << error;
     EXPECT_EQ(loadOperationLog(slot), 0);
     std::filesystem::current_path(before);
 }

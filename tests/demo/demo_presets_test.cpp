@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "data/game_file.h"
@@ -12,6 +13,12 @@
 #include "demo_presets.h"
 
 namespace {
+
+std::string prefixOf(int edition) {
+    char prefix[filePrefixSize];
+    editionFilePrefix(edition, prefix, sizeof prefix);
+    return prefix;
+}
 
 struct PresetCase {
     int preset;  // index into presetTimes
@@ -58,28 +65,29 @@ TEST_F(DemoPresets, TheGameFolderHoldsTheStartDataTheKeysAndSevenPresetsForEachE
     EXPECT_TRUE(dir.exists("Re2022b-u.bin"));
     EXPECT_TRUE(dir.exists("Re2022k.cnf"));
     EXPECT_EQ(editionYear, editionYearDefault);
-    for (const PresetEdition& e : presetEditions) {
-        EXPECT_FALSE(dir.exists(std::string(e.filePrefix) + "x.log"));
+    for (int e : presetEditions) {
+        const std::string prefix = prefixOf(e);
+        EXPECT_FALSE(dir.exists(prefix + "x.log"));
         for (const PresetTime& p : presetTimes)
-            EXPECT_TRUE(dir.exists(std::string("user/") + e.filePrefix + p.name + ".bin")) << e.filePrefix << p.name;
+            EXPECT_TRUE(dir.exists("user/" + prefix + p.name + ".bin")) << prefix << p.name;
     }
 }
 
 TEST_F(DemoPresets, EachPresetHoldsTheDayAtItsStartMinute) {
     useGameFolder();
-    for (const PresetEdition& e : presetEditions) {
+    for (int e : presetEditions) {
         for (const PresetTime& p : presetTimes) {
             ClockLoopState loop;
             Messages messages;
-            ASSERT_EQ(loadGameFolderDay(p.name, 0, 0, &loop, messages, e), 0) << e.filePrefix << p.name << joined(messages);
-            EXPECT_EQ(gD.gameClock, p.minute) << e.filePrefix << p.name;
+            ASSERT_EQ(loadGameFolderDay(p.name, 0, 0, &loop, messages, e), 0) << e << p.name << joined(messages);
+            EXPECT_EQ(gD.gameClock, p.minute) << e << p.name;
             int scheduled = 0, later = 0;
             for (int t = 0; t < gD.trainCount; ++t) {
                 if (TrainDB[t].state == stateScheduled) ++scheduled;
                 if (TrainDB[t].state == stateScheduled && TrainDB[t].schedArrival < p.minute) ++later;
             }
-            EXPECT_GT(scheduled, 0) << e.filePrefix << p.name;
-            EXPECT_EQ(later, 0) << e.filePrefix << p.name << ": trains due before the start minute have not appeared";
+            EXPECT_GT(scheduled, 0) << e << p.name;
+            EXPECT_EQ(later, 0) << e << p.name << ": trains due before the start minute have not appeared";
         }
     }
 }
@@ -91,7 +99,7 @@ TEST_F(DemoPresets, EachEditionsPresetHoldsItsOwnDay) {
     useGameFolder();
     std::vector<std::array<int, 5>> dayOf[2];
     for (int e = 0; e < 2; ++e) {
-        const PresetEdition& edition = presetEditions[e];
+        const int edition = presetEditions[e];
         ClockLoopState loop;
         Messages messages;
         ASSERT_EQ(loadGameFolderDay(nullptr, 0, -1, &loop, messages, edition), 0) << joined(messages);
@@ -102,9 +110,9 @@ TEST_F(DemoPresets, EachEditionsPresetHoldsItsOwnDay) {
         options.context = &at;
         DaySummary s;
         runDayWithoutWaits(loop, options, &s);
-        ASSERT_TRUE(at.taken) << edition.filePrefix;
+        ASSERT_TRUE(at.taken) << edition;
         ASSERT_EQ(loadGameFolderDay(presetTimes[1].name, 0, -1, &loop, messages, edition), 0) << joined(messages);
-        EXPECT_EQ(trainsUnderWay(), at.trains) << edition.filePrefix << ": U1 is not the day of its edition at 08:00";
+        EXPECT_EQ(trainsUnderWay(), at.trains) << edition << ": U1 is not the day of its edition at 08:00";
         dayOf[e] = at.trains;
     }
     EXPECT_NE(dayOf[0], dayOf[1]) << "the two editions' days stand alike at 08:00";
@@ -114,7 +122,8 @@ TEST_P(DemoPresets, LoadsAndRunsToTheEndOfTheDay) {
     useGameFolder();
     const PresetCase c = GetParam();
     const PresetTime& p = presetTimes[c.preset];
-    const PresetEdition& e = presetEditions[c.edition];
+    const int e = presetEditions[c.edition];
+    const std::string prefix = prefixOf(e);
     ClockLoopState loop;
     Messages messages;
     ASSERT_EQ(loadGameFolderDay(p.name, c.runFlg, c.rinjiOpt, &loop, messages, e), 0) << joined(messages);
@@ -123,7 +132,7 @@ TEST_P(DemoPresets, LoadsAndRunsToTheEndOfTheDay) {
     DaySummary s;
     const int result = runDayWithoutWaits(loop, options, &s);
     std::printf("%s%s, run mode %d, extra-train level %d: end %02d:%02d (%s), appeared %d, arrived %d, left %d\n",
-                e.filePrefix, p.name, c.runFlg, c.rinjiOpt, s.endMinute / 60, s.endMinute % 60, dayEndText(s.reason), s.appeared, s.arrived,
+                prefix.c_str(), p.name, c.runFlg, c.rinjiOpt, s.endMinute / 60, s.endMinute % 60, dayEndText(s.reason), s.appeared, s.arrived,
                 s.left);
     EXPECT_EQ(result, 0) << s.invariants.first;
     EXPECT_EQ(s.invariants.breaches, 0) << s.invariants.first;
@@ -132,7 +141,7 @@ TEST_P(DemoPresets, LoadsAndRunsToTheEndOfTheDay) {
     EXPECT_EQ(s.stuckWaiting, 0);
     EXPECT_EQ(s.stuckStill, 0);
     EXPECT_GT(s.arrived, 0);
-    const std::string log = std::string(e.filePrefix) + "x.log";
+    const std::string log = prefix + "x.log";
     EXPECT_FALSE(dir.exists(log) && dir.read(log).find(cp932(u8"ＤＢ異常")) != std::string::npos);
 }
 

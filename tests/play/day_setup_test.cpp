@@ -2,6 +2,7 @@
 // settings, the start clock and worker minute, closed platforms, the trains
 // that do not run, the conversions of older data and the refusals.
 #include "play/day_setup.h"
+#include "play/pass_start.h"
 
 #include <gtest/gtest.h>
 
@@ -56,9 +57,9 @@ protected:
         makeFolder("user");
     }
 
-    int open() {
+    int open(int edition = editionYearDefault) {
         char error[256];
-        const int r = openGameFolder("test", 0, error, sizeof error);
+        const int r = openGameFolder("test", edition, 0, error, sizeof error);
         EXPECT_EQ(r, 0) << error;
         return r;
     }
@@ -68,7 +69,7 @@ protected:
     void TearDown() override {
         stopDataWorker();
         setDataWorkerHooks(DataWorkerHooks{});
-        editionYear = editionYearDefault;
+        useEditionNames(editionYearDefault);
     }
 
     TempDir dir;
@@ -94,8 +95,7 @@ TEST_F(DaySetup, SettingsClockAndWorkerMinuteFromTheChoice) {
     writeFolder({{0, ""}}, programDataVersionValue);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        editionYear = c.edition;
-        ASSERT_EQ(open(), 0);
+        ASSERT_EQ(open(c.edition), 0);
         DayChoice choice;
         choice.runFlg = c.runFlg;
         choice.rinjiOpt = 2;

@@ -14,6 +14,7 @@
 #include "data/key_file.h"
 #include "platform/sys/paths.h"
 #include "play/day_setup.h"
+#include "play/pass_start.h"
 #include "step_day_station.h"
 #include "tables/names.h"
 #include "tables/settings_record.h"
@@ -97,7 +98,7 @@ protected:
     // day and the replay of its log.
     static void writePresetU0() {
         char error[256];
-        ASSERT_EQ(openGameFolder("test", 0, error, sizeof error), 0) << error;
+        ASSERT_EQ(openGameFolder("test", editionYearDefault, 0, error, sizeof error), 0) << error;
         DayChoice choice;
         choice.preset = -1;
         ClockLoopState loop;

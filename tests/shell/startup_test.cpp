@@ -23,37 +23,6 @@
 
 namespace {
 
-TEST(ExecutableNames, PrefixAndEditionYear) {
-    const struct {
-        const char* base;
-        const char* prefix;
-        int year;
-    } cases[] = {
-        {"Re2022", "Re2022User", 2022},  {"Re2022v9", "Re2022User", 2022}, {"Hx2019", "Hx2019User", 2019},
-        {"Hx1990", "Hx1990User", 1990},  {"Hx1900", "Hx1900User", 2022},   {"Hx3000", "Hx3000User", 2022},
-        {"game", "Re2022User", 2022},    {"Hx2016abc", "Hx2016User", 2016}, {"Hx20", "Hx20", 2022},
-        {"Hxv2022", "Hx", 2022},         {"Hx2015", "Hx2015User", 2015},   {"Hx2050v1", "Hx2050User", 2050},
-        // Names that would point outside the game's folder are made harmless.
-        {"Hx..", "Hx__", 2022},          {"Hx2019/..", "Hx2019User", 2019}, {"Hx.\\x", "Hx__x", 2022},
-    };
-    for (const auto& c : cases) {
-        char prefix[filePrefixSize];
-        int year = 0;
-        deriveExecutableNames(c.base, prefix, sizeof prefix, &year);
-        EXPECT_STREQ(prefix, c.prefix) << c.base;
-        EXPECT_EQ(year, c.year) << c.base;
-    }
-}
-
-TEST(ExecutableNames, LongNameIsBounded) {
-    const std::string longName = "Hx2020" + std::string(200, 'a');
-    char prefix[filePrefixSize];
-    int year = 0;
-    deriveExecutableNames(longName.c_str(), prefix, sizeof prefix, &year);
-    EXPECT_STREQ(prefix, "Hx2020User");
-    EXPECT_EQ(year, 2020);
-}
-
 TEST(PrepareGlobals, SettingDefaultsAndEditionRules) {
     TempDir dir;
     const ScopedEnv temp("TEMP"), tmp("TMP");  // a pass points them at "Temp"

@@ -23,6 +23,7 @@
 #include "platform/sys/clock.h"
 #include "play/day_run.h"
 #include "play/day_setup.h"
+#include "play/pass_start.h"
 #include "play/input_keys.h"
 #include "play/input_mouse.h"
 #include "play/operation_poll.h"
@@ -111,11 +112,10 @@ TEST_F(ScriptedPlayer, ClicksWherePlayscriptClicks) {
         const ScopedWorkingFolder inGame(dir.path() + "/game");
         ASSERT_TRUE(inGame.ok());
         pressed.clear();
-        editionYear = editionYearDefault;
         setClockHooks(ClockHooks{nullptr, [](int) {}});
         setDataWorkerInline(true);
         char error[256] = {};
-        ASSERT_EQ(openGameFolder("test", 0, error, sizeof error), 0) << error;
+        ASSERT_EQ(openGameFolder("test", editionYearDefault, 0, error, sizeof error), 0) << error;
         DayChoice choice;
         choice.runFlg = runManual;
         choice.preset = 0;

@@ -20,8 +20,10 @@
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
 #include "play/day_run.h"
+#include "play/day_save.h"
 #include "play/day_setup.h"
 #include "play/operation_replay.h"
+#include "play/pass_start.h"
 #include "play/play_state.h"
 #include "scripted_player.h"
 #include "tables/global_data.h"
@@ -60,7 +62,8 @@ void usage() {
                  "usage: daysim [options] GAME_FOLDER\n"
                  "  --mode N         run mode 0..4 (default 0)\n"
                  "  --extra N        extra-train level 0..3 (default 0)\n"
-                 "  --edition YEAR   edition year 1994..2050 (default %d)\n"
+                 "  --edition YEAR   edition year 1994..2050 (default %d); the game folder's files\n"
+                 "                   of that edition are read and written (Hx2019User... for 2019)\n"
                  "  --preset Un      start from start preset U0..U6\n"
                  "  --save NN        start from save slot 01..11\n"
                  "  --save-at HH:MM  save the game at that minute (to --save-slot, default 10)\n"
@@ -71,8 +74,8 @@ void usage() {
                  "  --log-level N    log level 0..3 (default 0)\n"
                  "  --player         the scripted player plays the manual run (modes 3, 4)\n"
                  "  --log-out NN     write the day's operation log to slot 01..10 (with --preset or --save)\n"
-                 "  --replay NN      replay operation-log slot 01..10: its start, run mode, options\n"
-                 "                   and edition come from the log; an option that differs is refused\n"
+                 "  --replay NN      replay operation-log slot 01..10 of the edition: its start, run mode\n"
+                 "                   and options come from the log; an option that differs is refused\n"
                  "  --expect FILE    compare the state hashes with a --hash listing of the recording\n",
                  editionYearDefault);
 }
@@ -162,7 +165,7 @@ void noWait(int) {}
 // The day as the game sets it up, from the options.
 int setUpFromOptions(const Options& o, ClockLoopState* loop) {
     char error[256];
-    if (openGameFolder("daysim", o.logLevel, error, sizeof error) != 0) {
+    if (openGameFolder("daysim", editionYear, o.logLevel, error, sizeof error) != 0) {
         writeCp932Line(stderr, "daysim: ", error);
         return -1;
     }
@@ -192,9 +195,9 @@ constexpr char logTitleLead[] = "daysim edition ";
 void formatLogTitle(char* out, std::size_t size) { formatText(out, size, "%s%d", logTitleLead, editionYear); }
 
 // The edition of a recorded day: the one a daysim log names in its title; a
-// log the game wrote names none and was recorded by the edition of this
-// folder's file prefix (Re2022User: 2022). Returns -1 when the file cannot be
-// read (the set-up then reports it).
+// log the game wrote names none and was recorded by the edition whose file
+// prefix names it, the one in force. Returns -1 when the file cannot be read
+// (the set-up then reports it).
 int recordedEdition(const char* slot) {
     char name[dataFileNameBytes];
     operationLogFileName(name, sizeof name, slot);
@@ -209,11 +212,11 @@ int recordedEdition(const char* slot) {
     int year = 0;
     const std::size_t lead = sizeof logTitleLead - 1;
     if (std::strncmp(title, logTitleLead, lead) == 0 && parseInt(title + lead, 1994, 2050, &year)) return year;
-    return editionYearDefault;
+    return editionYear;
 }
 
-// A replay takes its start, run mode, options and edition from the log, as
-// the game does; an option given that differs from the log is refused.
+// A replay takes its start, run mode and options from the log, as the game
+// does; an option given that differs from the log is refused.
 bool contradicts(const char* option, int given, int recorded, const char* slot) {
     std::fprintf(stderr, "daysim: %s %d differs from operation log %s, which recorded %d\n", option, given, slot,
                  recorded);
@@ -266,6 +269,7 @@ bool readExpectedHashes(const char* path, ExpectedHashes* e) {
 
 struct RunContext {
     const Options* options;
+    ClockLoopState* loop;
     bool saved = false;
     int saveResult = 0;
     const ExpectedHashes* expected = nullptr;
@@ -285,7 +289,7 @@ void onMinute(void* c, int minute) {
     }
     if (!run->saved && run->options->saveAt >= 0 && minute >= run->options->saveAt) {
         run->saved = true;
-        run->saveResult = saveGameFile(run->options->saveSlot, "daysim", false);
+        run->saveResult = saveDayNow(run->options->saveSlot, "daysim", run->loop);
         std::printf("save %s at %02d:%02d: %s\n", run->options->saveSlot, minute / 60, minute % 60,
                     run->saveResult == 0 ? "written" : "failed");
     }
@@ -345,14 +349,16 @@ int main(int argc, char** argv) {
         return 2;
     }
     setClockHooks(ClockHooks{nullptr, noWait});
-    editionYear = o.edition;
+    // The edition names the files read and written, as the game's name does.
+    useEditionNames(o.edition);
     if (o.replay) {
+        // A log under this edition's name that names another edition (copied
+        // from another edition's files) cannot be replayed from these files.
         const int recorded = recordedEdition(o.replay);
-        if (recorded > 0 && o.editionGiven && recorded != o.edition) {
-            contradicts("--edition", o.edition, recorded, o.replay);
+        if (recorded > 0 && recorded != editionYear) {
+            contradicts(o.editionGiven ? "--edition" : "edition", editionYear, recorded, o.replay);
             return 2;
         }
-        if (recorded > 0) editionYear = recorded;
     }
     makeFolder(saveDataFolder);
     ClockLoopState& loop = gameLoop;
@@ -374,7 +380,7 @@ int main(int argc, char** argv) {
         installGameInput();
     }
 
-    RunContext run{&o};
+    RunContext run{&o, &loop};
     if (o.expect) run.expected = &expected;
     DayOptions options;
     options.check = o.check;

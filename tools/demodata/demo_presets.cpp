@@ -10,16 +10,16 @@
 #include "data/file_names.h"
 #include "data/game_file.h"
 #include "data/key_file.h"
+#include "data/log.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
 #include "play/day_setup.h"
+#include "play/pass_start.h"
 #include "tables/global_data.h"
 #include "tables/names.h"
 
 const PresetTime presetTimes[7] = {{"U0", 4 * 60 + 20}, {"U1", 8 * 60},  {"U2", 10 * 60}, {"U3", 12 * 60},
                                    {"U4", 15 * 60},      {"U5", 18 * 60}, {"U6", 20 * 60}};
-
-const PresetEdition presetEditions[2] = {{"Re2022User", editionYearDefault}, {"Hx2019User", 2019}};
 
 namespace {
 
@@ -77,17 +77,14 @@ void savePresetsOnTime(void* context, int minute) {
 }  // namespace
 
 int loadGameFolderDay(const char* preset, int runFlg, int rinjiOpt, ClockLoopState* loop, Messages& messages,
-                      const PresetEdition& edition) {
+                      int edition) {
     char error[256];
-    // The edition is the program's from its start, as the game has it.
-    editionYear = edition.year;
-    if (openGameFolder("demodata", 0, error, sizeof error) != 0) {
+    if (openGameFolder("demodata", edition, 0, error, sizeof error) != 0) {
         char text[768];
         cp932ToUtf8(error, text, sizeof text);
         messages.push_back(std::string("the game folder cannot be opened: ") + text);
         return -1;
     }
-    copyText(filePrefix, filePrefixSize, edition.filePrefix);
     DayChoice choice;
     choice.runFlg = runFlg;
     choice.rinjiOpt = rinjiOpt;
@@ -103,7 +100,7 @@ int loadGameFolderDay(const char* preset, int runFlg, int rinjiOpt, ClockLoopSta
 namespace {
 
 // The presets of one edition: its day from the start data, saved at each start minute.
-int writeEditionPresets(const PresetEdition& edition, Messages& messages) {
+int writeEditionPresets(int edition, Messages& messages) {
     ClockLoopState loop;
     if (loadGameFolderDay(nullptr, 0, noExtraLevel, &loop, messages, edition) != 0) return -1;
     PresetRun run{0, 0, &messages};
@@ -116,7 +113,7 @@ int writeEditionPresets(const PresetEdition& edition, Messages& messages) {
     setDataWorkerHooks(DataWorkerHooks{});
     clearKeyTexts(&keyTexts);
     if (run.next < 7) {
-        messages.push_back(std::string("the day of edition ") + std::to_string(edition.year) +
+        messages.push_back(std::string("the day of edition ") + std::to_string(edition) +
                            " ended before the start time of preset " + presetTimes[run.next].name);
         return -1;
     }
@@ -133,16 +130,13 @@ int writePresets(const std::string& outDir, Messages& messages) {
     }
     makeFolder(userFolder);
     int result = 0;
-    for (const PresetEdition& edition : presetEditions)
+    for (int edition : presetEditions) {
         if (writeEditionPresets(edition, messages) != 0) result = -1;
-    // The runs' own logs are no part of the game folder (the start data is
-    // read under the game's prefix before an edition's own is set).
-    for (const PresetEdition& edition : presetEditions) {
+        // The run's own log is no part of the game folder.
         char log[64];
-        formatText(log, sizeof log, "%sx.log", edition.filePrefix);
+        logFileName(log, sizeof log);
         removeFile(log);
     }
-    copyText(filePrefix, filePrefixSize, presetEditions[0].filePrefix);
-    editionYear = presetEditions[0].year;
+    useEditionNames(editionYearDefault);
     return result;
 }

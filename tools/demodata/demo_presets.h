@@ -7,6 +7,7 @@
 
 #include "demo_sources.h"
 #include "play/day_run.h"
+#include "tables/names.h"
 
 struct PresetTime {
     const char* name;
@@ -15,16 +16,12 @@ struct PresetTime {
 // U0 04:20, U1 08:00, U2 10:00, U3 12:00, U4 15:00, U5 18:00, U6 20:00.
 extern const PresetTime presetTimes[7];
 
-// An edition the game folder serves: the file prefix its presets are named
-// by ("user\<prefix>U1.bin") and its year, which sets the ticks of a game
-// minute, so each edition's presets hold its own day.
-struct PresetEdition {
-    const char* filePrefix;
-    int year;
-};
-// The game's own edition (Re2022) first, then edition 2019, which the link
-// Hx2019 beside the game runs.
-extern const PresetEdition presetEditions[2];
+// The editions the game folder serves, by year: the game's own first, then
+// edition 2019, which the link Hx2019 beside the game runs. An edition's
+// presets are named by its file prefix ("user\<prefix>U1.bin", as
+// editionFilePrefix gives it) and its year sets the ticks of a game minute,
+// so each edition's presets hold its own day.
+constexpr int presetEditions[2] = {editionYearDefault, 2019};
 
 // The game folder's day through the game's set-up: key file and start data
 // from the working folder, then the preset `preset` ("U0".."U6", or null for
@@ -33,7 +30,7 @@ extern const PresetEdition presetEditions[2];
 // given) names the preset files and sets the year. Returns 0, or -1 with a
 // message.
 int loadGameFolderDay(const char* preset, int runFlg, int rinjiOpt, ClockLoopState* loop, Messages& messages,
-                      const PresetEdition& edition = presetEditions[0]);
+                      int edition = editionYearDefault);
 
 // In the game folder `outDir` (which holds the start data and the key file):
 // for each edition, runs the day from 03:00 in that edition in run mode 0

@@ -13,7 +13,8 @@
 
 #include "data/log.h"
 #include "platform/kit/key_codes.h"
-#include "play/day_setup.h"
+#include "play/pass_start.h"
+#include "tables/names.h"
 #include "platform/sys/text.h"
 
 #include <unistd.h>
@@ -122,7 +123,7 @@ int main(int argc, char** argv) {
     }
     setLogWriting(false);
     char error[256];
-    if (openGameFolder("playscript", 0, error, sizeof error) != 0) {
+    if (openGameFolder("playscript", editionYearDefault, 0, error, sizeof error) != 0) {
         writeCp932Line(stderr, "playscript: ", error);
         return 2;
     }

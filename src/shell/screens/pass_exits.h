@@ -9,10 +9,8 @@ void logWithOptions(const char* text);
 // The end of a pass after the game started: joins the workers, ends the kit,
 // purges the temporary files.
 void endGamePass();
-// Saves the game to the slot ("01".."11"). A save asked for while a restored
-// game's records still wait for their merge is made once the deferred-data
-// worker of `loop` has finished and merged them (the worker is then not
-// started again that day), with no refusal in the log. Returns 0, or -1.
+// Saves the game to the slot ("01".."11") under its option summary, merging a
+// restored game's deferred records first (play/day_save.h). Returns 0, or -1.
 int saveGameNow(const char* slot, ClockLoopState* loop);
 // The window closed on the game screen or in the pause menu: the game is
 // saved to slot "11", the settings saved, logged, the kit ended. Returns -1;

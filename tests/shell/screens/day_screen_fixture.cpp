@@ -13,7 +13,6 @@
 #include "play/play_state.h"
 #include "input/kit_input.h"
 #include "shell/pass_state.h"
-#include "play/day_layout.h"
 #include "shell/start_files.h"
 #include "tables/global_data.h"
 #include "tables/settings_record.h"
@@ -54,7 +53,6 @@ void DayScreenTest::SetUp() {
     }
     openWindow();
     ASSERT_EQ(loadStartFiles(), 0);
-    applyLayoutDefaults();
     installGameInput();
     setDataWorkerInline(true);
     // The ending music and the period music (the sound worker loads them in

@@ -6,11 +6,13 @@
 
 #include "play/day_run.h"
 #include "play/day_setup.h"
+#include "play/pass_start.h"
 #include "play/play_state.h"
 #include "shell/game_setup.h"
 #include "shell/screens/title_menu.h"
 #include "tables/global_data.h"
 #include "tables/menu_items.h"
+#include "tables/names.h"
 #include "tables/settings_record.h"
 
 #include <gtest/gtest.h>
@@ -59,7 +61,7 @@ TEST_P(DaysimSetUp, IsTheGames) {
     for (InstructionButton& b : instructionButtons) b = InstructionButton{1, 2, 3, 4, 5, 6, 7, 8};
     std::memset(&gD.layout, 0, sizeof gD.layout);
     char error[256] = {};
-    ASSERT_EQ(openGameFolder("test", 0, error, sizeof error), 0) << error;
+    ASSERT_EQ(openGameFolder("test", editionYear, 0, error, sizeof error), 0) << error;
     ClockLoopState loop;
     ASSERT_EQ(setUpDay(choice, &loop, error, sizeof error), 0) << error;
     const SetUpDay daysim = setUpNow();

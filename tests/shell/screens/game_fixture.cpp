@@ -16,7 +16,6 @@
 #include "shell/game_setup.h"
 #include "shell/screens/menu_resources.h"
 #include "shell/screens/title_menu.h"
-#include "play/day_layout.h"
 #include "shell/start_files.h"
 #include "shell/startup.h"
 #include "shell/window_setup.h"
@@ -57,18 +56,14 @@ void GameTest::SetUp() {
     std::filesystem::copy(data, dir->path(), std::filesystem::copy_options::recursive);
     makeFolder("SaveData");
     makeFolder("Temp");
-    copyText(filePrefix, filePrefixSize, "Re2022User");
-    editionYear = 2022;
+    useEditionNames(editionYearDefault);
     truncateLog();
     openPass();
 }
 
 void GameTest::openPass() {
     prepareGlobalsKeepingTemp();
-    createTableMutexes();
-    ASSERT_EQ(loadKeys(), 0);
     ASSERT_EQ(loadStartFiles(), 0);
-    applyLayoutDefaults();
     installArchiveLayer();
     setSoundSink(&kitSoundSink());
     const KitMonitor one = {0, 0, 1920, 1080, 0, 0, 1920, 1040, 1, "ONE"};
