@@ -9,6 +9,7 @@
 #include "platform/sys/text.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -448,15 +449,37 @@ std::size_t archiveFolderPathMax(const char* fileName) {
     return below < archiveFilePathMax ? archiveFilePathMax - below : 0;
 }
 
-bool archiveFolderTooLong(const char* fileName, std::size_t* folderBytes) {
-    char cwd[sysPathMax];
-    char16_t cwd16[archiveFullPathMax + 1];
-    *folderBytes = 0;
-    if (!::getcwd(cwd, sizeof cwd)) return false;
-    *folderBytes = std::strlen(cwd);
-    // Counted as the layer counts it when it forms the archive's path.
-    const long units = systemPathToUtf16(cwd, cwd16, archiveFullPathMax + 1);
-    return units < 0 || static_cast<std::size_t>(units) > archiveFolderPathMax(fileName);
+namespace {
+
+// Beyond this a working folder's path is not read (no file system gives one).
+constexpr std::size_t workingFolderReadMax = std::size_t{1} << 20;
+
+// The working folder's path however long it is; null when it cannot be read.
+std::unique_ptr<char[]> workingFolderPath() {
+    for (std::size_t size = sysPathMax; size <= workingFolderReadMax; size *= 2) {
+        std::unique_ptr<char[]> path(new (std::nothrow) char[size]);
+        if (!path) return nullptr;
+        if (::getcwd(path.get(), size)) return path;
+        if (errno != ERANGE) return nullptr;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+bool archiveFolderTooLong(const char* fileName, std::size_t* folderUnits) {
+    *folderUnits = 0;
+    const std::unique_ptr<char[]> cwd = workingFolderPath();
+    if (!cwd) return false;
+    // Counted as the layer counts it when it forms the archive's path. Every
+    // byte gives at most one unit, so the count always fits.
+    const std::size_t bytes = std::strlen(cwd.get());
+    const std::unique_ptr<char16_t[]> cwd16(new (std::nothrow) char16_t[bytes + 1]);
+    if (!cwd16) return false;
+    const long units = systemPathToUtf16(cwd.get(), cwd16.get(), bytes + 1);
+    if (units < 0) return false;
+    *folderUnits = static_cast<std::size_t>(units);
+    return *folderUnits > archiveFolderPathMax(fileName);
 }
 
 KitSearchHandle findFirstArchived(const char16_t* path, FindDataW* out) {

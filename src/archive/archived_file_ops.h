@@ -51,10 +51,12 @@ void closeIdleArchives();
 // name with its extension) in that folder still opens: archiveFilePathMax
 // less the separator and the name.
 std::size_t archiveFolderPathMax(const char* fileName);
-// True when the working folder's path is too long for the archive file
-// `fileName` in it to open; *folderBytes gets that path's length in bytes.
+// True when the working folder's path, of any length, is too long for the
+// archive file `fileName` in it to open; *folderUnits gets that path's length
+// in UTF-16 units, the unit of archiveFolderPathMax (its bytes read as code
+// page 932: one per character, one per byte that is not code page 932).
 // False when the working folder cannot be read.
-bool archiveFolderTooLong(const char* fileName, std::size_t* folderBytes);
+bool archiveFolderTooLong(const char* fileName, std::size_t* folderUnits);
 
 // Set up when the kit starts, ended when it ends; -1 when already so.
 int initArchiveLayer();

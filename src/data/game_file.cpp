@@ -132,6 +132,7 @@ int writeGameFileBytes(const char* path, const void* data, std::size_t size) {
 }
 
 int writeThumbnail(const char* path) {
+    if (placeTakenByNonFile(path)) return -1;
     static int blank = -1;
     int image = thumbnailImage;
     int w = 0, h = 0;
@@ -140,12 +141,6 @@ int writeThumbnail(const char* path) {
         image = blank;
     }
     return SaveSoftImageBmp(path, image);
-}
-
-const char* takenSlotPlace(const char* file, const char* thumbnail) {
-    if (placeTakenByNonFile(file)) return file;
-    if (placeTakenByNonFile(thumbnail)) return thumbnail;
-    return nullptr;
 }
 
 void removeOlderThumbnail(const char* path, const char* label) {
@@ -277,13 +272,14 @@ int writeSave(const char* slot, const char* title, bool afterMerge) {
     char bmpName[dataFileNameBytes], fileName[dataFileNameBytes];
     saveThumbnailName(bmpName, sizeof bmpName, slot);
     saveFileName(fileName, sizeof fileName, slot);
-    if (const char* taken = takenSlotPlace(fileName, bmpName)) {
-        logFormatted(true, saveCannotCreate, saveLabel, taken);
+    if (placeTakenByNonFile(fileName)) {
+        logFormatted(true, saveCannotCreate, saveLabel, fileName);
         return -1;
     }
     // The thumbnail goes first: a save cut short leaves the old file with a
-    // new picture at worst. A thumbnail that cannot be written leaves the old
-    // picture, which goes once the new file is written.
+    // new picture at worst. A thumbnail that cannot be written (its place
+    // taken by the player's link or folder, too) leaves the old picture, which
+    // goes once the new file is written; the player's entry stays.
     const bool pictureWritten = writeThumbnail(bmpName) == 0;
     if (!pictureWritten) logFormatted(true, saveCannotCreate, saveLabel, bmpName);
 

@@ -46,7 +46,9 @@ void splitTrainTable(const TrainRecord* table, int count, int gameClock, const G
 
 // Writes the game to the slot ("01".."11"): the thumbnail, then the file, both
 // by temporary file and rename; when the thumbnail cannot be written, the
-// older one is removed once the file is. `title` is the game's summary line;
+// older one is removed once the file is. A link or folder in the file's place
+// refuses the save; in the thumbnail's place it stays as it is, and the save
+// is written without a picture. `title` is the game's summary line;
 // `replaying` refuses the save. A save made while the start data's deferred
 // block is still unmerged waits for its decoding and stores the table as the
 // merge will leave it; the running game is not changed. Returns 0, or -1
@@ -78,12 +80,9 @@ void setGameFileWriter(GameFileWriter writer);
 int writeGameFileBytes(const char* path, const void* data, std::size_t size);
 
 // Writes thumbnailImage (or a blank 240 x 128 picture) as a BMP file.
+// Returns 0, or -1 when it cannot be written; a place taken by anything but a
+// regular file (a folder, a link of any kind) is left as it is and gives -1.
 int writeThumbnail(const char* path);
-
-// A slot whose file or thumbnail place is taken by anything but a regular
-// file (a folder, a link of any kind) is not written: the first such name of
-// the two, or null when both places may be written.
-const char* takenSlotPlace(const char* file, const char* thumbnail);
 
 // After a file was written whose new thumbnail could not be: removes the
 // older picture at `path`, which shows another game, so that the file's card

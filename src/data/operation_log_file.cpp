@@ -29,13 +29,14 @@ int saveOperationLog(const char* slot, const char* title) {
     char fileName[dataFileNameBytes], bmpName[dataFileNameBytes];
     operationLogFileName(fileName, sizeof fileName, slot);
     operationLogThumbnailName(bmpName, sizeof bmpName, slot);
-    if (const char* taken = takenSlotPlace(fileName, bmpName)) {
-        logFormatted(true, opLogCannotCreate, opLogLabel, taken);
+    if (placeTakenByNonFile(fileName)) {
+        logFormatted(true, opLogCannotCreate, opLogLabel, fileName);
         return -1;
     }
     // The thumbnail first: a write cut short leaves the old file with a new
-    // picture at worst. A thumbnail that cannot be written leaves the old
-    // picture, which goes once the new file is written.
+    // picture at worst. A thumbnail that cannot be written (its place taken
+    // by the player's link or folder, too) leaves the old picture, which goes
+    // once the new file is written; the player's entry stays.
     const bool pictureWritten = writeThumbnail(bmpName) == 0;
     if (!pictureWritten) logFormatted(true, opLogCannotCreate, opLogLabel, bmpName);
     BlockLayers layers{};

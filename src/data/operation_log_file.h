@@ -18,7 +18,9 @@ extern OperationLogEntry replayLog[opLogSlots];
 
 // Writes the thumbnail, then gL and all of gD.opLog to the slot, each by
 // temporary file and rename; when the thumbnail cannot be written, the older
-// one is removed once the file is. `title` is the game's summary line.
+// one is removed once the file is. A link or folder in the file's place
+// refuses the save; in the thumbnail's place it stays as it is, and the log
+// is written without a picture. `title` is the game's summary line.
 // Returns 0, or -1 when the file cannot be written (the previous one stays
 // whole, with its picture).
 int saveOperationLog(const char* slot, const char* title);

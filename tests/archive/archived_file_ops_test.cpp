@@ -283,6 +283,38 @@ TEST_F(ArchivedFileOpsTest, AnyGameFolderPathServesItsArchive) {
     }
 }
 
+// The game folder's path is counted as the archive's path limit counts it, in
+// UTF-16 units, at any length: the archive opens from a folder of 505 units
+// (whatever its length in bytes) and not from one of 506, and the count names
+// the units even beyond a path of 1,024 bytes.
+TEST_F(ArchivedFileOpsTest, TheFolderPathIsCountedInTheArchivesUnitAtAnyLength) {
+    const std::string archive = dir.read("Re2022a-u.bin");
+    ASSERT_EQ(archiveFolderPathMax("Re2022a-u.bin"), 505u);
+    ASSERT_LT(dir.path().size(), 250u) << "the temporary folder's path is too long for this test";
+    const struct {
+        std::size_t units;
+        std::size_t pairs;  // of "あ", six bytes and three units each
+    } cases[] = {{505, 0}, {506, 0}, {1100, 0}, {505, 100}, {506, 100}, {900, 200}};
+    for (const auto& c : cases) {
+        const std::string game = folderOfUnits(dir.path() + "/g", c.units, c.pairs);
+        SCOPED_TRACE(std::to_string(c.units) + " units, " + std::to_string(game.size()) + " bytes");
+        ASSERT_EQ(game.size(), c.units + 3 * c.pairs);
+        std::filesystem::create_directories(game);
+        dir.write(game.substr(dir.path().size() + 1) + "/Re2022a-u.bin", archive);
+        {
+            const ScopedWorkingFolder inGame(game);
+            ASSERT_TRUE(inGame.ok());
+            restartLayer();
+            std::size_t units = 0;
+            EXPECT_EQ(archiveFolderTooLong("Re2022a-u.bin", &units), c.units > 505);
+            EXPECT_EQ(units, c.units);
+            EXPECT_EQ(readThrough(u"Re2022a-u\\Re2022M99.png") == picture, c.units <= 505);
+            restartLayer();
+        }
+        std::filesystem::remove_all(dir.path() + "/g");
+    }
+}
+
 TEST_F(ArchivedFileOpsTest, SearchesRunInTheArchiveOrOnTheFileSystem) {
     dir.write("SaveData/Re2022UsU01.bin", "save");
     dir.write("SaveData/Re2022UsU02.bin", "save 2");

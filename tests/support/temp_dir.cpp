@@ -64,6 +64,23 @@ std::string cp932(const char8_t* text) {
     return out;
 }
 
+std::string folderOfUnits(const std::string& base, std::size_t units, std::size_t pairs) {
+    std::string path = base;
+    std::size_t counted = base.size() + 3 * pairs;
+    for (std::size_t left = pairs; left > 0;) {
+        const std::size_t here = left < 40 ? left : 40;  // 240 bytes, below a name's limit
+        path += "/";
+        for (std::size_t i = 0; i < here; ++i) path += utf8(u8"ああ");
+        ++counted;
+        left -= here;
+    }
+    while (units - counted > 201) {
+        path += "/" + std::string(100, 'd');
+        counted += 101;
+    }
+    return path + "/" + std::string(units - counted - 1, 'e');
+}
+
 std::string fileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

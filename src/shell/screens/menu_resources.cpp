@@ -88,16 +88,17 @@ void loadMenuSheets() {
 }
 
 // When the game folder's path is too long for the asset archive's path, says
-// so: no archive can be read from this folder, however sound it is.
+// so: no archive can be read from this folder, however sound it is. Both
+// lengths are in the archive's unit (UTF-16: one per character).
 void appendFolderTooLong(char* message, std::size_t size) {
     char archive[64];
     assetArchiveFileName(archive, sizeof archive);
-    std::size_t folderBytes = 0;
-    if (!archiveFolderTooLong(archive, &folderBytes)) return;
+    std::size_t folderUnits = 0;
+    if (!archiveFolderTooLong(archive, &folderUnits)) return;
     char reason[192];
     formatText(reason, sizeof reason,
-               "ゲームフォルダのパスが%zuバイトあります。アーカイブはパスが%zuバイト以下のフォルダからしか読めません。",
-               folderBytes, archiveFolderPathMax(archive));
+               "ゲームフォルダのパスが%zu文字あります。アーカイブはパスが%zu文字以下のフォルダからしか読めません。",
+               folderUnits, archiveFolderPathMax(archive));
     appendText(message, size, reason);
 }
 

@@ -173,23 +173,20 @@ TEST_F(GameProgramSetUp, StartsUnderAFolderWhosePathHoldsABackslash) {
     EXPECT_FALSE(dir->exists("SaveData/Re2022UsersU11.bin"));
 }
 
-// A folder path of exactly `length` bytes under `base`.
-std::string pathOfLength(std::string path, std::size_t length) {
-    while (length - path.size() > 201) path += "/" + std::string(100, 'd');
-    return path + "/" + std::string(length - path.size() - 1, 'e');
-}
-
-// The asset archive's path is bounded: from a game folder whose path is
-// longer than 505 bytes it cannot be read, and the refusal says so with both
-// numbers; from one of 505 bytes the game starts.
+// The asset archive's path is bounded, in the archive's unit (UTF-16, one
+// per character as the archive reads the path's bytes): from a game folder
+// whose path counts more than 505 it cannot be read, and the refusal says so
+// with both counts, whole, at any length (beyond 1,024 bytes as well) and
+// for a path whose bytes outnumber its units; from one of 505 the game starts.
 TEST_F(GameProgramSetUp, TheLongestFolderPathIsNamedWhenItIsExceeded) {
-    const char8_t refusal[] =
-        u8"必須ファイル：Re2022a.binが存在しないか異常です。-1"
-        u8"ゲームフォルダのパスが506バイトあります。アーカイブはパスが505バイト以下のフォルダからしか読めません。";
-    for (const std::size_t length : {505u, 506u}) {
-        SCOPED_TRACE(length);
-        ASSERT_LT(dir->path().size(), 400u) << "the temporary folder's path is too long for this test";
-        const std::string game = pathOfLength(dir->path(), length);
+    const struct {
+        std::size_t units;
+        std::size_t pairs;  // of "あ" in the path, six bytes and three units each
+    } cases[] = {{505, 0}, {506, 0}, {1100, 0}, {506, 100}};
+    ASSERT_LT(dir->path().size(), 250u) << "the temporary folder's path is too long for this test";
+    for (const auto& c : cases) {
+        const std::string game = folderOfUnits(dir->path(), c.units, c.pairs);
+        SCOPED_TRACE(std::to_string(c.units) + " units, " + std::to_string(game.size()) + " bytes");
         folder = game.substr(dir->path().size() + 1) + "/";
         std::filesystem::create_directories(game + "/SaveData");
         std::filesystem::copy(std::filesystem::path(binDir) / ".." / "gamedata", game,
@@ -202,12 +199,16 @@ TEST_F(GameProgramSetUp, TheLongestFolderPathIsNamedWhenItIsExceeded) {
         expectNoSanitizerReport();
         const std::string l = log();
         const std::string shown = dir->read(folder + "stderr.txt");
-        if (length == 505) {
+        if (c.units == 505) {
             EXPECT_EQ(l.find(cp932(u8"必須ファイル")), std::string::npos) << l.substr(0, 2000);
             EXPECT_NE(l.find(cp932(u8"メニュー画面が閉じられました。")), std::string::npos);
         } else {
-            EXPECT_NE(shown.find(utf8(refusal)), std::string::npos) << shown;
-            EXPECT_NE(l.find(cp932(refusal)), std::string::npos);
+            const std::string refusal =
+                utf8(u8"必須ファイル：Re2022a.binが存在しないか異常です。-1ゲームフォルダのパスが") +
+                std::to_string(c.units) +
+                utf8(u8"文字あります。アーカイブはパスが505文字以下のフォルダからしか読めません。");
+            EXPECT_NE(shown.find(refusal), std::string::npos) << shown;
+            EXPECT_NE(l.find(cp932(reinterpret_cast<const char8_t*>(refusal.c_str()))), std::string::npos);
         }
         std::filesystem::remove_all(game);
     }

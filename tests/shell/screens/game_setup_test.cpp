@@ -177,6 +177,47 @@ TEST_F(GameTest, ClosedWindowSavesSlot11WhichLoadsAndGoesOn) {
     EXPECT_GT(gD.gameClock, closedAt) << "the day goes on";
 }
 
+// The window closed while the player's folder or link stands where slot 11's
+// thumbnail goes: the day is saved all the same, without a picture; the
+// player's entry and what a link leads to stay, and the log says the picture
+// was not written.
+TEST_F(GameTest, ClosedWindowSavesSlot11WhereThePlayersEntryTakesThePicturesPlace) {
+    namespace fs = std::filesystem;
+    const fs::path saveData = fs::path(dir->path()) / "SaveData";
+    const fs::path picture = saveData / "Re2022UsersU11.bmp";
+    dir->write("SaveData/players/inside.bmp", "kept");
+    const struct {
+        const char* what;
+        bool link;
+        void (*make)(const fs::path& place);
+    } cases[] = {
+        {"a folder", false, [](const fs::path& p) { fs::create_directory(p); }},
+        {"a link to a picture", true, [](const fs::path& p) { fs::create_symlink("players/inside.bmp", p); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(start(), gameSetUpDone);
+        fs::remove(saveData / "Re2022UsersU11.bin");
+        c.make(picture);
+        dir->write("Re2022Userx.log", "");
+        int passes = 0;
+        EXPECT_EQ(run([&] { return ++passes < 3; }), -1);
+        EXPECT_FALSE(kitRunning());
+        EXPECT_TRUE(dir->exists("SaveData/Re2022UsersU11.bin")) << "the day is saved";
+        if (c.link)
+            EXPECT_EQ(fs::read_symlink(picture), "players/inside.bmp") << "the player's link stays";
+        else
+            EXPECT_TRUE(fs::is_directory(fs::symlink_status(picture))) << "the player's folder stays";
+        EXPECT_EQ(dir->read("SaveData/players/inside.bmp"), "kept");
+        const std::string l = log();
+        EXPECT_NE(l.find("セーブ(U)ファイル：SaveData\\Re2022UsersU11.bmp が作成できません。"), std::string::npos) << l;
+        EXPECT_EQ(l.find("セーブ(U)ファイル：SaveData\\Re2022UsersU11.bin が作成できません。"), std::string::npos) << l;
+        EXPECT_NE(l.find("ゲーム画面が閉じられました。"), std::string::npos) << l;
+        fs::remove(picture);
+        openPass();
+    }
+}
+
 // The window closed a few passes after a load, while the loaded game's
 // deferred trains still wait for their merge: the save to slot 11 merges them
 // first and logs one line for the file at every level (not the level 2 and 3
