@@ -20,9 +20,6 @@ constexpr unsigned char stripNone = 191;
 constexpr unsigned char stripLastShown = 124;
 constexpr int rowCurrent = 0, rowNext = 1, rowThird = 2;
 
-// Board number 11 is the board of platform 11, board 0.
-int boardIndex(int board) { return board == 11 ? 0 : board; }
-int platformOfBoard(int b) { return b == 0 ? 11 : b; }
 bool rolling(const DepartureBoard& d) { return d.roll > 0; }
 
 BoardRow& rowOf(int b, int r) { return gD.boardRows[b][r]; }
@@ -141,7 +138,7 @@ void logRollStart(int b, const DepartureBoard& d, const TrainRecord& t) {
 }  // namespace
 
 int setDepartureBoard(i16 t, i16 board) {
-    const int b = boardIndex(board);
+    const int b = boardOfPlatform(board);
     const TrainRecord* rec = trainAt(t);
     if (b < 0 || b >= boardCount || !rec) return outsideList;
     DepartureBoard& d = gD.departureBoards[b];
@@ -164,7 +161,7 @@ int setDepartureBoard(i16 t, i16 board) {
 }
 
 int removeDepartureBoard(i16 t, i16 board) {
-    const int b = boardIndex(board);
+    const int b = boardOfPlatform(board);
     if (t == boardNextOnly) {
         if (b < 0 || b >= boardCount) return outsideList;
         gD.departureBoards[b].next = noTrain;

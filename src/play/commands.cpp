@@ -3,6 +3,7 @@
 #include "data/log.h"
 #include "tables/run_mode.h"
 #include "tables/settings_record.h"
+#include "display/display_state.h"
 #include "display/sound_sink.h"
 #include "display/train_sounds.h"
 #include "platform/sys/text.h"
@@ -75,7 +76,7 @@ int markedPlatform() {
     return -1;
 }
 
-DepartureBoard& boardOf(int platform) { return gD.departureBoards[platform == 11 ? 0 : platform]; }
+DepartureBoard& boardOf(int platform) { return gD.departureBoards[boardOfPlatform(platform)]; }
 
 void endInstruction() {
     gD.selection = -1;
