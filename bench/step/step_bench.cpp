@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
     setClockHooks(ClockHooks{nullptr, noWait});
     std::strcpy(filePrefix, "Bench");
     extraTicksPerMinute = 3;
-    platformCount = 11;
+    platformCount = defaultPlatformCount;
     createTableLocks();
     for (int level : {0, 2}) print(level, runBusy(level, passes));
     std::remove("Benchx.log");

@@ -8,6 +8,7 @@
 #include "display/display_state.h"
 #include "display/name_tables.h"
 #include "display/platform_panel.h"
+#include "display/sprite_cuts.h"
 #include "display/text_fields.h"
 #include "platform/sys/text.h"
 #include "tables/global_data.h"
@@ -261,7 +262,7 @@ constexpr int deadheadKind = 4;
 constexpr int stripBlankService = 52;
 constexpr int stripOfKindBase = 48;
 
-int plateCell(int index) { return index >= 0 && index < plateEntries ? index : -1; }
+int plateCell(int index) { return index >= 0 && index < destPlateEntries ? index : -1; }
 
 int stripCell(const BoardRow& row) {
     if (row.plate == plateBlank) {

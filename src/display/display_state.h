@@ -27,8 +27,6 @@ static_assert(everyLocation >= everyLocationFrom);
 // return for a track, location or board outside their list, or a train
 // number that is no index of the table.
 constexpr int outsideList = -8;
-constexpr int plateEntries = 116;         // destination plates and service strips 0..115
-constexpr int statusPlateEntries = 30;    // status plates 0..29
 
 // Empties the display lists of the game-data block. Returns 0.
 int resetDisplayState();

@@ -128,7 +128,7 @@ void instructTrain(int code) {
     const int t = -100 - gD.selection;
     if (t < 0 || t >= gD.trainCount || t >= trainCountMax) {
         // A pick that names no train ends without effect.
-        if (code == opYes || code == opNo || isSidingCode(code)) {
+        if (code == opYes || code == opNo || isSiding(code)) {
             undoLastOperation();
             endInstruction();
         }
@@ -142,7 +142,7 @@ void instructTrain(int code) {
     } else if (code == opYes || code == opNo) {
         clearMarkOrUndo(marked);
         endInstruction();
-    } else if (isSidingCode(code)) {
+    } else if (isSiding(code)) {
         if (train.state == stateAtPlatform || train.state == stateAwaitingChoice) sendToSiding(static_cast<i16>(t), code, marked);
         else undoLastOperation();
         endInstruction();
@@ -159,5 +159,5 @@ void dispatchCommand(int code) {
         instructTrain(code);
         return;
     }
-    if (code == opYes || code == opNo || isSidingCode(code)) undoLastOperation();
+    if (code == opYes || code == opNo || isSiding(code)) undoLastOperation();
 }

@@ -242,10 +242,10 @@ int setUpDay(const DayChoice& choice, ClockLoopState* loop, char* error, std::si
 
 int openGameFolder(const char* caption, int logLevel, char* error, std::size_t errorSize) {
     copyText(filePrefix, filePrefixSize, "Re2022User");
-    platformCount = 11;
+    platformCount = defaultPlatformCount;
     gC = SettingsRecord{};
     applySettingDefaults(&gC);
-    gC.chienTime = 900;
+    gC.chienTime = defaultChienTime;
     createTableLocks();
     char name[dataFileNameBytes];
     keyFileName(name, sizeof name);

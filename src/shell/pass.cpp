@@ -51,7 +51,7 @@ void prepareGlobals() {
     ++passCount;
     gC.sdataFlg = 0;
     trainCapacity = trainTableSlots;
-    platformCount = 11;
+    platformCount = defaultPlatformCount;
 
     formatText(windowCaption, sizeof windowCaption, "【%s】 霧浜駅%d", filePrefix, editionYear);
     appendText(windowCaption, sizeof windowCaption, " 《ユーザ》");
@@ -73,7 +73,7 @@ void prepareGlobals() {
 
     std::memset(&gD.layout, 0, sizeof gD.layout + sizeof gD.reserved + sizeof gD.dataVersion);
 
-    gC.chienTime = 900;
+    gC.chienTime = defaultChienTime;
     resetDeferredData();
     std::memset(saveSlotInfo, 0, sizeof saveSlotInfo);
     std::memset(saveSlotThumbnails, 0, sizeof saveSlotThumbnails);

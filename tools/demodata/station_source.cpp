@@ -309,7 +309,7 @@ void setButtonPositions(Reader& rd, const json& buttons) {
         else if (it.key() == "no") row = 9;
         else {
             const int s = std::atoi(it.key().c_str());
-            if (s >= platformCount + 1 && s <= platformCount + 8 && std::to_string(s) == it.key()) row = s - platformCount - 1;
+            if (isSiding(s) && std::to_string(s) == it.key()) row = s - platformCount - 1;
         }
         const json& v = it.value();
         if (row < 0) {
