@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "data/file_names.h"
 #include "tables/names.h"
 #include "tables/settings_record.h"
 #include "platform/sys/clock.h"
@@ -105,7 +106,9 @@ int main(int argc, char** argv) {
     platformCount = defaultPlatformCount;
     createTableLocks();
     for (int level : {0, 2}) print(level, runBusy(level, passes));
-    std::remove("Benchx.log");
+    char log[dataFileNameBytes];
+    logFileName(log, sizeof log);
+    std::remove(log);
     if (chdir("/") == 0) rmdir(folder);
     return 0;
 }

@@ -139,7 +139,7 @@ int writePresets(const std::string& outDir, Messages& messages) {
     // read under the game's prefix before an edition's own is set).
     for (const PresetEdition& edition : presetEditions) {
         char log[64];
-        formatText(log, sizeof log, "%sx.log", edition.filePrefix);
+        logFileName(log, sizeof log, edition.filePrefix);
         removeFile(log);
     }
     copyText(filePrefix, filePrefixSize, presetEditions[0].filePrefix);
