@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "data/file_names.h"
 #include "tables/names.h"
 #include "tables/settings_record.h"
 #include "platform/sys/clock.h"
@@ -102,10 +103,12 @@ int main(int argc, char** argv) {
     setClockHooks(ClockHooks{nullptr, noWait});
     std::strcpy(filePrefix, "Bench");
     extraTicksPerMinute = 3;
-    platformCount = 11;
+    platformCount = defaultPlatformCount;
     createTableLocks();
     for (int level : {0, 2}) print(level, runBusy(level, passes));
-    std::remove("Benchx.log");
+    char log[dataFileNameBytes];
+    logFileName(log, sizeof log);
+    std::remove(log);
     if (chdir("/") == 0) rmdir(folder);
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "archive/archive_stream.h"
 #include "archive/code_page.h"
 #include "platform/sys/file_search.h"
+#include "platform/sys/loose_file_search.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
 
@@ -36,8 +37,7 @@ struct ArchivedSearchRecord {
     bool isArchive = false;
     int archiveIndex = -1;
     std::unique_ptr<ArchiveSearch> search;
-    FileSearch looseSearch;
-    char looseFolder[sysPathMax] = {};  // resolved folder of a loose search, with its "/"
+    LooseFileSearch looseSearch;
 };
 
 constexpr KitSearchHandle searchHandleTag = 0x40000000;
@@ -315,28 +315,14 @@ KitFileHandle openLocked(const char16_t* path, bool* tooMany, bool* noMemory) {
 
 // Fills a find record from a loose match, with its write time.
 void fillLooseFound(const ArchivedSearchRecord& s, const FindData& found, FindDataW* out) {
-    *out = FindDataW{};
+    *out = s.looseSearch.record(found);
     systemPathToUtf16(found.name, out->name, sizeof out->name / sizeof out->name[0]);
-    out->attributes = found.attributes;
-    out->size = found.size < 0 ? 0 : static_cast<std::uint64_t>(found.size);
-    char full[sysPathMax * 2];
-    std::snprintf(full, sizeof full, "%s%s", s.looseFolder, found.name);
-    struct stat st{};
-    if (::stat(full, &st) == 0) out->lastWriteTime = static_cast<std::int64_t>(st.st_mtime);
 }
 
 // Starts a search on the file system.
 bool startLooseSearch(ArchivedSearchRecord* s, const char16_t* path, FindDataW* out) {
     char pattern[sysPathMax];
     if (utf16ToSystemPath(path, utf16Length(path), pattern, sizeof pattern) < 0) return false;
-    const std::size_t cut = cp932FolderLength(pattern);
-    if (cut > 0) {
-        char folder[sysPathMax];
-        std::memcpy(folder, pattern, cut);
-        folder[cut] = '\0';
-        if (resolvePath(folder, s->looseFolder, sizeof s->looseFolder - 1) != 0) return false;
-        std::strcat(s->looseFolder, "/");
-    }
     FindData found{};
     if (!s->looseSearch.first(pattern, &found)) return false;
     fillLooseFound(*s, found, out);

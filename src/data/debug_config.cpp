@@ -1,7 +1,7 @@
 #include "data/debug_config.h"
 
+#include "data/file_names.h"
 #include "data/log.h"
-#include "tables/names.h"
 #include "tables/settings_record.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
@@ -54,8 +54,8 @@ bool applyKey(char* line, std::size_t lineSize, const char* key, int maxValue, T
 }  // namespace
 
 int loadDebugConfig() {
-    char name[64];
-    formatText(name, sizeof name, "%sd.cnf", productCode);
+    char name[dataFileNameBytes];
+    debugConfigFileName(name, sizeof name);
     FileHandle f(openFile(name, "rt"));
     if (!f) {
         if (loggingOn()) {

@@ -39,4 +39,8 @@ void startDataFileName(char* out, std::size_t size) { formatText(out, size, "%sb
 
 void keyFileName(char* out, std::size_t size) { formatText(out, size, "%sk.cnf", productCode); }
 
+void debugConfigFileName(char* out, std::size_t size) { formatText(out, size, "%sd.cnf", productCode); }
+
+void logFileName(char* out, std::size_t size, const char* prefix) { formatText(out, size, "%sx.log", prefix); }
+
 void instanceLockFileName(char* out, std::size_t size) { formatText(out, size, "%s\\instance.lock", tempFolder); }

@@ -7,12 +7,16 @@
 //   settings file           "%sz.bin"              (product code)
 //   start data              "%sb-u.bin"            (product code)
 //   key file                "%sk.cnf"              (product code)
+//   debug configuration     "%sd.cnf"              (product code)
+//   text log                "%sx.log"              (file prefix)
 //   instance lock           "Temp\instance.lock"
 // Each writes the name into `out` of `size` bytes, cut on a character
 // boundary; a null slot reads as "". A slot of "??" gives the search pattern
 // of every slot of its kind.
 #pragma once
 #include <cstddef>
+
+#include "tables/names.h"
 
 // The game's working folders under the game folder (made at start): saves,
 // operation logs and their pictures; the player's presets and pictures; the
@@ -32,4 +36,7 @@ void startPresetFileName(char* out, std::size_t size, const char* name);
 void settingsFileName(char* out, std::size_t size);
 void startDataFileName(char* out, std::size_t size);
 void keyFileName(char* out, std::size_t size);
+void debugConfigFileName(char* out, std::size_t size);
+// The log of another prefix too: demodata removes the logs of its runs.
+void logFileName(char* out, std::size_t size, const char* prefix = filePrefix);
 void instanceLockFileName(char* out, std::size_t size);

@@ -6,27 +6,40 @@
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
 #include "tables/menu_items.h"
-#include "tables/names.h"
 
-#include <cctype>
 #include <cstring>
 
 namespace {
 
-// Highest slot number in the file names of each kind (slots start at 1).
-int lastSlot(char kind) { return kind == 's' ? saveSlotsListed : logSlotsListed; }
+using NameOfSlot = void (*)(char*, std::size_t, const char*);
 
-// A save slot (<prefix>sU01 to sU11), an operation log (<prefix>LU01 to
-// LU10) or a picture of either: ".bin" or ".bmp", `length` characters in all.
+// The slot files the game writes, as file_names.h names them: save slots 01
+// to 11 and operation logs 01 to 10, each with its picture.
+struct SlotKind {
+    NameOfSlot names[2];
+    int lastSlot;
+};
+constexpr SlotKind slotKinds[] = {
+    {{saveFileName, saveThumbnailName}, saveSlotsListed},
+    {{operationLogFileName, operationLogThumbnailName}, logSlotsListed},
+};
+
+// Whether the `length` characters of a name found in the save folder are
+// the name of one of those files.
 bool isSlotFile(const char* name, std::size_t length) {
-    const std::size_t at = std::strlen(filePrefix);
-    if (length != at + 8 || std::strncmp(name, filePrefix, at) != 0) return false;
-    const char* s = name + at;
-    if (!(s[0] == 's' || s[0] == 'L') || s[1] != 'U') return false;
-    if (!std::isdigit(static_cast<unsigned char>(s[2])) || !std::isdigit(static_cast<unsigned char>(s[3]))) return false;
-    const int slot = (s[2] - '0') * 10 + (s[3] - '0');
-    if (slot < 1 || slot > lastSlot(s[0])) return false;
-    return std::strncmp(s + 4, ".bin", 4) == 0 || std::strncmp(s + 4, ".bmp", 4) == 0;
+    const std::size_t folder = std::strlen(saveDataFolder) + 1;  // with its separator
+    for (const SlotKind& kind : slotKinds)
+        for (int slot = 1; slot <= kind.lastSlot; ++slot) {
+            char number[4];
+            formatText(number, sizeof number, "%02d", slot);
+            for (NameOfSlot nameOf : kind.names) {
+                char built[dataFileNameBytes];
+                nameOf(built, sizeof built, number);
+                if (std::strlen(built) == folder + length && std::strncmp(built + folder, name, length) == 0)
+                    return true;
+            }
+        }
+    return false;
 }
 
 bool isSettingsFile(const char* name, std::size_t length) {

@@ -1,6 +1,6 @@
 #include "data/log.h"
 
-#include "tables/names.h"
+#include "data/file_names.h"
 #include "tables/settings_record.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/paths.h"
@@ -33,8 +33,6 @@ int writeTimedLine(const char* message) {
 }  // namespace
 
 void setLogWriting(bool on) { logWriting.store(on); }
-
-void logFileName(char* out, int outSize) { formatText(out, static_cast<std::size_t>(outSize), "%sx.log", filePrefix); }
 
 void truncateLog() {
     char name[250];

@@ -1,4 +1,4 @@
-// The text log "%sx.log": one dated CP932 line per call, CR LF line ends.
+// The text log "%sx.log" (logFileName): one dated CP932 line per call, CR LF line ends.
 #pragma once
 
 constexpr int logLineBytes = 510;     // a level writer's whole line
@@ -17,9 +17,6 @@ int logTrainLine(int trainIndex, const char* message);  // level 2, train identi
 // Formats a message into a 256-byte buffer, as callers compose theirs, and
 // writes it at every level (always) or at levels 2 and 3 only.
 int logFormatted(bool always, const char* format, ...) __attribute__((format(printf, 2, 3)));
-
-// "%sx.log" with the file prefix.
-void logFileName(char* out, int outSize);
 
 // Empties the log file (start of the program).
 void truncateLog();

@@ -9,8 +9,6 @@
 
 namespace {
 
-int platformOfBoard(int b) { return b == 0 ? 11 : b; }
-
 bool boardShown(int b) {
     const BoardBox& box = gD.boardBoxes[b];
     return box.x != 0 && gC.platformClosed[platformOfBoard(b)] == 0;

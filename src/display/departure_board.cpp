@@ -8,6 +8,7 @@
 #include "display/display_state.h"
 #include "display/name_tables.h"
 #include "display/platform_panel.h"
+#include "display/sprite_cuts.h"
 #include "display/text_fields.h"
 #include "platform/sys/text.h"
 #include "tables/global_data.h"
@@ -20,9 +21,6 @@ constexpr unsigned char stripNone = 191;
 constexpr unsigned char stripLastShown = 124;
 constexpr int rowCurrent = 0, rowNext = 1, rowThird = 2;
 
-// Board number 11 is the board of platform 11, board 0.
-int boardIndex(int board) { return board == 11 ? 0 : board; }
-int platformOfBoard(int b) { return b == 0 ? 11 : b; }
 bool rolling(const DepartureBoard& d) { return d.roll > 0; }
 
 BoardRow& rowOf(int b, int r) { return gD.boardRows[b][r]; }
@@ -141,7 +139,7 @@ void logRollStart(int b, const DepartureBoard& d, const TrainRecord& t) {
 }  // namespace
 
 int setDepartureBoard(i16 t, i16 board) {
-    const int b = boardIndex(board);
+    const int b = boardOfPlatform(board);
     const TrainRecord* rec = trainAt(t);
     if (b < 0 || b >= boardCount || !rec) return outsideList;
     DepartureBoard& d = gD.departureBoards[b];
@@ -164,7 +162,7 @@ int setDepartureBoard(i16 t, i16 board) {
 }
 
 int removeDepartureBoard(i16 t, i16 board) {
-    const int b = boardIndex(board);
+    const int b = boardOfPlatform(board);
     if (t == boardNextOnly) {
         if (b < 0 || b >= boardCount) return outsideList;
         gD.departureBoards[b].next = noTrain;
@@ -264,7 +262,7 @@ constexpr int deadheadKind = 4;
 constexpr int stripBlankService = 52;
 constexpr int stripOfKindBase = 48;
 
-int plateCell(int index) { return index >= 0 && index < plateEntries ? index : -1; }
+int plateCell(int index) { return index >= 0 && index < destPlateEntries ? index : -1; }
 
 int stripCell(const BoardRow& row) {
     if (row.plate == plateBlank) {

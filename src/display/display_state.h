@@ -15,6 +15,10 @@ constexpr int panelLocations = 20;        // platform and side-track panels 0..1
 constexpr int firstApproachTrack = 20;
 constexpr int approachTracks = 10;
 constexpr int boardCount = 11;            // boards 0..10 in use
+// Board b is the board of platform b, but platform 11, the last, uses board 0;
+// so board number 11, passed for platform 11, means board 0 as well.
+constexpr int boardOfPlatform(int platform) { return platform == boardCount ? 0 : platform; }
+constexpr int platformOfBoard(int board) { return board == 0 ? boardCount : board; }
 // The remove operations of the display lists take every number from 91 up as
 // every location; callers pass everyLocation.
 constexpr int everyLocationFrom = 91;
@@ -23,8 +27,6 @@ static_assert(everyLocation >= everyLocationFrom);
 // return for a track, location or board outside their list, or a train
 // number that is no index of the table.
 constexpr int outsideList = -8;
-constexpr int plateEntries = 116;         // destination plates and service strips 0..115
-constexpr int statusPlateEntries = 30;    // status plates 0..29
 
 // Empties the display lists of the game-data block. Returns 0.
 int resetDisplayState();

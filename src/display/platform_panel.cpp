@@ -5,6 +5,7 @@
 
 #include "display/display_state.h"
 #include "display/name_tables.h"
+#include "display/sprite_cuts.h"
 #include "display/text_fields.h"
 #include "platform/sys/text.h"
 #include "tables/global_data.h"
@@ -225,8 +226,8 @@ void updatePlatformPanels() {
 PanelCells panelCells(const PanelRecord& r) {
     PanelCells c{-1, -1, -1};
     if (r.kind < trainKindCount) c.kindIcon = r.kind;
-    if (r.plate < plateEntries) c.destPlate = r.plate;
+    if (r.plate < destPlateEntries) c.destPlate = r.plate;
     const int status = (r.status == 0 || r.status > 30) ? statusShownForOdd : r.status;
-    if (status < statusPlateEntries) c.statusPlate = status;
+    if (status < statusPlateTableEntries) c.statusPlate = status;
     return c;
 }

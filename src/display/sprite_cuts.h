@@ -113,9 +113,9 @@ enum EndingEntry : int {
 enum ResultsEntry : int { resultsTable, resultsNormalBoard, resultsRecoveryBoard, resultsBackdrop, resultsCount };
 
 // Sizes of the tables (one past the highest entry).
-constexpr int destPlateEntries = 116;
+constexpr int destPlateEntries = 116;         // the boards' plates and strips as well
 constexpr int trackPlateEntries = 40;
-constexpr int statusPlateTableEntries = 30;
+constexpr int statusPlateTableEntries = 30;  // each of the three status plate tables
 constexpr int kindIconEntries = 16;
 constexpr int buttonImageEntries = 16;
 constexpr int buttonHoverEntries = 11;

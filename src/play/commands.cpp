@@ -3,6 +3,7 @@
 #include "data/log.h"
 #include "tables/run_mode.h"
 #include "tables/settings_record.h"
+#include "display/display_state.h"
 #include "display/sound_sink.h"
 #include "display/train_sounds.h"
 #include "platform/sys/text.h"
@@ -75,7 +76,7 @@ int markedPlatform() {
     return -1;
 }
 
-DepartureBoard& boardOf(int platform) { return gD.departureBoards[platform == 11 ? 0 : platform]; }
+DepartureBoard& boardOf(int platform) { return gD.departureBoards[boardOfPlatform(platform)]; }
 
 void endInstruction() {
     gD.selection = -1;
@@ -127,7 +128,7 @@ void instructTrain(int code) {
     const int t = -100 - gD.selection;
     if (t < 0 || t >= gD.trainCount || t >= trainCountMax) {
         // A pick that names no train ends without effect.
-        if (code == opYes || code == opNo || isSidingCode(code)) {
+        if (code == opYes || code == opNo || isSiding(code)) {
             undoLastOperation();
             endInstruction();
         }
@@ -141,7 +142,7 @@ void instructTrain(int code) {
     } else if (code == opYes || code == opNo) {
         clearMarkOrUndo(marked);
         endInstruction();
-    } else if (isSidingCode(code)) {
+    } else if (isSiding(code)) {
         if (train.state == stateAtPlatform || train.state == stateAwaitingChoice) sendToSiding(static_cast<i16>(t), code, marked);
         else undoLastOperation();
         endInstruction();
@@ -158,5 +159,5 @@ void dispatchCommand(int code) {
         instructTrain(code);
         return;
     }
-    if (code == opYes || code == opNo || isSidingCode(code)) undoLastOperation();
+    if (code == opYes || code == opNo || isSiding(code)) undoLastOperation();
 }

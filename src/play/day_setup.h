@@ -9,13 +9,14 @@
 
 #include "sim/game_clock.h"
 #include "tables/run_mode.h"
+#include "tables/settings_record.h"
 
 struct DayChoice {
     int runFlg = runManual;   // run mode, tables/run_mode.h
     int rinjiOpt = 1;         // extra-train level 0..3 (-1: every extra train runs)
     int amaiFlg = 0;          // lenient delay counting
     bool closed[12] = {};     // closed platforms 1..11 (a platform that does not exist is never closed)
-    int chienTime = 900;      // start minute of a delay-recovery run
+    int chienTime = defaultChienTime;  // start minute of a delay-recovery run
     int preset = 0;           // start preset U0..U6; -1 the start data alone (as the presets are made)
     const char* save = nullptr;    // save slot "01".."11" instead of a preset
     const char* replay = nullptr;  // operation-log slot "01".."10" to replay

@@ -1,5 +1,6 @@
 #include "play/input_mouse.h"
 
+#include "display/display_state.h"
 #include "play/operation_codes.h"
 #include "play/play_state.h"
 #include "tables/button_words.h"
@@ -22,11 +23,6 @@ int instructionButtonHover[10];
 
 namespace {
 
-constexpr int boardsInUse = 11;  // boards 0..10
-
-int boardPlatform(int board) { return board == 0 ? 11 : board; }
-int platformBoard(int platform) { return platform == 11 ? 0 : platform; }
-
 bool onBoard(int board, int px, int py) {
     const BoardBox& b = gD.boardBoxes[board];
     return b.x != 0 && insideBox(px, py, b.x, b.y + b.top, b.w, b.h - b.top);
@@ -47,8 +43,8 @@ int firstTrackPanel() { return platformCount >= 0 && platformCount < locationCou
 void setHover(int px, int py) {
     for (int& h : trackHover) h = 0;
     for (int& h : instructionButtonHover) h = 0;
-    for (int k = 0; k < boardsInUse; ++k)
-        if (onBoard(k, px, py)) trackHover[boardPlatform(k)] = 1;
+    for (int k = 0; k < boardCount; ++k)
+        if (onBoard(k, px, py)) trackHover[platformOfBoard(k)] = 1;
     for (int t = firstTrackPanel(); t < locationCount; ++t)
         if (onPanel(t, px, py)) trackHover[t] = 1;
     for (int r = 0; r < instructionButtonRows; ++r)
@@ -56,8 +52,8 @@ void setHover(int px, int py) {
 }
 
 int hitAt(int px, int py) {
-    for (int k = 0; k < boardsInUse; ++k)
-        if (onBoard(k, px, py)) return boardPlatform(k);
+    for (int k = 0; k < boardCount; ++k)
+        if (onBoard(k, px, py)) return platformOfBoard(k);
     for (int t = firstTrackPanel(); t < locationCount; ++t)
         if (onPanel(t, px, py)) return t;
     for (const ScreenButton& b : screenButtons)
@@ -79,8 +75,8 @@ int decodeGameMouse(int px, int py, const LeftClick& click) {
 }
 
 bool boardClickPoint(int platform, ScreenPoint* at) {
-    if (platform < 1 || platform > boardsInUse) return false;
-    const BoardBox& b = gD.boardBoxes[platformBoard(platform)];
+    if (platform < 1 || platform > boardCount) return false;
+    const BoardBox& b = gD.boardBoxes[boardOfPlatform(platform)];
     if (b.x == 0 || b.w < 0 || b.h < b.top) return false;
     *at = {b.x + b.w / 2, b.y + (b.top + b.h) / 2};
     return true;

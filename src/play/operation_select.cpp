@@ -87,7 +87,6 @@ void choosePlatform(int k, int p) {
 
 }  // namespace
 
-bool isSidingCode(int c) { return c > platformCount && c <= platformCount + 8; }
 
 void playRefusalSound() {
     soundSink().setVolume(soundSlotRefused, effectVolume());
@@ -113,7 +112,7 @@ int routeTrackCode(int c) {
         return 0;
     }
     const int sel = gD.selection;
-    if (manualRun() && sel <= -100 && isSidingCode(c)) return c;
+    if (manualRun() && sel <= -100 && isSiding(c)) return c;
     // A selection that names no waiting track counts as none.
     const int k = sel >= 0 && sel < locationCount ? sel : -1;
     if (!isPlatform(c)) {

@@ -14,6 +14,3 @@ void selectWaitingTrack(int k);
 
 // The refusal sound, effect slot 11 at the effects volume.
 void playRefusalSound();
-
-// The siding codes: platformCount + 1 .. platformCount + 8.
-bool isSidingCode(int c);

@@ -21,9 +21,6 @@
 
 namespace {
 
-constexpr int platformCountOfAPass = 11;
-constexpr int delayRecoveryStartDefault = 900;  // 15:00
-
 void clearOccupancy() {
     for (ZaisenEntry& e : gD.zaisen) {
         e.count = 0;
@@ -37,10 +34,10 @@ void clearOccupancy() {
 
 void resetPassState() {
     gC.sdataFlg = 0;
-    platformCount = platformCountOfAPass;
+    platformCount = defaultPlatformCount;
     programDataVersion = programDataVersionValue;
     applySettingDefaults(&gC);
-    gC.chienTime = delayRecoveryStartDefault;
+    gC.chienTime = defaultChienTime;
     replayState = 0;
     replayCursor = 0;
     lastEventMinute = 0;

@@ -4,6 +4,7 @@
 #pragma once
 #include "play/period_choices.h"
 #include "sim/game_clock.h"
+#include "tables/global_data.h"
 #include "tables/train_record.h"
 
 // The data version this program writes; older data is converted at set-up.
@@ -43,5 +44,5 @@ struct InstructionButton {
     i32 enabled;
 };
 constexpr int instructionButtonRows = 10;
-constexpr int sidingButtonRows = 8;  // rows 0..7 the sidings, then yes and no
+constexpr int sidingButtonRows = sidingCount;  // rows 0..7 the sidings, then yes and no
 extern InstructionButton instructionButtons[instructionButtonRows];

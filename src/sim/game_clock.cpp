@@ -19,7 +19,10 @@ namespace {
 
 DataWorkerHooks workerHooks;
 
-
+// The late goal tests' line. Its tag (ex1, ex2) stands in full-width
+// brackets, where the streak's line in step_movement.cpp has ASCII ones:
+// both are kept byte for byte as the game has always logged them, so the
+// two writers stay apart.
 void logRecovery(const char* tag) {
     char line[128];
     formatText(line, sizeof line, "%02d:%02d ＊＊＊＊＊ 遅延回復達成（%s） ＊＊＊＊＊", gD.recoveryTime / 60,

@@ -43,8 +43,6 @@ bool arrivedJustNow(const TrainRecord& t) {
     return t.actualArrival > 0 && gD.gameClock < t.actualArrival + 3;
 }
 
-bool isSiding(int track) { return track > platformCount && track <= platformCount + 8; }
-
 // The minute of the return to a platform.
 int returnMinute(const TrainRecord& t, const SavedStops& saved, int siding, int sidingMinute, bool turnback) {
     const int length = gD.loc.platformLength[siding];

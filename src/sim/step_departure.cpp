@@ -206,7 +206,7 @@ void departed(i16 t) {
     r.progress = 0;
     r.waitTicks = r.location < 20 ? 6 : 0;
     if (announced) {
-        DepartureBoard& b = gD.departureBoards[boardOf(r.location)];
+        DepartureBoard& b = gD.departureBoards[boardOfPlatform(r.location)];
         if (b.current == t) {
             b.flash = 2;
         } else {

@@ -248,7 +248,10 @@ void countTrack(int location, int direction, int c, unsigned number) {
     gD.trackStats[location][direction][4][x] += 1;
 }
 
-
+// The streak's line. Its tag (a1, a2, d1, d2) stands in ASCII brackets,
+// where the late goal tests' line in game_clock.cpp has full-width ones:
+// both are kept byte for byte as the game has always logged them, so the
+// two writers stay apart.
 void logRecovery(const char* tag) {
     char line[128];
     formatText(line, sizeof line, "%02d:%02d ＊＊＊＊＊ 遅延回復達成(%s) ＊＊＊＊＊", gD.recoveryTime / 60,

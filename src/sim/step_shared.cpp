@@ -4,6 +4,7 @@
 #include <cstdarg>
 
 #include "data/log.h"
+#include "display/display_state.h"
 #include "platform/sys/text.h"
 #include "sim/track_rules.h"
 #include "tables/settings_record.h"
@@ -74,8 +75,6 @@ void debugLinef(i16 t, const char* format, ...) {
 }
 
 // Platforms are 1..platformCount, and never beyond the 11 that boards and statistics have.
-bool isPlatform(int location) { return location >= 1 && location <= platformCount && location <= 11; }
-
-int boardOf(int location) { return location == 11 ? 0 : location; }
+bool isPlatform(int location) { return location >= 1 && location <= platformCount && location <= boardCount; }
 
 }  // namespace step

@@ -31,7 +31,5 @@ void debugLine(i16 t, const char* text);
 void debugLinef(i16 t, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 bool isPlatform(int location);
-// Board number of a platform's departure board (platform 11 uses board 0).
-int boardOf(int location);
 
 }  // namespace step

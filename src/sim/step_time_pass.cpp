@@ -57,7 +57,7 @@ void departureNotice(TrainRecord& r) {
     if (r.state != stateAtPlatform || r.progress != 0 || r.nextTime != gD.gameClock + 1) return;
     r.progress = 100;
     if (r.departureService.kind == 9) return;
-    if (isPlatform(r.location)) gD.departureBoards[boardOf(r.location)].flash = 1;
+    if (isPlatform(r.location)) gD.departureBoards[boardOfPlatform(r.location)].flash = 1;
 }
 
 // Shunting permission of a newly appeared train with a short, simple plan.

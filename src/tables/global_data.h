@@ -355,5 +355,10 @@ extern GlobalData gD;
 inline bool isTurnbackSiding(int location) {
     return location >= 0 && location < locationCount && gD.loc.platformLength[location] < -1;
 }
-// Number of platforms (1..platformCount); set once per game pass.
+// Number of platforms (1..platformCount); set once per game pass, to
+// defaultPlatformCount.
 extern int platformCount;
+constexpr int defaultPlatformCount = 11;
+// The sidings follow the platforms: platformCount + 1 .. platformCount + sidingCount.
+constexpr int sidingCount = 8;
+inline bool isSiding(int location) { return location > platformCount && location <= platformCount + sidingCount; }

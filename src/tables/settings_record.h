@@ -44,3 +44,6 @@ static_assert(offsetof(SettingsRecord, runFlgCopy) == 204);
 static_assert(offsetof(SettingsRecord, spare) == 206);
 
 extern SettingsRecord gC;
+
+// The start minute of a delay-recovery run (chienTime) until one is chosen: 15:00.
+constexpr int defaultChienTime = 900;

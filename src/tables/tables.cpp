@@ -4,4 +4,4 @@
 
 TrainRecord TrainDB[trainTableSlots];
 GlobalData gD;
-int platformCount = 11;
+int platformCount = defaultPlatformCount;

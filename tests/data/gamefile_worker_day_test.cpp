@@ -45,7 +45,7 @@ protected:
     void SetUp() override {
         std::strcpy(filePrefix, "TestUser");
         gC = SettingsRecord{};
-        platformCount = 11;
+        platformCount = defaultPlatformCount;
         closedPlatformCount = 0;
         extraTicksPerMinute = 3;
         createTableLocks();

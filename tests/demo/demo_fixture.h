@@ -72,7 +72,7 @@ protected:
         editionYear = editionYearDefault;
         gC = SettingsRecord{};
         gC.logLevel = 0;
-        platformCount = 11;
+        platformCount = defaultPlatformCount;
         createTableLocks();
         LoadedDemo& demo = loadedDemo();
         ASSERT_EQ(demo.faults, 0) << joined(demo.messages);

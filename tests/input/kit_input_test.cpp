@@ -20,7 +20,7 @@ class KitInputTest : public ::testing::Test {
 protected:
     void SetUp() override {
         editionYear = 2022;
-        platformCount = 11;
+        platformCount = defaultPlatformCount;
         std::memset(static_cast<void*>(&gD), 0, sizeof gD);
         for (i16& k : gD.loc.trackKeyCode) k = -1;
         clearInput();

@@ -68,7 +68,7 @@ protected:
         ASSERT_NE(std::getenv("KH_BIN_DIR"), nullptr);
         std::strcpy(filePrefix, "TestUser");
         gC = SettingsRecord{};
-        platformCount = 11;
+        platformCount = defaultPlatformCount;
         createTableLocks();
         resetTrainTable();
         gD.trainCount = 0;

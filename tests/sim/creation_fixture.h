@@ -26,7 +26,7 @@ protected:
         gC = SettingsRecord{};
         gC.logLevel = 2;
         gC.effectsVolume = 6;
-        platformCount = 11;
+        platformCount = defaultPlatformCount;
         createTableLocks();
         std::memset(&gD, 0, sizeof gD);
         for (i16& c : gD.zahyo.cellTrain) c = -1;

@@ -23,7 +23,7 @@ protected:
         gC = SettingsRecord{};
         gC.logLevel = 2;
         gC.runFlg = 3;
-        platformCount = 11;
+        platformCount = defaultPlatformCount;
         createTableLocks();
         std::memset(static_cast<void*>(&gD), 0, sizeof gD);
         resetTrainTable();

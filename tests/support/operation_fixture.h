@@ -34,7 +34,7 @@ protected:
         gC.musicVolume = 5;
         gC.effectsVolume = 5;
         editionYear = 2022;
-        platformCount = 11;
+        platformCount = defaultPlatformCount;
         programPhase = 2;
         createTableLocks();
         std::memset(static_cast<void*>(&gD), 0, sizeof gD);

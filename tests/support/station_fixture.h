@@ -56,7 +56,7 @@ protected:
         std::strcpy(filePrefix, "TestUser");
         gC = SettingsRecord{};
         gC.logLevel = 2;
-        platformCount = 11;
+        platformCount = defaultPlatformCount;
         createTableLocks();
         station = buildSmallStation();
     }

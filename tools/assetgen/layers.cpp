@@ -6,6 +6,7 @@
 // still names its platform while it is lit for a choice.
 #include "pictures.h"
 
+#include "display/display_state.h"
 #include "platform/kit/image.h"
 #include "platform/sys/text.h"
 #include "stationkit/panel_geometry.h"
@@ -37,13 +38,10 @@ void platformSign(Canvas& c, int x, int y, int w, int h, int platform, int size)
     c.textInBox(x + 2, y, w - 4, h, fmt("%d番線", platform), {Face::gothic, size, navy, false});
 }
 
-// Board 0 is the board of platform 11.
-int boardPlatform(int board) { return board == 0 ? 11 : board; }
-
 // The housing of every board, so that a board without a train still shows
 // where it hangs, and its digits never sit on a lit background.
 void boardHousings(Canvas& c) {
-    for (int b = 0; b <= 10; ++b) {
+    for (int b = 0; b < boardCount; ++b) {
         const BoardBox& box = gD.boardBoxes[b];
         if (box.x == 0) continue;
         const g::Rect r = g::board(box.x, box.y);
@@ -58,10 +56,10 @@ void boardHousings(Canvas& c) {
 // The platform's number at the left of a board's number row, clear of the
 // service strip, the service number (from x + 48), the time and the plate.
 void boardNumbers(Canvas& c) {
-    for (int b = 0; b <= 10; ++b) {
+    for (int b = 0; b < boardCount; ++b) {
         const BoardBox& box = gD.boardBoxes[b];
         if (box.x == 0) continue;
-        platformSign(c, box.x - 1, box.y - 15, 47, 32, boardPlatform(b), 21);
+        platformSign(c, box.x - 1, box.y - 15, 47, 32, platformOfBoard(b), 21);
     }
 }
 

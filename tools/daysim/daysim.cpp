@@ -46,7 +46,7 @@ struct Options {
     const char* preset = nullptr;  // "U0".."U6"
     const char* save = nullptr;    // "01".."11"
     int saveAt = -1;               // minute at which to save, -1 none
-    int recoveryStart = 900;       // start minute of a delay-recovery run (modes 2, 4)
+    int recoveryStart = defaultChienTime;  // start minute of a delay-recovery run (modes 2, 4)
     const char* saveSlot = "10";
     bool player = false;           // the scripted player plays the manual run
     const char* logOut = nullptr;  // operation-log slot written after the day

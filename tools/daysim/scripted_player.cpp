@@ -40,11 +40,11 @@ Stroke keyStroke(int scan) { return Stroke{scan, 0, 0, false}; }
 // How the player reaches track c: its board or panel, else its key.
 bool strokeFor(int c, Stroke* s) {
     ScreenPoint p;
-    if (c >= 1 && c <= 11) {
+    if (c >= 1 && c <= platformCount) {
         *s = boardClickPoint(c, &p) ? clickAt(p) : keyStroke(platformKeyScan(c));
         return true;
     }
-    if (c < 12 || c >= locationCount) return false;
+    if (c <= platformCount || c >= locationCount) return false;
     if (trackPanelClickPoint(c, &p)) {
         *s = clickAt(p);
         return true;
@@ -117,7 +117,7 @@ bool planWaitingTrack() {
 int listedSiding(const TrainRecord& r) {
     for (int j = 10; j < 20 && r.viaTrackArea[j] != -1; ++j) {
         const int v = r.viaTrackArea[j];
-        if (v > platformCount && v <= platformCount + 8) return v;
+        if (isSiding(v)) return v;
     }
     return -1;
 }
@@ -128,7 +128,7 @@ bool planSidingOrder() {
         const i16 t = zaisenStandingTrain(static_cast<i16>(p));
         if (t < 0 || orderGiven[t]) continue;
         const TrainRecord& r = TrainDB[t];
-        if (r.state != stateAtPlatform || r.shuntPermit() != 51 || r.nextTime == 7200) continue;
+        if (r.state != stateAtPlatform || r.shuntPermit() != shuntAllowed || r.nextTime == nextTimeHeld) continue;
         const int siding = listedSiding(r);
         if (siding < 0 || canEnterTrack(t, static_cast<i16>(siding)) != 0) continue;
         if (r.nextTime <= gD.gameClock + 1) continue;  // about to leave

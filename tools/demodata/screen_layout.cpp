@@ -1,5 +1,6 @@
 #include "demo_sources.h"
 
+#include "display/display_state.h"
 #include "platform/kit/image.h"
 #include "play/day_layout.h"
 #include "play/play_state.h"
@@ -152,11 +153,11 @@ int checkClickAreas(Messages& messages) {
             ++breaches;
         }
     }
-    for (int k = 0; k < 11; ++k) {
+    for (int k = 0; k < boardCount; ++k) {
         const BoardBox& b = gD.boardBoxes[k];
         if (b.x == 0) continue;
         if (b.w < 0 || b.h < b.top || !inside({b.x, b.y + b.top, b.w + 1, b.h - b.top + 1}, g::board(b.x, b.y))) {
-            messages.push_back("screen: the click area of the board of platform " + std::to_string(k == 0 ? 11 : k) +
+            messages.push_back("screen: the click area of the board of platform " + std::to_string(platformOfBoard(k)) +
                                " reaches beyond the board");
             ++breaches;
         }
@@ -259,9 +260,9 @@ int checkScreenLayout(Messages& messages) {
     addFixedAreas(items);
     for (int l = 0; l < locationCount; ++l)
         if (gD.trackPanelBoxes[l].x != 0) addPanel(items, l, gD.trackPanelBoxes[l]);
-    for (int b = 0; b < 11; ++b)
+    for (int b = 0; b < boardCount; ++b)
         if (gD.boardBoxes[b].x != 0)
-            add(items, "board of platform " + std::to_string(b == 0 ? 11 : b), "",
+            add(items, "board of platform " + std::to_string(platformOfBoard(b)), "",
                 panelGeometry::board(gD.boardBoxes[b].x, gD.boardBoxes[b].y));
     addInstructionButtons(items);
     breaches += checkYesNo(messages);

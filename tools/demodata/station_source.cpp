@@ -7,6 +7,7 @@
 #include <map>
 #include <sstream>
 
+#include "display/display_state.h"
 #include "platform/sys/text.h"
 #include "play/play_state.h"
 #include "tables/button_words.h"
@@ -270,7 +271,7 @@ void setBoxes(Reader& rd, const json& station) {
             continue;
         }
         const json& b = it.value();
-        gD.boardBoxes[platform == 11 ? 0 : platform] =
+        gD.boardBoxes[boardOfPlatform(platform)] =
             BoardBox{static_cast<i16>(rd.intOf(b, "x", where)), static_cast<i16>(rd.intOf(b, "y", where)),
                      static_cast<i16>(rd.intOf(b, "w", where)), static_cast<i16>(rd.intOf(b, "h", where)),
                      static_cast<i16>(rd.intOf(b, "top", where))};
@@ -308,7 +309,7 @@ void setButtonPositions(Reader& rd, const json& buttons) {
         else if (it.key() == "no") row = 9;
         else {
             const int s = std::atoi(it.key().c_str());
-            if (s >= platformCount + 1 && s <= platformCount + 8 && std::to_string(s) == it.key()) row = s - platformCount - 1;
+            if (isSiding(s) && std::to_string(s) == it.key()) row = s - platformCount - 1;
         }
         const json& v = it.value();
         if (row < 0) {

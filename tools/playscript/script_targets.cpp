@@ -1,5 +1,6 @@
 #include "script_targets.h"
 
+#include "display/display_state.h"
 #include "platform/kit/image.h"
 #include "play/input_mouse.h"
 #include "play/play_state.h"
@@ -84,7 +85,7 @@ int buttonPoint(const ButtonBox* boxes, const char* const* names, int count, con
 
 int boardPoint(const char* number, ScreenPoint* at, char* error, int size) {
     int platform = 0;
-    if (!readNumber(number, &platform) || platform < 1 || platform > 11)
+    if (!readNumber(number, &platform) || platform < 1 || platform > boardCount)
         return fail(error, size, "board: a platform 1..11 is wanted");
     if (!boardClickPoint(platform, at)) return fail(error, size, "the start data has no board for that platform");
     return 0;
@@ -104,7 +105,7 @@ int instructionPoint(const char* which, ScreenPoint* at, char* error, int size) 
     int row = -1, siding = 0;
     if (std::strcmp(which, "yes") == 0) row = 8;
     else if (std::strcmp(which, "no") == 0) row = 9;
-    else if (readNumber(which, &siding) && siding > platformCount && siding <= platformCount + sidingButtonRows)
+    else if (readNumber(which, &siding) && isSiding(siding))
         row = siding - platformCount - 1;
     if (row < 0) return fail(error, size, "button: a siding, yes or no is wanted");
     if (!instructionClickPoint(row, at)) return fail(error, size, "the instruction panel has no such button");

@@ -3,6 +3,7 @@
 #include "platform/sys/file_ops.h"
 
 #include "platform/sys/file_search.h"
+#include "platform/sys/loose_file_search.h"
 #include "platform/sys/iconv_converter.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
@@ -21,14 +22,9 @@ constexpr std::size_t maxOpenFiles = 4096;
 constexpr std::size_t maxSearches = 256;
 constexpr KitFileHandle handleTag = 0xF0000000u;
 
-struct PlainSearch {
-    FileSearch search;
-    char folder[sysPathMax];  // resolved folder of the pattern, with its "/"
-};
-
 std::mutex tableLock;
 std::FILE* openFiles[maxOpenFiles];
-std::unique_ptr<PlainSearch> searches[maxSearches];
+std::unique_ptr<LooseFileSearch> searches[maxSearches];
 
 std::FILE* fileOf(KitFileHandle h) {
     if ((h & handleTag) != handleTag) return nullptr;
@@ -116,33 +112,17 @@ int plainGetWorkingDirectorySized(char16_t* buffer, std::size_t size) {
     return cp932ToUtf16(cwd, buffer, size / sizeof(char16_t)) < 0 ? -1 : 0;
 }
 
-void fillFound(const PlainSearch& s, const FindData& found, FindDataW* out) {
-    *out = FindDataW{};
+void fillFound(const LooseFileSearch& s, const FindData& found, FindDataW* out) {
+    *out = s.record(found);
     cp932ToUtf16(found.name, out->name, sizeof out->name / sizeof out->name[0]);
-    out->attributes = found.attributes;
-    out->size = found.size < 0 ? 0 : static_cast<std::uint64_t>(found.size);
-    char full[sysPathMax * 2];
-    std::snprintf(full, sizeof full, "%s%s", s.folder, found.name);
-    struct stat st{};
-    if (::stat(full, &st) == 0) out->lastWriteTime = static_cast<std::int64_t>(st.st_mtime);
 }
 
 KitSearchHandle plainFindFirst(const char16_t* pattern, FindDataW* out) {
     char p[sysPathMax];
     if (!pattern || !out || utf16ToCp932(pattern, p, sizeof p) < 0) return -1;
-    auto s = std::make_unique<PlainSearch>();
-    // The folder part, resolved, for the write times of the matches.
-    char folder[sysPathMax];
-    const std::size_t cut = cp932FolderLength(p);
-    std::memcpy(folder, p, cut);
-    folder[cut] = '\0';
-    s->folder[0] = '\0';
-    if (cut > 0) {
-        if (resolvePath(folder, s->folder, sizeof s->folder - 1) != 0) return -1;
-        std::strcat(s->folder, "/");
-    }
+    auto s = std::make_unique<LooseFileSearch>();
     FindData found{};
-    if (!s->search.first(p, &found)) return -1;
+    if (!s->first(p, &found)) return -1;
     fillFound(*s, found, out);
     std::lock_guard<std::mutex> g(tableLock);
     for (std::size_t i = 0; i < maxSearches; ++i) {
@@ -154,24 +134,24 @@ KitSearchHandle plainFindFirst(const char16_t* pattern, FindDataW* out) {
     return -1;
 }
 
-PlainSearch* searchOf(KitSearchHandle h) {
+LooseFileSearch* searchOf(KitSearchHandle h) {
     if (h < 1 || static_cast<std::size_t>(h) > maxSearches) return nullptr;
     std::lock_guard<std::mutex> g(tableLock);
     return searches[h - 1].get();
 }
 
 int plainFindNext(KitSearchHandle h, FindDataW* out) {
-    PlainSearch* s = searchOf(h);
+    LooseFileSearch* s = searchOf(h);
     if (!s || !out) return -1;
     FindData found{};
-    if (!s->search.next(&found)) return -1;
+    if (!s->next(&found)) return -1;
     fillFound(*s, found, out);
     return 0;
 }
 
 int plainFindClose(KitSearchHandle h) {
     if (h < 1 || static_cast<std::size_t>(h) > maxSearches) return 0;
-    std::unique_ptr<PlainSearch> gone;
+    std::unique_ptr<LooseFileSearch> gone;
     std::lock_guard<std::mutex> g(tableLock);
     gone = std::move(searches[h - 1]);
     return 0;

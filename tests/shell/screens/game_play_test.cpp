@@ -4,6 +4,7 @@
 // train picked on its board is sent to a siding from the instruction panel.
 #include "game_fixture.h"
 
+#include "display/display_state.h"
 #include "display/recording_sound_sink.h"
 #include "display/train_sounds.h"
 #include "platform/backend/headless/headless.h"
@@ -36,7 +37,7 @@ void clickPanel(int track) {
 }
 
 void clickBoard(int platform) {
-    const BoardBox& b = gD.boardBoxes[platform == 11 ? 0 : platform];
+    const BoardBox& b = gD.boardBoxes[boardOfPlatform(platform)];
     clickAt(b.x + b.w / 2, b.y + (b.top + b.h) / 2);
 }
 
@@ -46,7 +47,7 @@ int waitingTrack() {
     return -1;
 }
 
-bool boardShown(int p) { return p >= 1 && p <= 11 && gD.boardBoxes[p == 11 ? 0 : p].x != 0; }
+bool boardShown(int p) { return p >= 1 && p <= boardCount && gD.boardBoxes[boardOfPlatform(p)].x != 0; }
 
 int platformMarked(bool allowed) {
     for (int p = 1; p <= 11; ++p) {

@@ -3,6 +3,7 @@
 // whose content is known.
 #include "game_fixture.h"
 
+#include "display/display_state.h"
 #include "display/sprites.h"
 #include "platform/kit/image.h"
 #include "play/operation_codes.h"
@@ -247,16 +248,14 @@ void expectProbes(const std::vector<Probe>& probes, const char* frame) {
                               << GameTest::pixel(p.x, p.y);
 }
 
-int boardPlatform(int board) { return board == 0 ? 11 : board; }
-
 // Every board shows the sign of its platform at the left of its number row,
 // drawn over whatever lights the board; an idle board shows its housing.
 std::vector<Probe> boardProbes() {
     std::vector<Probe> probes;
-    for (int b = 0; b <= 10; ++b) {
+    for (int b = 0; b < boardCount; ++b) {
         const BoardBox& box = gD.boardBoxes[b];
         if (box.x == 0) continue;
-        const int p = boardPlatform(b);
+        const int p = platformOfBoard(b);
         const std::string name = "board of platform " + std::to_string(p);
         probes.push_back({name + ", its sign", box.x + 2, box.y - 12, 0, 0, Look::sign});
         probes.push_back({name + ", its number", box.x, box.y - 14, 45, 30, Look::ink});
@@ -301,7 +300,7 @@ int waitingPanel() {
 
 bool candidateShown() {
     for (int p = 1; p <= 11; ++p)
-        if (gD.trackHighlight[p] == 200 && gD.boardBoxes[p == 11 ? 0 : p].x != 0) return true;
+        if (gD.trackHighlight[p] == 200 && gD.boardBoxes[boardOfPlatform(p)].x != 0) return true;
     return false;
 }
 
@@ -332,10 +331,10 @@ TEST_F(GameTest, BoardsRowsAndButtonsNameWhatTheyAre) {
         } else if (lit) {
             picked = true;
             std::vector<Probe> probes = boardProbes();
-            for (int b = 0; b <= 10; ++b) {
+            for (int b = 0; b < boardCount; ++b) {
                 const BoardBox& box = gD.boardBoxes[b];
-                if (box.x != 0 && gD.trackHighlight[boardPlatform(b)] == 200)
-                    probes.push_back({"lit board of platform " + std::to_string(boardPlatform(b)), box.x - 3, box.y + 30,
+                if (box.x != 0 && gD.trackHighlight[platformOfBoard(b)] == 200)
+                    probes.push_back({"lit board of platform " + std::to_string(platformOfBoard(b)), box.x - 3, box.y + 30,
                                       0, 0, Look::candidate});
             }
             expectProbes(probes, "picked");
