@@ -133,6 +133,8 @@ int dataWorkerTdBResult(const Buffer** plain) {
     *plain = nullptr;
     if (!workerStarted || job.state != 0) return -1;
     worker.join();
-    if (job.decodeResult == 0 && job.plain.size > 0) *plain = &job.plain;
+    // A block of no records is merged too: the merge still frees the trains
+    // that do not run.
+    if (job.cipher.size > 0 && job.decodeResult == 0) *plain = &job.plain;
     return 0;
 }

@@ -38,6 +38,6 @@ void setDataWorkerInline(bool inlineRun);
 unsigned gameDataUpdateThread(void* job);
 
 // Waits for a started worker and gives its decoded tdB records (plain), for a
-// save made before the merge. Returns 0 with `*plain` set (null when the
-// worker decoded nothing usable), or -1 when no tdB worker was started.
+// save made before the merge. Returns 0 with `*plain` set (null when there
+// was no block or it did not decode), or -1 when no tdB worker was started.
 int dataWorkerTdBResult(const Buffer** plain);

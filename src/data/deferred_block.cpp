@@ -3,6 +3,7 @@
 #include "data/block_io.h"
 #include "data/log.h"
 #include "platform/sys/text.h"
+#include "tables/extra_class.h"
 #include "tables/global_data.h"
 #include "tables/run_mode.h"
 #include "tables/table_locks.h"
@@ -68,8 +69,7 @@ int applyTsB(const Buffer& plain, const i32* slotIndex) {
         const int count = gD.trainCount < trainTableSlots ? gD.trainCount : trainTableSlots;
         for (int i = 0; i < count; ++i) {
             TrainRecord& t = TrainDB[i];
-            if (t.extraClass == 3 || t.extraClass == 10003) t.state = stateFree;
-            if (recoveryRun() && t.extraClass == 9) t.state = stateFree;
+            if (trainDoesNotRun(t.extraClass, recoveryRun())) t.state = stateFree;
             char* dest = t.arrivalService.destName;
             if (oldTerminatingText(dest)) {
                 copyText(dest, sizeof t.arrivalService.destName, "当駅止まり");

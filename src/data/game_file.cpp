@@ -163,32 +163,6 @@ struct SaveSource {
     std::unique_ptr<GlobalData> gdCopy;
 };
 
-// The merge of the start data's deferred records, done on copies: appended
-// from trainCount on, a damaged table drops them again, then the extra
-// classes that do not run are freed (after the merge none of 3, 10003 or 9
-// is left, whatever the run mode).
-void mergeTdBInto(TrainRecord* table, GlobalData* g, const Buffer& plain) {
-    const int m = plain.size / recordBytes;
-    const int start = g->trainCount;
-    if (m <= 0 || start < 0 || start + m > trainCountMax) return;
-    std::memcpy(&table[start], plain.data(), static_cast<std::size_t>(m) * recordBytes);
-    const int count = start + m;
-    g->trainCount = static_cast<i16>(count);
-    for (int i = 0; i < count; ++i) {
-        if (table[i].state < -1 || table[i].state > 256) {
-            for (int k = start; k < count; ++k) {
-                table[k].state = stateFree;
-                table[k].nextTime = nextTimeNever;
-            }
-            return;
-        }
-    }
-    for (int i = 0; i < count; ++i) {
-        TrainRecord& t = table[i];
-        if (t.extraClass == 3 || t.extraClass == 10003 || t.extraClass == 9) t.state = stateFree;
-    }
-}
-
 // A save before the start data's deferred block is merged: waits for the
 // worker's decoding (or decodes a copy of the pending block) and stores the
 // table as the merge will leave it.
@@ -200,13 +174,14 @@ int prepareSource(SaveSource* src) {
         plain = nullptr;
         if (pendingTdB.size > 0 && decodeTdB(pendingTdB.data(), pendingTdB.size, &own) == 0) plain = &own;
     }
-    if (!plain || plain->size < recordBytes) return 0;
+    if (!plain) return 0;  // nothing pending, or a block the merge refuses: the table stays
     src->tableCopy.reset(new (std::nothrow) TrainRecord[trainTableSlots]);
     src->gdCopy.reset(new (std::nothrow) GlobalData);
     if (!src->tableCopy || !src->gdCopy) return -1;
     std::memcpy(src->tableCopy.get(), TrainDB, sizeof TrainDB);
     std::memcpy(src->gdCopy.get(), &gD, sizeof gD);
-    mergeTdBInto(src->tableCopy.get(), src->gdCopy.get(), *plain);
+    TdBFault fault;  // the copies are left as the merge leaves the tables, whatever its result
+    mergeTdBRecords(src->tableCopy.get(), src->gdCopy.get(), *plain, &fault);
     src->table = src->tableCopy.get();
     src->gd = src->gdCopy.get();
     return 0;

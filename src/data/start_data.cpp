@@ -3,8 +3,8 @@
 #include "data/block_io.h"
 #include "data/file_names.h"
 #include "data/log.h"
+#include "tables/extra_class.h"
 #include "tables/names.h"
-#include "tables/run_mode.h"
 #include "tables/settings_record.h"
 #include "platform/sys/message_box.h"
 #include "tables/table_locks.h"
@@ -160,42 +160,49 @@ int decodeTdB(const unsigned char* cipher, int length, Buffer* plain) {
     return plain->size % recordBytes == 0 ? 0 : -2;
 }
 
+int mergeTdBRecords(TrainRecord* table, GlobalData* g, const Buffer& plain, TdBFault* fault) {
+    const int m = plain.size / recordBytes;
+    const int start = g->trainCount;
+    if (start < 0 || start + m > trainCountMax) return -1;
+    if (m > 0) std::memcpy(&table[start], plain.data(), static_cast<std::size_t>(m) * recordBytes);
+    const int count = start + m;
+    g->trainCount = static_cast<i16>(count);
+    for (int i = 0; i < count; ++i) {
+        const int state = table[i].state;
+        if (state < -1 || state > 256) {
+            *fault = TdBFault{i, state};
+            for (int k = start; k < count; ++k) {
+                table[k].state = stateFree;
+                table[k].nextTime = nextTimeNever;
+            }
+            return -2;
+        }
+    }
+    // The whole table, the records placed earlier too. Class 9 goes in every
+    // run mode: after this merge none of the classes that may not run is left.
+    for (int i = 0; i < count; ++i)
+        if (trainDoesNotRun(table[i].extraClass, true)) table[i].state = stateFree;
+    return 0;
+}
+
 int applyTdB(const Buffer& plain) {
     const int m = plain.size / recordBytes;
-    char line[256];
+    TdBFault fault;
+    int r = 0;
     {
         NamedMutexLock lock(mutexTrainDB);
         const int start = gD.trainCount;
-        if (start < 0 || start + m > trainCountMax) {
-            formatText(line, sizeof line, "初期設定ファイル(tdB)に異常を検出しました : %d-%d-%d", m, start, -1);
-            logAlways(line);
-            return -1;
-        }
-        if (m > 0) std::memcpy(&TrainDB[start], plain.data(), static_cast<std::size_t>(m) * recordBytes);
-        gD.trainCount = static_cast<i16>(start + m);
+        r = mergeTdBRecords(TrainDB, &gD, plain, &fault);
+        if (r == -1) fault = TdBFault{start, -1};  // the first slot they would have taken
     }
-    const int count = gD.trainCount;
-    for (int i = 0; i < count; ++i) {
-        const int state = TrainDB[i].state;
-        if (state < -1 || state > 256) {
-            formatText(line, sizeof line, "初期設定ファイル(tdB)に異常を検出しました : %d-%d-%d", m, i, state);
-            logAlways(line);
-            for (int k = count - m; k < count; ++k) {
-                TrainDB[k].state = stateFree;
-                TrainDB[k].nextTime = nextTimeNever;
-            }
-            return -1;
-        }
-    }
-    for (int i = 0; i < count; ++i) {
-        TrainRecord& t = TrainDB[i];
-        if (t.extraClass == 3 || t.extraClass == 10003) t.state = stateFree;
-        if (recoveryRun() && t.extraClass == 9) t.state = stateFree;
+    char line[256];
+    if (r != 0) {
+        formatText(line, sizeof line, "初期設定ファイル(tdB)に異常を検出しました : %d-%d-%d", m, fault.slot, fault.state);
+        logAlways(line);
+        return -1;
     }
     formatText(line, sizeof line, "初期設定ファイル(tdB)の入力が正常終了しました : %d", m);
     logInfo(line);
-    for (int i = 0; i < count; ++i)
-        if (TrainDB[i].extraClass == 9) TrainDB[i].state = stateFree;
     return 0;
 }
 

@@ -15,6 +15,7 @@
 #include "play/play_state.h"
 #include "sim/step.h"
 #include "sim/train_table.h"
+#include "tables/extra_class.h"
 #include "tables/global_data.h"
 #include "tables/names.h"
 #include "tables/run_mode.h"
@@ -70,10 +71,8 @@ void settingsFromChoice(const DayChoice& c) {
 // Trains of extra classes that never run in this day leave the table.
 void removeTrainsThatDoNotRun() {
     const int n = gD.trainCount < 0 ? 0 : (gD.trainCount > trainCountMax ? trainCountMax : gD.trainCount);
-    for (int t = 0; t < n; ++t) {
-        const i16 c = TrainDB[t].extraClass;
-        if (c == 3 || c == 10003 || (c == 9 && recoveryRun())) TrainDB[t].state = stateFree;
-    }
+    for (int t = 0; t < n; ++t)
+        if (trainDoesNotRun(TrainDB[t].extraClass, recoveryRun())) TrainDB[t].state = stateFree;
 }
 
 // The settings a loaded game file must not change: the player's sound

@@ -84,6 +84,55 @@ TEST_F(DeferredSaveTest, SaveBeforeTheWorkerStartsKeepsTheDeferredTrains) {
     EXPECT_EQ(pendingTdB.size, 0);  // the restored game drops it
 }
 
+// A save made before the merge, restored, gives the trains of the day that
+// merged first: in every run mode, with a train of class 9 already in the
+// table, and with a block of no records, whose merge still frees that train.
+// The save decodes the pending block itself, or waits for the worker's.
+TEST_F(DeferredSaveTest, SaveBeforeTheMergeGivesTheTrainsOfTheMergedDay) {
+    struct Case {
+        int runFlg;
+        bool emptyBlock;
+        bool whileDecoding;
+    };
+    const Case cases[] = {{0, false, false}, {1, false, true}, {2, false, false}, {3, false, false},
+                          {4, false, true},  {1, true, false}, {1, true, true},   {2, true, false}};
+    std::vector<TrainRecord> records;
+    for (const i32 extraClass : {0, 3, 9, 10003, 10009}) {
+        records.push_back(makeTrain(stateScheduled, 600 + static_cast<int>(records.size())));
+        records.back().nextTime = static_cast<i16>(820 + records.size());
+        records.back().entryLocation = 29;
+        records.back().extraClass = extraClass;
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "runFlg " << c.runFlg << (c.emptyBlock ? ", no records" : "")
+                                        << (c.whileDecoding ? ", while the worker decodes" : ""));
+        resetDeferredData();
+        makeGame();
+        gC.runFlg = static_cast<i16>(c.runFlg);
+        TrainDB[36].extraClass = 9;
+        const Buffer block = tdBBlock(c.emptyBlock ? std::vector<TrainRecord>{} : records);
+        pendingTdB = copyOf(block);
+        if (c.whileDecoding) {
+            setDataWorkerInline(false);
+            ASSERT_EQ(startDataWorker(), 0);
+        }
+        ASSERT_EQ(saveGameFile("05", "", false), 0);
+        if (!c.whileDecoding) {
+            ASSERT_EQ(startDataWorker(), 0);
+        }
+        waitForDataWorker();
+        finishDataWorker();
+        setDataWorkerInline(true);
+        EXPECT_EQ(TrainDB[36].state, stateFree);
+        EXPECT_EQ(gD.trainCount, c.emptyBlock ? 40 : 45);
+        const std::string merged = liveTable();
+
+        pendingTdB = copyOf(block);  // the next pass reads the start data again
+        EXPECT_EQ(restored(), merged);
+        EXPECT_EQ(gD.trainCount, c.emptyBlock ? 40 : 45);
+    }
+}
+
 TEST_F(DeferredSaveTest, SaveWhileTheWorkerDecodesWaitsForIt) {
     setDataWorkerInline(false);
     ASSERT_EQ(startDataWorker(), 0);

@@ -122,7 +122,8 @@ TEST_F(DaySetup, SettingsClockAndWorkerMinuteFromTheChoice) {
 }
 
 TEST_F(DaySetup, TrainsThatDoNotRunLeaveTheTable) {
-    writeFolder({{0, ""}, {3, ""}, {10003, ""}, {9, ""}, {2, ""}}, programDataVersionValue);
+    // 0x10003 holds 3 only in its low 16 bits: it runs.
+    writeFolder({{0, ""}, {3, ""}, {10003, ""}, {9, ""}, {2, ""}, {0x10003, ""}}, programDataVersionValue);
     for (const int runFlg : {0, 2}) {
         SCOPED_TRACE(runFlg);
         ASSERT_EQ(open(), 0);
@@ -135,6 +136,7 @@ TEST_F(DaySetup, TrainsThatDoNotRunLeaveTheTable) {
         EXPECT_EQ(TrainDB[2].state, stateFree);
         EXPECT_EQ(TrainDB[3].state, runFlg == 2 ? stateFree : stateScheduled);
         EXPECT_EQ(TrainDB[4].state, stateScheduled);
+        EXPECT_EQ(TrainDB[5].state, stateScheduled);
     }
 }
 
