@@ -9,7 +9,6 @@
 #include "data/staging_block.h"
 #include "tables/settings_record.h"
 #include "data/start_data.h"
-#include "platform/kit/image.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
 #include "tables/global_data_check.h"
@@ -22,7 +21,6 @@
 i32 tsASlotIndex[tsASlots];
 i32 tsACount;
 i32 tsBCount;
-int thumbnailImage = -1;
 
 namespace {
 
@@ -35,8 +33,6 @@ constexpr int scheduledNextTimeLimit = 19000;
 const char saveLabel[] = "セーブ(U)";
 const char saveCannotCreate[] = "%sファイル：%s が作成できません。";  // label, file name
 const char presetLabel[] = "ユーザゲーム";
-
-GameFileWriter fileWriter = nullptr;
 
 bool slotInTable(i32 slot) { return slot >= 0 && slot < trainCountMax; }
 
@@ -123,34 +119,6 @@ void splitTrainTable(const TrainRecord* table, int count, int gameClock, const G
 }
 
 // ---- writing ----
-
-void setGameFileWriter(GameFileWriter writer) { fileWriter = writer; }
-
-int writeGameFileBytes(const char* path, const void* data, std::size_t size) {
-    if (fileWriter) return fileWriter(path, data, size);
-    return writeFileAtomically(path, data, size);
-}
-
-int writeThumbnail(const char* path) {
-    if (placeTakenByNonFile(path)) return -1;
-    static int blank = -1;
-    int image = thumbnailImage;
-    int w = 0, h = 0;
-    if (GetImageSize(image, &w, &h) != 0) {
-        if (GetImageSize(blank, &w, &h) != 0) blank = CreateArgbSoftImage(thumbnailWidth, thumbnailHeight);
-        image = blank;
-    }
-    return SaveSoftImageBmp(path, image);
-}
-
-void removeOlderThumbnail(const char* path, const char* label) {
-    // Only a picture the game wrote: a link or folder there is the player's.
-    if (!regularFileEntry(path)) return;
-    if (removeFile(path) == 0)
-        logFormatted(true, "%sファイル：古いサムネイル%sを削除しました。", label, path);
-    else
-        logFormatted(true, "%sファイル：古いサムネイル%sが削除できません。", label, path);
-}
 
 namespace {
 
@@ -241,30 +209,15 @@ int buildSaveImage(const char* title, FileImage* image, bool preset) {
     return appendSaveImage(src, title, image, preset);
 }
 
+int buildSlotSave(const char* title, FileImage* image) { return buildSaveImage(title, image, false); }
+
 // One save to the slot. `afterMerge`: the caller has just had the deferred
 // data merged for it; its line then names the file at every level.
 int writeSave(const char* slot, const char* title, bool afterMerge) {
     char bmpName[dataFileNameBytes], fileName[dataFileNameBytes];
     saveThumbnailName(bmpName, sizeof bmpName, slot);
     saveFileName(fileName, sizeof fileName, slot);
-    if (placeTakenByNonFile(fileName)) {
-        logFormatted(true, saveCannotCreate, saveLabel, fileName);
-        return -1;
-    }
-    // The thumbnail goes first: a save cut short leaves the old file with a
-    // new picture at worst. A thumbnail that cannot be written (its place
-    // taken by the player's link or folder, too) leaves the old picture, which
-    // goes once the new file is written; the player's entry stays.
-    const bool pictureWritten = writeThumbnail(bmpName) == 0;
-    if (!pictureWritten) logFormatted(true, saveCannotCreate, saveLabel, bmpName);
-
-    FileImage image;
-    if (buildSaveImage(title, &image, false) != 0 ||
-        writeGameFileBytes(fileName, image.bytes.data(), image.bytes.size()) != 0) {
-        logFormatted(true, saveCannotCreate, saveLabel, fileName);
-        return -1;
-    }
-    if (!pictureWritten) removeOlderThumbnail(bmpName, saveLabel);
+    if (writeSlotFile({saveLabel, fileName, bmpName, saveCannotCreate, title}, buildSlotSave) != 0) return -1;
     if (afterMerge)
         logFormatted(true, "%sファイル：%sを、保留中の列車データ(tsB)を統合してから作成しました。", saveLabel, fileName);
     else

@@ -9,13 +9,12 @@
 #include "data/cipher.h"
 #include "data/container.h"
 #include "data/deferred_block.h"
+#include "data/slot_write.h"
 #include "tables/global_data.h"
 
 constexpr int tsASlots = 120;
 constexpr int firstSlotIndexBytes = tsASlots * 4;    // 480, not enciphered
 constexpr int secondSlotIndexBytes = tsBSlots * 4;   // 4096, not enciphered
-constexpr int thumbnailWidth = 240;
-constexpr int thumbnailHeight = 128;
 // Most records a tsB block can hold within its length limit.
 constexpr int tsBRecordMax = (recordBlockLimit / 16 - 1) * 16 / static_cast<int>(sizeof(TrainRecord));
 static_assert(cipherSize(tsBRecordMax * static_cast<int>(sizeof(TrainRecord))) <= recordBlockLimit);
@@ -26,10 +25,6 @@ extern i32 tsASlotIndex[tsASlots];
 // Records the last split put into tsA and tsB.
 extern i32 tsACount;
 extern i32 tsBCount;
-
-// The 240 x 128 soft image the game loop refreshes during play; -1 until it
-// exists, and then saves carry a blank picture of that size.
-extern int thumbnailImage;
 
 // Start of a game pass: joins and drops any worker, empties pendingTsB and
 // sets deferredBlockState and dataWorkerDone to 0.
@@ -72,19 +67,3 @@ int saveStartPreset(const char* name, const char* title);
 // placed, tsB pending), gD and, for saves, gC. Returns 0, -1 (missing, or no
 // magic) or -2 (a bad header, block or slot index); on failure nothing changed.
 int loadGameFile(const char* name);
-
-// Writes a whole file image by temporary file and rename; tests put a
-// failing writer in its place. Null restores the normal one.
-using GameFileWriter = int (*)(const char* path, const void* data, std::size_t size);
-void setGameFileWriter(GameFileWriter writer);
-int writeGameFileBytes(const char* path, const void* data, std::size_t size);
-
-// Writes thumbnailImage (or a blank 240 x 128 picture) as a BMP file.
-// Returns 0, or -1 when it cannot be written; a place taken by anything but a
-// regular file (a folder, a link of any kind) is left as it is and gives -1.
-int writeThumbnail(const char* path);
-
-// After a file was written whose new thumbnail could not be: removes the
-// older picture at `path`, which shows another game, so that the file's card
-// shows none (a regular file only). Logged with the file's `label`.
-void removeOlderThumbnail(const char* path, const char* label);

@@ -4,6 +4,7 @@
 #include "data/file_names.h"
 #include "data/game_file.h"
 #include "data/log.h"
+#include "data/slot_write.h"
 #include "tables/names.h"
 #include "tables/run_mode.h"
 #include "tables/settings_record.h"
@@ -23,44 +24,34 @@ namespace {
 const char opLogLabel[] = "操作ログ(U)";
 const char opLogCannotCreate[] = "%sファイル：%sが作成できません。";  // label, file name
 
+// The operation log's file image: gL enciphered, then the log entries of gD.
+int buildOperationLogImage(const char* title, FileImage* image) {
+    BlockLayers layers{};
+    blockLayers(tagOpLogFile, &layers);
+    const Buffer header = encipherBlock(layers, reinterpret_cast<const unsigned char*>(&gL), sizeof gL);
+    if (!header) return -1;
+    GameFileHeader h{};
+    h.tag = tagOpLogFile;
+    h.length = header.size;
+    h.gameClock = gD.gameClock;
+    h.runFlg = gC.runFlg;
+    copyText(h.title, sizeof h.title, title ? title : "");
+    image->appendMagic();
+    image->append(&h, sizeof h);
+    image->append(header.data(), static_cast<std::size_t>(header.size));
+    image->appendSection(tagOpLog, gD.opLog, opLogBytes);
+    image->appendEndHeader();
+    return 0;
+}
+
 }  // namespace
 
 int saveOperationLog(const char* slot, const char* title) {
     char fileName[dataFileNameBytes], bmpName[dataFileNameBytes];
     operationLogFileName(fileName, sizeof fileName, slot);
     operationLogThumbnailName(bmpName, sizeof bmpName, slot);
-    if (placeTakenByNonFile(fileName)) {
-        logFormatted(true, opLogCannotCreate, opLogLabel, fileName);
+    if (writeSlotFile({opLogLabel, fileName, bmpName, opLogCannotCreate, title}, buildOperationLogImage) != 0)
         return -1;
-    }
-    // The thumbnail first: a write cut short leaves the old file with a new
-    // picture at worst. A thumbnail that cannot be written (its place taken
-    // by the player's link or folder, too) leaves the old picture, which goes
-    // once the new file is written; the player's entry stays.
-    const bool pictureWritten = writeThumbnail(bmpName) == 0;
-    if (!pictureWritten) logFormatted(true, opLogCannotCreate, opLogLabel, bmpName);
-    BlockLayers layers{};
-    blockLayers(tagOpLogFile, &layers);
-    const Buffer header = encipherBlock(layers, reinterpret_cast<const unsigned char*>(&gL), sizeof gL);
-    FileImage image;
-    if (header) {
-        GameFileHeader h{};
-        h.tag = tagOpLogFile;
-        h.length = header.size;
-        h.gameClock = gD.gameClock;
-        h.runFlg = gC.runFlg;
-        copyText(h.title, sizeof h.title, title ? title : "");
-        image.appendMagic();
-        image.append(&h, sizeof h);
-        image.append(header.data(), static_cast<std::size_t>(header.size));
-        image.appendSection(tagOpLog, gD.opLog, opLogBytes);
-        image.appendEndHeader();
-    }
-    if (!header || image.failed || writeGameFileBytes(fileName, image.bytes.data(), image.bytes.size()) != 0) {
-        logFormatted(true, opLogCannotCreate, opLogLabel, fileName);
-        return -1;
-    }
-    if (!pictureWritten) removeOlderThumbnail(bmpName, opLogLabel);
     logFormatted(false, "%sファイル：%sを作成しました。", opLogLabel, fileName);
     return 0;
 }
