@@ -87,7 +87,7 @@ void choosePlatform(int k, int p) {
 
 }  // namespace
 
-bool isSidingCode(int c) { return c > platformCount && c <= platformCount + 8; }
+bool isSidingCode(int c) { return sidingButtonRow(c) >= 0; }
 
 void playRefusalSound() {
     soundSink().setVolume(soundSlotRefused, effectVolume());

@@ -15,5 +15,5 @@ void selectWaitingTrack(int k);
 // The refusal sound, effect slot 11 at the effects volume.
 void playRefusalSound();
 
-// The siding codes: platformCount + 1 .. platformCount + 8.
+// The siding codes: those with an instruction row (sidingButtonRow).
 bool isSidingCode(int c);
