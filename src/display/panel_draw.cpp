@@ -2,6 +2,7 @@
 
 #include "display/display_fonts.h"
 #include "display/display_state.h"
+#include "display/panel_geometry.h"
 #include "display/platform_panel.h"
 #include "display/sprites.h"
 #include "platform/kit/image.h"
@@ -28,7 +29,15 @@ unsigned cream() { return MakeColor(253, 250, 212); }
 
 bool hovered(const PanelPointer& p, int location) { return p.trackHover && p.trackHover[location] != 0; }
 
+namespace geo = panelGeometry;
+
 void drawSprite(int x, int y, int table, int entry) { DrawImage(x, y, sprite(table, entry), 1); }
+void drawSprite(const geo::Rect& at, int table, int entry) { drawSprite(at.x, at.y, table, entry); }
+
+// A car-count plate's picture starts before its visible plate.
+void drawCarCount(const geo::Rect& plate, int cars) {
+    drawSprite(plate.x - geo::carCountPlateInset, plate.y, tableStatusPlateB, carCountPlateBase + cars);
+}
 
 void drawPlate(const TrackPanelBox& box, int entry) {
     if (box.plateX != 0) drawSprite(box.plateX, box.plateY, tableTrackPlate, entry);
@@ -61,7 +70,8 @@ void drawSidingBackground(int s, const PanelPointer& p) {
     const TrackPanelBox& box = gD.trackPanelBoxes[s];
     const bool turnback = isTurnbackSiding(s);
     if (turnback && hiddenSiding(s)) return;
-    DrawImage(box.x - 4, box.y - 4, turnback ? sprite(tableButtonImage, 11) : sprite(tablePanelImage, panelSideTrack), 1);
+    const geo::Rect back = turnback ? geo::turnbackBackground(box.x, box.y) : geo::sideTrackBackground(box.x, box.y);
+    DrawImage(back.x, back.y, turnback ? sprite(tableButtonImage, 11) : sprite(tablePanelImage, panelSideTrack), 1);
     drawPlate(box, s);
     const int w = turnback ? 192 : 420;
     const int row = s - lastPlatform() - 1;
@@ -79,12 +89,12 @@ void drawPlatformPanel(int l) {
     const PanelRecord& r = gD.panelRecords[l][0];
     const PanelCells c = panelCells(r);
     const int w = GetTextFormatWidth(panelFont, "%.*s", static_cast<int>(sizeof r.numberText), r.numberText);
-    outlinedText(x - w + 60, y, dark(), r.numberText, sizeof r.numberText);
-    if (c.kindIcon >= 0) drawSprite(x + 60, y, tableKindIcon, c.kindIcon);
+    outlinedText(x + geo::platformNumberEnd - w, y, dark(), r.numberText, sizeof r.numberText);
+    if (c.kindIcon >= 0) drawSprite(x + geo::platformNumberEnd, y, tableKindIcon, c.kindIcon);
     DrawRect(x + 88, y, x + 188, y + 24, MakeColor(240, 240, 240), 1);
     if (c.destPlate >= 0) DrawImageStretched(x + 88, y, x + 188, y + 24, sprite(tableDestPlate, c.destPlate), 1);
-    outlinedText(x + 188, y, r.status == 2 || r.status == 5 ? blue() : dark(), r.timeText, sizeof r.timeText);
-    if (c.statusPlate >= 0) drawSprite(x + 243, y, tableStatusPlateA, c.statusPlate);
+    outlinedText(geo::platformTime(x, y).x, y, r.status == 2 || r.status == 5 ? blue() : dark(), r.timeText, sizeof r.timeText);
+    if (c.statusPlate >= 0) drawSprite(x + geo::platformStatusX, y, tableStatusPlateA, c.statusPlate);
 }
 
 void drawTurnbackPanel(int s, const TrainRecord& t) {
@@ -93,12 +103,13 @@ void drawTurnbackPanel(int s, const TrainRecord& t) {
     const int x = box.x, y = box.y;
     DrawRect(x, y, x + 192, y + 64, cream(), 1);
     drawPlate(box, s);
-    DrawTextFormat(x + 18, y + 6, blue(), panelFont, "%02d:%02d 着予定", (t.schedArrival / 60) % 24,
+    const geo::Rect time = geo::turnbackTime(x, y), number = geo::turnbackNumber(x, y);
+    DrawTextFormat(time.x, time.y, blue(), panelFont, "%02d:%02d 着予定", (t.schedArrival / 60) % 24,
                    t.schedArrival % 60);
     const ServiceIdentity& a = t.arrivalService;
-    DrawTextFormat(x + 18, y + 36, dark(), panelFont, "%.*s%4d%.*s", static_cast<int>(sizeof a.prefix), a.prefix,
+    DrawTextFormat(number.x, number.y, dark(), panelFont, "%.*s%4d%.*s", static_cast<int>(sizeof a.prefix), a.prefix,
                    a.number, static_cast<int>(sizeof a.suffix), a.suffix);
-    drawSprite(x + 106, y + 30, tableStatusPlateB, carCountPlateBase + t.carCount);
+    drawCarCount(geo::turnbackCarCount(x, y), t.carCount);
 }
 
 void drawSidingPanel(int s, const TrainRecord& t, const PanelPointer& p) {
@@ -110,20 +121,21 @@ void drawSidingPanel(int s, const TrainRecord& t, const PanelPointer& p) {
     char line1[256] = "入換列車　接近中";
     if (!(t.destination > lastPlatform() && t.destination < locationCount)) {
         if (t.destination == platformAny)
-            drawSprite(x + 12, y + 30, tableStatusPlateB, 29);
+            drawSprite(geo::sideTrackDestination(x, y), tableStatusPlateB, 29);
         else
-            drawSprite(x + 12, y + 30, tableStatusPlateC, t.destination == platformUnset ? 29 : t.destination);
+            drawSprite(geo::sideTrackDestination(x, y), tableStatusPlateC, t.destination == platformUnset ? 29 : t.destination);
         std::snprintf(line1, sizeof line1, "入換列車　%02d:%02d 発", (t.nextTime / 60) % 24, t.nextTime % 60);
     }
-    drawSprite(x + 304, y + 1, tableStatusPlateB, carCountPlateBase + t.carCount);
+    drawCarCount(geo::sideTrackCarCount(x, y), t.carCount);
     if (t.exitLine < 30) {
         const i16 following = followingViaSlot(t);
-        drawSprite(x + 226, y + 30, tableStatusPlateC, following == noLocation || following == 253 ? t.exitLine : following);
+        drawSprite(geo::sideTrackNextStop(x, y), tableStatusPlateC, following == noLocation || following == 253 ? t.exitLine : following);
     }
     char line2[256] = "";
     if (t.state == stateStabledForCoupling) std::snprintf(line2, sizeof line2, "連結待ち");
     if (t.state == stateAwaitingPartner) std::snprintf(line2, sizeof line2, "相手列車 %d 待ち", currentViaSlot(t) % 10000);
-    DrawTextFormat(x + 18, y + 6, blue(), panelFont, "%s", line1);
+    const geo::Rect text = geo::sideTrackText(x, y);
+    DrawTextFormat(text.x, text.y, blue(), panelFont, "%s", line1);
     DrawTextFormat(x + 18, y + 38, red(), panelFont, "%s", line2);
 }
 
@@ -149,7 +161,8 @@ ServiceWords serviceWords(const ServiceIdentity& a) {
 }
 
 void drawApproachTexts(int x, int y, const TrainRecord& t) {
-    DrawTextFormat(x + 24, y + 6, dark(), panelFont, "%.*s からの", static_cast<int>(sizeof t.originName), t.originName);
+    const geo::Rect text = geo::approachText(x, y);
+    DrawTextFormat(text.x, text.y, dark(), panelFont, "%.*s からの", static_cast<int>(sizeof t.originName), t.originName);
     const ServiceIdentity& a = t.arrivalService;
     const ServiceWords w = serviceWords(a);
     const int nameSize = static_cast<int>(sizeof a.serviceName);
@@ -176,19 +189,20 @@ void drawApproachPanel(int i, const TrainRecord& t, const PanelPointer& p) {
     DrawRect(x, y, x + 420, y + 120, waiting ? waitingFill(p, track) : cream(), 1);
     drawPlate(box, waiting ? i : track);
     drawApproachTexts(x, y, t);
-    drawSprite(x + 304, y + 50, tableStatusPlateB, carCountPlateBase + t.carCount);
+    drawCarCount(geo::approachCarCount(x, y), t.carCount);
     if (t.exitLine < 30) {
         const i16 following = followingViaSlot(t);
-        drawSprite(x + 226, y + 84, tableStatusPlateC, following == noLocation || following == 253 ? t.exitLine : following);
+        drawSprite(geo::approachNextStop(x, y), tableStatusPlateC, following == noLocation || following == 253 ? t.exitLine : following);
     }
+    const geo::Rect arrival = geo::approachArrival(x, y);
     if (t.plannedTrack == platformUnset)
-        drawSprite(x + 12, y + 84, tableStatusPlateB, 12);
+        drawSprite(arrival, tableStatusPlateB, 12);
     else if (t.plannedTrack == platformAny)
-        drawSprite(x + 12, y + 84, tableStatusPlateB, 13);
+        drawSprite(arrival, tableStatusPlateB, 13);
     else if (t.plannedTrack > lastPlatform())
-        drawSprite(x + 12, y + 84, tableStatusPlateA, 29);
+        drawSprite(arrival, tableStatusPlateA, 29);
     else
-        drawSprite(x + 12, y + 84, tableStatusPlateB, t.plannedTrack);
+        drawSprite(arrival, tableStatusPlateB, t.plannedTrack);
 }
 
 }  // namespace
@@ -216,7 +230,8 @@ void drawApproachPanels(const PanelPointer& pointer) {
     for (int i = 0; i < approachTracks; ++i) {
         const TrackPanelBox& box = gD.trackPanelBoxes[firstApproachTrack + i];
         if (box.x == 0) continue;
-        DrawImage(box.x - 4, box.y - 4, sprite(tablePanelImage, panelApproach), 1);
+        const geo::Rect back = geo::approachBackground(box.x, box.y);
+        DrawImage(back.x, back.y, sprite(tablePanelImage, panelApproach), 1);
         if (box.plateX != 0) drawSprite(box.plateX, box.plateY, tableTrackPlate, firstApproachTrack + i);
     }
     for (int i = 0; i < approachTracks; ++i) {

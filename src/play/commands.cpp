@@ -107,8 +107,8 @@ void holdOrRelease(TrainRecord& t, int marked) {
 }
 
 void sendToSiding(i16 train, int siding, int marked) {
-    const int row = siding - platformCount - 1;
-    if (instructionButtons[row].enabled != 1) {
+    const int row = sidingButtonRow(siding);
+    if (row < 0 || instructionButtons[row].enabled != 1) {
         clearMarkOrUndo(marked);
         return;
     }

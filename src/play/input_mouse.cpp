@@ -60,9 +60,9 @@ int hitAt(int px, int py) {
         if (b.x >= 0 && insideBox(px, py, b.x, b.y, b.w, b.h)) return b.code;
     for (int r = 0; r < instructionButtonRows; ++r) {
         if (!onInstruction(r, px, py)) continue;
-        if (r == 8) return opYes;
-        if (r == 9) return opNo;
-        return platformCount + 1 + r;
+        if (r == yesButtonRow) return opYes;
+        if (r == noButtonRow) return opNo;
+        return buttonRowSiding(r);
     }
     return opNone;
 }

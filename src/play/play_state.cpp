@@ -1,6 +1,7 @@
 #include "play/play_state.h"
 
 #include "tables/button_words.h"
+#include "tables/global_data.h"
 
 int programDataVersion = programDataVersionValue;
 int programPhase;
@@ -14,7 +15,7 @@ MusicState periodMusic;
 int titleRequest;
 ClockLoopState gameLoop;
 
-// Rows 0..7: side tracks 12..19; row 8 yes; row 9 no. x -1: no button.
+// The sidings' rows hold side tracks 12..19, then yes and no. x -1: no button.
 constexpr int buttonW = instructionButtonW, buttonH = instructionButtonH;
 InstructionButton instructionButtons[instructionButtonRows] = {
     {865, 778, buttonW, buttonH, -1, -1, 12, 0},  {1206, 740, buttonW, buttonH, -1, -1, 13, 0},
@@ -24,3 +25,7 @@ InstructionButton instructionButtons[instructionButtonRows] = {
     {defaultYesX, defaultYesNoY, buttonW, buttonH, -1, -1, 0, 0},
     {defaultNoX, defaultYesNoY, buttonW, buttonH, -1, -1, 0, 0},
 };
+
+int sidingButtonRow(int siding) { return isSiding(siding) ? siding - platformCount - 1 : -1; }
+
+int buttonRowSiding(int row) { return platformCount + 1 + row; }

@@ -4,6 +4,7 @@
 #pragma once
 #include "play/period_choices.h"
 #include "sim/game_clock.h"
+#include "tables/button_words.h"
 #include "tables/global_data.h"
 #include "tables/train_record.h"
 
@@ -43,6 +44,10 @@ struct InstructionButton {
     i32 track;
     i32 enabled;
 };
-constexpr int instructionButtonRows = 10;
-constexpr int sidingButtonRows = sidingCount;  // rows 0..7 the sidings, then yes and no
+// Rows as tables/button_words.h numbers them.
 extern InstructionButton instructionButtons[instructionButtonRows];
+// The row of a siding's button (the sidings after the last platform, in
+// order), or -1 when the location has none; and the siding of a row
+// 0..sidingButtonRows - 1.
+int sidingButtonRow(int siding);
+int buttonRowSiding(int row);

@@ -58,7 +58,7 @@ PromptPanel instructionModel() {
     for (int row = 0; row < sidingButtonRows; ++row) {
         InstructionButton& b = instructionButtons[row];
         if (b.x == -1) continue;
-        b.enabled = canEnterTrack(static_cast<i16>(t), static_cast<i16>(platformCount + 1 + row)) == 0 ? 1 : 0;
+        b.enabled = canEnterTrack(static_cast<i16>(t), static_cast<i16>(buttonRowSiding(row))) == 0 ? 1 : 0;
     }
     return PromptPanel::instruction;
 }

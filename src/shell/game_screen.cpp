@@ -133,7 +133,7 @@ void drawRecoveryMarks() {
 PanelPointer panelPointer() {
     PanelPointer p;
     p.trackHover = trackHover;
-    for (int row = 0; row < 8; ++row) p.sidingEnabled[row] = instructionButtons[row].enabled == 1;
+    for (int row = 0; row < sidingButtonRows; ++row) p.sidingEnabled[row] = instructionButtons[row].enabled == 1;
     return p;
 }
 

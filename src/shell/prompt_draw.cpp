@@ -1,6 +1,7 @@
 #include "shell/prompt_draw.h"
 
 #include "display/display_fonts.h"
+#include "display/panel_geometry.h"
 #include "display/sprites.h"
 #include "platform/kit/image.h"
 #include "platform/kit/text_draw.h"
@@ -10,8 +11,6 @@
 #include "tables/global_data.h"
 
 namespace {
-
-constexpr int yesRow = 8, noRow = 9;
 
 unsigned textColour() { return MakeColor(0, 16, 8); }
 
@@ -42,7 +41,8 @@ void drawInstructionPanel(int px, int py) {
     if (k < 0 || t < 0 || t >= trainTableSlots) return;
     const TrainRecord& train = TrainDB[t];
     panelFill(px, py, 200, 210, 240);
-    DrawImage(px + 436, py - 19, sprite(tableButtonImage, 12), 1);
+    const panelGeometry::Rect header = panelGeometry::promptHeader(px, py);
+    DrawImage(header.x, header.y, sprite(tableButtonImage, 12), 1);
     DrawTextFormat(px + 20, py + 4, textColour(), panelFont, "■ %d番線の列車に指示してください", k);
     if (train.shuntPermit() == shuntAllowed)
         for (int row = 0; row < sidingButtonRows; ++row) {
@@ -51,16 +51,19 @@ void drawInstructionPanel(int px, int py) {
         }
     if (train.state != stateAwaitingChoice) {
         const int yesPicture = train.nextTime == nextTimeHeld ? 10 : 9;
-        DrawImage(px + promptYesDx, py + promptButtonDy, buttonPicture(yesPicture, yesRow), 1);
+        const panelGeometry::Rect yes = panelGeometry::promptYes(px, py);
+        DrawImage(yes.x, yes.y, buttonPicture(yesPicture, yesButtonRow), 1);
     }
-    DrawImage(px + promptNoDx, py + promptButtonDy, buttonPicture(8, noRow), 1);
+    const panelGeometry::Rect no = panelGeometry::promptNo(px, py);
+    DrawImage(no.x, no.y, buttonPicture(8, noButtonRow), 1);
 }
 
 }  // namespace
 
 void drawPrompt(PromptPanel panel, const PromptWaiting& waiting) {
     const int px = gD.layout.promptPos[0], py = gD.layout.promptPos[1];
-    DrawImage(px - 4, py - 4, sprite(tablePanelImage, panelPrompt), 1);
+    const panelGeometry::Rect background = panelGeometry::promptBackground(px, py);
+    DrawImage(background.x, background.y, sprite(tablePanelImage, panelPrompt), 1);
     switch (panel) {
         case PromptPanel::instruction:
             drawInstructionPanel(px, py);

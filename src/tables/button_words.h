@@ -4,6 +4,13 @@
 // panel as (dx + 1000) x 10000 + (dy + 1000). A word of 0 is no button.
 #pragma once
 
+// The rows of the instruction panel, one layout word each: rows 0..7 the
+// sidings after the last platform in order, row 8 yes, row 9 no.
+constexpr int sidingButtonRows = 8;
+constexpr int yesButtonRow = 8;
+constexpr int noButtonRow = 9;
+constexpr int instructionButtonRows = 10;
+
 constexpr int instructionButtonW = 96;
 constexpr int instructionButtonH = 36;
 
@@ -12,8 +19,8 @@ constexpr int defaultPromptX = 749;
 constexpr int defaultPromptY = 753;
 
 // The prompt draws its yes and no buttons at these offsets from the panel.
-// Their built-in click places (instruction button rows 8 and 9, and yes and
-// no on the screen row) are those of the panel at its default place.
+// Their built-in click places (instruction button rows yesButtonRow and
+// noButtonRow, and yes and no on the screen row) are those of the panel at its default place.
 constexpr int promptYesDx = 245;
 constexpr int promptNoDx = 351;
 constexpr int promptButtonDy = 25;

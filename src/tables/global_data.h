@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 
+#include "tables/button_words.h"
 #include "tables/train_record.h"
 
 constexpr int locationCount = 30;     // platforms 1..11, sidings 12..19, line ends 20..29
@@ -222,7 +223,7 @@ struct LayoutWords {
     i32 platePos[2];
     i32 promptPos[2];
     i32 tickerPanelPos[2];
-    i32 packedButtonPos[10];
+    i32 packedButtonPos[instructionButtonRows];  // tables/button_words.h
     i32 otherWords[10];
 };
 static_assert(sizeof(LayoutWords) == 112);
@@ -362,3 +363,4 @@ constexpr int defaultPlatformCount = 11;
 // The sidings follow the platforms: platformCount + 1 .. platformCount + sidingCount.
 constexpr int sidingCount = 8;
 inline bool isSiding(int location) { return location > platformCount && location <= platformCount + sidingCount; }
+static_assert(sidingCount == sidingButtonRows, "every siding has its instruction button row");

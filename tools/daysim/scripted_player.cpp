@@ -59,7 +59,7 @@ bool strokeFor(int c, Stroke* s) {
 // A siding order: the siding's instruction button, else the siding's own way.
 bool sidingStroke(int siding, Stroke* s) {
     ScreenPoint p;
-    if (instructionClickPoint(siding - platformCount - 1, &p)) {
+    if (instructionClickPoint(sidingButtonRow(siding), &p)) {
         *s = clickAt(p);
         return true;
     }

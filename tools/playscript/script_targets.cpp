@@ -103,10 +103,9 @@ int panelPoint(const char* number, ScreenPoint* at, char* error, int size) {
 // data (openGameFolder): a siding's, yes or no.
 int instructionPoint(const char* which, ScreenPoint* at, char* error, int size) {
     int row = -1, siding = 0;
-    if (std::strcmp(which, "yes") == 0) row = 8;
-    else if (std::strcmp(which, "no") == 0) row = 9;
-    else if (readNumber(which, &siding) && isSiding(siding))
-        row = siding - platformCount - 1;
+    if (std::strcmp(which, "yes") == 0) row = yesButtonRow;
+    else if (std::strcmp(which, "no") == 0) row = noButtonRow;
+    else if (readNumber(which, &siding)) row = sidingButtonRow(siding);
     if (row < 0) return fail(error, size, "button: a siding, yes or no is wanted");
     if (!instructionClickPoint(row, at)) return fail(error, size, "the instruction panel has no such button");
     return 0;
