@@ -31,6 +31,7 @@
 #include <X11/Xlib.h>
 #endif
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -137,6 +138,41 @@ void checkBoxOverWindow() {
 #endif
 }
 
+// A box opened while Enter is held in the window (the X server repeating it)
+// stays open when Enter is let go, and closes on Enter pressed and released
+// in it; the game is left with no key down.
+void checkHeldKeyOverWindow() {
+#ifdef KH_HAVE_X11
+    const char* text = "押したままのキーでは閉じないメッセージです。";
+    const char* boxTitle = "Re2022 held key check";
+    MessageBoxPicture picture;
+    check(drawMessageBoxPicture(text, MB_ICONWARNING, &picture), "the box's picture");
+    std::atomic<bool> held{false};
+    HeldKeyDrive drive;
+    std::thread driver([&] { drive = driveHeldKey(boxTitle, "Re2022 window check", picture, &held); });
+    // The game reads Enter held, as a list page would, when the box opens.
+    char keys[256] = {};
+    for (const int start = GetMillisecondCount(); GetMillisecondCount() - start < 60000;) {
+        PumpMessages();
+        GetAllKeyStates(keys);
+        if (held && keys[scanEnter]) break;
+        WaitMilliseconds(10);
+    }
+    check(keys[scanEnter] == 1, "Enter held in the window reads as held");
+    if (keys[scanEnter]) MessageBoxA(nullptr, text, boxTitle, MB_ICONWARNING);
+    driver.join();
+    check(drive.repeating, "the X server repeats a held Enter");
+    check(drive.found, "the box showed its picture while Enter was held");
+    check(drive.stayedOpen, "Enter held as the box opened, repeating, let go: the box stays open");
+    check(drive.closedByEnter, "Enter pressed and released in the box closes it");
+    if (drive.stayedOpen && drive.closedByEnter)
+        std::printf("held Enter: the box stayed open at its release and closed at press %d\n", drive.presses);
+    PumpMessages();
+    GetAllKeyStates(keys);
+    check(keys[scanEnter] == 0, "no key left down in the game after the box");
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -185,6 +221,7 @@ int main(int argc, char** argv) {
     // The device really mixes: the tenth of a second of tone ends.
     WaitMilliseconds(300);
     check(IsSoundPlaying(sound) == 0, "sound ended on the device's clock");
+    if (capture) checkHeldKeyOverWindow();
     if (capture) checkBoxOverWindow();
     check(EndKit() == 0, "kit ended");
     std::printf("%s\n", failures == 0 ? "window check passed" : "window check FAILED");
