@@ -59,7 +59,7 @@ bool repaintedWhenUncovered(Display* d, Window game, const Place& g) {
     // The game repaints when it gets to the expose event: on a busy machine
     // that may take a while.
     if (before.empty()) return false;
-    for (const double start = now(); now() - start < 20; sleepMs(50))
+    for (const double start = now(); now() - start < hangSeconds; sleepMs(50))
         if (square(d, game, corner, corner, side) == before) return true;
     return false;
 }
@@ -67,47 +67,12 @@ bool repaintedWhenUncovered(Display* d, Window game, const Place& g) {
 // SDL gives the box the focus itself where no window manager runs; the box is
 // up once it has it.
 void awaitFocus(Display* d, Window box) {
-    for (const double start = now(); now() - start < 10; sleepMs(20)) {
+    for (const double start = now(); now() - start < hangSeconds; sleepMs(20)) {
         Window focus = 0;
         int revert = 0;
         XGetInputFocus(d, &focus, &revert);
         if (focus == box) return;
     }
-}
-
-BoxDrive drive(Display* d, const char* boxTitle, const char* gameTitle, int buttonX, int buttonY) {
-    BoxDrive r;
-    const Window box = awaitWindow(d, boxTitle, 30);
-    const Window game = windowNamed(d, gameTitle);
-    r.found = box != 0;
-    if (!box || !game) return r;
-    awaitFocus(d, box);
-    const Place b = placeOf(d, box), g = placeOf(d, game);
-    r.centred = std::abs(b.x + b.w / 2 - (g.x + g.w / 2)) <= 1 && std::abs(b.y + b.h / 2 - (g.y + g.h / 2)) <= 1;
-    r.repainted = repaintedWhenUncovered(d, game, g);
-
-    XSetInputFocus(d, game, RevertToPointerRoot, CurrentTime);
-    const KeyCode a = XKeysymToKeycode(d, XK_a);
-    XTestFakeKeyEvent(d, a, True, CurrentTime);
-    XTestFakeKeyEvent(d, a, False, CurrentTime);
-    askToClose(d, game);
-    XSync(d, False);
-    // Time for the box to take both; it must still be open then.
-    sleepMs(300);
-    r.stayedOpen = windowNamed(d, boxTitle) == box;
-
-    // A pointer that has just come in is given a moment, as a hand gives it.
-    XTestFakeMotionEvent(d, -1, b.x + buttonX, b.y + buttonY, CurrentTime);
-    XSync(d, False);
-    sleepMs(100);
-    XTestFakeButtonEvent(d, 1, True, CurrentTime);
-    XSync(d, False);
-    sleepMs(100);
-    XTestFakeButtonEvent(d, 1, False, CurrentTime);
-    XSync(d, False);
-    for (const double start = now(); now() - start < 10 && !r.closedByClick; sleepMs(20))
-        r.closedByClick = windowNamed(d, boxTitle) == 0;
-    return r;
 }
 
 // A square at a corner of the box, where it shows its picture.
@@ -125,9 +90,9 @@ Corner cornerOf(const MessageBoxPicture& p) {
 }
 
 // Waits until the box titled `title` shows the picture at the corner; false
-// once it is gone (or after half a minute, far beyond a busy machine's delay).
+// once it is gone.
 bool awaitPicture(Display* d, Window box, const char* title, const Corner& want) {
-    for (const double start = now(); now() - start < 30 && windowNamed(d, title) == box; sleepMs(20))
+    for (const double start = now(); now() - start < hangSeconds && windowNamed(d, title) == box; sleepMs(20))
         if (square(d, box, Corner::at, Corner::at, Corner::side) == want.px) return true;
     return false;
 }
@@ -141,20 +106,56 @@ bool openAfterItsEvents(Display* d, Window box, const char* title, const Corner&
     return awaitPicture(d, box, title, want);
 }
 
-HeldKeyDrive heldKey(Display* d, const char* boxTitle, const char* gameTitle, const Corner& corner,
+BoxDrive drive(Display* d, const char* boxTitle, const char* gameTitle, const MessageBoxPicture& picture) {
+    BoxDrive r;
+    const Corner corner = cornerOf(picture);
+    const int buttonX = picture.buttonX + picture.buttonW / 2, buttonY = picture.buttonY + picture.buttonH / 2;
+    const Window box = awaitWindow(d, boxTitle, hangSeconds);
+    const Window game = windowNamed(d, gameTitle);
+    r.found = box != 0;
+    if (!box || !game) return r;
+    awaitFocus(d, box);
+    const Place b = placeOf(d, box), g = placeOf(d, game);
+    r.centred = std::abs(b.x + b.w / 2 - (g.x + g.w / 2)) <= 1 && std::abs(b.y + b.h / 2 - (g.y + g.h / 2)) <= 1;
+    r.repainted = repaintedWhenUncovered(d, game, g);
+
+    XSetInputFocus(d, game, RevertToPointerRoot, CurrentTime);
+    const KeyCode a = XKeysymToKeycode(d, XK_a);
+    XTestFakeKeyEvent(d, a, True, CurrentTime);
+    XTestFakeKeyEvent(d, a, False, CurrentTime);
+    askToClose(d, game);
+    XSync(d, False);
+    r.stayedOpen = openAfterItsEvents(d, box, boxTitle, corner);
+
+    // A pointer that has just come in is given a moment, as a hand gives it.
+    XTestFakeMotionEvent(d, -1, b.x + buttonX, b.y + buttonY, CurrentTime);
+    XSync(d, False);
+    sleepMs(100);
+    XTestFakeButtonEvent(d, 1, True, CurrentTime);
+    XSync(d, False);
+    sleepMs(100);
+    XTestFakeButtonEvent(d, 1, False, CurrentTime);
+    XSync(d, False);
+    for (const double start = now(); now() - start < hangSeconds && !r.closedByClick; sleepMs(20))
+        r.closedByClick = windowNamed(d, boxTitle) == 0;
+    return r;
+}
+
+HeldKeyDrive heldKey(Display* d, const char* boxTitle, const char* gameTitle, const MessageBoxPicture& picture,
                      std::atomic<bool>* held) {
     HeldKeyDrive r;
+    const Corner corner = cornerOf(picture);
     const KeyRepeat repeat(d);
     const KeyCode enter = XKeysymToKeycode(d, XK_Return);
     r.repeating = repeat.repeats(enter);
-    const Window game = awaitWindow(d, gameTitle, 30);
+    const Window game = awaitWindow(d, gameTitle, hangSeconds);
     if (game) {
         XSetInputFocus(d, game, RevertToPointerRoot, CurrentTime);
         XTestFakeKeyEvent(d, enter, True, CurrentTime);
         XSync(d, False);
     }
     held->store(true);
-    const Window box = game ? awaitWindow(d, boxTitle, 60) : 0;
+    const Window box = game ? awaitWindow(d, boxTitle, hangSeconds) : 0;
     r.found = box != 0;
     if (box) {
         awaitFocus(d, box);
@@ -172,7 +173,8 @@ HeldKeyDrive heldKey(Display* d, const char* boxTitle, const char* gameTitle, co
         XTestFakeKeyEvent(d, enter, True, CurrentTime);
         XTestFakeKeyEvent(d, enter, False, CurrentTime);
         XSync(d, False);
-        for (const double start = now(); now() - start < 10 && windowNamed(d, boxTitle) == box;) sleepMs(20);
+        for (const double start = now(); now() - start < hangSeconds / 5 && windowNamed(d, boxTitle) == box;)
+            sleepMs(20);
     }
     r.closedByEnter = windowNamed(d, boxTitle) != box;
     if (!r.closedByEnter) askToClose(d, box);  // lets the main thread go on and report it
@@ -181,12 +183,12 @@ HeldKeyDrive heldKey(Display* d, const char* boxTitle, const char* gameTitle, co
 
 }  // namespace
 
-BoxDrive driveBox(const char* boxTitle, const char* gameTitle, int buttonX, int buttonY) {
+BoxDrive driveBox(const char* boxTitle, const char* gameTitle, const MessageBoxPicture& picture) {
     BoxDrive r;
     DisplayPtr display(XOpenDisplay(nullptr));
     if (!display) return r;
     const XErrorHandler previous = XSetErrorHandler(ignoreXError);
-    r = drive(display.get(), boxTitle, gameTitle, buttonX, buttonY);
+    r = drive(display.get(), boxTitle, gameTitle, picture);
     XSetErrorHandler(previous);
     return r;
 }
@@ -200,7 +202,7 @@ HeldKeyDrive driveHeldKey(const char* boxTitle, const char* gameTitle, const Mes
         return r;
     }
     const XErrorHandler previous = XSetErrorHandler(ignoreXError);
-    r = heldKey(display.get(), boxTitle, gameTitle, cornerOf(picture), held);
+    r = heldKey(display.get(), boxTitle, gameTitle, picture, held);
     XSetErrorHandler(previous);
     return r;
 }

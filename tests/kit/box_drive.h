@@ -14,14 +14,14 @@ struct BoxDrive {
     bool found = false;         // the box's window appeared (and was left open when the rest failed)
     bool centred = false;       // centred over the game window
     bool repainted = false;     // the game window shows its picture again where it was uncovered
-    bool stayedOpen = false;    // still open after the game window's close
+    bool stayedOpen = false;    // still open after the game window's close, which it had taken
     bool closedByClick = false; // gone after the click on OK
 };
 
-// Waits for the top-level window titled `boxTitle`; `gameTitle` names the
-// game window; (buttonX, buttonY) is a point of the OK button within the box.
-// Meant for a thread of its own while the main thread is in MessageBoxA.
-BoxDrive driveBox(const char* boxTitle, const char* gameTitle, int buttonX, int buttonY);
+// Waits for the top-level window titled `boxTitle`, showing `picture`;
+// `gameTitle` names the game window. Meant for a thread of its own while the
+// main thread is in MessageBoxA.
+BoxDrive driveBox(const char* boxTitle, const char* gameTitle, const MessageBoxPicture& picture);
 
 struct HeldKeyDrive {
     bool repeating = false;      // the X server's key repeat is on, at the rate set

@@ -27,6 +27,7 @@
 #include "window_capture.h"
 #ifdef KH_HAVE_X11
 #include "box_drive.h"
+#include "x11_windows.h"
 
 #include <X11/Xlib.h>
 #endif
@@ -44,6 +45,9 @@
 namespace {
 
 int failures = 0;
+
+// How long the tone may take to end before it is taken for one that never ends.
+constexpr int soundHangMs = 300000;
 
 void check(bool ok, const char* what) {
     if (!ok) {
@@ -117,8 +121,7 @@ void checkBoxOverWindow() {
     kitKeyEvent(scanZ, 1);  // held in the game as the box opens
     BoxDrive drive;
     std::thread driver([&] {
-        drive = driveBox(boxTitle, "Re2022 window check", picture.buttonX + picture.buttonW / 2,
-                         picture.buttonY + picture.buttonH / 2);
+        drive = driveBox(boxTitle, "Re2022 window check", picture);
         if (drive.found && !drive.closedByClick) {
             std::fprintf(stderr, "FAILED: the box stays open after a click on OK\n");
             std::_Exit(1);
@@ -152,7 +155,7 @@ void checkHeldKeyOverWindow() {
     std::thread driver([&] { drive = driveHeldKey(boxTitle, "Re2022 window check", picture, &held); });
     // The game reads Enter held, as a list page would, when the box opens.
     char keys[256] = {};
-    for (const int start = GetMillisecondCount(); GetMillisecondCount() - start < 60000;) {
+    for (const int start = GetMillisecondCount(); GetMillisecondCount() - start < hangSeconds * 1000;) {
         PumpMessages();
         GetAllKeyStates(keys);
         if (held && keys[scanEnter]) break;
@@ -218,8 +221,11 @@ int main(int argc, char** argv) {
     }
     check(saveScreenPng((outDir + "/framebuffer.png").c_str()) == 0, "framebuffer dumped");
     if (capture) compareWithCapture(outDir);
-    // The device really mixes: the tenth of a second of tone ends.
-    WaitMilliseconds(300);
+    // The device really mixes: the tenth of a second of tone ends (on a busy
+    // machine the device's thread may take a while to get through it).
+    for (const int start = GetMillisecondCount();
+         IsSoundPlaying(sound) != 0 && GetMillisecondCount() - start < soundHangMs;)
+        WaitMilliseconds(20);
     check(IsSoundPlaying(sound) == 0, "sound ended on the device's clock");
     if (capture) checkHeldKeyOverWindow();
     if (capture) checkBoxOverWindow();

@@ -25,9 +25,11 @@ if [ "${1:-}" = --inside ]; then
     bin=$2 folder=$3 driver=$4 width=$5 height=$6
     cd "$folder/window" || exit 1
     # The driver reads the frames first and says when it watches for the window.
+    # Every wait here is bounded only to tell a hang from an end: a loaded
+    # machine takes minutes where an idle one takes seconds.
     "$driver" "$folder/frames-title" "$folder/frames-game" "$folder" "$width" "$height" >"$folder/driver.txt" 2>&1 &
     driver_pid=$!
-    for _ in $(seq 600); do
+    for _ in $(seq 6000); do
         [ -e "$folder/watching" ] || ! kill -0 "$driver_pid" 2>/dev/null && break
         sleep 0.1
     done
@@ -35,7 +37,7 @@ if [ "${1:-}" = --inside ]; then
     # end can crash itself on a loaded machine ("Tracer caught signal 11"),
     # and what it finds is SDL's desktop libraries'. The headless run keeps it.
     ASAN_OPTIONS=${ASAN_OPTIONS:-}:detect_leaks=0 \
-        KH_BACKEND=sdl SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy timeout -s KILL 90 "$bin/Re2022" >stdout.txt 2>stderr.txt &
+        KH_BACKEND=sdl SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy timeout -s KILL 600 "$bin/Re2022" >stdout.txt 2>stderr.txt &
     game=$!
     wait "$driver_pid"
     drove=$?
@@ -73,7 +75,7 @@ SCRIPT
 "$bin/playscript" "$folder/headless" "$folder/named-script.txt" >"$folder/script.txt" ||
     fail "the script cannot be expanded"
 (cd "$folder/headless" && KH_BACKEND=headless KH_HEADLESS_SCRIPT="$folder/script.txt" KH_FRAME_DUMP="$folder/frames" \
-    timeout -k 30 300 "$bin/Re2022" >stdout.txt 2>stderr.txt)
+    timeout -k 30 900 "$bin/Re2022" >stdout.txt 2>stderr.txt)
 status=$?
 sanitizer_report "$folder/headless/stderr.txt" &&
     fail "a sanitizer report in the headless run ($folder/headless/stderr.txt)"

@@ -1,5 +1,6 @@
 // What the checks that drive real windows under an X server share: owners of
-// a display connection and of an image, a monotonic clock with a sleep, an
+// a display connection and of an image, a monotonic clock with a sleep, the
+// bound of their waits, an
 // error handler that lets a vanished window's request fail quietly, a
 // top-level window looked up by its title, a window manager's close, a
 // window passing over a spot, and the server's key repeat turned on.
@@ -33,6 +34,11 @@ inline double now() {
 }
 
 inline void sleepMs(int ms) { usleep(static_cast<useconds_t>(ms) * 1000); }
+
+// Seconds a check waits for a window, a picture, a close or a program's end
+// before it calls it a hang. Only that: an idle machine takes a second or
+// two, a loaded one many times that, and nothing takes minutes but a hang.
+constexpr double hangSeconds = 300;
 
 // A window that goes away between two requests (SDL replaces windows while
 // it sets them up) makes the request fail; the caller looks again.

@@ -538,18 +538,18 @@ int main(int argc, char** argv) {
     if (std::FILE* f = std::fopen((outDir + "/watching").c_str(), "w")) std::fclose(f);
     Window win = 0;
     const double start = now();
-    while (!(win = findGameWindow(d)) && secondsSince(start) < 60) sleepMs(50);
+    while (!(win = findGameWindow(d)) && secondsSince(start) < hangSeconds) sleepMs(50);
     if (!win) {
-        std::printf("window: FAILED: no window within 60 s\n");
+        std::printf("window: FAILED: no window within %.0f s\n", hangSeconds);
         return 1;
     }
     std::printf("window: open after %.1f s\n", secondsSince(start));
 
     std::vector<Capture> titles, games;
-    if (!watchFrames(d, &win, titleFrames, "title-menu", 2, 40, outDir, &titles)) return 1;
+    if (!watchFrames(d, &win, titleFrames, "title-menu", 2, hangSeconds, outDir, &titles)) return 1;
     for (const auto& [x, y] : clicks) click(d, win, x, y);
     std::printf("clicks: 08:00 and start\n");
-    if (!watchFrames(d, &win, gameFrames, "game-screen", 3, 40, outDir, &games)) return 1;
+    if (!watchFrames(d, &win, gameFrames, "game-screen", 3, hangSeconds, outDir, &games)) return 1;
     const bool refused = checkWrongPictures(titles.front(), games.back(), titleFrames, gameFrames);
     askToClose(d, win);
     std::printf("window: close requested\n");

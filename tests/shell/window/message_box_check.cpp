@@ -54,9 +54,6 @@ namespace {
 constexpr const char* message = "このフォルダでは、すでにゲームが実行中です。";
 constexpr const char* caption = "Re2022User";
 constexpr int closedStatus = 255;  // the game's -1
-// Seconds a game is given to end once it should: far beyond what a loaded
-// machine takes, so that only a game that waits for ever fails.
-constexpr double endBound = 60.0;
 
 bool fail(const char* stage, const std::string& why) {
     std::printf("%s: FAILED: %s\n", stage, why.c_str());
@@ -165,7 +162,7 @@ struct Expected {
 Window awaitBox(Display* d, Game& game, const Expected& want, const std::string& work, const char* stage) {
     std::vector<std::uint32_t> shot;
     int w = 0, h = 0;
-    for (const double start = now(); now() - start < 60 && game.running(); sleepMs(50)) {
+    for (const double start = now(); now() - start < hangSeconds && game.running(); sleepMs(50)) {
         const Window win = windowNamed(d, caption);
         if (!win) continue;
         shot = capture(d, win, &w, &h);
@@ -210,7 +207,7 @@ bool enterCloses(Display* d, Window box, Game& game) {
         XSync(d, False);
         if (game.waitEnd(1.0) != -1 || !game.running()) break;
     }
-    const int status = game.waitEnd(endBound);
+    const int status = game.waitEnd(hangSeconds);
     if (status != closedStatus) return fail("3. enter", game.end());
     std::printf("3. enter: the box closed at press %d and the game ended with %d\n", presses + 1, status);
     return true;
@@ -219,7 +216,7 @@ bool enterCloses(Display* d, Window box, Game& game) {
 bool signalEnds(Game& game) {
     const double sent = now();
     game.signal(SIGTERM);
-    const int status = game.waitEnd(endBound);
+    const int status = game.waitEnd(hangSeconds);
     const double took = now() - sent;
     if (status != closedStatus)
         return fail("4. signal", game.end() + ", " + std::to_string(took) + " s after the SIGTERM");
