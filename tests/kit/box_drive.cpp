@@ -1,5 +1,7 @@
 #include "box_drive.h"
 
+#include "platform/kit/message_box_picture.h"
+
 #include "x11_windows.h"
 
 #include <X11/Xlib.h>
@@ -57,25 +59,62 @@ bool repaintedWhenUncovered(Display* d, Window game, const Place& g) {
     // The game repaints when it gets to the expose event: on a busy machine
     // that may take a while.
     if (before.empty()) return false;
-    for (const double start = now(); now() - start < 20; sleepMs(50))
+    for (const double start = now(); now() - start < hangSeconds; sleepMs(50))
         if (square(d, game, corner, corner, side) == before) return true;
     return false;
 }
 
-BoxDrive drive(Display* d, const char* boxTitle, const char* gameTitle, int buttonX, int buttonY) {
-    BoxDrive r;
-    const Window box = awaitWindow(d, boxTitle, 30);
-    const Window game = windowNamed(d, gameTitle);
-    r.found = box != 0;
-    if (!box || !game) return r;
-    // SDL gives the box the focus itself where no window manager runs; the
-    // box is up once it has it.
-    for (const double start = now(); now() - start < 10; sleepMs(20)) {
+// SDL gives the box the focus itself where no window manager runs; the box is
+// up once it has it.
+void awaitFocus(Display* d, Window box) {
+    for (const double start = now(); now() - start < hangSeconds; sleepMs(20)) {
         Window focus = 0;
         int revert = 0;
         XGetInputFocus(d, &focus, &revert);
-        if (focus == box) break;
+        if (focus == box) return;
     }
+}
+
+// A square at a corner of the box, where it shows its picture.
+struct Corner {
+    static constexpr int at = 4, side = 40;
+    std::vector<unsigned long> px;  // 0xRRGGBB, as the X server reads them
+};
+
+Corner cornerOf(const MessageBoxPicture& p) {
+    Corner c;
+    for (int y = Corner::at; y < Corner::at + Corner::side; ++y)
+        for (int x = Corner::at; x < Corner::at + Corner::side; ++x)
+            c.px.push_back(p.argb[static_cast<std::size_t>(y) * p.w + x] & 0xFFFFFFu);
+    return c;
+}
+
+// Waits until the box titled `title` shows the picture at the corner; false
+// once it is gone.
+bool awaitPicture(Display* d, Window box, const char* title, const Corner& want) {
+    for (const double start = now(); now() - start < hangSeconds && windowNamed(d, title) == box; sleepMs(20))
+        if (square(d, box, Corner::at, Corner::at, Corner::side) == want.px) return true;
+    return false;
+}
+
+// Whether the box is still open once it has taken every event sent to it so
+// far: a window passes over its corner, and the box, which takes its events
+// in order, shows its picture there again.
+bool openAfterItsEvents(Display* d, Window box, const char* title, const Corner& want) {
+    const Place b = placeOf(d, box);
+    passOver(d, b.x + Corner::at, b.y + Corner::at, Corner::side, Corner::side);
+    return awaitPicture(d, box, title, want);
+}
+
+BoxDrive drive(Display* d, const char* boxTitle, const char* gameTitle, const MessageBoxPicture& picture) {
+    BoxDrive r;
+    const Corner corner = cornerOf(picture);
+    const int buttonX = picture.buttonX + picture.buttonW / 2, buttonY = picture.buttonY + picture.buttonH / 2;
+    const Window box = awaitWindow(d, boxTitle, hangSeconds);
+    const Window game = windowNamed(d, gameTitle);
+    r.found = box != 0;
+    if (!box || !game) return r;
+    awaitFocus(d, box);
     const Place b = placeOf(d, box), g = placeOf(d, game);
     r.centred = std::abs(b.x + b.w / 2 - (g.x + g.w / 2)) <= 1 && std::abs(b.y + b.h / 2 - (g.y + g.h / 2)) <= 1;
     r.repainted = repaintedWhenUncovered(d, game, g);
@@ -86,9 +125,7 @@ BoxDrive drive(Display* d, const char* boxTitle, const char* gameTitle, int butt
     XTestFakeKeyEvent(d, a, False, CurrentTime);
     askToClose(d, game);
     XSync(d, False);
-    // Time for the box to take both; it must still be open then.
-    sleepMs(300);
-    r.stayedOpen = windowNamed(d, boxTitle) == box;
+    r.stayedOpen = openAfterItsEvents(d, box, boxTitle, corner);
 
     // A pointer that has just come in is given a moment, as a hand gives it.
     XTestFakeMotionEvent(d, -1, b.x + buttonX, b.y + buttonY, CurrentTime);
@@ -99,19 +136,73 @@ BoxDrive drive(Display* d, const char* boxTitle, const char* gameTitle, int butt
     sleepMs(100);
     XTestFakeButtonEvent(d, 1, False, CurrentTime);
     XSync(d, False);
-    for (const double start = now(); now() - start < 10 && !r.closedByClick; sleepMs(20))
+    for (const double start = now(); now() - start < hangSeconds && !r.closedByClick; sleepMs(20))
         r.closedByClick = windowNamed(d, boxTitle) == 0;
+    return r;
+}
+
+HeldKeyDrive heldKey(Display* d, const char* boxTitle, const char* gameTitle, const MessageBoxPicture& picture,
+                     std::atomic<bool>* held) {
+    HeldKeyDrive r;
+    const Corner corner = cornerOf(picture);
+    const KeyRepeat repeat(d);
+    const KeyCode enter = XKeysymToKeycode(d, XK_Return);
+    r.repeating = repeat.repeats(enter);
+    const Window game = awaitWindow(d, gameTitle, hangSeconds);
+    if (game) {
+        XSetInputFocus(d, game, RevertToPointerRoot, CurrentTime);
+        XTestFakeKeyEvent(d, enter, True, CurrentTime);
+        XSync(d, False);
+    }
+    held->store(true);
+    const Window box = game ? awaitWindow(d, boxTitle, hangSeconds) : 0;
+    r.found = box != 0;
+    if (box) {
+        awaitFocus(d, box);
+        r.found = awaitPicture(d, box, boxTitle, corner);
+        sleepMs(700);  // held, repeating, over the box
+    }
+    XTestFakeKeyEvent(d, enter, False, CurrentTime);
+    XSync(d, False);
+    if (!box) return r;
+    r.stayedOpen = r.found && openAfterItsEvents(d, box, boxTitle, corner);
+    // A fresh press and release closes it; again should a press come while
+    // the box has yet to see the key up.
+    while (windowNamed(d, boxTitle) == box && r.presses < 5) {
+        ++r.presses;
+        XTestFakeKeyEvent(d, enter, True, CurrentTime);
+        XTestFakeKeyEvent(d, enter, False, CurrentTime);
+        XSync(d, False);
+        for (const double start = now(); now() - start < hangSeconds / 5 && windowNamed(d, boxTitle) == box;)
+            sleepMs(20);
+    }
+    r.closedByEnter = windowNamed(d, boxTitle) != box;
+    if (!r.closedByEnter) askToClose(d, box);  // lets the main thread go on and report it
     return r;
 }
 
 }  // namespace
 
-BoxDrive driveBox(const char* boxTitle, const char* gameTitle, int buttonX, int buttonY) {
+BoxDrive driveBox(const char* boxTitle, const char* gameTitle, const MessageBoxPicture& picture) {
     BoxDrive r;
     DisplayPtr display(XOpenDisplay(nullptr));
     if (!display) return r;
     const XErrorHandler previous = XSetErrorHandler(ignoreXError);
-    r = drive(display.get(), boxTitle, gameTitle, buttonX, buttonY);
+    r = drive(display.get(), boxTitle, gameTitle, picture);
+    XSetErrorHandler(previous);
+    return r;
+}
+
+HeldKeyDrive driveHeldKey(const char* boxTitle, const char* gameTitle, const MessageBoxPicture& picture,
+                          std::atomic<bool>* held) {
+    HeldKeyDrive r;
+    DisplayPtr display(XOpenDisplay(nullptr));
+    if (!display) {
+        held->store(true);
+        return r;
+    }
+    const XErrorHandler previous = XSetErrorHandler(ignoreXError);
+    r = heldKey(display.get(), boxTitle, gameTitle, picture, held);
     XSetErrorHandler(previous);
     return r;
 }

@@ -27,10 +27,12 @@
 #include "window_capture.h"
 #ifdef KH_HAVE_X11
 #include "box_drive.h"
+#include "x11_windows.h"
 
 #include <X11/Xlib.h>
 #endif
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -43,6 +45,9 @@
 namespace {
 
 int failures = 0;
+
+// How long the tone may take to end before it is taken for one that never ends.
+constexpr int soundHangMs = 300000;
 
 void check(bool ok, const char* what) {
     if (!ok) {
@@ -116,8 +121,7 @@ void checkBoxOverWindow() {
     kitKeyEvent(scanZ, 1);  // held in the game as the box opens
     BoxDrive drive;
     std::thread driver([&] {
-        drive = driveBox(boxTitle, "Re2022 window check", picture.buttonX + picture.buttonW / 2,
-                         picture.buttonY + picture.buttonH / 2);
+        drive = driveBox(boxTitle, "Re2022 window check", picture);
         if (drive.found && !drive.closedByClick) {
             std::fprintf(stderr, "FAILED: the box stays open after a click on OK\n");
             std::_Exit(1);
@@ -134,6 +138,41 @@ void checkBoxOverWindow() {
     check(keys[scanZ] == 0 && keys[scanA] == 0, "keys released and the window's keys dropped while the box is open");
     check(PopMouseEvent(nullptr, nullptr, nullptr, nullptr) == -1, "the click on OK is not the game's");
     check(PumpMessages() == -1, "the window's close during the box is kept");
+#endif
+}
+
+// A box opened while Enter is held in the window (the X server repeating it)
+// stays open when Enter is let go, and closes on Enter pressed and released
+// in it; the game is left with no key down.
+void checkHeldKeyOverWindow() {
+#ifdef KH_HAVE_X11
+    const char* text = "押したままのキーでは閉じないメッセージです。";
+    const char* boxTitle = "Re2022 held key check";
+    MessageBoxPicture picture;
+    check(drawMessageBoxPicture(text, MB_ICONWARNING, &picture), "the box's picture");
+    std::atomic<bool> held{false};
+    HeldKeyDrive drive;
+    std::thread driver([&] { drive = driveHeldKey(boxTitle, "Re2022 window check", picture, &held); });
+    // The game reads Enter held, as a list page would, when the box opens.
+    char keys[256] = {};
+    for (const int start = GetMillisecondCount(); GetMillisecondCount() - start < hangSeconds * 1000;) {
+        PumpMessages();
+        GetAllKeyStates(keys);
+        if (held && keys[scanEnter]) break;
+        WaitMilliseconds(10);
+    }
+    check(keys[scanEnter] == 1, "Enter held in the window reads as held");
+    if (keys[scanEnter]) MessageBoxA(nullptr, text, boxTitle, MB_ICONWARNING);
+    driver.join();
+    check(drive.repeating, "the X server repeats a held Enter");
+    check(drive.found, "the box showed its picture while Enter was held");
+    check(drive.stayedOpen, "Enter held as the box opened, repeating, let go: the box stays open");
+    check(drive.closedByEnter, "Enter pressed and released in the box closes it");
+    if (drive.stayedOpen && drive.closedByEnter)
+        std::printf("held Enter: the box stayed open at its release and closed at press %d\n", drive.presses);
+    PumpMessages();
+    GetAllKeyStates(keys);
+    check(keys[scanEnter] == 0, "no key left down in the game after the box");
 #endif
 }
 
@@ -182,9 +221,13 @@ int main(int argc, char** argv) {
     }
     check(saveScreenPng((outDir + "/framebuffer.png").c_str()) == 0, "framebuffer dumped");
     if (capture) compareWithCapture(outDir);
-    // The device really mixes: the tenth of a second of tone ends.
-    WaitMilliseconds(300);
+    // The device really mixes: the tenth of a second of tone ends (on a busy
+    // machine the device's thread may take a while to get through it).
+    for (const int start = GetMillisecondCount();
+         IsSoundPlaying(sound) != 0 && GetMillisecondCount() - start < soundHangMs;)
+        WaitMilliseconds(20);
     check(IsSoundPlaying(sound) == 0, "sound ended on the device's clock");
+    if (capture) checkHeldKeyOverWindow();
     if (capture) checkBoxOverWindow();
     check(EndKit() == 0, "kit ended");
     std::printf("%s\n", failures == 0 ? "window check passed" : "window check FAILED");

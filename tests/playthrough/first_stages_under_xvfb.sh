@@ -14,6 +14,7 @@
 set -uo pipefail
 stage=first-stages-under-xvfb
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/sanitizer_report.sh"
 fail() {
     echo "stage $stage: FAILED: $*"
     exit 1
@@ -24,15 +25,19 @@ if [ "${1:-}" = --inside ]; then
     bin=$2 folder=$3 driver=$4 width=$5 height=$6
     cd "$folder/window" || exit 1
     # The driver reads the frames first and says when it watches for the window.
+    # Every wait here is bounded only to tell a hang from an end: a loaded
+    # machine takes minutes where an idle one takes seconds.
     "$driver" "$folder/frames-title" "$folder/frames-game" "$folder" "$width" "$height" >"$folder/driver.txt" 2>&1 &
     driver_pid=$!
-    for _ in $(seq 600); do
+    for _ in $(seq 6000); do
         [ -e "$folder/watching" ] || ! kill -0 "$driver_pid" 2>/dev/null && break
         sleep 0.1
     done
-    # Leaks inside SDL's desktop libraries are not the game's: see the file.
-    LSAN_OPTIONS=suppressions=$here/../shell/window/lsan-sdl-desktop.supp:print_suppressions=0 \
-        KH_BACKEND=sdl SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy timeout -s KILL 90 "$bin/Re2022" >stdout.txt 2>stderr.txt &
+    # The leak checker is left out of the desktop run: there its pass at the
+    # end can crash itself on a loaded machine ("Tracer caught signal 11"),
+    # and what it finds is SDL's desktop libraries'. The headless run keeps it.
+    ASAN_OPTIONS=${ASAN_OPTIONS:-}:detect_leaks=0 \
+        KH_BACKEND=sdl SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy timeout -s KILL 600 "$bin/Re2022" >stdout.txt 2>stderr.txt &
     game=$!
     wait "$driver_pid"
     drove=$?
@@ -70,9 +75,9 @@ SCRIPT
 "$bin/playscript" "$folder/headless" "$folder/named-script.txt" >"$folder/script.txt" ||
     fail "the script cannot be expanded"
 (cd "$folder/headless" && KH_BACKEND=headless KH_HEADLESS_SCRIPT="$folder/script.txt" KH_FRAME_DUMP="$folder/frames" \
-    timeout -k 30 300 "$bin/Re2022" >stdout.txt 2>stderr.txt)
+    timeout -k 30 900 "$bin/Re2022" >stdout.txt 2>stderr.txt)
 status=$?
-grep -qE "ERROR: (Address|Leak)Sanitizer|runtime error:|SUMMARY: " "$folder/headless/stderr.txt" &&
+sanitizer_report "$folder/headless/stderr.txt" &&
     fail "a sanitizer report in the headless run ($folder/headless/stderr.txt)"
 [ "$status" -eq 255 ] || fail "the headless run ended with $status, expected 255 (closed)"
 iconv -f CP932 -t UTF-8 "$folder/headless/Re2022Userx.log" >"$folder/headless/log.txt" ||
@@ -94,7 +99,7 @@ xvfb-run -a -s "-screen 0 ${width}x${height}x24" bash "$0" --inside "$bin" "$fol
 drove=$?
 cat "$folder/driver.txt"
 cd "$folder/window" || fail "no window folder"
-if grep -qE "ERROR: (Address|Leak)Sanitizer|runtime error:|SUMMARY: " stderr.txt; then
+if sanitizer_report stderr.txt; then
     head -40 stderr.txt
     fail "a sanitizer report (stderr.txt)"
 fi

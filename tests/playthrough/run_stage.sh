@@ -20,6 +20,7 @@ set -uo pipefail
 stage=$1 bin=$2 data=$3 folder=$4 script=$5 expected=$6 checks=$7
 game=${KH_GAME:-Re2022}
 log=${game:0:6}Userx.log
+. "$(dirname "$0")/sanitizer_report.sh"
 
 fail() {
     echo "stage $stage: FAILED: $*"
@@ -49,7 +50,7 @@ rm -f "log-before-$stage.txt"
 # SIGTERM closes it as its window's close would, SIGKILL follows if that hangs.
 KH_BACKEND=headless KH_HEADLESS_SCRIPT="$PWD/script-$stage.txt" timeout -k 30 "${KH_STAGE_SECONDS:-1200}" "$bin/$game" >"stdout-$stage.txt" 2>"stderr-$stage.txt"
 status=$?
-if grep -qE "ERROR: (Address|Leak)Sanitizer|runtime error:|SUMMARY: " "stderr-$stage.txt"; then
+if sanitizer_report "stderr-$stage.txt"; then
     head -40 "stderr-$stage.txt"
     fail "a sanitizer report (stderr-$stage.txt)"
 fi

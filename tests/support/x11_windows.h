@@ -1,9 +1,12 @@
 // What the checks that drive real windows under an X server share: owners of
-// a display connection and of an image, a monotonic clock with a sleep, an
+// a display connection and of an image, a monotonic clock with a sleep, the
+// bound of their waits, an
 // error handler that lets a vanished window's request fail quietly, a
-// top-level window looked up by its title, and a window manager's close.
+// top-level window looked up by its title, a window manager's close, a
+// window passing over a spot, and the server's key repeat turned on.
 // Programs that include it link X11.
 #pragma once
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -31,6 +34,11 @@ inline double now() {
 }
 
 inline void sleepMs(int ms) { usleep(static_cast<useconds_t>(ms) * 1000); }
+
+// Seconds a check waits for a window, a picture, a close or a program's end
+// before it calls it a hang. Only that: an idle machine takes a second or
+// two, a loaded one many times that, and nothing takes minutes but a hang.
+constexpr double hangSeconds = 300;
 
 // A window that goes away between two requests (SDL replaces windows while
 // it sets them up) makes the request fail; the caller looks again.
@@ -74,3 +82,58 @@ inline void askToClose(Display* d, Window w) {
     XSendEvent(d, w, False, NoEventMask, &e);
     XFlush(d);
 }
+
+// A window maps over the rectangle (x, y, w, h) of the screen and goes: the
+// windows under it are exposed, and one that takes its events in order has
+// taken every earlier one when it has painted that spot again.
+inline void passOver(Display* d, int x, int y, int w, int h) {
+    const Window cover = XCreateSimpleWindow(d, DefaultRootWindow(d), x, y, static_cast<unsigned>(w),
+                                             static_cast<unsigned>(h), 0, 0, 0xFF00FFul);
+    XMapRaised(d, cover);
+    XSync(d, False);
+    XDestroyWindow(d, cover);
+    XSync(d, False);
+}
+
+// The X server repeats held keys, after 250 ms and then every 30 ms, while
+// this lives (as desktops do, a little faster); then as it did before.
+class KeyRepeat {
+public:
+    explicit KeyRepeat(Display* display) : d(display) {
+        XKeyboardState was{};
+        XGetKeyboardControl(d, &was);
+        wasOn = was.global_auto_repeat;
+        XkbGetAutoRepeatRate(d, XkbUseCoreKbd, &wasDelay, &wasInterval);
+        setMode(AutoRepeatModeOn);
+        XkbSetAutoRepeatRate(d, XkbUseCoreKbd, delayMs, intervalMs);
+        XSync(d, False);
+    }
+    ~KeyRepeat() {
+        XkbSetAutoRepeatRate(d, XkbUseCoreKbd, wasDelay, wasInterval);
+        setMode(wasOn == AutoRepeatModeOn ? AutoRepeatModeOn : AutoRepeatModeOff);
+        XSync(d, False);
+    }
+    KeyRepeat(const KeyRepeat&) = delete;
+    KeyRepeat& operator=(const KeyRepeat&) = delete;
+
+    // Whether the server repeats `key` at the rate set.
+    bool repeats(KeyCode key) const {
+        XKeyboardState now{};
+        XGetKeyboardControl(d, &now);
+        unsigned delay = 0, interval = 0;
+        XkbGetAutoRepeatRate(d, XkbUseCoreKbd, &delay, &interval);
+        return now.global_auto_repeat == AutoRepeatModeOn && (now.auto_repeats[key / 8] & (1 << (key % 8))) != 0 &&
+               delay == delayMs && interval == intervalMs;
+    }
+
+private:
+    static constexpr unsigned delayMs = 250, intervalMs = 30;
+    void setMode(int mode) {
+        XKeyboardControl c{};
+        c.auto_repeat_mode = mode;
+        XChangeKeyboardControl(d, KBAutoRepeatMode, &c);
+    }
+    Display* d;
+    int wasOn = AutoRepeatModeOn;
+    unsigned wasDelay = 0, wasInterval = 0;
+};

@@ -7,6 +7,7 @@
 #include "data/slot_lists.h"
 #include "platform/sys/text.h"
 #include "tables/names.h"
+#include "sanitizer_report.h"
 #include "scoped_state.h"
 #include "temp_dir.h"
 #include "tool_run.h"
@@ -59,8 +60,7 @@ protected:
     }
     void expectNoSanitizerReport() const {
         const std::string err = dir->read(folder + "stderr.txt");
-        for (const char* mark : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:", "SUMMARY: "})
-            EXPECT_EQ(err.find(mark), std::string::npos) << err.substr(0, 2000);
+        EXPECT_EQ(sanitizerReportIn(err), nullptr) << err.substr(0, 2000);
     }
 
     std::string binDir;

@@ -21,6 +21,11 @@
 //   5. the window is closed the way a window manager's close box does it.
 // The clicks are those of the headless run's script, OUT_DIR/script.txt (its
 // "move" lines in order), so both runs click the same points of the layout.
+// The headless frames cover only so many of the game's passes, and the game
+// runs on while the driver reads and compares a capture: once a watch has
+// found its first frame, the game (found by the window's _NET_WM_PID) is
+// stopped for each capture and continued after it, so that a loaded machine
+// cannot let it run past them.
 // Exit status 0 when every stage passed. The captures are kept in OUT_DIR.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -37,11 +42,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <signal.h>
+#include <sys/types.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -318,26 +326,96 @@ std::string nearestText(const std::vector<Frame>& frames, int nearest, const std
     return "nearest frame " + std::to_string(frames[nearest].index) + ": " + describe(px, frames[nearest]);
 }
 
+// The game program that owns a window (_NET_WM_PID, which SDL sets), or 0.
+pid_t gameProcess(Display* d, Window w) {
+    const Atom property = XInternAtom(d, "_NET_WM_PID", True);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char* data = nullptr;
+    if (property == None || XGetWindowProperty(d, w, property, 0, 1, False, XA_CARDINAL, &type, &format, &count,
+                                               &left, &data) != Success)
+        return 0;
+    pid_t pid = 0;
+    if (data && type == XA_CARDINAL && format == 32 && count == 1)
+        pid = static_cast<pid_t>(*reinterpret_cast<const unsigned long*>(data));
+    if (data) XFree(data);
+    // Only the game is ever held.
+    std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+    std::string name;
+    return pid > 0 && std::getline(comm, name) && name == "Re2022" ? pid : 0;
+}
+
+// The game stands still while a capture is read and compared, and goes on
+// when this is released. It steps by its passes, not by the clock (a late
+// pass is not made up for), so it goes on where it stopped: however long a
+// loaded machine takes to read and compare, the game cannot run past the
+// headless frames, which cover only so many passes, while it does.
+class GameHeld {
+public:
+    explicit GameHeld(pid_t game) : pid(game) {
+        if (pid > 0) kill(pid, SIGSTOP);
+    }
+    ~GameHeld() { release(); }
+    GameHeld(const GameHeld&) = delete;
+    GameHeld& operator=(const GameHeld&) = delete;
+    void release() {
+        if (pid > 0) kill(pid, SIGCONT);
+        pid = 0;
+    }
+
+private:
+    pid_t pid;
+};
+
+// A capture that showed a frame, and when.
+struct Match {
+    Capture capture;
+    int at = 0;  // position in the frames
+    double after = 0;
+};
+
+// Prints and keeps (as PNG in `outDir`) the captures that matched.
+void reportMatches(const std::vector<Frame>& frames, const char* stage, const std::vector<Match>& matches,
+                   const std::string& outDir) {
+    int seen = 0;
+    for (const Match& m : matches) {
+        ++seen;
+        std::printf("%s: capture %d shows headless frame %d (%s) after %.1f s\n", stage, seen, frames[m.at].index,
+                    describe(m.capture.px, frames[m.at]).c_str(), m.after);
+        writePng(outDir + "/" + stage + "-" + std::to_string(seen) + ".png", m.capture.px, m.capture.w, m.capture.h);
+    }
+}
+
 // Waits for `wanted` captures that show different frames in increasing
 // order. Captures before the first match may still show the screen before (a
 // dissolve, the loading picture); after it every capture must match. The
-// matching captures go to `kept`.
+// matching captures go to `kept`. From the first match on, the game is held
+// while a capture is read and compared; what is printed and written waits
+// until the watch is over.
 bool watchFrames(Display* d, Window* win, const std::vector<Frame>& frames, const char* stage, int wanted,
                  double deadline, const std::string& outDir, std::vector<Capture>* kept) {
     const double start = now();
     std::size_t from = 0;
-    int lastIndex = -1, seen = 0, captures = 0, unmatchedInRow = 0, rereads = 0;
+    int lastIndex = -1, captures = 0, unmatchedInRow = 0, rereads = 0;
+    std::vector<Match> matches;
     Capture c;
     while (secondsSince(start) < deadline) {
+        const int seen = static_cast<int>(matches.size());
+        // Until the first frame is found the game runs freely: it loads, and
+        // the frames' first pass is still ahead of it or only just behind.
+        GameHeld held(seen > 0 ? gameProcess(d, *win) : 0);
         // While the game sets up, SDL may replace its window (for another
         // visual), so until the first match a window that cannot be read or
         // has another size is looked for again.
         if (!captureWindow(d, *win, &c) || !sameSize(c)) {
             if (seen == 0) {
+                held.release();
                 sleepMs(40);
                 if (const Window again = findGameWindow(d)) *win = again;
                 continue;
             }
+            reportMatches(frames, stage, matches, outDir);
             if (c.px.empty()) {
                 std::printf("%s: FAILED: the window cannot be read\n", stage);
             } else {
@@ -357,28 +435,31 @@ bool watchFrames(Display* d, Window* win, const std::vector<Frame>& frames, cons
             continue;
         }
         if (at < 0 && seen > 0) {
+            reportMatches(frames, stage, matches, outDir);
             const std::string file = outDir + "/" + stage + "-unmatched.png";
             writePng(file, c.px, c.w, c.h);
-            std::printf("%s: FAILED: a capture after headless frame %d shows no later frame (%s; %s)\n", stage,
-                        lastIndex, nearestText(frames, nearest, c.px).c_str(), file.c_str());
+            std::printf("%s: FAILED: a capture after headless frame %d shows no later frame (%s; %s), %.1f s "
+                        "after the watch began\n",
+                        stage, lastIndex, nearestText(frames, nearest, c.px).c_str(), file.c_str(),
+                        secondsSince(start));
             return false;
         }
         if (at >= 0) unmatchedInRow = 0;
         if (at >= 0 && frames[at].index != lastIndex) {
             lastIndex = frames[at].index;
-            ++seen;
-            std::printf("%s: capture %d shows headless frame %d (%s) after %.1f s\n", stage, seen, lastIndex,
-                        describe(c.px, frames[at]).c_str(), secondsSince(start));
-            writePng(outDir + "/" + stage + "-" + std::to_string(seen) + ".png", c.px, c.w, c.h);
-            kept->push_back(c);
+            matches.push_back({c, at, secondsSince(start)});
             from = static_cast<std::size_t>(at);
-            if (seen == wanted) {
+            if (static_cast<int>(matches.size()) == wanted) {
+                reportMatches(frames, stage, matches, outDir);
+                for (const Match& m : matches) kept->push_back(m.capture);
                 if (rereads > 0) std::printf("%s: %d capture(s) read again\n", stage, rereads);
                 return true;
             }
         }
+        held.release();
         sleepMs(40);
     }
+    reportMatches(frames, stage, matches, outDir);
     if (!c.px.empty()) writePng(outDir + "/" + stage + "-last.png", c.px, c.w, c.h);
     if (!c.px.empty() && !sameSize(c)) {
         std::printf("%s: FAILED: window %d x %d, expected %d x %d\n", stage, c.w, c.h, windowW, windowH);
@@ -386,8 +467,8 @@ bool watchFrames(Display* d, Window* win, const std::vector<Frame>& frames, cons
     }
     int nearest = -1;
     findFrame(frames, 0, c.px, &nearest);
-    std::printf("%s: FAILED: %d of %d captures matched in %.0f s (%d captures; the last: %s)\n", stage, seen, wanted,
-                deadline, captures, nearestText(frames, nearest, c.px).c_str());
+    std::printf("%s: FAILED: %zu of %d captures matched in %.0f s (%d captures; the last: %s)\n", stage,
+                matches.size(), wanted, deadline, captures, nearestText(frames, nearest, c.px).c_str());
     return false;
 }
 
@@ -538,18 +619,18 @@ int main(int argc, char** argv) {
     if (std::FILE* f = std::fopen((outDir + "/watching").c_str(), "w")) std::fclose(f);
     Window win = 0;
     const double start = now();
-    while (!(win = findGameWindow(d)) && secondsSince(start) < 60) sleepMs(50);
+    while (!(win = findGameWindow(d)) && secondsSince(start) < hangSeconds) sleepMs(50);
     if (!win) {
-        std::printf("window: FAILED: no window within 60 s\n");
+        std::printf("window: FAILED: no window within %.0f s\n", hangSeconds);
         return 1;
     }
     std::printf("window: open after %.1f s\n", secondsSince(start));
 
     std::vector<Capture> titles, games;
-    if (!watchFrames(d, &win, titleFrames, "title-menu", 2, 40, outDir, &titles)) return 1;
+    if (!watchFrames(d, &win, titleFrames, "title-menu", 2, hangSeconds, outDir, &titles)) return 1;
     for (const auto& [x, y] : clicks) click(d, win, x, y);
     std::printf("clicks: 08:00 and start\n");
-    if (!watchFrames(d, &win, gameFrames, "game-screen", 3, 40, outDir, &games)) return 1;
+    if (!watchFrames(d, &win, gameFrames, "game-screen", 3, hangSeconds, outDir, &games)) return 1;
     const bool refused = checkWrongPictures(titles.front(), games.back(), titleFrames, gameFrames);
     askToClose(d, win);
     std::printf("window: close requested\n");

@@ -4,8 +4,5 @@
 # Skipped (77) where xvfb-run is not installed.
 #   run_box_under_xvfb.sh CHECK BIN_DIR GAME_FOLDER WORK_FOLDER
 command -v xvfb-run >/dev/null 2>&1 || { echo "xvfb-run not installed: skipped"; exit 77; }
-here=$(cd "$(dirname "$0")" && pwd)
-# Leaks inside SDL's desktop libraries are not the game's: see the file.
 exec env -u LANG -u LC_ALL -u LANGUAGE \
-    LSAN_OPTIONS="suppressions=$here/lsan-sdl-desktop.supp:print_suppressions=0" \
     xvfb-run -a -s "-screen 0 1280x800x24 -fp built-ins" "$@"

@@ -9,6 +9,7 @@
 
 #include <SDL.h>
 
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -45,7 +46,8 @@ struct Box {
     Uint32 gameId;  // 0 without a game window
     const MessageBoxPicture& picture;
     const SdlGameWindow& game;
-    SDL_Scancode pressedKey = SDL_SCANCODE_UNKNOWN;  // a closing key pressed in the box
+    unsigned armed = 0;  // the closing keys seen up while the box has the focus, by bit
+    SDL_Scancode pressedKey = SDL_SCANCODE_UNKNOWN;  // an armed closing key pressed in the box
     bool pressedOnButton = false;
     bool done = false;
 };
@@ -67,8 +69,29 @@ bool onButton(const MessageBoxPicture& p, int x, int y) {
     return x >= p.buttonX && x < p.buttonX + p.buttonW && y >= p.buttonY && y < p.buttonY + p.buttonH;
 }
 
-bool closingKey(SDL_Scancode k) {
-    return k == SDL_SCANCODE_RETURN || k == SDL_SCANCODE_KP_ENTER || k == SDL_SCANCODE_ESCAPE;
+constexpr SDL_Scancode closingKeys[] = {SDL_SCANCODE_RETURN, SDL_SCANCODE_KP_ENTER, SDL_SCANCODE_ESCAPE};
+
+// The key's bit in Box::armed; 0 for a key that does not close the box.
+unsigned closingBit(SDL_Scancode k) {
+    for (unsigned i = 0; i < std::size(closingKeys); ++i)
+        if (closingKeys[i] == k) return 1u << i;
+    return 0;
+}
+
+// A key held as the box opens reaches it as a fresh press when the box gains
+// the focus (SDL then reads which keys are down), and its repeats follow; so a
+// closing key counts only once the box has seen it up while focused. Called
+// with every event pumped so far handled, when SDL's keyboard state is the
+// one those events leave. Losing the focus disarms every key.
+void armReleasedKeys(Box& box) {
+    if (SDL_GetKeyboardFocus() != box.window) {
+        box.armed = 0;
+        box.pressedKey = SDL_SCANCODE_UNKNOWN;
+        return;
+    }
+    const Uint8* state = SDL_GetKeyboardState(nullptr);
+    for (SDL_Scancode k : closingKeys)
+        if (!state[k]) box.armed |= closingBit(k);
 }
 
 void onWindowEvent(Box& box, const SDL_WindowEvent& e) {
@@ -84,10 +107,14 @@ void onWindowEvent(Box& box, const SDL_WindowEvent& e) {
 
 void onKey(Box& box, const SDL_KeyboardEvent& e) {
     if (e.windowID != box.id) return;
-    // A key counts when both its press and its release reach the box: a key
-    // held down in the game as the box opens does not close it.
-    if (e.type == SDL_KEYDOWN && !e.repeat && closingKey(e.keysym.scancode)) box.pressedKey = e.keysym.scancode;
-    if (e.type == SDL_KEYUP && e.keysym.scancode == box.pressedKey) box.done = true;
+    // A key counts when both its press (not a repeat) and its release reach
+    // the box, pressed once armed: a key held down as the box opens does not
+    // close it, nor do its repeats.
+    const SDL_Scancode k = e.keysym.scancode;
+    if (e.type == SDL_KEYDOWN && !e.repeat && (box.armed & closingBit(k)) != 0) box.pressedKey = k;
+    // SDL releases every key when a window loses the focus; that is not the
+    // player's release.
+    if (e.type == SDL_KEYUP && k == box.pressedKey && SDL_GetKeyboardFocus() == box.window) box.done = true;
 }
 
 void onButtonEvent(Box& box, const SDL_MouseButtonEvent& e) {
@@ -118,9 +145,8 @@ void handle(Box& box, const SDL_Event& e) {
 void run(Box& box) {
     while (!box.done && terminationSignal() == 0) {
         SDL_Event e;
-        if (!SDL_WaitEventTimeout(&e, static_cast<int>(waitStepMs))) continue;
-        handle(box, e);
-        while (!box.done && SDL_PollEvent(&e)) handle(box, e);
+        if (SDL_WaitEventTimeout(&e, static_cast<int>(waitStepMs))) handle(box, e);
+        if (!SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) armReleasedKeys(box);
     }
 }
 

@@ -12,7 +12,8 @@ struct SdlGameWindow {
 };
 
 // Shows the box and returns once it is closed: by Enter, keypad Enter or Esc
-// (pressed and released in the box), a click on OK, the box's close, or at
+// (pressed and released in the box; a key already down as the box opens, its
+// repeats included, counts only once let go), a click on OK, the box's close, or at
 // once when a termination signal has been caught. Meanwhile the game window's
 // input is dropped (its keys released), its close is kept for the kit and it
 // is repainted when exposed. SDL video must be up on a display that shows.
