@@ -3,6 +3,7 @@
 // their ranges.
 #include "../common/scratch_folder.h"
 #include "data/debug_config.h"
+#include "data/file_names.h"
 #include "data/log.h"
 #include "platform/sys/paths.h"
 #include "tables/names.h"
