@@ -5,6 +5,7 @@
 #include "movie.h"
 #include "pictures.h"
 
+#include "platform/kit/image.h"
 #include "platform/sys/text.h"
 #include "tables/menu_boxes.h"
 
@@ -14,8 +15,8 @@
 
 namespace {
 
-constexpr int screenW = 1920;
-constexpr int screenH = 1024;
+constexpr int screenW = kitScreenWidth;
+constexpr int screenH = kitScreenHeight;
 const Argb navy = rgb(20, 38, 86);
 const Argb white = rgb(255, 255, 255);
 
