@@ -34,6 +34,11 @@ put() {
     printf '%s\n' "$2" >> "$copy/$1"
 }
 
+# next_line FILE: the number of the line that put appends to a file of the sources.
+next_line() {
+    echo $(($(wc -l < "$1") + 1))
+}
+
 # expect pass | expect fail LINE...: runs the check and judges its verdict.
 expect() {
     local want=$1 out status=0 line
@@ -90,9 +95,50 @@ begin "src/ including a file outside src/ fails"
 put src/sim/probe.cpp '#include "../../tests/support/temp_dir.h"'
 expect fail 'src/sim/probe.cpp:1: src/ includes only src/, not tests/support/temp_dir.h as "../../tests/support/temp_dir.h"'
 
-begin "a test including a room its targets do not link fails"
+begin "a test including a room its program does not link fails"
 put tests/sim/probe.cpp '#include <shell/game_loop.h>'
-expect fail 'tests/sim/probe.cpp:1: includes shell/game_loop.h as <shell/game_loop.h> but no target of tests/sim links room shell'
+expect fail 'tests/sim/probe.cpp:1: includes shell/game_loop.h as <shell/game_loop.h> but sim_tests, which compiles it, does not link room shell'
+
+begin "a header no program compiles is judged by its folder's programs"
+put tests/sim/probe.h '#include <shell/game_loop.h>'
+expect fail 'tests/sim/probe.h:1: includes shell/game_loop.h as <shell/game_loop.h> but no target of tests/sim links room shell'
+
+# tests/play holds two programs; only play_operation_tests links shell.
+begin "a room is allowed to the program that links it"
+put tests/play/commands_test.cpp '#include <shell/pass_state.h>'
+expect pass
+
+begin "a room is refused to a program beside it in the same folder"
+put tests/play/probe_test.cpp '#include <shell/pass_state.h>'
+expect fail 'tests/play/probe_test.cpp:1: includes shell/pass_state.h as <shell/pass_state.h> but play_tests, which compiles it, does not link room shell'
+
+# assetgen links the headless backend; assets_tests, which also compiles names.cpp, does not.
+begin "a source that two programs compile is judged by each"
+put tools/assetgen/names.cpp '#include "platform/backend/headless/headless.h"'
+expect fail "tools/assetgen/names.cpp:$(next_line tools/assetgen/names.cpp): includes platform/backend/headless/headless.h but assets_tests, which compiles it, does not link room platform/backend/headless"
+
+# A support header is checked through the programs that include it.
+begin "a support header's rooms are allowed to a program that links them"
+put tests/support/probe.h '#include "shell/game_loop.h"'
+put tests/shell/probe_test.cpp '#include "probe.h"'
+expect pass
+
+begin "a support header's rooms fail in a program that does not link them"
+put tests/support/probe.h '#include "shell/game_loop.h"'
+put tests/shell/probe_test.cpp '#include "probe.h"'
+put tests/sim/probe_test.cpp '#include "probe.h"'
+expect fail 'tests/sim/probe_test.cpp:1: includes shell/game_loop.h through tests/support/probe.h but sim_tests, which compiles it, does not link room shell'
+
+begin "a support header's rooms reach its includers through other headers"
+put tests/support/probe_inner.h '#include <shell/game_loop.h>'
+put tests/support/probe_outer.h '#include "probe_inner.h"'
+put tests/sim/probe_test.cpp '#include <probe_outer.h>'
+expect fail 'tests/sim/probe_test.cpp:1: includes shell/game_loop.h through tests/support/probe_outer.h, tests/support/probe_inner.h but sim_tests, which compiles it, does not link room shell'
+
+begin "a support source is judged by the library that compiles it"
+put tests/support/probe.h '#include "shell/game_loop.h"'
+put tests/support/temp_dir.cpp '#include "probe.h"'
+expect fail "tests/support/temp_dir.cpp:$(next_line tests/support/temp_dir.cpp): includes shell/game_loop.h through tests/support/probe.h but kh_testsupport, which compiles it, does not link room shell"
 
 begin "a cycle of units fails, however its includes are spelt"
 put src/sim/probe_a.h '#include "sim/probe_b.h"'
