@@ -66,6 +66,8 @@ put src/sim/probe.cpp '#include <sim/cells.h>'
 put src/sim/probe.cpp '#include "../data/log.h"'
 put src/shell/probe.cpp '#include <sim/cells.h>'
 put src/shell/probe.cpp '#include "../sim/cells.h"'
+put src/display/probe_draw.hpp '#include "platform/kit/image.h"'
+put src/display/probe_draw.inc '#include "platform/kit/image.h"'
 # A name found in neither the folder nor the include folders is a system header.
 put src/display/probe.cpp '#include "cells.h"'
 expect pass
@@ -73,6 +75,13 @@ expect pass
 begin "an upward include fails"
 put src/display/probe.cpp '#include "sim/cells.h"'
 expect fail 'src/display/probe.cpp:1: room display includes sim/cells.h (room sim)'
+
+# Every name a C++ compiler takes as a source or as a file to include.
+for ext in c cc cp cxx c++ C CPP hh hp hpp hxx h++ H HPP tcc inc ipp tpp; do
+    begin "an upward include fails in a .$ext file"
+    put "src/display/probe.$ext" '#include "sim/cells.h"'
+    expect fail "src/display/probe.$ext:1: room display includes sim/cells.h (room sim)"
+done
 
 begin "an upward include through the parent folder fails"
 put src/sim/probe.cpp '#include "../shell/game_loop.h"'
@@ -90,6 +99,10 @@ expect fail 'src/sim/probe.cpp:1: room sim includes shell/game_loop.h as "game_l
 begin "a header rule holds for the resolved file"
 put src/sim/probe.cpp '#include <data/game_file.h>'
 expect fail 'src/sim/probe.cpp:1: sim uses only the log of data, not data/game_file.h as <data/game_file.h>'
+
+begin "a header rule holds for a file of another ending"
+put src/display/probe.hpp '#include "platform/kit/image.h"'
+expect fail 'src/display/probe.hpp:1: a model half of display includes the kit (platform/kit/image.h)'
 
 begin "src/ including a file outside src/ fails"
 put src/sim/probe.cpp '#include "../../tests/support/temp_dir.h"'
@@ -117,6 +130,12 @@ begin "a source that two programs compile is judged by each"
 put tools/assetgen/names.cpp '#include "platform/backend/headless/headless.h"'
 expect fail "tools/assetgen/names.cpp:$(next_line tools/assetgen/names.cpp): includes platform/backend/headless/headless.h but assets_tests, which compiles it, does not link room platform/backend/headless"
 
+begin "a test source of another ending is judged by the program that compiles it"
+put tests/sim/CMakeLists.txt 'target_sources(sim_tests PRIVATE probe_test.cc)'
+put tests/sim/probe_test.cc '#include "probe.inc"'
+put tests/sim/probe.inc '#include <shell/game_loop.h>'
+expect fail 'tests/sim/probe_test.cc:1: includes shell/game_loop.h through tests/sim/probe.inc but sim_tests, which compiles it, does not link room shell'
+
 # A support header is checked through the programs that include it.
 begin "a support header's rooms are allowed to a program that links them"
 put tests/support/probe.h '#include "shell/game_loop.h"'
@@ -130,10 +149,10 @@ put tests/sim/probe_test.cpp '#include "probe.h"'
 expect fail 'tests/sim/probe_test.cpp:1: includes shell/game_loop.h through tests/support/probe.h but sim_tests, which compiles it, does not link room shell'
 
 begin "a support header's rooms reach its includers through other headers"
-put tests/support/probe_inner.h '#include <shell/game_loop.h>'
-put tests/support/probe_outer.h '#include "probe_inner.h"'
-put tests/sim/probe_test.cpp '#include <probe_outer.h>'
-expect fail 'tests/sim/probe_test.cpp:1: includes shell/game_loop.h through tests/support/probe_outer.h, tests/support/probe_inner.h but sim_tests, which compiles it, does not link room shell'
+put tests/support/probe_inner.ipp '#include <shell/game_loop.h>'
+put tests/support/probe_outer.hpp '#include "probe_inner.ipp"'
+put tests/sim/probe_test.cpp '#include <probe_outer.hpp>'
+expect fail 'tests/sim/probe_test.cpp:1: includes shell/game_loop.h through tests/support/probe_outer.hpp, tests/support/probe_inner.ipp but sim_tests, which compiles it, does not link room shell'
 
 begin "a support source is judged by the library that compiles it"
 put tests/support/probe.h '#include "shell/game_loop.h"'
@@ -148,6 +167,14 @@ expect fail \
     'include cycle in src/: sim/probe_a -> sim/probe_b -> sim/probe_c -> sim/probe_a' \
     'include cycle in src/: sim/probe_b -> sim/probe_c -> sim/probe_a -> sim/probe_b' \
     'include cycle in src/: sim/probe_c -> sim/probe_a -> sim/probe_b -> sim/probe_c'
+
+begin "a cycle of units fails, whatever their files end in"
+put src/sim/probe_a.hpp '#include "probe_b.hh"'
+put src/sim/probe_b.cc '#include "probe_a.hpp"'
+put src/sim/probe_b.hh ''
+expect fail \
+    'include cycle in src/: sim/probe_a -> sim/probe_b -> sim/probe_a' \
+    'include cycle in src/: sim/probe_b -> sim/probe_a -> sim/probe_b'
 
 if [ "$failures" -ne 0 ]; then
     echo "check-includes self-test: $failures case(s) failed"

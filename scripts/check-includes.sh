@@ -19,6 +19,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# The names that a C++ compiler takes as a source or as a file to include; the
+# check reads every file so named, and its units strip any of them.
+cxx_names='c cc cp cpp cxx c++ C CPP h hh hp hpp hxx h++ H HPP tcc inc ipp tpp'
+grep_names=()
+for e in $cxx_names; do grep_names+=("--include=*.$e"); done
+# As a regular expression of awk: "[.](c|cc|...|c[+][+]|...)$".
+cxx_re="[.]($(sed 's/+/[+]/g; s/ /|/g' <<<"$cxx_names"))\$"
+
 # normal(p): a path without "." and ".." parts; "" if it climbs out of the repository.
 awk_normal='
     function normal(p,   a, n, i, k, part, out) {
@@ -161,7 +169,7 @@ cmake_facts() {
 # --- every include resolved to a file of the repository: "FILE LINE RESOLVED WRITTEN",
 # WRITTEN as the source spells it ("sim/cells.h", "../sim/cells.h", <sim/cells.h>).
 includes() {
-    grep -rn --include='*.h' --include='*.cpp' '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]' src tools bench fuzz tests |
+    grep -rn "${grep_names[@]}" '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]' src tools bench fuzz tests |
     awk -v facts="$work/facts" -v files="$work/files" "$awk_normal"'
         function folderOf(p) { return sub(/\/[^\/]*$/, "", p) ? p : "" }
         # The include folders of a target folder, in order: those of its own
@@ -229,7 +237,7 @@ cmake_facts > "$work/facts"
 includes > "$work/includes"
 
 rooms=0
-awk -v facts="$work/facts" '
+awk -v facts="$work/facts" -v cxx="$cxx_re" '
     # The room of a path under src/.
     function room(p,   a) {
         split(p, a, "/")
@@ -238,7 +246,7 @@ awk -v facts="$work/facts" '
         if (a[1] ~ /^(archive|tables|data|display|sim|play|input|shell|stationkit)$/) return a[1]
         return ""
     }
-    function base(p) { sub(/.*\//, "", p); sub(/\.(h|cpp)$/, "", p); return p }
+    function base(p) { sub(/.*\//, "", p); sub(cxx, "", p); return p }
     # The render halves of display, its sprites, fonts and kit sounds: the only display files that use the kit.
     function displayRender(p,   b) { b = base(p); return b ~ /_draw$/ || b ~ /^(sprites|display_fonts|kit_sound_sink|sound_loading)$/ }
     function libRoom(l) {
@@ -392,8 +400,8 @@ awk -v facts="$work/facts" '
 # source are one unit, and no unit includes a unit that (directly or through
 # others) includes it. Files that need each other share a third file instead.
 cycles=0
-awk '
-    function unit(p) { sub(/^src\//, "", p); sub(/\.(h|cpp)$/, "", p); return p }
+awk -v cxx="$cxx_re" '
+    function unit(p) { sub(/^src\//, "", p); sub(cxx, "", p); return p }
     function visit(u,   i, k, v, cycle) {
         state[u] = 1; stack[++depth] = u
         for (i = 1; i <= nout[u]; i++) {
