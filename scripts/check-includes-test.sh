@@ -22,15 +22,21 @@ touched=()
 begin() {
     local f
     for f in ${touched[@]+"${touched[@]}"}; do
-        if [ -e "$f" ]; then cp "$f" "$copy/$f"; else rm -f "$copy/$f"; fi
+        if [ -e "$f" ]; then
+            cp "$f" "$copy/$f"
+        else
+            rm -f "$copy/$f"
+            rmdir -p --ignore-fail-on-non-empty "$(dirname "$copy/$f")"
+        fi
     done
     touched=()
     name=$1
 }
 
-# put FILE LINE: appends a line to a file of the copy (made if missing).
+# put FILE LINE: appends a line to a file of the copy (made, with its folder, if missing).
 put() {
     touched+=("$1")
+    mkdir -p "$(dirname "$copy/$1")"
     printf '%s\n' "$2" >> "$copy/$1"
 }
 
@@ -158,6 +164,21 @@ begin "a support source is judged by the library that compiles it"
 put tests/support/probe.h '#include "shell/game_loop.h"'
 put tests/support/temp_dir.cpp '#include "probe.h"'
 expect fail "tests/support/temp_dir.cpp:$(next_line tests/support/temp_dir.cpp): includes shell/game_loop.h through tests/support/probe.h but kh_testsupport, which compiles it, does not link room shell"
+
+no_room='is in no room; the room table (scripts/check-includes.sh, docs/design.md) must get it'
+
+for folder in newroom platform/newpart platform/backend/newbackend; do
+    begin "a source in src/$folder, a folder the room table lacks, fails"
+    put "src/$folder/probe.h" '#pragma once'
+    expect fail "src/$folder/probe.h: src/$folder $no_room"
+done
+
+for includer in src/platform/sys/probe.cpp src/shell/probe.cpp tests/sim/probe_test.cpp; do
+    begin "$includer including a file of a folder the room table lacks fails"
+    put src/newroom/probe.h '#pragma once'
+    put "$includer" '#include <newroom/probe.h>'
+    expect fail "$includer:1: includes newroom/probe.h as <newroom/probe.h>, but src/newroom $no_room"
+done
 
 begin "a cycle of units fails, however its includes are spelt"
 put src/sim/probe_a.h '#include "sim/probe_b.h"'

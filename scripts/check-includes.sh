@@ -7,7 +7,8 @@
 # folder. Includes that resolve to no file of the repository are the system's.
 # Then:
 #   1. the includes of src/, room by room and, where the rules name headers,
-#      header by header;
+#      header by header; a folder of src/ that is in no room may hold no
+#      source, and no file anywhere may include one of its files;
 #   2. the includes of tools/, bench/, fuzz/ and tests/, with those that their
 #      headers outside src/ take in: every target that compiles a file must
 #      link the rooms it uses (a header no target compiles: one target of its
@@ -237,15 +238,18 @@ cmake_facts > "$work/facts"
 includes > "$work/includes"
 
 rooms=0
-awk -v facts="$work/facts" -v cxx="$cxx_re" '
-    # The room of a path under src/.
-    function room(p,   a) {
-        split(p, a, "/")
-        if (a[1] == "platform" && a[2] == "backend") return "platform/backend/" a[3]
-        if (a[1] == "platform") return "platform/" a[2]
-        if (a[1] ~ /^(archive|tables|data|display|sim|play|input|shell|stationkit)$/) return a[1]
-        return ""
+awk -v facts="$work/facts" -v files="$work/files" -v cxx="$cxx_re" '
+    # The folder that would be the room of a file under src/ ("sim",
+    # "platform/kit", "platform/backend/sdl"), and its room if the table has it.
+    function roomFolder(p,   a, n) {
+        n = split(p, a, "/")
+        if (a[1] == "platform" && a[2] == "backend" && n > 3) return "platform/backend/" a[3]
+        if (a[1] == "platform" && a[2] != "backend" && n > 2) return "platform/" a[2]
+        if (a[1] != "platform" && n > 1) return a[1]
+        return sub(/\/[^\/]*$/, "", p) ? p : ""
     }
+    function room(p,   f) { f = roomFolder(p); return (f in below) ? f : "" }
+    function noRoom(p) { return "src/" roomFolder(p) " is in no room; the room table (scripts/check-includes.sh, docs/design.md) must get it" }
     function base(p) { sub(/.*\//, "", p); sub(cxx, "", p); return p }
     # The render halves of display, its sprites, fonts and kit sounds: the only display files that use the kit.
     function displayRender(p,   b) { b = base(p); return b ~ /_draw$/ || b ~ /^(sprites|display_fonts|kit_sound_sink|sound_loading)$/ }
@@ -253,8 +257,8 @@ awk -v facts="$work/facts" -v cxx="$cxx_re" '
         if (l == "kh_sys") return "platform/sys"
         if (l ~ /^kh_kit/) return "platform/kit"
         if (l ~ /^kh_backend_/) { sub(/^kh_backend_/, "", l); return "platform/backend/" l }
-        if (l ~ /^kh_(archive|tables|data|display|sim|play|input|shell|stationkit)$/) { sub(/^kh_/, "", l); return l }
-        return ""
+        if (!sub(/^kh_/, "", l) || l ~ /^platform/) return ""
+        return (l in below) ? l : ""
     }
     function fail(msg) { print msg; status = 1 }
     function reach(t, top,   i, n, l) {
@@ -293,13 +297,21 @@ awk -v facts="$work/facts" -v cxx="$cxx_re" '
         }
         for (t in folder) reach(t, t)
 
+        # Every folder of src/ with sources is a room of the table; one file
+        # names a folder that is not.
+        while ((getline line < files) > 0)
+            if (line ~ /^src\// && line ~ cxx && room(substr(line, 5)) == "" && !(roomFolder(substr(line, 5)) in told)) {
+                told[roomFolder(substr(line, 5))] = 1
+                fail(line ": " noRoom(substr(line, 5)))
+            }
+
         # 3. Links.
         for (t in folder) {
             dir = folder[t]
             for (i = 1; i <= nlinks[t]; i++) {
                 l = links[t, i]
                 if (dir ~ /^src\//) {
-                    from = room(substr(dir, 5)); to = libRoom(l)
+                    from = room(substr(dir, 5) "/CMakeLists.txt"); to = libRoom(l)
                     if (from != "" && to != "" && !((from, to) in allowed))
                         fail(dir "/CMakeLists.txt: " t " (room " from ") links " l " (room " to ")")
                     if (from !~ /^platform/ && t != "Re2022" && (l in mediaLib))
@@ -345,11 +357,11 @@ awk -v facts="$work/facts" -v cxx="$cxx_re" '
     # programs and is judged through the files that include it.
     function uses(file, line, target, written, chain,   to, shown, where, dir, n, i, by) {
         to = room(substr(target, 5))
-        if (to == "") return
         shown = substr(target, 5)
         if (written != "" && written != "\"" shown "\"") shown = shown " as " written
         if (chain != "") shown = shown " through " chain
         where = file ":" line ": "
+        if (to == "") { fail(where "includes " shown ", but " noRoom(substr(target, 5))); return }
         if (file in builtBy) {
             n = split(builtBy[file], by, " ")
             for (i = 1; i <= n; i++)
@@ -370,10 +382,12 @@ awk -v facts="$work/facts" -v cxx="$cxx_re" '
         where = file ":" line ": "
         if (target !~ /^src\//) { fail(where "src/ includes only src/, not " target " as " written); next }
         target = substr(target, 5)
-        to = room(target)
-        if (to == "") next
-        shown = (written == "\"" target "\"") ? target : target " as " written
         path = substr(file, 5); from = room(path)
+        # A file in no room is told once, by its folder.
+        if (from == "") next
+        to = room(target)
+        shown = (written == "\"" target "\"") ? target : target " as " written
+        if (to == "") { fail(where "includes " shown ", but " noRoom(target)); next }
         if (!((from, to) in allowed)) { fail(where "room " from " includes " shown " (room " to ")"); next }
         if (from == "data" && to == "platform/kit" && target !~ /^platform\/kit\/(image|files)\.h$/)
             fail(where "data uses only the kit\047s images and file search, not " shown)
