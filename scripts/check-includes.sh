@@ -299,11 +299,11 @@ awk -v facts="$work/facts" -v files="$work/files" -v cxx="$cxx_re" '
 
         # Every folder of src/ with sources is a room of the table; one file
         # names a folder that is not.
-        while ((getline line < files) > 0)
-            if (line ~ /^src\// && line ~ cxx && room(substr(line, 5)) == "" && !(roomFolder(substr(line, 5)) in told)) {
-                told[roomFolder(substr(line, 5))] = 1
-                fail(line ": " noRoom(substr(line, 5)))
-            }
+        while ((getline line < files) > 0) {
+            if (line !~ /^src\// || line !~ cxx) continue
+            inner = substr(line, 5)
+            if (room(inner) == "" && !(roomFolder(inner) in told)) { told[roomFolder(inner)] = 1; fail(line ": " noRoom(inner)) }
+        }
 
         # 3. Links.
         for (t in folder) {
