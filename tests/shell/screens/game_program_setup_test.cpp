@@ -183,8 +183,9 @@ TEST_F(GameProgramSetUp, StartsUnderAFolderOfAnyName) {
 // The asset archive's path is bounded, in the archive's unit (UTF-16, one
 // per character as the archive reads the path's bytes): from a game folder
 // whose path counts more than 505 it cannot be read, and the refusal says so
-// with both counts, whole, at any length (beyond 1,024 bytes as well) and
-// for a path whose bytes outnumber its units; from one of 505 the game starts.
+// with both counts, whole, parted by a space from the message's figure, at
+// any length (beyond 1,024 bytes as well) and for a path whose bytes
+// outnumber its units; from one of 505 the game starts.
 TEST_F(GameProgramSetUp, TheLongestFolderPathIsNamedWhenItIsExceeded) {
     const struct {
         std::size_t units;
@@ -211,7 +212,7 @@ TEST_F(GameProgramSetUp, TheLongestFolderPathIsNamedWhenItIsExceeded) {
             EXPECT_NE(l.find(cp932(u8"メニュー画面が閉じられました。")), std::string::npos);
         } else {
             const std::string refusal =
-                utf8(u8"必須ファイル：Re2022a.binが存在しないか異常です。-1ゲームフォルダのパスが") +
+                utf8(u8"必須ファイル：Re2022a.binが存在しないか異常です。-1 ゲームフォルダのパスが") +
                 std::to_string(c.units) +
                 utf8(u8"文字あります。アーカイブはパスが505文字以下のフォルダからしか読めません。");
             EXPECT_NE(shown.find(refusal), std::string::npos) << shown;
