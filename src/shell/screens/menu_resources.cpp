@@ -89,7 +89,9 @@ void loadMenuSheets() {
 
 // When the game folder's path is too long for the asset archive's path, says
 // so: no archive can be read from this folder, however sound it is. Both
-// lengths are in the archive's unit (UTF-16: one per character).
+// lengths are in the archive's unit (UTF-16: one per character). A space
+// parts the added sentence from the message's closing figure, in the box,
+// the log and stderr alike.
 void appendFolderTooLong(char* message, std::size_t size) {
     char archive[64];
     assetArchiveFileName(archive, sizeof archive);
@@ -97,7 +99,7 @@ void appendFolderTooLong(char* message, std::size_t size) {
     if (!archiveFolderTooLong(archive, &folderUnits)) return;
     char reason[192];
     formatText(reason, sizeof reason,
-               "ゲームフォルダのパスが%zu文字あります。アーカイブはパスが%zu文字以下のフォルダからしか読めません。",
+               " ゲームフォルダのパスが%zu文字あります。アーカイブはパスが%zu文字以下のフォルダからしか読めません。",
                folderUnits, archiveFolderPathMax(archive));
     appendText(message, size, reason);
 }
