@@ -172,8 +172,22 @@ void cellOfAtlasA(Canvas& c, const SpriteCut& k, const StationNames& names) {
     }
 }
 
+// The width from a cell's left edge up to the first column that another
+// cut of its atlas shares (the cell's whole width when none does).
+int unsharedWidth(const SpriteCut& k) {
+    int w = k.w;
+    for (int i = 0; i < spriteCutCount(); ++i) {
+        const SpriteCut& o = spriteCuts()[i];
+        const bool rowsMeet = o.y < k.y + k.h && k.y < o.y + o.h;
+        if (o.picture == k.picture && rowsMeet && o.x > k.x && o.x < k.x + w) w = o.x - k.x;
+    }
+    return w;
+}
+
 // Track plates: tall plates for the lines, short ones for tracks; lit
-// plates call for the player.
+// plates call for the player. The plates of the last column share their
+// right part with the status plates beside them: they are drawn narrower,
+// in the part that is theirs alone.
 void drawTrackPlate(Canvas& c, const SpriteCut& k, const StationNames& names) {
     int loc = k.entry;
     bool lit = false;
@@ -181,14 +195,15 @@ void drawTrackPlate(Canvas& c, const SpriteCut& k, const StationNames& names) {
     if (k.entry >= 31) loc = k.entry - 20, lit = true;
     const Argb body = lit ? rgb(255, 160, 60) : rgb(36, 52, 44);
     const Argb ink = lit ? rgb(60, 20, 0) : cream;
-    c.roundRect(k.x + 1, k.y + 1, k.w - 2, k.h - 2, 5, rgb(20, 20, 20));
-    c.roundRect(k.x + 3, k.y + 3, k.w - 6, k.h - 6, 4, body);
+    const int w = unsharedWidth(k);
+    c.roundRect(k.x + 1, k.y + 1, w - 2, k.h - 2, 5, rgb(20, 20, 20));
+    c.roundRect(k.x + 3, k.y + 3, w - 6, k.h - 6, 4, body);
     std::string text = loc < 30 ? locationName(names, loc) : std::string();
     if (loc >= 1 && loc <= 11) text = fmt("%d", loc);
     // Vertical plates show the line name without its direction.
     const std::size_t space = text.find(' ');
     if (space != std::string::npos) text = text.substr(0, space);
-    c.textVertical(k.x + 3, k.y + 5, k.w - 6, k.h - 10, text, {Face::gothic, 17, ink, false});
+    c.textVertical(k.x + 3, k.y + 5, w - 6, k.h - 10, text, {Face::gothic, 17, ink, false});
 }
 
 // A plate of w x h from the top-left of its cell; the rest of the cell stays
@@ -218,8 +233,11 @@ void statusPlateCellA(Canvas& c, const SpriteCut& k, const StationNames& names) 
     case 29: t = "側線へ", body = rgb(200, 230, 255); break;
     default: t = locationName(names, k.entry); break;
     }
-    // Entry 29 has a larger cell but is drawn at the same places.
-    drawStatusPlate(c, k, panelGeometry::platformPlateW, panelGeometry::platformPlateH, t, body, ink);
+    // Entry 29, the plate of a train bound for a side track, has a larger
+    // cell that no other cut shares: it stands at its left, where the
+    // other arrival plates of the approach panels stand.
+    const int inset = k.entry == 29 ? 0 : panelGeometry::platformPlateInset;
+    drawStatusPlate(c, k, panelGeometry::platformPlateW, panelGeometry::platformPlateH, t, body, ink, inset);
 }
 
 void statusPlateCellB(Canvas& c, const SpriteCut& k) {
