@@ -2,10 +2,11 @@
 // loads is there, pictures have the sizes the cuts and the screen need, the
 // sounds decode, the title tune is short enough for Esc to quit soon, and the
 // delay-recovery hint of the option panel stands clear of its lines and items,
-// and the departure boards' digits and number marks read whole where the
-// boards draw them side by side.
+// the departure boards' digits and number marks read whole where the boards
+// draw them side by side, and the plate of no destination shown is blank.
 #include "asset_paths.h"
 #include "display/board_draw.h"
+#include "display/name_tables.h"
 #include "display/sprite_cuts.h"
 #include "platform/kit/image_table.h"
 #include "platform/kit/picture_codec.h"
@@ -19,6 +20,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -255,4 +257,47 @@ TEST(GeneratedAssets, BoardNumbersAndTimesReadWhole) {
             ADD_FAILURE() << "time " << d[0] << d[1] << ":" << d[2] << d[3] << ":" << covered;
     }
     EXPECT_EQ(faults, 0) << "rows with covered ink";
+}
+
+namespace {
+
+std::shared_ptr<PixelBuffer> atlasPicture(int picture) {
+    const std::vector<std::uint8_t> bytes = readAll(assetFolder() + "Re2022" + cutPictureInfo(picture).fileName);
+    return decodePng(bytes.data(), bytes.size(), assetPictureLimits);
+}
+
+std::uint32_t atlasPixel(const PixelBuffer& atlas, int x, int y) {
+    return atlas.px[static_cast<std::size_t>(y) * atlas.w + x];
+}
+
+}  // namespace
+
+// The plate of no destination shown (a deadhead leaving for a line, a
+// shunt) is its ground alone on the platform panels and on the boards:
+// inside its frame every pixel is of one colour, where a destination's
+// plate has its name.
+TEST(GeneratedAssets, ThePlateOfNoDestinationShownIsBlank) {
+    if (!built()) GTEST_SKIP() << "the asset archive is not part of this build";
+    struct Case {
+        int picture, table, plate;
+        bool blank;
+    } cases[] = {
+        {pictureAtlasA, tableDestPlate, plateBlank, true},
+        {pictureAtlasD, tableBoardPlate, plateBlank, true},
+        {pictureAtlasA, tableDestPlate, 0, false},
+        {pictureAtlasD, tableBoardPlate, 0, false},
+    };
+    constexpr int frame = 4;  // the plate's border, and a pixel of its ground
+    for (const Case& c : cases) {
+        auto atlas = atlasPicture(c.picture);
+        ASSERT_NE(atlas, nullptr);
+        const SpriteCut* k = findSpriteCut(c.table, c.plate);
+        ASSERT_NE(k, nullptr);
+        const std::uint32_t ground = atlasPixel(*atlas, k->x + frame, k->y + frame);
+        int other = 0;
+        for (int y = k->y + frame; y < k->y + k->h - frame; ++y)
+            for (int x = k->x + frame; x < k->x + k->w - frame; ++x) other += atlasPixel(*atlas, x, y) != ground;
+        EXPECT_EQ(other == 0, c.blank) << spriteTableName(c.table) << " " << c.plate << ": " << other
+                                       << " pixels unlike its ground";
+    }
 }
