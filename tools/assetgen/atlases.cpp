@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -62,10 +64,98 @@ void drawDestPlate(Canvas& c, const SpriteCut& k, const std::string& name) {
     if (!name.empty()) c.textInBox(k.x + 5, k.y + 2, k.w - 10, k.h - 4, name, {Face::gothic, 20, navy, false});
 }
 
+const Argb smallDigitColours[3] = {rgb(240, 240, 240), rgb(255, 214, 90), rgb(255, 100, 80)};
+
+// The digits' strokes as polylines in a box of 1 x 1, y down.
+using Polyline = std::vector<std::pair<double, double>>;
+
+// Points along an ellipse's arc from angle a0 to a1 (degrees, 0 pointing
+// right, 90 down), appended to p.
+void arc(Polyline& p, double cx, double cy, double rx, double ry, double a0, double a1) {
+    constexpr int steps = 32;
+    for (int i = 0; i <= steps; ++i) {
+        const double a = (a0 + (a1 - a0) * i / steps) * M_PI / 180.0;
+        p.push_back({cx + rx * std::cos(a), cy + ry * std::sin(a)});
+    }
+}
+
+std::vector<Polyline> digitStrokes(int digit) {
+    Polyline a, b;
+    switch (digit) {
+    case 0: arc(a, 0.5, 0.5, 0.5, 0.5, 0, 360); return {a};
+    case 1: return {{{0.15, 0.22}, {0.58, 0.0}, {0.58, 1.0}}, {{0.1, 1.0}, {1.0, 1.0}}};
+    case 2:
+        arc(a, 0.5, 0.28, 0.5, 0.28, 190, 375);
+        a.push_back({0.0, 1.0});
+        a.push_back({1.0, 1.0});
+        return {a};
+    case 3:
+        arc(a, 0.5, 0.25, 0.46, 0.25, 200, 450);
+        arc(a, 0.5, 0.74, 0.5, 0.26, 270, 520);
+        return {a};
+    case 4: return {{{0.74, 1.0}, {0.74, 0.0}, {0.0, 0.68}, {1.0, 0.68}}};
+    case 5:
+        a = {{0.94, 0.0}, {0.12, 0.0}, {0.06, 0.46}};
+        arc(a, 0.5, 0.68, 0.5, 0.32, 215, 500);
+        return {a};
+    case 6:
+        arc(a, 0.5, 0.68, 0.5, 0.32, 0, 360);
+        arc(b, 0.64, 0.68, 0.64, 0.68, 180, 292);
+        return {a, b};
+    case 7: return {{{0.0, 0.0}, {1.0, 0.0}, {0.34, 1.0}}};
+    case 8:
+        arc(a, 0.5, 0.25, 0.42, 0.25, 0, 360);
+        arc(b, 0.5, 0.73, 0.5, 0.27, 0, 360);
+        return {a, b};
+    case 9:
+        arc(a, 0.5, 0.32, 0.5, 0.32, 0, 360);
+        arc(b, 0.36, 0.32, 0.64, 0.68, 0, 112);
+        return {a, b};
+    default: return {};
+    }
+}
+
+double segmentDistance(double px, double py, double x0, double y0, double x1, double y1) {
+    const double dx = x1 - x0, dy = y1 - y0;
+    const double len2 = std::max(dx * dx + dy * dy, 1e-9);
+    const double u = std::clamp(((px - x0) * dx + (py - y0) * dy) / len2, 0.0, 1.0);
+    return std::hypot(px - x0 - u * dx, py - y0 - u * dy);
+}
+
+// A digit stroked into the box (x, y, w, h): strokes t px thick round the
+// box's lines, with a dark edge of 1 px round them, so that it reads on
+// the boards' dark ground.
+void strokedDigit(Canvas& c, double x, double y, double w, double h, double t, int digit, Argb colour) {
+    const std::vector<Polyline> strokes = digitStrokes(digit);
+    const int x0 = static_cast<int>(x - t), x1 = static_cast<int>(x + w + t) + 1;
+    const int y0 = static_cast<int>(y - t), y1 = static_cast<int>(y + h + t) + 1;
+    for (int py = y0; py <= y1; ++py)
+        for (int px = x0; px <= x1; ++px) {
+            double d = 1e9;
+            for (const Polyline& p : strokes)
+                for (std::size_t i = 0; i + 1 < p.size(); ++i)
+                    d = std::min(d, segmentDistance(px + 0.5, py + 0.5, x + p[i].first * w, y + p[i].second * h,
+                                                    x + p[i + 1].first * w, y + p[i + 1].second * h));
+            const double edge = std::clamp(t / 2 + 1.5 - d, 0.0, 1.0);
+            const double ink = std::clamp(t / 2 + 0.5 - d, 0.0, 1.0);
+            if (edge > 0) c.blend(px, py, withAlpha(rgb(8, 10, 12), static_cast<int>(230 * edge + 0.5)));
+            if (ink > 0) c.blend(px, py, withAlpha(colour, static_cast<int>(255 * ink + 0.5)));
+        }
+}
+
+// The statistics board's digits, set 16 px apart: stroked to fill the
+// pitch, their ink 12 to 14 px wide with the edge, so that the digits of a
+// number stand close and 147 reads as one number.
 void drawSmallDigit(Canvas& c, const SpriteCut& k, int digit, int style) {
-    static const Argb colours[3] = {rgb(240, 240, 240), rgb(255, 214, 90), rgb(255, 100, 80)};
     if (digit >= 10) return;
-    c.textInBox(k.x, k.y - 1, k.w, k.h + 2, fmt("%d", digit), {Face::sans, k.h - 1, colours[style], true});
+    constexpr double stroke = 1.9;
+    strokedDigit(c, k.x + 3.0, k.y + 2.5, k.w - 6.0, k.h - 5.0, stroke, digit, smallDigitColours[style]);
+}
+
+// The results' digits, in cells of 24 px set 18 or 19 px apart.
+void drawResultDigit(Canvas& c, const SpriteCut& k, int digit, int style) {
+    if (digit >= 10) return;
+    c.textInBox(k.x, k.y - 1, k.w, k.h + 2, fmt("%d", digit), {Face::sans, k.h - 1, smallDigitColours[style], true});
 }
 
 void panelCellA(Canvas& c, const SpriteCut& k) {
@@ -156,8 +246,8 @@ void cellOfAtlasA(Canvas& c, const SpriteCut& k, const StationNames& names) {
         // the title menu on light boxes.
         if (k.entry < 10) c.textInBox(k.x, k.y, k.w, k.h, fmt("%d", k.entry), {Face::sans, 30, rgb(250, 250, 240), true});
         return;
-    case tableSmallDigit:
-    case tableResultDigit: return drawSmallDigit(c, k, k.entry % digitsPerStyle, k.entry / digitsPerStyle);
+    case tableSmallDigit: return drawSmallDigit(c, k, k.entry % digitsPerStyle, k.entry / digitsPerStyle);
+    case tableResultDigit: return drawResultDigit(c, k, k.entry % digitsPerStyle, k.entry / digitsPerStyle);
     case tablePanelImage: return panelCellA(c, k);
     case tableButtonImage: return buttonCellA(c, k);
     case tableMarkImage: {
