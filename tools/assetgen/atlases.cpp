@@ -505,15 +505,16 @@ void drawCar(Canvas& c, const SpriteCut& k) {
 }
 
 // The sliders' knobs of the title menu, drawn at three quarters: an upright
-// grip that fits between the slider rows (57 px apart).
+// grip of 21 x 30 px on the screen, short enough to leave the numbers below
+// the slider's ticks clear.
 void drawKnob(Canvas& c, const SpriteCut& k, Argb tint) {
-    const int w = 28, h = 44;
+    const int w = 28, h = 40;
     const int x0 = k.x + (k.w - w) / 2, y0 = k.y + (k.h - h) / 2;
     c.roundRect(x0 + 2, y0 + 3, w, h, 7, withAlpha(rgb(0, 0, 0), 90));
     c.roundRect(x0, y0, w, h, 7, rgb(30, 36, 50));
     c.roundRect(x0 + 2, y0 + 2, w - 4, h - 4, 6, tint);
     c.fill(x0 + 4, y0 + 4, w - 8, 6, withAlpha(rgb(255, 255, 255), 90));
-    for (int i = 0; i < 3; ++i) c.fill(x0 + 7, y0 + 15 + 7 * i, w - 14, 2, mix(tint, rgb(0, 0, 0), 110));
+    for (int i = 0; i < 3; ++i) c.fill(x0 + 7, y0 + 13 + 7 * i, w - 14, 2, mix(tint, rgb(0, 0, 0), 110));
 }
 
 void carImageCell(Canvas& c, const SpriteCut& k) {
