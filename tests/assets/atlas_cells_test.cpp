@@ -2,7 +2,6 @@
 // alone by the asset generator, is what the atlas holds in its place. Cuts
 // that share pixels must therefore draw the same there (in practice: leave
 // them clear), or the game shows a piece of one cell's picture in another.
-#include "car_colours.h"
 #include "demo_compiler.h"
 #include "names.h"
 #include "pictures.h"
