@@ -205,20 +205,3 @@ int applyTdB(const Buffer& plain) {
     logInfo(line);
     return 0;
 }
-
-int mergeTdB() {
-    if (pendingTdB.size == 0) {
-        logInfo("初期設定ファイル(tdB)の入力がスキップされました : -2");
-        return -1;
-    }
-    Buffer plain;
-    const int r = decodeTdB(pendingTdB.data(), pendingTdB.size, &plain);
-    pendingTdB = Buffer();
-    if (r != 0) {
-        char line[256];
-        formatText(line, sizeof line, "初期設定ファイル(tdB)に異常を検出しました : %d-%d-%d", 0, -1, r);
-        logAlways(line);
-        return -1;
-    }
-    return applyTdB(plain);
-}

@@ -57,6 +57,3 @@ int mergeTdBRecords(TrainRecord* table, GlobalData* g, const Buffer& plain, TdBF
 // logs the outcome. Returns 0, or -1 when the records do not fit or the check
 // failed.
 int applyTdB(const Buffer& plain);
-
-// Decodes and applies pendingTdB, which is emptied. Returns 0, or -1.
-int mergeTdB();
