@@ -178,10 +178,10 @@ int mergeTdBRecords(TrainRecord* table, GlobalData* g, const Buffer& plain, TdBF
             return -2;
         }
     }
-    // The whole table, the records placed earlier too. Class 9 goes in every
-    // run mode: after this merge none of the classes that may not run is left.
+    // The whole table, the records placed earlier too: after this merge no
+    // train of a class it frees is left, whatever the run mode.
     for (int i = 0; i < count; ++i)
-        if (trainDoesNotRun(table[i].extraClass, true)) table[i].state = stateFree;
+        if (trainLeavesAtTdBMerge(table[i].extraClass)) table[i].state = stateFree;
     return 0;
 }
 
