@@ -85,18 +85,3 @@ int applyTsB(const Buffer& plain, const i32* slotIndex) {
     }
     return 0;
 }
-
-int mergeTsB() {
-    if (pendingTsB.size == 0) {
-        logInfo("初期設定ファイル(tsB)の回復がスキップされました : -2");
-        return -1;
-    }
-    Buffer plain;
-    const int r = decodeTsB(pendingTsB.data(), pendingTsB.size, tsBSlotIndex, &plain);
-    pendingTsB = Buffer();
-    if (r != 0) {
-        logFormatted(true, "初期設定ファイル(tsB)に異常を検出しました : %d", r);
-        return -1;
-    }
-    return applyTsB(plain, tsBSlotIndex);
-}

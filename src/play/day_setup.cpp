@@ -61,6 +61,9 @@ void settingsFromChoice(const DayChoice& c) {
     // A plain start (U0) is 0 here and in the log's header; it becomes 10
     // when the preset is loaded.
     gC.sdataFlg = static_cast<i16>(c.preset > 0 && !c.save ? presetSdataFlg + c.preset : 0);
+    // The single line 21 starts the day closed to trains coming off it: route
+    // setting counts the trains sent onto it up from -5 and opens it at the
+    // fifth. A save or start preset loaded after this brings its own counters.
     gD.singleLineCount = -5;
     gD.singleLineNextMinute = 0;
     gD.singleLineDirection = 0;
