@@ -187,6 +187,7 @@ TEST_F(DaysimOptions, APlainStartsLogNames0AndReplaysFromU0AsOneNaming10) {
     const ToolRun recorded = runDaysim("--preset U0 --mode 3 --player --hash --log-out 05 game");
     ASSERT_EQ(recorded.status, 0) << recorded.out;
     ASSERT_NE(recorded.out.find("start 04:20"), std::string::npos) << recorded.out;
+    ASSERT_GT(daysimSidingOrders(recorded.out), 0) << recorded.out;
     std::ofstream("recorded.txt") << hashLines(recorded.out);
     loadGameLog("05");
     EXPECT_EQ(gL.sdataFlg, 0);
@@ -201,6 +202,7 @@ TEST_F(DaysimOptions, APlainStartsLogNames0AndReplaysFromU0AsOneNaming10) {
         EXPECT_NE(replayed.out.find("replay: state hashes equal at every minute"), std::string::npos)
             << slot << "\n" << replayed.out;
         EXPECT_NE(replayed.out.find("replay finished"), std::string::npos) << slot << "\n" << replayed.out;
+        EXPECT_EQ(daysimSidingOrders(replayed.out), daysimSidingOrders(recorded.out)) << slot << "\n" << replayed.out;
     }
 }
 

@@ -392,7 +392,7 @@ int main(int argc, char** argv) {
     stopDataWorker();
     printSummary(summary);
     if (operations)
-        std::printf("operations recorded %d, siding orders %d%s\n", gD.opLogCount, scriptedSidingOrders(),
+        std::printf("operations recorded %d, siding orders %d%s\n", gD.opLogCount, summary.sidingOrders,
                     o.replay ? (replayState == 1 ? ", replay unfinished" : ", replay finished") : "");
     int status = result == 0 ? 0 : 1;
     if (o.logOut) {
