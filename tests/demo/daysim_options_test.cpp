@@ -206,6 +206,20 @@ TEST_F(DaysimOptions, APlainStartsLogNames0AndReplaysFromU0AsOneNaming10) {
     }
 }
 
+// A save asked for at a minute after the day's end is reported as not made,
+// and the run fails.
+TEST_F(DaysimOptions, ASaveAtAMinuteTheDayNeverReachesIsNotMadeAndFails) {
+    useGameFolder();
+    const ToolRun run = runDaysim("--preset U6 --save-at 29:30 --save-slot 04 .");
+    EXPECT_EQ(run.status, 1) << run.out;
+    const std::size_t end = run.out.find("  end ");
+    ASSERT_NE(end, std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("save 04 at 29:30: not made, the day ended at " + run.out.substr(end + 6, 5)),
+              std::string::npos)
+        << run.out;
+    EXPECT_FALSE(dir.exists("SaveData/Re2022UsersU04.bin"));
+}
+
 TEST_F(DaysimOptions, DelayRecoveryRunsStartTheDeferredWorkerAfterTheirStart) {
     useGameFolder();
     const std::string merged = cp932(u8"(tdB)の入力が正常終了しました");
