@@ -1,8 +1,8 @@
 // daysim: runs a game day without a window and without pacing, from a game
 // folder's start data (and a start preset or a save slot), to the end of the
 // day, and prints what the trains did. Exit code 0: the day ended by the end
-// test; 1: an invariant broke (--check) or the run did not end; 2: bad
-// options or files.
+// test; 1: an invariant broke (--check), the run did not end, or a save or
+// operation log asked for was not written; 2: bad options or files.
 #include <unistd.h>
 
 #include <cinttypes>
@@ -390,9 +390,13 @@ int main(int argc, char** argv) {
     DaySummary summary;
     const int result = runDay(loop, options, &summary);
     stopDataWorker();
+    const bool saveMissing = o.saveAt >= 0 && !run.saved;
+    if (saveMissing)
+        std::printf("save %s at %02d:%02d: not made, the day ended at %02d:%02d\n", o.saveSlot, o.saveAt / 60,
+                    o.saveAt % 60, summary.endMinute / 60, summary.endMinute % 60);
     printSummary(summary);
     if (operations)
-        std::printf("operations recorded %d, siding orders %d%s\n", gD.opLogCount, scriptedSidingOrders(),
+        std::printf("operations recorded %d, siding orders %d%s\n", gD.opLogCount, summary.sidingOrders,
                     o.replay ? (replayState == 1 ? ", replay unfinished" : ", replay finished") : "");
     int status = result == 0 ? 0 : 1;
     if (o.logOut) {
@@ -412,6 +416,6 @@ int main(int argc, char** argv) {
             std::printf("replay: state hashes equal at every minute (%d)\n", run.compared);
         }
     }
-    if (run.saved && run.saveResult != 0) return 1;
+    if (saveMissing || (run.saved && run.saveResult != 0)) return 1;
     return status;
 }
