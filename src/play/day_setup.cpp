@@ -27,9 +27,6 @@ constexpr int startMinute = 180;
 constexpr int firstWorkerMinute = 230;
 constexpr int presetSdataFlg = 10;  // sdataFlg of start preset U0; U1..U6 follow
 
-
-bool platformExists(int p) { return gD.loc.maxLength[p] > 0; }
-
 void fillLogHeader() {
     const int entries = gL.XopCnt;
     gL = OperationLogHeader{};

@@ -215,7 +215,7 @@ void buildOptionSummary(char* out, int size, const char* startText) {
     appendText(out, n, "開始，臨時列車：");
     if (gC.rinjiOpt >= 0 && gC.rinjiOpt <= 3) appendText(out, n, extraLevels[gC.rinjiOpt]);
     for (int p = 1; p <= 11; ++p) {
-        if (gD.loc.maxLength[p] <= 0) appendText(out, n, "－");
+        if (!platformExists(p)) appendText(out, n, "－");
         else appendText(out, n, gC.platformClosed[p] != 0 ? "×" : "○");
     }
     appendText(out, n, "]）  ");

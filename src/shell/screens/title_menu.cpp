@@ -65,8 +65,8 @@ void fillItemsFromSettings() {
     if (gC.muted != 0) setItem(itemMute, 1);
     setItem(itemChimesOff, 1);
     for (int i = 0; i <= 10; ++i)
-        if (gD.loc.maxLength[i] > 0 && gC.platformClosed[i] != 0) setItem(firstPlatformItem + i, 1);
-    if (gD.loc.maxLength[11] > 0 && gC.platformClosed[11] != 0) setItem(firstPlatformItem, 1);
+        if (platformExists(i) && gC.platformClosed[i] != 0) setItem(firstPlatformItem + i, 1);
+    if (platformExists(11) && gC.platformClosed[11] != 0) setItem(firstPlatformItem, 1);
     if (gC.rinjiOpt >= 0 && gC.rinjiOpt <= 3) setItem(firstExtraItem + gC.rinjiOpt, 1);
 }
 
