@@ -48,8 +48,7 @@ DayChoice choiceFromMenu() {
     c.amaiFlg = item(itemLenient) ? 1 : 0;
     gC.muted = item(itemMute) ? 1 : 0;
     gC.chimeOff = 1;
-    for (int p = 1; p <= 10; ++p) c.closed[p] = item(firstPlatformItem + p);
-    c.closed[11] = item(firstPlatformItem);
+    for (int p = 1; p <= menuPlatforms; ++p) c.closed[p] = item(platformItem(p));
     c.rinjiOpt = gC.rinjiOpt;
     for (int n = firstExtraItem; n <= firstExtraItem + 3; ++n)
         if (item(n)) c.rinjiOpt = n - firstExtraItem;

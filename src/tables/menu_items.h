@@ -23,8 +23,14 @@ constexpr int itemAutomatic2 = 8;
 constexpr int itemDelayRecovery = 9;
 constexpr int firstExtraItem = 10;  // 10..13: rinjiOpt 0..3
 constexpr int lastExtraItem = 13;
-constexpr int firstPlatformItem = 14;  // 14 + p: platform p (1..10) closed; 14: platform 11
+// The closed-platform toggles, one for each of platforms 1..11: item 14 + p
+// closes platform p (1..10), item 14 platform 11 (and it stands for entry 0
+// of the settings' closed flags too).
+constexpr int firstPlatformItem = 14;
 constexpr int lastPlatformItem = 24;
+constexpr int menuPlatforms = 11;
+constexpr int platformItem(int p) { return p == menuPlatforms ? firstPlatformItem : firstPlatformItem + p; }
+static_assert(platformItem(menuPlatforms - 1) == lastPlatformItem);
 // Item 25 + speedSetting, 35 + musicVolume, 45 + effectsVolume: the values
 // 1..9 (the rows 25, 35 and 45 themselves are no items).
 constexpr int firstSpeedItem = 25;
