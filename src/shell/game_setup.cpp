@@ -59,7 +59,7 @@ DayChoice choiceFromMenu() {
         const StartChoice& s = startChoices[n];
         if (!item(s.item)) continue;
         if (!recovery) c.preset = s.item;
-        else if (!hiddenInRecovery(s.item)) c.chienTime = s.chienTime;
+        else if (!hiddenInRecovery(s.item)) c.chienTime = s.minute;
     }
     return c;
 }
@@ -193,17 +193,13 @@ void nameTheDay(const DayChoice& choice, bool loaded) {
 }  // namespace
 
 void startTextOf(char* out, int size) {
-    const std::size_t n = static_cast<std::size_t>(size);
-    if (recoveryRun()) {
-        formatText(out, n, "%02d:%02d", gC.chienTime / 60, gC.chienTime % 60);
-        return;
-    }
-    for (int k = firstStartTimeItem; k <= lastStartItem; ++k)
-        if (gC.sdataFlg == 10 + k) {
-            copyText(out, n, startChoices[k].text);
-            return;
-        }
-    formatText(out, n, "%02d:%02d", 4, 20);
+    int minute = startChoices[itemDefaultStart].minute;
+    if (recoveryRun())
+        minute = gC.chienTime;
+    else
+        for (const StartChoice& s : startChoices)
+            if (gC.sdataFlg == presetSdataFlg + s.item) minute = s.minute;
+    formatStartTime(out, static_cast<std::size_t>(size), minute);
 }
 
 void buildOptionSummary(char* out, int size, const char* startText) {

@@ -27,6 +27,7 @@
 #include "play/play_state.h"
 #include "scripted_player.h"
 #include "tables/global_data.h"
+#include "tables/menu_items.h"
 #include "tables/names.h"
 #include "tables/run_mode.h"
 #include "tables/settings_record.h"
@@ -105,7 +106,8 @@ bool slotName(const char* text, int low, int high) {
 }
 
 bool presetName(const char* text) {
-    return text && std::strlen(text) == 2 && (text[0] == 'U' || text[0] == 'u') && text[1] >= '0' && text[1] <= '6';
+    return text && std::strlen(text) == 2 && (text[0] == 'U' || text[0] == 'u') && text[1] >= '0' &&
+           text[1] <= '0' + lastStartItem;
 }
 
 bool parseOptions(int argc, char** argv, Options* o) {
