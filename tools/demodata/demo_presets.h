@@ -15,9 +15,10 @@ std::string presetName(int preset);
 
 // The editions the game folder serves, by year: the game's own first, then
 // edition 2019, which the link Hx2019 beside the game runs. An edition's
-// presets are named by its file prefix ("user\<prefix>U1.bin", as
-// editionFilePrefix gives it) and its year sets the ticks of a game minute,
-// so each edition's presets hold its own day.
+// presets are named by the file prefix in force while its day runs
+// ("user\<prefix>U1.bin"), which opening the game folder in that edition
+// sets (useEditionNames: Re2022User, Hx2019User), and its year sets the
+// ticks of a game minute, so each edition's presets hold its own day.
 constexpr int presetEditions[2] = {editionYearDefault, 2019};
 
 // The game folder's day through the game's set-up: key file and start data
