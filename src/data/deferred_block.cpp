@@ -61,7 +61,7 @@ int applyTsB(const Buffer& plain, const i32* slotIndex) {
             std::memcpy(&TrainDB[slotIndex[i]], plain.data() + static_cast<std::size_t>(i) * recordBytes, recordBytes);
         logInfoLine("初期設定ファイル(tsB)を回復しました : %d", n);
         for (TrainRecord& t : TrainDB) {
-            if (t.state < -1 || t.state > 256) {
+            if (damagedTrainState(t.state)) {
                 t.state = stateFree;
                 t.nextTime = nextTimeNever;
             }

@@ -169,7 +169,7 @@ int mergeTdBRecords(TrainRecord* table, GlobalData* g, const Buffer& plain, TdBF
     g->trainCount = static_cast<i16>(count);
     for (int i = 0; i < count; ++i) {
         const int state = table[i].state;
-        if (state < -1 || state > 256) {
+        if (damagedTrainState(state)) {
             *fault = TdBFault{i, state};
             for (int k = start; k < count; ++k) {
                 table[k].state = stateFree;

@@ -17,6 +17,7 @@
 #include "sim/train_table.h"
 #include "tables/extra_class.h"
 #include "tables/global_data.h"
+#include "tables/menu_items.h"
 #include "tables/names.h"
 #include "tables/run_mode.h"
 #include "tables/settings_record.h"
@@ -25,10 +26,6 @@ namespace {
 
 constexpr int startMinute = 180;
 constexpr int firstWorkerMinute = 230;
-constexpr int presetSdataFlg = 10;  // sdataFlg of start preset U0; U1..U6 follow
-
-
-bool platformExists(int p) { return gD.loc.maxLength[p] > 0; }
 
 void fillLogHeader() {
     const int entries = gL.XopCnt;
@@ -191,7 +188,7 @@ int loadDay(const DayChoice& choice, ClockLoopState* loop, char* error, std::siz
         if (result < 0) return result;
     } else if (choice.replay || choice.preset >= 0) {
         const int preset = choice.replay ? recordedPreset(gC.sdataFlg) : choice.preset;
-        if (preset < 0 || preset > 6) {
+        if (preset < 0 || preset > lastStartItem) {
             formatText(error, errorSize, "start preset U%d does not exist", preset);
             return setUpBadPreset;
         }

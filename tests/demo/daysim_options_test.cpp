@@ -116,7 +116,8 @@ TEST_F(DaysimOptions, AReplayTakesItsStartAndOptionsFromTheLogOfItsEdition) {
 // does: a folder with the presets of edition 2019 alone serves it.
 TEST_F(DaysimOptions, AnEditionReadsAndWritesItsOwnFiles) {
     useGameFolder();
-    for (const PresetTime& p : presetTimes) std::remove((std::string("user/Re2022User") + p.name + ".bin").c_str());
+    for (const StartChoice& c : startChoices)
+        std::remove((std::string("user/Re2022User") + presetName(c.item) + ".bin").c_str());
     const ToolRun run = runDaysim("--edition 2019 --preset U1 --save-at 09:00 --save-slot 04 .");
     EXPECT_EQ(run.status, 0) << run.out;
     EXPECT_NE(run.out.find("start 08:00"), std::string::npos) << run.out;
