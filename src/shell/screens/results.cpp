@@ -153,6 +153,13 @@ CommentLines chooseComments(const CommentFigures& f) {
     return out;
 }
 
+// The delay comments count a closed platform unless its platform length is
+// -1. That is the comments' own rule, not whether the platform exists: a
+// closed flag a save carries for a track without maxLength still counts.
+namespace {
+bool closedPlatformCounts(int p) { return gC.platformClosed[p] != 0 && gD.loc.platformLength[p] != -1; }
+}  // namespace
+
 CommentFigures dayCommentFigures() {
     CommentFigures f{};
     f.operations = gD.opLogCount;
@@ -161,7 +168,7 @@ CommentFigures dayCommentFigures() {
     f.recoveryTime = gD.recoveryTime;
     f.lastEventMinute = lastEventMinute;
     for (int p = 1; p <= 11; ++p)
-        if (gC.platformClosed[p] != 0 && platformExists(p)) ++f.closedPlatforms;
+        if (closedPlatformCounts(p)) ++f.closedPlatforms;
     std::memcpy(f.delayStats, gD.delayStats, sizeof f.delayStats);
     return f;
 }

@@ -96,9 +96,9 @@ TEST(ResultComments, TimesFollowComments5And4) {
     }
 }
 
-// The comments count the closed platforms that exist, as the menu that
-// closed them knows them: by their maxLength, whatever their platform length.
-TEST(ResultComments, CountTheClosedPlatformsThatExist) {
+// The comments count a closed platform by its platform length alone (not
+// -1), whatever its maxLength says of the track.
+TEST(ResultComments, CountClosedPlatformsByTheirPlatformLength) {
     const LocationTable loc = gD.loc;
     i16 closed[12];
     std::memcpy(closed, gC.platformClosed, sizeof closed);
@@ -108,8 +108,8 @@ TEST(ResultComments, CountTheClosedPlatformsThatExist) {
         int counted;
     } cases[] = {
         {"a platform", 15, 12, 1},
-        {"a track without a platform length", 15, -1, 1},
-        {"no track", 0, 0, 0},
+        {"a track without a platform length", 15, -1, 0},
+        {"a closed flag on no track", 0, 0, 1},
         {"no track, no platform length", 0, -1, 0},
     };
     for (const auto& c : cases) {
