@@ -15,8 +15,8 @@
 
 namespace {
 
-// The longest wait for events; a termination signal is seen within one.
-constexpr Uint32 waitStepMs = 50;
+// The pause after the events run out; a termination signal is seen within one.
+constexpr Uint32 idleStepMs = 10;
 
 struct WindowDestroyer {
     void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
@@ -182,10 +182,15 @@ void handle(Box& box, const SDL_Event& e) {
     }
 }
 
+// The loop polls rather than waits: while a thread waits for events, SDL's
+// X11 driver wakes it by sending an event to the newest window over a
+// connection of its own, which the X server may take after the box's window
+// is gone, and the program then dies of the X error at its next box.
 void run(Box& box) {
     while (!box.done && terminationSignal() == 0) {
         SDL_Event e;
-        if (SDL_WaitEventTimeout(&e, static_cast<int>(waitStepMs))) handle(box, e);
+        if (SDL_PollEvent(&e)) handle(box, e);
+        else SDL_Delay(idleStepMs);
     }
 }
 
