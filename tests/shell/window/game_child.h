@@ -10,14 +10,22 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+// An environment variable the child is started with.
+struct Setting {
+    const char* name;
+    const char* value;
+};
+
 class Game {
 public:
-    Game(const std::string& bin, const std::string& folder, const std::string& errors) {
+    Game(const std::string& bin, const std::string& folder, const std::string& errors,
+         std::initializer_list<Setting> more = {}) {
         pid = fork();
         if (pid != 0) return;
         if (chdir(folder.c_str()) != 0 || !std::freopen(errors.c_str(), "w", stderr)) _exit(126);
@@ -26,6 +34,7 @@ public:
         setenv("KH_BACKEND", "sdl", 1);
         setenv("SDL_VIDEODRIVER", "x11", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+        for (const Setting& s : more) setenv(s.name, s.value, 1);
         const std::string program = bin + "/Re2022";
         execl(program.c_str(), "Re2022", static_cast<char*>(nullptr));
         _exit(127);
