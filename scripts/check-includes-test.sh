@@ -180,6 +180,11 @@ for includer in src/platform/sys/probe.cpp src/shell/probe.cpp tests/sim/probe_t
     expect fail "$includer:1: includes newroom/probe.h as <newroom/probe.h>, but src/newroom $no_room"
 done
 
+begin "a headless tool linking a window library fails"
+put tools/daysim/CMakeLists.txt 'pkg_check_modules(KH_PROBE_X11 REQUIRED IMPORTED_TARGET x11)'
+put tools/daysim/CMakeLists.txt 'target_link_libraries(daysim PRIVATE PkgConfig::KH_PROBE_X11)'
+expect fail 'tools/daysim/CMakeLists.txt: headless tool daysim links PkgConfig::KH_PROBE_X11'
+
 begin "a cycle of units fails, however its includes are spelt"
 put src/sim/probe_a.h '#include "sim/probe_b.h"'
 put src/sim/probe_b.h '#include "probe_c.h"'

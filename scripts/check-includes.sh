@@ -15,8 +15,8 @@
 #      folder; a header of tests/support/: the programs that include it);
 #   3. the CMake links: no room's library links a room above it, only the
 #      game and the programs that show or make media link the kit's media
-#      parts and the backends, and the headless tools link no window, font,
-#      sound or movie library.
+#      parts and the backends, and the headless tools link no window (SDL,
+#      X11), font, sound or movie library.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -293,7 +293,7 @@ awk -v facts="$work/facts" -v files="$work/files" -v cxx="$cxx_re" '
             if (f[1] == "def") { folder[f[2]] = f[3]; targets[f[3]] = targets[f[3]] " " f[2] }
             if (f[1] == "link") { links[f[2], ++nlinks[f[2]]] = f[3] }
             if (f[1] == "src") builtBy[f[3]] = builtBy[f[3]] " " f[2]
-            if (f[1] == "pkg") for (i = 3; i <= n; i++) if (f[i] ~ /^(sdl2|freetype2|fontconfig|vorbis|vorbisfile|vorbisenc|ogg|libav|libsw)/) mediaLib["PkgConfig::" f[2]] = 1
+            if (f[1] == "pkg") for (i = 3; i <= n; i++) if (f[i] ~ /^(sdl2|x11|freetype2|fontconfig|vorbis|vorbisfile|vorbisenc|ogg|libav|libsw)/) mediaLib["PkgConfig::" f[2]] = 1
         }
         for (t in folder) reach(t, t)
 
