@@ -65,7 +65,7 @@ int cutPiece(int table, int entry) {
 
 void loadMenuSheets() {
     char path[256];
-    formatText(path, sizeof path, "%s%s\\BlendGraphT.bmp", productCode, archiveFolder);
+    blendMaskPath(path, sizeof path);
     blendMask = LoadBlendMaskImage(path);
     menuSheets[0] = loadArchivePicture("MenuData0.png");
     menuSheets[1] = loadArchivePicture("MenuData1u.png");
