@@ -3,8 +3,8 @@
 // sounds decode, the title tune is short enough for Esc to quit soon, and the
 // delay-recovery hint of the option panel stands clear of its lines and items,
 // the departure boards' digits and number marks read whole where the boards
-// draw them side by side, the statistics board's digits fill their pitch and
-// the plate of no destination shown is blank.
+// draw them side by side, the digits of the statistics board and of the
+// results fill their pitch and the plate of no destination shown is blank.
 #include "asset_paths.h"
 #include "display/board_draw.h"
 #include "display/name_tables.h"
@@ -287,27 +287,44 @@ std::pair<int, int> inkColumns(const PixelBuffer& atlas, const SpriteCut& k) {
 
 }  // namespace
 
-// The statistics board sets its digits 16 px apart: each digit of each
-// colour fills that pitch with 12 to 14 px of ink, so that 147 reads as one
-// number and 21 not as two; the blank cell has no ink.
-TEST(GeneratedAssets, SmallDigitsFillTheirPitch) {
+// The statistics board sets its digits 16 px apart; the results set theirs,
+// from larger cells, 18 px apart in the platform table and 19 on the board.
+// Each digit of each colour fills most of its pitch, so that 147 or 1221
+// reads as one number and 21 not as two, and leaves at least a column clear
+// of the next digit; it stands in the middle of its cell, where the screens
+// put their columns. The blank cell has no ink.
+TEST(GeneratedAssets, DigitsFillTheirPitch) {
     if (!built()) GTEST_SKIP() << "the asset archive is not part of this build";
     auto atlas = atlasPicture(pictureAtlasA);
     ASSERT_NE(atlas, nullptr);
-    for (int style = 0; style < digitStyles; ++style)
-        for (int digit = 0; digit <= 10; ++digit) {
-            const SpriteCut* k = findSpriteCut(tableSmallDigit, digitsPerStyle * style + digit);
-            ASSERT_NE(k, nullptr);
-            const auto [first, last] = inkColumns(*atlas, *k);
-            if (digit == 10) {
-                EXPECT_EQ(first, -1) << "the blank of style " << style;
-                continue;
+    struct Case {
+        int table;
+        int fewestColumns, mostColumns;
+    } cases[] = {
+        {tableSmallDigit, 12, 14},   // pitch 16
+        {tableResultDigit, 15, 17},  // pitch 18 at the closest
+    };
+    for (const Case& c : cases)
+        for (int style = 0; style < digitStyles; ++style)
+            for (int digit = 0; digit <= 10; ++digit) {
+                const SpriteCut* k = findSpriteCut(c.table, digitsPerStyle * style + digit);
+                ASSERT_NE(k, nullptr);
+                const std::string what = std::string(spriteTableName(c.table)) + " digit " + std::to_string(digit) +
+                                         " of style " + std::to_string(style);
+                const auto [first, last] = inkColumns(*atlas, *k);
+                if (digit == 10) {
+                    EXPECT_EQ(first, -1) << what << ", the blank";
+                    continue;
+                }
+                ASSERT_GE(first, 0) << what;
+                const int span = last - first + 1;
+                const std::string columns = ": columns " + std::to_string(first) + ".." + std::to_string(last);
+                EXPECT_GE(span, c.fewestColumns) << what << columns;
+                EXPECT_LE(span, c.mostColumns) << what << columns;
+                // The ink's middle at most a column off the cell's (first + last
+                // is twice the ink's middle).
+                EXPECT_LE(std::abs(first + last - (k->w - 1)), 2) << what << columns;
             }
-            ASSERT_GE(first, 0) << "digit " << digit << " of style " << style;
-            const int span = last - first + 1;
-            EXPECT_GE(span, 12) << "digit " << digit << " of style " << style << ": columns " << first << ".." << last;
-            EXPECT_LE(span, 14) << "digit " << digit << " of style " << style << ": columns " << first << ".." << last;
-        }
 }
 
 // The plate of no destination shown (a deadhead leaving for a line, a

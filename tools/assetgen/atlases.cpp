@@ -152,10 +152,13 @@ void drawSmallDigit(Canvas& c, const SpriteCut& k, int digit, int style) {
     strokedDigit(c, k.x + 3.0, k.y + 2.5, k.w - 6.0, k.h - 5.0, stroke, digit, smallDigitColours[style]);
 }
 
-// The results' digits, in cells of 24 px set 18 or 19 px apart.
+// The results' digits, in cells of 24 px set 18 or 19 px apart: stroked
+// like the statistics board's, centred in the cell, their ink 14 to 16 px
+// wide with the edge, so that 151 or 1221 reads as one number.
 void drawResultDigit(Canvas& c, const SpriteCut& k, int digit, int style) {
     if (digit >= 10) return;
-    c.textInBox(k.x, k.y - 1, k.w, k.h + 2, fmt("%d", digit), {Face::sans, k.h - 1, smallDigitColours[style], true});
+    constexpr double stroke = 2.3, w = 12.0, h = 15.0;
+    strokedDigit(c, k.x + (k.w - w) / 2, k.y + (k.h - h) / 2, w, h, stroke, digit, smallDigitColours[style]);
 }
 
 void panelCellA(Canvas& c, const SpriteCut& k) {

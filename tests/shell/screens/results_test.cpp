@@ -198,8 +198,9 @@ TEST_F(ResultSummary, WritesTheDaysCountersLineByLine) {
     EXPECT_NE(log().find("  27"), std::string::npos);  // minutes regained shown positive
 }
 
-// The board's digits: where a value's digits land, by counting lit pixels in
-// the 24 x 24 cell of each position.
+// The board's digits: where a value's digits land, by looking for lit pixels
+// in the 24 x 24 cell of each position, in its middle columns: the cells of
+// the digits beside it, 18 or 19 px away, overlap its sides.
 class ResultBoard : public DayScreenTest {
 protected:
     void SetUp() override {
@@ -214,7 +215,7 @@ protected:
     }
     static bool cellLit(int x, int y) {
         for (int dy = 0; dy < 24; ++dy)
-            for (int dx = 0; dx < 24; ++dx)
+            for (int dx = 24 - 18; dx < 18; ++dx)
                 if (pixel(x + dx, y + dy) != 0) return true;
         return false;
     }
