@@ -34,6 +34,7 @@
 #include <png.h>
 
 #include "x11_windows.h"
+#include "script_points.h"
 
 #include <algorithm>
 #include <cmath>
@@ -472,21 +473,6 @@ bool watchFrames(Display* d, Window* win, const std::vector<Frame>& frames, cons
     return false;
 }
 
-// The points the headless script moves the pointer to, in order.
-std::vector<std::pair<int, int>> scriptClicks(const std::string& path) {
-    std::vector<std::pair<int, int>> points;
-    std::FILE* f = std::fopen(path.c_str(), "r");
-    if (!f) return points;
-    char line[256];
-    while (std::fgets(line, sizeof line, f)) {
-        long long at = 0;
-        int x = 0, y = 0;
-        if (std::sscanf(line, "%lld move %d %d", &at, &x, &y) == 3) points.emplace_back(x, y);
-    }
-    std::fclose(f);
-    return points;
-}
-
 // A left click at a point of the logical screen, pressed and released in
 // different frames of the title menu, as a player's click is. The window
 // point is the first whose logical point (window point times the scale,
@@ -579,7 +565,7 @@ int main(int argc, char** argv) {
     std::vector<Frame> titleFrames = loadFrames(argv[1]);
     std::vector<Frame> gameFrames = loadFrames(argv[2]);
     const std::string outDir = argv[3];
-    const std::vector<std::pair<int, int>> clicks = scriptClicks(outDir + "/script.txt");
+    const std::vector<std::pair<int, int>> clicks = scriptMovePoints(outDir + "/script.txt");
     if (clicks.size() != 2) {
         std::printf("headless script: FAILED: %zu clicks in %s/script.txt, not 08:00 and start\n", clicks.size(),
                     outDir.c_str());

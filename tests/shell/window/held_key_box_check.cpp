@@ -27,6 +27,7 @@
 #include "platform/sys/message_box.h"
 
 #include "game_child.h"
+#include "script_points.h"
 #include "sanitizer_report.h"
 #include "temp_dir.h"
 #include "x11_windows.h"
@@ -282,21 +283,6 @@ bool endsWell(Display* d, Game& game, const std::string& folder, const std::stri
     return true;
 }
 
-// The click points: the "move" lines of playscript's output, in order.
-std::vector<std::pair<int, int>> clickPoints(const std::string& path) {
-    std::vector<std::pair<int, int>> points;
-    std::FILE* f = std::fopen(path.c_str(), "r");
-    if (!f) return points;
-    char line[256];
-    while (std::fgets(line, sizeof line, f)) {
-        long long at = 0;
-        int x = 0, y = 0;
-        if (std::sscanf(line, "%lld move %d %d", &at, &x, &y) == 3) points.emplace_back(x, y);
-    }
-    std::fclose(f);
-    return points;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -307,7 +293,7 @@ int main(int argc, char** argv) {
     const std::string bin = argv[1];
     Setup s;
     s.folder = argv[2];
-    const std::vector<std::pair<int, int>> points = clickPoints(argv[3]);
+    const std::vector<std::pair<int, int>> points = scriptMovePoints(argv[3]);
     s.save = fileBytes(s.folder + saveFile);
     MessageBoxPicture picture;
     if (points.size() != 2 || s.save.empty() || !drawMessageBoxPicture(refusal, MB_ICONINFORMATION, &picture)) {
