@@ -10,6 +10,7 @@
 #include "platform/sys/text.h"
 #include "tables/global_data.h"
 #include "tables/names.h"
+#include "tables/sidings.h"
 
 #include <cstdio>
 
@@ -74,8 +75,8 @@ void drawSidingBackground(int s, const PanelPointer& p) {
     DrawImage(back.x, back.y, turnback ? sprite(tableButtonImage, 11) : sprite(tablePanelImage, panelSideTrack), 1);
     drawPlate(box, s);
     const int w = turnback ? 192 : 420;
-    const int row = s - lastPlatform() - 1;
-    if (gD.selection <= -100 && row >= 0 && row < 8 && p.sidingEnabled[row] && hovered(p, s))
+    const int row = sidingButtonRow(s);
+    if (gD.selection <= -100 && row >= 0 && p.sidingEnabled[row] && hovered(p, s))
         DrawRect(box.x, box.y, box.x + w, box.y + 64, MakeColor(255, 199, 149), 1);
     // The short highlight of a siding order shows whether or not a train is
     // picked: the order itself drops the pick.

@@ -4,6 +4,7 @@
 #include "play/operation_codes.h"
 #include "play/play_state.h"
 #include "tables/button_words.h"
+#include "tables/sidings.h"
 
 #include <climits>
 

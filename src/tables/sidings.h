@@ -1,0 +1,12 @@
+// Rules of the sidings that follow the platforms: which instruction button
+// row is a siding's.
+#pragma once
+#include "tables/button_words.h"
+#include "tables/global_data.h"
+
+// The sidings after the last platform own the instruction rows
+// 0..sidingButtonRows - 1, in order. The row of a siding, or -1 when the
+// location is none.
+inline int sidingButtonRow(int siding) { return isSiding(siding) ? siding - platformCount - 1 : -1; }
+// The siding of a row 0..sidingButtonRows - 1.
+inline int buttonRowSiding(int row) { return platformCount + 1 + row; }
