@@ -58,8 +58,6 @@ void outlinedText(int x, int y, unsigned colour, const char* text, int size) {
     DrawTextFormat(x, y + 2, colour, panelFont, "%.*s", size, text);
 }
 
-bool hiddenSiding(int s) { return s == 16 && editionYear < 2016; }
-
 // The itinerary slot the train is at now (exitLine before the first one).
 i16 currentViaSlot(const TrainRecord& t) {
     if (t.trViaP <= 0) return t.exitLine;
@@ -70,7 +68,7 @@ i16 currentViaSlot(const TrainRecord& t) {
 void drawSidingBackground(int s, const PanelPointer& p) {
     const TrackPanelBox& box = gD.trackPanelBoxes[s];
     const bool turnback = isTurnbackSiding(s);
-    if (turnback && hiddenSiding(s)) return;
+    if (turnback && editionLacksSiding(s)) return;
     const geo::Rect back = turnback ? geo::turnbackBackground(box.x, box.y) : geo::sideTrackBackground(box.x, box.y);
     DrawImage(back.x, back.y, turnback ? sprite(tableButtonImage, 11) : sprite(tablePanelImage, panelSideTrack), 1);
     drawPlate(box, s);
@@ -100,7 +98,7 @@ void drawPlatformPanel(int l) {
 
 void drawTurnbackPanel(int s, const TrainRecord& t) {
     const TrackPanelBox& box = gD.trackPanelBoxes[s];
-    if (hiddenSiding(s)) return;
+    if (editionLacksSiding(s)) return;
     const int x = box.x, y = box.y;
     DrawRect(x, y, x + 192, y + 64, cream(), 1);
     drawPlate(box, s);

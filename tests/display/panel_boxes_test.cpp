@@ -1,5 +1,6 @@
 // The boxes the panels fill, drawn with the built sprites: a siding's panel
-// lights under the pointer only while its own instruction row is enabled.
+// lights under the pointer only while its own instruction row is enabled,
+// and the editions before 2016 show no turnback panel for siding 16.
 #include "atlas_fixture.h"
 
 #include "display/display_state.h"
@@ -71,6 +72,39 @@ TEST_F(PanelBoxes, ASidingLightsUnderThePointerOnlyWhileItsOwnRowIsEnabled) {
         drawPlatformPanels(pointer);
         EXPECT_EQ(pixel(x, y) == hoverFill, c.lit);
         EXPECT_EQ(pixel(x + 419, y + 63) == hoverFill, c.lit);
+    }
+}
+
+// A siding with a train standing on it: its panel shows the cream fill,
+// unless the edition lacks it.
+TEST_F(PanelBoxes, EditionsBefore2016ShowNoTurnbackPanelForSiding16) {
+    struct Case {
+        int edition, siding;
+        bool turnback, shown;
+    };
+    const Case cases[] = {
+        {2015, 16, true, false}, {2016, 16, true, true}, {2015, 15, true, true}, {2015, 16, false, true},
+    };
+    const std::uint32_t cream = rgb(253, 250, 212);
+    constexpr int x = 300, y = 500;
+    platformCount = defaultPlatformCount;
+    TrainDB[0].state = stateAtPlatform;
+    gD.trainCount = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("edition " + std::to_string(c.edition) + ", siding " + std::to_string(c.siding) +
+                     (c.turnback ? ", turnback" : ", side track"));
+        editionYear = c.edition;
+        std::memset(gD.trackPanelBoxes, 0, sizeof gD.trackPanelBoxes);
+        gD.trackPanelBoxes[c.siding] = TrackPanelBox{x, y, 0, 0, 192, 64};
+        for (i16& length : gD.loc.platformLength) length = 0;
+        gD.loc.platformLength[c.siding] = c.turnback ? -15 : 10;
+        gD.platformPanels[c.siding].front = 0;
+        ClearScreen();
+        const std::uint32_t cleared = pixel(x, y);
+        drawPlatformPanels(PanelPointer{});
+        EXPECT_EQ(pixel(x, y), c.shown ? cream : cleared);
+        EXPECT_EQ(pixel(x - 2, y + 30) != cleared, c.shown) << "the panel's background";
+        gD.platformPanels[c.siding].front = noTrain;
     }
 }
 

@@ -26,4 +26,22 @@ TEST(SidingsTest, SidingsOwnTheRowsBeforeYesAndNo) {
     platformCount = kept;
 }
 
+// Only siding 16 is missing, and only before 2016.
+TEST(SidingsTest, EditionsBefore2016LackSiding16Only) {
+    struct Case {
+        int edition, location;
+        bool lacking;
+    };
+    const int kept = editionYear;
+    const Case cases[] = {
+        {2015, 16, true}, {1994, 16, true}, {2016, 16, false}, {2022, 16, false},
+        {2015, 15, false}, {2015, 17, false}, {2015, 12, false},
+    };
+    for (const Case& c : cases) {
+        editionYear = c.edition;
+        EXPECT_EQ(editionLacksSiding(c.location), c.lacking) << "edition " << c.edition << ", location " << c.location;
+    }
+    editionYear = kept;
+}
+
 }  // namespace

@@ -16,6 +16,7 @@
 #include "sim/cells.h"
 #include "tables/global_data.h"
 #include "tables/names.h"
+#include "tables/sidings.h"
 #include "tables/train_record.h"
 
 #include <gtest/gtest.h>
@@ -358,7 +359,7 @@ TEST_F(GameTest, ASidingOrdersHighlightShowsOnAnEmptySiding) {
         const std::uint32_t pink = rgb(247, 194, 241);
         for (int s = 12; s < 20; ++s) {
             const TrackPanelBox& b = gD.trackPanelBoxes[s];
-            if (b.x == 0 || (s == 16 && editionYear < 2016)) continue;
+            if (b.x == 0 || editionLacksSiding(s)) continue;
             const bool empty = gD.platformPanels[s].front == -1;
             for (const i16 selection : {i16(-1), i16(-105)}) {
                 SCOPED_TRACE(std::to_string(s) + " selection " + std::to_string(selection));
