@@ -70,7 +70,7 @@ void drawSidingBackground(int s, const PanelPointer& p) {
     const bool turnback = isTurnbackSiding(s);
     if (turnback && editionLacksSiding(s)) return;
     const geo::Rect back = turnback ? geo::turnbackBackground(box.x, box.y) : geo::sideTrackBackground(box.x, box.y);
-    DrawImage(back.x, back.y, turnback ? sprite(tableButtonImage, 11) : sprite(tablePanelImage, panelSideTrack), 1);
+    DrawImage(back.x, back.y, turnback ? sprite(tableButtonImage, buttonTurnbackPanel) : sprite(tablePanelImage, panelSideTrack), 1);
     drawPlate(box, s);
     const int w = turnback ? 192 : 420;
     const int row = sidingButtonRow(s);

@@ -20,7 +20,7 @@ const ScreenButton screenButtons[screenButtonRows] = {
 };
 
 int trackHover[locationCount];
-int instructionButtonHover[10];
+int instructionButtonHover[instructionButtonRows];
 
 namespace {
 

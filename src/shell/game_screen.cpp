@@ -196,5 +196,5 @@ void drawSettingFigures() {
     DrawImage(39, 898, sprite(tableBigDigit, gC.speedSetting), 1);
     DrawImage(1859, 912, sprite(tableBigDigit, gC.musicVolume), 1);
     DrawImage(1859, 974, sprite(tableBigDigit, gC.effectsVolume), 1);
-    if (gC.muted == 1) DrawImage(1830, 859, sprite(tableButtonImage, 15), 1);
+    if (gC.muted == 1) DrawImage(1830, 859, sprite(tableButtonImage, buttonMutedMark), 1);
 }

@@ -42,7 +42,7 @@ void drawInstructionPanel(int px, int py) {
     const TrainRecord& train = TrainDB[t];
     panelFill(px, py, 200, 210, 240);
     const panelGeometry::Rect header = panelGeometry::promptHeader(px, py);
-    DrawImage(header.x, header.y, sprite(tableButtonImage, 12), 1);
+    DrawImage(header.x, header.y, sprite(tableButtonImage, buttonPromptHeader), 1);
     DrawTextFormat(px + 20, py + 4, textColour(), panelFont, "■ %d番線の列車に指示してください", k);
     if (train.shuntPermit() == shuntAllowed)
         for (int row = 0; row < sidingButtonRows; ++row) {
@@ -50,12 +50,12 @@ void drawInstructionPanel(int px, int py) {
             if (b.x != -1 && b.enabled == 1) DrawImage(b.x, b.y, buttonPicture(row, row), 1);
         }
     if (train.state != stateAwaitingChoice) {
-        const int yesPicture = train.nextTime == nextTimeHeld ? 10 : 9;
+        const int yesPicture = train.nextTime == nextTimeHeld ? buttonRelease : buttonHold;
         const panelGeometry::Rect yes = panelGeometry::promptYes(px, py);
         DrawImage(yes.x, yes.y, buttonPicture(yesPicture, yesButtonRow), 1);
     }
     const panelGeometry::Rect no = panelGeometry::promptNo(px, py);
-    DrawImage(no.x, no.y, buttonPicture(8, noButtonRow), 1);
+    DrawImage(no.x, no.y, buttonPicture(buttonCancel, noButtonRow), 1);
 }
 
 }  // namespace

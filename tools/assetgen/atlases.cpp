@@ -6,6 +6,7 @@
 #include "platform/sys/text.h"
 #include "stationkit/diagram_geometry.h"
 #include "stationkit/panel_geometry.h"
+#include "tables/sidings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -130,11 +131,11 @@ void atlasA(Canvas& c, const StationNames& names) {
     });
     forEachCut(pictureAtlasA, tableButtonImage, [&](const SpriteCut& k) {
         switch (k.entry) {
-        case 11:
+        case buttonTurnbackPanel:
             c.roundRect(k.x, k.y, k.w, k.h, 6, rgb(70, 60, 50));
             c.fill(k.x + 4, k.y + 4, k.w - 8, k.h - 8, rgb(236, 230, 214));
             break;
-        case 12:
+        case buttonPromptHeader:
             c.roundRect(k.x, k.y, k.w, k.h, 8, rgb(40, 60, 90));
             c.textInBox(k.x, k.y, k.w, k.h, "列車への指示", {Face::gothic, 20, rgb(255, 255, 255), false});
             break;
@@ -143,7 +144,7 @@ void atlasA(Canvas& c, const StationNames& names) {
             c.panel(k.x, k.y, k.w, k.h, rgb(240, 240, 240), rgb(190, 196, 204), rgb(70, 80, 96));
             c.textInBox(k.x, k.y, k.w, k.h, k.entry == 13 ? "了解" : "閉じる", {Face::gothic, 18, navy, false});
             break;
-        case 15: {
+        case buttonMutedMark: {
             // A loudspeaker struck through: sound muted.
             const double xy[] = {k.x + 3.0, k.y + 9.0, k.x + 8.0, k.y + 9.0, k.x + 14.0, k.y + 3.0,
                                  k.x + 14.0, k.y + 23.0, k.x + 8.0, k.y + 17.0, k.x + 3.0, k.y + 17.0};
@@ -316,10 +317,10 @@ void atlasC(Canvas& c, const StationNames& names) {
     });
     auto button = [&](const SpriteCut& k, bool hover) {
         std::string label;
-        if (k.entry <= 7) label = locationName(names, 12 + k.entry) + "へ";
-        if (k.entry == 8) label = "取消";
-        if (k.entry == 9) label = "発車保留";
-        if (k.entry == 10) label = "保留解除";
+        if (k.entry < sidingButtonRows) label = locationName(names, buttonRowSiding(k.entry)) + "へ";
+        if (k.entry == buttonCancel) label = "取消";
+        if (k.entry == buttonHold) label = "発車保留";
+        if (k.entry == buttonRelease) label = "保留解除";
         const Argb top = hover ? rgb(255, 240, 200) : rgb(245, 245, 245);
         const Argb bottom = hover ? rgb(255, 190, 110) : rgb(188, 196, 206);
         c.roundRect(k.x + 1, k.y + 1, k.w - 2, k.h - 2, 6, rgb(50, 60, 80));

@@ -8,6 +8,7 @@
 #include "stationkit/panel_geometry.h"
 #include "tables/button_words.h"
 #include "tables/global_data.h"
+#include "tables/sidings.h"
 
 #include <vector>
 
@@ -107,7 +108,7 @@ void addInstructionButtons(std::vector<Item>& items) {
     for (int row = 0; row < sidingButtonRows; ++row) {
         const InstructionButton b = given ? buttonFromWord(l, row) : instructionButtons[row];
         if (b.x < 0) continue;
-        add(items, "button of siding " + std::to_string(platformCount + 1 + row), "",
+        add(items, "button of siding " + std::to_string(buttonRowSiding(row)), "",
             {b.x, b.y, instructionButtonW, instructionButtonH});
     }
 }
@@ -120,8 +121,9 @@ int checkYesNo(Messages& messages) {
     int breaches = 0;
     const int px = l.promptPos[0], py = l.promptPos[1];
     const Rect drawn[2] = {panelGeometry::promptYes(px, py), panelGeometry::promptNo(px, py)};
+    const int rows[2] = {yesButtonRow, noButtonRow};
     for (int k = 0; k < 2; ++k) {
-        const InstructionButton b = buttonFromWord(l, 8 + k);
+        const InstructionButton b = buttonFromWord(l, rows[k]);
         const Rect& d = drawn[k];
         if (b.w < 0 || b.x != d.x || b.y != d.y) {
             messages.push_back(std::string("screen: the ") + (k == 0 ? "yes" : "no") + " button's click area is not at (" +
