@@ -1,9 +1,10 @@
 // What the game screen draws around a station's panel and board boxes, as
-// rectangles: where the panels put their texts, plates and buttons (fixed
-// offsets from a box), and how much of each plate picture is visible. The
-// panels and the prompt draw with these, and the station check (stationkit)
-// checks a layout with them. The plate cells of the atlases are larger than
-// the plates drawn in them; the asset generator draws every plate within the
+// rectangles: the boxes the panels fill, where they put their texts, plates
+// and buttons (fixed offsets from a box), and how much of each plate picture
+// is visible. The panels and the prompt draw with these, the station check
+// (stationkit) checks a layout with them and the asset generator draws its
+// pictures to them. The plate cells of the atlases are larger than the
+// plates drawn in them; the asset generator draws every plate within the
 // visible size given here, so that a station's screen layout can be checked
 // without the pictures.
 #pragma once
@@ -14,6 +15,12 @@ namespace panelGeometry {
 struct Rect {
     int x, y, w, h;  // x..x + w - 1, y..y + h - 1
 };
+
+// The rectangle round r, `margin` wider on every side.
+constexpr Rect around(const Rect& r, int margin) { return {r.x - margin, r.y - margin, r.w + 2 * margin, r.h + 2 * margin}; }
+
+// A line of text in the panels' font, as the check counts it.
+constexpr int textLineH = 22;
 
 // Visible plate sizes, from the top-left of their cells (the car-count
 // plates from their inset).
@@ -30,43 +37,62 @@ constexpr int shortLabelW = 40, shortLabelH = 64;              // track plates o
 // the ticker at its usual place ends at the screen's right edge.
 constexpr int tickerContinuationVisibleW = 195;
 
-// Panel backgrounds (drawn at the box less 4).
-inline Rect approachBackground(int x, int y) { return {x - 4, y - 4, 428, 128}; }
-inline Rect sideTrackBackground(int x, int y) { return {x - 4, y - 4, 428, 72}; }
-inline Rect turnbackBackground(int x, int y) { return {x - 4, y - 4, 200, 72}; }
+// The boxes the panels fill from their place (x, y), and round each the
+// panel's background picture, whose border is as wide as the margin.
+constexpr int panelBorder = 4;
+inline Rect approachBox(int x, int y) { return {x, y, 420, 120}; }
+inline Rect sideTrackBox(int x, int y) { return {x, y, 420, 64}; }
+inline Rect turnbackBox(int x, int y) { return {x, y, 192, 64}; }
+inline Rect approachBackground(int x, int y) { return around(approachBox(x, y), panelBorder); }
+inline Rect sideTrackBackground(int x, int y) { return around(sideTrackBox(x, y), panelBorder); }
+inline Rect turnbackBackground(int x, int y) { return around(turnbackBox(x, y), panelBorder); }
 
-// Approach panel: the three text lines, the car-count, next-stop and
-// arrival-track plates.
-inline Rect approachText(int x, int y) { return {x + 24, y + 6, 276, 74}; }
+// Approach panel: its text lines 0..2 and all three together, the
+// car-count, next-stop and arrival-track plates.
+constexpr int approachLines = 3;
+inline Rect approachLine(int x, int y, int line) { return {x + 24, y + 6 + 26 * line, 276, textLineH}; }
+inline Rect approachText(int x, int y) {
+    const Rect first = approachLine(x, y, 0), last = approachLine(x, y, approachLines - 1);
+    return {first.x, first.y, first.w, last.y + last.h - first.y};
+}
 inline Rect approachCarCount(int x, int y) { return {x + 304 + carCountPlateInset, y + 50, carCountPlateW, carCountPlateH}; }
 inline Rect approachNextStop(int x, int y) { return {x + 226, y + 84, nextStopPlateW, nextStopPlateH}; }
 inline Rect approachArrival(int x, int y) { return {x + 12, y + 84, arrivalPlateW, arrivalPlateH}; }
 
-// Side-track panel: line 1, the car-count, destination and next-stop plates.
-inline Rect sideTrackText(int x, int y) { return {x + 18, y + 6, 282, 22}; }
+// Side-track panel: its text lines 0 and 1, the car-count, destination and
+// next-stop plates. Line 1, a train's wait to couple or for its partner,
+// stands where the destination plate does; the check leaves it out.
+inline Rect sideTrackLine(int x, int y, int line) { return {x + 18, y + 6 + 32 * line, 282, textLineH}; }
 inline Rect sideTrackCarCount(int x, int y) { return {x + 304 + carCountPlateInset, y + 1, carCountPlateW, carCountPlateH}; }
 inline Rect sideTrackDestination(int x, int y) { return {x + 12, y + 30, arrivalPlateW, nextStopPlateH}; }
 inline Rect sideTrackNextStop(int x, int y) { return {x + 226, y + 30, nextStopPlateW, nextStopPlateH}; }
 
 // Turnback-siding panel: the arrival time, the train's number, the car-count plate.
-inline Rect turnbackTime(int x, int y) { return {x + 18, y + 6, 170, 22}; }
-inline Rect turnbackNumber(int x, int y) { return {x + 18, y + 36, 86 + carCountPlateInset, 22}; }
+inline Rect turnbackTime(int x, int y) { return {x + 18, y + 6, 170, textLineH}; }
+inline Rect turnbackNumber(int x, int y) { return {x + 18, y + 36, 86 + carCountPlateInset, textLineH}; }
 inline Rect turnbackCarCount(int x, int y) { return {x + 106 + carCountPlateInset, y + 30, carCountPlateW, carCountPlateH}; }
 
 // Platform panel, one row: the train number right-aligned before x + 60
 // (room for 90 pixels of it, from the row's left edge), kind icon,
-// destination plate, the time from x + 188 up to the status plate at
-// x + 243 and, drawn in the background, the platform's name after them.
-// The number and the time carry a light outline one pixel beyond their text.
+// destination plate (its box filled, the plate stretched over it), the time
+// from x + 188 up to the status plate at x + 243 and, drawn in the
+// background, the platform's name after them. The number and the time
+// carry a light outline one pixel beyond their text.
+constexpr int platformRowH = 24;
 constexpr int platformLabelW = 50;
 constexpr int platformNumberEnd = 60, platformNumberRoom = 90;
-constexpr int platformTimeX = 188, platformStatusX = 243;
+constexpr int platformDestinationX = 88, platformTimeX = 188, platformStatusX = 243;
 constexpr int platformTextOutline = 1;
 inline Rect platformNumber(int x, int y) {
-    return {x + platformNumberEnd - platformNumberRoom, y, platformNumberRoom, 24};
+    return {x + platformNumberEnd - platformNumberRoom, y, platformNumberRoom, platformRowH};
 }
-inline Rect platformTime(int x, int y) { return {x + platformTimeX, y, platformStatusX - platformTimeX, 24}; }
-inline Rect platformLabel(int x, int y) { return {x + platformStatusX + platformPlateW + 4, y, platformLabelW, 24}; }
+inline Rect platformDestination(int x, int y) {
+    return {x + platformDestinationX, y, platformTimeX - platformDestinationX, platformRowH};
+}
+inline Rect platformTime(int x, int y) { return {x + platformTimeX, y, platformStatusX - platformTimeX, platformRowH}; }
+inline Rect platformLabel(int x, int y) {
+    return {x + platformStatusX + platformPlateW + 4, y, platformLabelW, platformRowH};
+}
 inline Rect platformRow(int x, int y) {
     const Rect n = platformNumber(x, y);
     return {n.x, y, x + platformStatusX + platformPlateW + 4 + platformLabelW - n.x, 26};

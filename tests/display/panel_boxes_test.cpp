@@ -1,10 +1,14 @@
-// The boxes the panels fill, drawn with the built sprites: a siding's panel
-// lights under the pointer only while its own instruction row is enabled,
-// and the editions before 2016 show no turnback panel for siding 16.
+// The boxes the panels fill, drawn with the built sprites: each panel fills
+// exactly the box the layout check knows it by, its background picture lies
+// round it, a siding's panel lights under the pointer only while its own
+// instruction row is enabled, and the editions before 2016 show no turnback
+// panel for siding 16.
 #include "atlas_fixture.h"
 
 #include "display/display_state.h"
+#include "display/panel_geometry.h"
 #include "display/panel_draw.h"
+#include "display/sprites.h"
 #include "platform/kit/image.h"
 #include "tables/global_data.h"
 #include "tables/names.h"
@@ -12,6 +16,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -20,6 +27,35 @@ constexpr std::uint32_t rgb(int r, int g, int b) {
 }
 
 std::uint32_t pixel(int x, int y) { return screenPixels()[y * kitScreenWidth + x] & 0xFFFFFFu; }
+
+namespace geo = panelGeometry;
+
+// The box shows `colour` at its four corners and the screen just outside
+// them does not: the fill covers the box and stops at its edges.
+void expectFilledExactly(const geo::Rect& box, std::uint32_t colour) {
+    const int left = box.x, top = box.y, right = box.x + box.w - 1, bottom = box.y + box.h - 1;
+    const int corners[4][4] = {{left, top, -1, -1}, {right, top, 1, -1}, {left, bottom, -1, 1}, {right, bottom, 1, 1}};
+    for (const auto& c : corners) {
+        EXPECT_EQ(pixel(c[0], c[1]), colour) << "inside at (" << c[0] << ", " << c[1] << ")";
+        EXPECT_NE(pixel(c[0] + c[2], c[1]), colour) << "beside (" << c[0] << ", " << c[1] << ")";
+        EXPECT_NE(pixel(c[0], c[1] + c[3]), colour) << "beyond (" << c[0] << ", " << c[1] << ")";
+    }
+}
+
+// The picture drawn at `place` shows its own pixels in the middle of each
+// side of its border (where it is opaque).
+void expectBorderOf(const geo::Rect& place, int picture) {
+    int w = 0, h = 0;
+    ASSERT_EQ(GetImageSize(picture, &w, &h), 0);
+    std::vector<unsigned> px(static_cast<std::size_t>(w) * h);
+    ASSERT_EQ(readImagePixels(picture, px.data(), w, h), 0);
+    const int points[4][2] = {{1, h / 2}, {w - 2, h / 2}, {w / 2, 1}, {w / 2, h - 2}};
+    for (const auto& p : points) {
+        const unsigned own = px[static_cast<std::size_t>(p[1]) * w + p[0]];
+        ASSERT_EQ(own >> 24, 0xFFu) << "the picture's border at (" << p[0] << ", " << p[1] << ")";
+        EXPECT_EQ(pixel(place.x + p[0], place.y + p[1]), own & 0xFFFFFFu) << "the picture's (" << p[0] << ", " << p[1] << ")";
+    }
+}
 
 // An empty day with no panel or board: each test places the boxes it draws.
 class PanelBoxes : public AtlasTest {
@@ -41,6 +77,76 @@ private:
     const int keptPlatformCount_ = platformCount;
     const int keptEdition_ = editionYear;
 };
+
+// A train on each kind of panel: the panel fills the box the check knows it
+// by, and its background picture lies round the box, its border showing.
+TEST_F(PanelBoxes, EachPanelFillsItsNamedBoxInsideItsBackground) {
+    struct Case {
+        const char* what;
+        int location;
+        std::function<geo::Rect(int, int)> box, background;
+        int pictureTable, pictureEntry;  // the background's; table -1: none
+        std::uint32_t fill;
+        void (*draw)(const PanelPointer&);
+    };
+    const std::uint32_t cream = rgb(253, 250, 212);
+    const auto none = [](int, int) { return geo::Rect{}; };
+    const std::vector<Case> cases = {
+        {"approach panel", 22, geo::approachBox, geo::approachBackground, tablePanelImage, panelApproach, cream,
+         drawApproachPanels},
+        {"side-track panel", 12, geo::sideTrackBox, geo::sideTrackBackground, tablePanelImage, panelSideTrack, cream,
+         drawPlatformPanels},
+        {"turnback panel", 16, geo::turnbackBox, geo::turnbackBackground, tableButtonImage, buttonTurnbackPanel, cream,
+         drawPlatformPanels},
+        {"platform row's destination", 3, geo::platformDestination, none, -1, 0, rgb(240, 240, 240),
+         drawPlatformPanels},
+    };
+    constexpr int x = 300, y = 500;
+    platformCount = defaultPlatformCount;
+    editionYear = editionYearDefault;
+    TrainDB[0].state = stateAtPlatform;
+    TrainDB[0].exitLine = 30;  // no next-stop plate
+    TrainDB[0].carCount = 4;
+    gD.trainCount = 1;
+    gD.loc.platformLength[16] = -15;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::memset(gD.trackPanelBoxes, 0, sizeof gD.trackPanelBoxes);
+        gD.trackPanelBoxes[c.location] = TrackPanelBox{x, y, 0, 0, 100, 20};
+        i16& front = c.location >= firstApproachTrack ? gD.approachQueues[c.location - firstApproachTrack].front
+                                                      : gD.platformPanels[c.location].front;
+        front = 0;
+        if (c.location < panelLocations) {
+            PanelRecord& record = gD.panelRecords[c.location][0];
+            record.plate = record.kind = 0xFF;  // neither a plate nor an icon over the box
+        }
+        ClearScreen();
+        c.draw(PanelPointer{});
+        expectFilledExactly(c.box(x, y), c.fill);
+        if (c.pictureTable >= 0) expectBorderOf(c.background(x, y), sprite(c.pictureTable, c.pictureEntry));
+        front = noTrain;
+    }
+}
+
+// Each background picture is as large as the box it lies round.
+TEST_F(PanelBoxes, EachBackgroundPictureIsTheSizeOfItsPlace) {
+    struct Case {
+        const char* what;
+        int table, entry;
+        geo::Rect place;
+    };
+    const Case cases[] = {
+        {"approach panel", tablePanelImage, panelApproach, geo::approachBackground(0, 0)},
+        {"side-track panel", tablePanelImage, panelSideTrack, geo::sideTrackBackground(0, 0)},
+        {"turnback panel", tableButtonImage, buttonTurnbackPanel, geo::turnbackBackground(0, 0)},
+    };
+    for (const Case& c : cases) {
+        int w = 0, h = 0;
+        ASSERT_EQ(GetImageSize(sprite(c.table, c.entry), &w, &h), 0) << c.what;
+        EXPECT_EQ(w, c.place.w) << c.what;
+        EXPECT_EQ(h, c.place.h) << c.what;
+    }
+}
 
 // With a train picked for an instruction, the pointer over a siding's panel
 // lights it when the prompt enables that siding's button: the rows belong to

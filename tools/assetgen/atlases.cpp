@@ -42,6 +42,13 @@ void boardMarkCell(Canvas& c, const SpriteCut& k, Argb lit) {
     c.textInBox(k.x + boardGlyphLeft, k.y, k.w - boardGlyphLeft, k.h, "号", {Face::gothic, 22, lit, false});
 }
 
+// A panel background's ground inside its border, where the game fills the
+// panel's box.
+void panelInside(Canvas& c, const SpriteCut& k, Argb ground) {
+    const int b = panelGeometry::panelBorder;
+    c.fill(k.x + b, k.y + b, k.w - 2 * b, k.h - 2 * b, ground);
+}
+
 std::string fmt(const char* f, int v) {
     char buf[64];
     formatText(buf, sizeof buf, f, v);
@@ -96,11 +103,11 @@ void atlasA(Canvas& c, const StationNames& names) {
         case panelSideTrack:
             c.roundRect(k.x, k.y, k.w, k.h, 6, rgb(60, 72, 66));
             c.roundRect(k.x + 2, k.y + 2, k.w - 4, k.h - 4, 5, rgb(150, 160, 150));
-            c.fill(k.x + 4, k.y + 4, k.w - 8, k.h - 8, rgb(232, 232, 222));
+            panelInside(c, k, rgb(232, 232, 222));
             break;
         case panelPrompt:
             c.roundRect(k.x, k.y, k.w, k.h, 6, rgb(40, 60, 90));
-            c.fill(k.x + 4, k.y + 4, k.w - 8, k.h - 8, rgb(226, 234, 244));
+            panelInside(c, k, rgb(226, 234, 244));
             break;
         case panelStatistics:
         case panelStatisticsRecovery: {
@@ -133,7 +140,7 @@ void atlasA(Canvas& c, const StationNames& names) {
         switch (k.entry) {
         case buttonTurnbackPanel:
             c.roundRect(k.x, k.y, k.w, k.h, 6, rgb(70, 60, 50));
-            c.fill(k.x + 4, k.y + 4, k.w - 8, k.h - 8, rgb(236, 230, 214));
+            panelInside(c, k, rgb(236, 230, 214));
             break;
         case buttonPromptHeader:
             c.roundRect(k.x, k.y, k.w, k.h, 8, rgb(40, 60, 90));

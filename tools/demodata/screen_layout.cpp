@@ -89,7 +89,7 @@ void addPanel(std::vector<Item>& items, int l, const TrackPanelBox& b) {
         add(items, owner, "car-count plate", g::turnbackCarCount(x, y));
     } else {
         add(items, owner, "", g::sideTrackBackground(x, y), true);
-        add(items, owner, "text", g::sideTrackText(x, y));
+        add(items, owner, "text", g::sideTrackLine(x, y, 0));
         add(items, owner, "car-count plate", g::sideTrackCarCount(x, y));
         add(items, owner, "destination plate", g::sideTrackDestination(x, y));
         add(items, owner, "next-stop plate", g::sideTrackNextStop(x, y));
