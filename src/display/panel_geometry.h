@@ -98,8 +98,33 @@ inline Rect platformRow(int x, int y) {
     return {n.x, y, x + platformStatusX + platformPlateW + 4 + platformLabelW - n.x, 26};
 }
 
-// Departure board: its coloured boxes, strip, number, time and plate.
-inline Rect board(int x, int y) { return {x - 5, y - 70, 155, 164}; }
+// Departure board at its place (x, y): the box lit behind it (all of it for
+// a train waiting for the player), the part lit for a marked platform, from
+// below its top, and the flash bar along its top.
+inline Rect boardBox(int x, int y) { return {x - 5, y - 70, 154, 163}; }
+constexpr int boardMarkTop = -57;
+inline Rect boardMarkBox(int x, int y) {
+    const Rect b = boardBox(x, y);
+    return {b.x, y + boardMarkTop, b.w, b.y + b.h - (y + boardMarkTop)};
+}
+constexpr int boardFlashBarH = 20;
+inline Rect boardFlashBar(int x, int y) {
+    const Rect b = boardBox(x, y);
+    return {b.x, b.y, b.w, boardFlashBarH};
+}
+// The rows of its cells: the service strip, the service number, the time
+// and the destination plate; the strip and the plate are as large as their
+// pictures.
+constexpr int boardCellX = -1, boardCellW = 146, boardCellH = 32;
+constexpr int boardStripY = -50, boardNumberY = -15, boardTimeY = 20, boardPlateY = 55;
+inline Rect boardStrip(int x, int y) { return {x + boardCellX, y + boardStripY, boardCellW, boardCellH}; }
+inline Rect boardPlate(int x, int y) { return {x + boardCellX, y + boardPlateY, boardCellW, boardCellH}; }
+// The housing the art draws round the board: its box and one pixel more on
+// the right and below.
+inline Rect boardHousing(int x, int y) {
+    const Rect b = boardBox(x, y);
+    return {b.x, b.y, b.w + 1, b.h + 1};
+}
 
 // The prompt panel at its position: background and the instruction panel's
 // header picture above it; its text line; the yes and no buttons.

@@ -1,10 +1,12 @@
-// The boxes the panels fill, drawn with the built sprites: each panel fills
-// exactly the box the layout check knows it by, its background picture lies
-// round it, a siding's panel lights under the pointer only while its own
+// The boxes the panels and boards fill, drawn with the built sprites: each
+// panel fills exactly the box the layout check knows it by, its background
+// picture lies round it, each light of a board fills its named box, a
+// siding's panel lights under the pointer only while its own
 // instruction row is enabled, and the editions before 2016 show no turnback
 // panel for siding 16.
 #include "atlas_fixture.h"
 
+#include "display/board_draw.h"
 #include "display/display_state.h"
 #include "display/panel_geometry.h"
 #include "display/panel_draw.h"
@@ -12,6 +14,7 @@
 #include "platform/kit/image.h"
 #include "tables/global_data.h"
 #include "tables/names.h"
+#include "tables/settings_record.h"
 #include "tables/train_record.h"
 
 #include <cstdint>
@@ -65,6 +68,7 @@ protected:
         if (skip) return;
         std::memset(&gD, 0, sizeof gD);
         std::memset(TrainDB, 0, sizeof TrainDB);
+        std::memset(&gC, 0, sizeof gC);
         resetDisplayState();
     }
     void TearDown() override {
@@ -128,8 +132,9 @@ TEST_F(PanelBoxes, EachPanelFillsItsNamedBoxInsideItsBackground) {
     }
 }
 
-// Each background picture is as large as the box it lies round.
-TEST_F(PanelBoxes, EachBackgroundPictureIsTheSizeOfItsPlace) {
+// Each background picture is as large as the box it lies round, and a
+// board's strip and plate pictures as their rows.
+TEST_F(PanelBoxes, EachPictureIsTheSizeOfItsPlace) {
     struct Case {
         const char* what;
         int table, entry;
@@ -139,6 +144,8 @@ TEST_F(PanelBoxes, EachBackgroundPictureIsTheSizeOfItsPlace) {
         {"approach panel", tablePanelImage, panelApproach, geo::approachBackground(0, 0)},
         {"side-track panel", tablePanelImage, panelSideTrack, geo::sideTrackBackground(0, 0)},
         {"turnback panel", tableButtonImage, buttonTurnbackPanel, geo::turnbackBackground(0, 0)},
+        {"board's strip", tableBoardStrip, 0, geo::boardStrip(0, 0)},
+        {"board's plate", tableBoardPlate, 0, geo::boardPlate(0, 0)},
     };
     for (const Case& c : cases) {
         int w = 0, h = 0;
@@ -146,6 +153,41 @@ TEST_F(PanelBoxes, EachBackgroundPictureIsTheSizeOfItsPlace) {
         EXPECT_EQ(w, c.place.w) << c.what;
         EXPECT_EQ(h, c.place.h) << c.what;
     }
+}
+
+// A board's lights over an empty screen (the layer over the boards left
+// out): the mark of a platform picked for an instruction, the flash bar,
+// and the whole box for a train waiting for the player.
+TEST_F(PanelBoxes, EachBoardLightFillsItsNamedBox) {
+    struct Case {
+        const char* what;
+        i16 highlight, flash;
+        bool waiting;
+        std::function<geo::Rect(int, int)> box;
+        std::uint32_t colour;
+    };
+    const std::vector<Case> cases = {
+        {"mark of an instruction", highlightInstruction, 0, false, geo::boardMarkBox, rgb(108, 114, 196)},
+        {"flash bar, due", 0, 1, false, geo::boardFlashBar, rgb(225, 168, 85)},
+        {"flash bar, held", 0, -1, false, geo::boardFlashBar, rgb(250, 90, 90)},
+        {"train waiting for the player", 0, 0, true, geo::boardBox, rgb(240, 112, 112)},
+    };
+    constexpr int board = 3, x = 300, y = 500;
+    gD.boardBoxes[board] = BoardBox{x, y, 146, 93, -70};
+    TrainDB[0].state = stateAwaitingChoice;
+    gD.trainCount = 1;
+    const int layer = layerHandles[layerLast];
+    layerHandles[layerLast] = -1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gD.trackHighlight[platformOfBoard(board)] = c.highlight;
+        gD.departureBoards[board].flash = c.flash;
+        gD.departureBoards[board].current = c.waiting ? 0 : noTrain;
+        ClearScreen();
+        drawDepartureBoards(nullptr);
+        expectFilledExactly(c.box(x, y), c.colour);
+    }
+    layerHandles[layerLast] = layer;
 }
 
 // With a train picked for an instruction, the pointer over a siding's panel

@@ -158,7 +158,7 @@ int checkClickAreas(Messages& messages) {
     for (int k = 0; k < boardCount; ++k) {
         const BoardBox& b = gD.boardBoxes[k];
         if (b.x == 0) continue;
-        if (b.w < 0 || b.h < b.top || !inside({b.x, b.y + b.top, b.w + 1, b.h - b.top + 1}, g::board(b.x, b.y))) {
+        if (b.w < 0 || b.h < b.top || !inside({b.x, b.y + b.top, b.w + 1, b.h - b.top + 1}, g::boardHousing(b.x, b.y))) {
             messages.push_back("screen: the click area of the board of platform " + std::to_string(platformOfBoard(k)) +
                                " reaches beyond the board");
             ++breaches;
@@ -265,7 +265,7 @@ int checkScreenLayout(Messages& messages) {
     for (int b = 0; b < boardCount; ++b)
         if (gD.boardBoxes[b].x != 0)
             add(items, "board of platform " + std::to_string(platformOfBoard(b)), "",
-                panelGeometry::board(gD.boardBoxes[b].x, gD.boardBoxes[b].y));
+                panelGeometry::boardHousing(gD.boardBoxes[b].x, gD.boardBoxes[b].y));
     addInstructionButtons(items);
     breaches += checkYesNo(messages);
     breaches += checkClickAreas(messages);
