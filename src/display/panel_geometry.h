@@ -126,11 +126,38 @@ inline Rect boardHousing(int x, int y) {
     return {b.x, b.y, b.w + 1, b.h + 1};
 }
 
-// The prompt panel at its position: background and the instruction panel's
-// header picture above it; its text line; the yes and no buttons.
-inline Rect promptBackground(int px, int py) { return {px - 4, py - 4, 680, 74}; }
+// The prompt panel at its place (px, py): the box each of its panels fills,
+// with the background picture round it, and the instruction panel's header
+// picture above it.
+inline Rect promptBox(int px, int py) { return {px, py, 672, 64}; }
+inline Rect promptBackground(int px, int py) { return around(promptBox(px, py), panelBorder); }
 inline Rect promptHeader(int px, int py) { return {px + 436, py - 19, 240, 38}; }
+// Its first line of text, which the pick-a-train request's track plates
+// follow. The texts on it, each from its place to the line's end: the
+// instruction panel's title, the requests' and the status notice's text
+// (the give-a-platform request's after the picked track's plate). A
+// request's error line lies below its text.
 inline Rect promptTextLine(int px, int py) { return {px, py, 420, 25}; }
+inline Rect promptLineFrom(int px, int py, int dx, int dy) {
+    const Rect l = promptTextLine(px, py);
+    return {l.x + dx, l.y + dy, l.w - dx, l.h - dy};
+}
+inline Rect promptTitle(int px, int py) { return promptLineFrom(px, py, 20, 4); }
+inline Rect promptRequest(int px, int py) { return promptLineFrom(px, py, 8, 6); }
+inline Rect promptPlatformRequest(int px, int py) { return promptLineFrom(px, py, 48, 6); }
+inline Rect promptErrorLine(int py, const Rect& request) { return {request.x, py + 40, request.w, textLineH}; }
+// The requests' track plates, stretched to 28 pixels wide from just below
+// the box's top, an approach track's 68 high and a side track's 46: the
+// pick-a-train request's one after another after its text line, the
+// give-a-platform request's plate of the picked track at px + 8.
+constexpr int promptPlatePitch = 32;
+inline Rect promptPlate(int x, int py, bool approach) { return {x, py + 1, 28, approach ? 68 : 46}; }
+inline Rect promptWaitingPlate(int px, int py, int i, bool approach) {
+    const Rect l = promptTextLine(px, py);
+    return promptPlate(l.x + l.w + promptPlatePitch * i, py, approach);
+}
+inline Rect promptPickedPlate(int px, int py, bool approach) { return promptPlate(px + 8, py, approach); }
+// The yes and no buttons.
 inline Rect promptYes(int px, int py) {
     return {px + promptYesDx, py + promptButtonDy, instructionButtonW, instructionButtonH};
 }

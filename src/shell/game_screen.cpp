@@ -1,9 +1,11 @@
 #include "shell/game_screen.h"
 
 #include "display/board_draw.h"
+#include "display/box_draw.h"
 #include "display/display_fonts.h"
 #include "display/number_draw.h"
 #include "display/panel_draw.h"
+#include "display/panel_geometry.h"
 #include "display/sprites.h"
 #include "display/ticker_draw.h"
 #include "platform/kit/image.h"
@@ -108,7 +110,7 @@ void drawTrains() {
 
 void drawStatisticsFrame() {
     const int px = gD.layout.promptPos[0], py = gD.layout.promptPos[1];
-    DrawImage(px - 4, py - 4, sprite(tablePanelImage, panelPrompt), 1);
+    drawAtBox(panelGeometry::promptBackground(px, py), sprite(tablePanelImage, panelPrompt));
     DrawImage(5, 697, sprite(tablePanelImage, recoveryRun() ? panelStatisticsRecovery : panelStatistics), 1);
     DrawImage(113, 703, sprite(tablePanelImage, panelStrip2), 1);
     DrawImage(0, 0, layerHandles[layerAfter], 1);
