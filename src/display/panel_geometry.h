@@ -33,9 +33,6 @@ constexpr int platformPlateW = 76, platformPlateH = 24;        // platform-panel
 constexpr int arrivalPlateW = 192, arrivalPlateH = 32;         // arrival-track plates (second table, 1..13)
 constexpr int tallLabelW = 40, tallLabelH = 96;                // track plates of the lines
 constexpr int shortLabelW = 40, shortLabelH = 64;              // track plates of the side tracks
-// The ticker's continuation picture shows this much of its width, so that
-// the ticker at its usual place ends at the screen's right edge.
-constexpr int tickerContinuationVisibleW = 195;
 
 // The boxes the panels fill from their place (x, y), and round each the
 // panel's background picture, whose border is as wide as the margin.
@@ -97,6 +94,22 @@ inline Rect platformRow(int x, int y) {
     const Rect n = platformNumber(x, y);
     return {n.x, y, x + platformStatusX + platformPlateW + 4 + platformLabelW - n.x, 26};
 }
+
+// The areas the game screen draws wherever a station puts its panels: the
+// clock's box and the name board at their layout words, the ticker's panel
+// round its place (as a panel's background lies round its box) with its
+// continuation beside it, and the statistics board at its fixed place. The
+// continuation picture shows this much of its width, so that the ticker at
+// its usual place ends at the screen's right edge.
+inline Rect clockBox(int x, int y) { return {x, y, 234, 90}; }
+inline Rect nameBoard(int x, int y) { return {x, y, 236, 134}; }
+inline Rect tickerPanel(int x, int y) { return {x - panelBorder, y - panelBorder, 500, 136}; }
+constexpr int tickerContinuationVisibleW = 195;
+inline Rect tickerContinuation(int x, int y) {
+    const Rect t = tickerPanel(x, y);
+    return {t.x + t.w, t.y, tickerContinuationVisibleW, t.h};
+}
+constexpr Rect statisticsBoard = {5, 697, 496, 123};
 
 // Departure board at its place (x, y): the box lit behind it (all of it for
 // a train waiting for the player), the part lit for a marked platform, from

@@ -67,7 +67,7 @@ void clearAndDrawBackground() {
 
 void drawClock() {
     const int x = gD.layout.clockBoxPos[0], y = gD.layout.clockBoxPos[1];
-    DrawRect(x, y, x + 234, y + 90, MakeColor(221, 222, 217), 1);
+    fillBox(panelGeometry::clockBox(x, y), MakeColor(221, 222, 217));
     DrawTextFormat(x + 20, y + 6, MakeColor(16, 80, 48), clockFont, "%02d:%02d", (gD.gameClock / 60) % 24,
                    gD.gameClock % 60);
 }
@@ -111,7 +111,8 @@ void drawTrains() {
 void drawStatisticsFrame() {
     const int px = gD.layout.promptPos[0], py = gD.layout.promptPos[1];
     drawAtBox(panelGeometry::promptBackground(px, py), sprite(tablePanelImage, panelPrompt));
-    DrawImage(5, 697, sprite(tablePanelImage, recoveryRun() ? panelStatisticsRecovery : panelStatistics), 1);
+    const int board = recoveryRun() ? panelStatisticsRecovery : panelStatistics;
+    drawAtBox(panelGeometry::statisticsBoard, sprite(tablePanelImage, board));
     DrawImage(113, 703, sprite(tablePanelImage, panelStrip2), 1);
     DrawImage(0, 0, layerHandles[layerAfter], 1);
 }
@@ -191,7 +192,8 @@ void drawGameScreen() {
 
 void drawPromptAndPlate(PromptPanel panel, const PromptWaiting& waiting) {
     drawPrompt(panel, waiting);
-    DrawImage(gD.layout.platePos[0], gD.layout.platePos[1], sprite(tablePanelImage, panelCorner), 1);
+    const panelGeometry::Rect nameBoard = panelGeometry::nameBoard(gD.layout.platePos[0], gD.layout.platePos[1]);
+    drawAtBox(nameBoard, sprite(tablePanelImage, panelCorner));
 }
 
 void drawSettingFigures() {

@@ -132,9 +132,9 @@ TEST_F(PanelBoxes, EachPanelFillsItsNamedBoxInsideItsBackground) {
     }
 }
 
-// Each background picture is as large as the box it lies round, the
-// instruction panel's header as its place, and a board's strip and plate
-// pictures as their rows.
+// Each background picture is as large as the box it lies round; the
+// instruction panel's header, the ticker, the name board and the statistics
+// board as their places; a board's strip and plate pictures as their rows.
 TEST_F(PanelBoxes, EachPictureIsTheSizeOfItsPlace) {
     struct Case {
         const char* what;
@@ -146,6 +146,10 @@ TEST_F(PanelBoxes, EachPictureIsTheSizeOfItsPlace) {
         {"side-track panel", tablePanelImage, panelSideTrack, geo::sideTrackBackground(0, 0)},
         {"turnback panel", tableButtonImage, buttonTurnbackPanel, geo::turnbackBackground(0, 0)},
         {"prompt panel", tablePanelImage, panelPrompt, geo::promptBackground(0, 0)},
+        {"ticker", tablePanelImage, panelTicker, geo::tickerPanel(0, 0)},
+        {"name board", tablePanelImage, panelCorner, geo::nameBoard(0, 0)},
+        {"statistics board", tablePanelImage, panelStatistics, geo::statisticsBoard},
+        {"statistics board of a delay-recovery run", tablePanelImage, panelStatisticsRecovery, geo::statisticsBoard},
         {"instruction panel's header", tableButtonImage, buttonPromptHeader, geo::promptHeader(0, 0)},
         {"board's strip", tableBoardStrip, 0, geo::boardStrip(0, 0)},
         {"board's plate", tableBoardPlate, 0, geo::boardPlate(0, 0)},

@@ -49,12 +49,11 @@ void add(std::vector<Item>& items, const std::string& owner, const std::string& 
 void addFixedAreas(std::vector<Item>& items) {
     namespace g = panelGeometry;
     const LayoutWords& l = gD.layout;
-    add(items, "clock", "", {l.clockBoxPos[0], l.clockBoxPos[1], 234, 90});
-    add(items, "name board", "", {l.platePos[0], l.platePos[1], 236, 134});
-    add(items, "ticker", "", {l.tickerPanelPos[0] - 4, l.tickerPanelPos[1] - 4, 500, 136});
-    add(items, "ticker", "continuation",
-        {l.tickerPanelPos[0] + 496, l.tickerPanelPos[1] - 4, g::tickerContinuationVisibleW, 136});
-    add(items, "statistics board", "", {5, 697, 496, 123});
+    add(items, "clock", "", g::clockBox(l.clockBoxPos[0], l.clockBoxPos[1]));
+    add(items, "name board", "", g::nameBoard(l.platePos[0], l.platePos[1]));
+    add(items, "ticker", "", g::tickerPanel(l.tickerPanelPos[0], l.tickerPanelPos[1]));
+    add(items, "ticker", "continuation", g::tickerContinuation(l.tickerPanelPos[0], l.tickerPanelPos[1]));
+    add(items, "statistics board", "", g::statisticsBoard);
     add(items, "speed buttons", "", {10, 898, 80, 94});
     add(items, "volume buttons", "", {1830, 859, 80, 144});
     const int px = l.promptPos[0], py = l.promptPos[1];
