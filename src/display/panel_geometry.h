@@ -1,7 +1,8 @@
 // What the game screen draws around a station's panel and board boxes, as
-// rectangles: the boxes the panels fill, where they put their texts, plates
-// and buttons (fixed offsets from a box), and how much of each plate picture
-// is visible. The panels and the prompt draw with these, the station check
+// rectangles: the boxes the panels, the boards and the prompt fill, where
+// they put their texts, plates and buttons (fixed offsets from a box), the
+// screen's fixed areas, and how much of each plate picture is visible. The
+// game draws with these (display/box_draw.h), the station check
 // (stationkit) checks a layout with them and the asset generator draws its
 // pictures to them. The plate cells of the atlases are larger than the
 // plates drawn in them; the asset generator draws every plate within the
@@ -17,7 +18,9 @@ struct Rect {
 };
 
 // The rectangle round r, `margin` wider on every side.
-constexpr Rect around(const Rect& r, int margin) { return {r.x - margin, r.y - margin, r.w + 2 * margin, r.h + 2 * margin}; }
+constexpr Rect around(const Rect& r, int margin) {
+    return {r.x - margin, r.y - margin, r.w + 2 * margin, r.h + 2 * margin};
+}
 
 // A line of text in the panels' font, as the check counts it.
 constexpr int textLineH = 22;
@@ -34,8 +37,8 @@ constexpr int arrivalPlateW = 192, arrivalPlateH = 32;         // arrival-track 
 constexpr int tallLabelW = 40, tallLabelH = 96;                // track plates of the lines
 constexpr int shortLabelW = 40, shortLabelH = 64;              // track plates of the side tracks
 
-// The boxes the panels fill from their place (x, y), and round each the
-// panel's background picture, whose border is as wide as the margin.
+// The boxes the panels fill from their place (x, y), and round each, as wide
+// as its border on every side, the panel's background picture.
 constexpr int panelBorder = 4;
 inline Rect approachBox(int x, int y) { return {x, y, 420, 120}; }
 inline Rect sideTrackBox(int x, int y) { return {x, y, 420, 64}; }
@@ -91,8 +94,8 @@ inline Rect platformLabel(int x, int y) {
     return {x + platformStatusX + platformPlateW + 4, y, platformLabelW, platformRowH};
 }
 inline Rect platformRow(int x, int y) {
-    const Rect n = platformNumber(x, y);
-    return {n.x, y, x + platformStatusX + platformPlateW + 4 + platformLabelW - n.x, 26};
+    const Rect n = platformNumber(x, y), label = platformLabel(x, y);
+    return {n.x, y, label.x + label.w - n.x, 26};
 }
 
 // The areas the game screen draws wherever a station puts its panels: the
