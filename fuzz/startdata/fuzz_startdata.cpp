@@ -6,6 +6,7 @@
 #include "../common/scratch_file.h"
 #include "../common/scratch_folder.h"
 #include "data/block_io.h"
+#include "data/data_worker.h"
 #include "data/settings_file.h"
 #include "tables/settings_record.h"
 #include "data/start_data.h"
@@ -30,6 +31,7 @@ bool setUp() {
     setBlockCiphers(false);
     CreateMutexA(mutexTrainDB);
     resetTrainTable();
+    setDataWorkerInline(true);
     return true;
 }
 
@@ -112,7 +114,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             // only after a load that placed records.
             if (loadStartData("fuzz") == 0) {
                 exerciseTrains();
-                mergeTdB();
+                // The tdB merge as the game takes it: the worker decodes the
+                // pending block, the loop's poll merges it.
+                startDataWorker();
+                finishDataWorker();
                 exerciseTrains();
                 resetTrainTable();
             }

@@ -55,10 +55,11 @@ std::size_t openArchives = 0;
 
 std::unique_ptr<ArchivedSearchRecord> searches[archivedSearchCount];
 
-// The last archive matched: its upper-cased path, the path it was opened by,
-// the length of the folder it stands for (0: empty) and its table index.
+// The last archive matched: its upper-cased path, the file-system path it
+// was opened by, the length of the folder it stands for (0: empty) and its
+// table index.
 char16_t cachedArchivePath[archiveFullPathMax + 1];
-char16_t cachedOpenPath[archiveFullPathMax + 1];
+char cachedOpenPath[sysPathMax];
 std::size_t cachedPrefixLength = 0;
 int cachedArchiveIndex = -1;
 
@@ -105,19 +106,29 @@ ArchivedSearchRecord* searchOf(KitSearchHandle h) {
 }
 
 // The absolute form of a path: the working directory and the path's
-// components joined by "/", with "." and ".." taken out. *below is where the
+// components joined by "/", with "." and ".." taken out. `below` is where the
 // components under the working directory start, or noIndex when the path
 // leaves it or has an empty component (no archive may serve it then).
-bool makeFullPath(const char16_t* path, char16_t* full, std::size_t fullSize, std::size_t* length,
-                  std::size_t* below) {
+// `cwdUnits` is how many units at the start of `text` are the working
+// directory's own (0 when none are): those stand for the bytes in `cwd`.
+struct FullPath {
+    char16_t text[archiveFullPathMax + 1];
+    std::size_t length = 0;
+    std::size_t below = noIndex;
     char cwd[sysPathMax];
+    std::size_t cwdUnits = 0;
+};
+
+bool makeFullPath(const char16_t* path, FullPath* f) {
     char16_t cwd16[archiveFullPathMax + 1];
-    if (!::getcwd(cwd, sizeof cwd)) return false;
-    const long c = systemPathToUtf16(cwd, cwd16, archiveFullPathMax + 1);
+    if (!::getcwd(f->cwd, sizeof f->cwd)) return false;
+    const long c = systemPathToUtf16(f->cwd, cwd16, archiveFullPathMax + 1);
     if (c < 0) return false;
     std::size_t cwdLength = static_cast<std::size_t>(c);
     while (cwdLength > 1 && cwd16[cwdLength - 1] == u'/') --cwdLength;
 
+    char16_t* full = f->text;
+    const std::size_t fullSize = archiveFullPathMax + 1;
     const bool absolute = isSeparator(path[0]);
     std::size_t n = 0;
     if (!absolute) {
@@ -150,15 +161,33 @@ bool makeFullPath(const char16_t* path, char16_t* full, std::size_t fullSize, st
     }
     if (n == 0) full[n++] = u'/';
     full[n] = u'\0';
-    *length = n;
+    f->length = n;
     // Below the working directory? Compared upper-cased, like the archive paths.
-    *below = noIndex;
+    f->below = noIndex;
+    f->cwdUnits = 0;
     const std::size_t prefix = cwdLength == 1 ? 0 : cwdLength;
     if (emptyComponent || n <= prefix + 1 || full[prefix] != u'/') return true;
     for (std::size_t i = 0; i < prefix; ++i)
         if (upperAscii(full[i]) != upperAscii(cwd16[i])) return true;
-    *below = prefix + 1;
+    f->below = prefix + 1;
+    if (std::memcmp(full, cwd16, prefix * sizeof(char16_t)) == 0) f->cwdUnits = prefix;
     return true;
+}
+
+// The file-system path of the first `units` units of `path`, which begins
+// with the full path's folders: the working directory's own bytes, then the
+// rest converted. The working directory is never converted back: its bytes
+// read as code page 932 need not come back the same (ED 95 and FA B1 read as
+// one character, which converts back as FA B1), so a name rebuilt from them
+// could name no folder.
+bool systemPathOf(const FullPath& f, const char16_t* path, std::size_t units, char* out, std::size_t outSize) {
+    std::size_t n = 0;
+    if (f.cwdUnits > 0) {
+        n = std::strlen(f.cwd);
+        if (n >= outSize) return false;
+        std::memcpy(out, f.cwd, n);
+    }
+    return utf16ToSystemPath(path + f.cwdUnits, units - f.cwdUnits, out + n, outSize - n) >= 0;
 }
 
 void closeIdleArchivesLocked() {
@@ -177,8 +206,9 @@ void releaseArchiveLocked(int index) {
 }
 
 // The table index of the archive at `upperPath` with one more reference,
-// opened (by `openPath`) when it is not open yet; -1 on failure.
-int acquireArchive(const char16_t* upperPath, const char16_t* openPath, int hint) {
+// opened (by the file-system path `openPath`) when it is not open yet; -1 on
+// failure.
+int acquireArchive(const char16_t* upperPath, const char* openPath, int hint) {
     if (hint >= 0 && static_cast<std::size_t>(hint) < archiveTableSize && archives[hint] &&
         sameText(archives[hint]->archiveFilePath, upperPath)) {
         ++archives[hint]->referenceCount;
@@ -194,11 +224,9 @@ int acquireArchive(const char16_t* upperPath, const char16_t* openPath, int hint
     if (upperLength > archiveFilePathMax) return -1;
     if (openArchives >= archiveTableSize) closeIdleArchivesLocked();
     if (openArchives >= archiveTableSize) return -1;
-    char systemPath[sysPathMax];
-    if (utf16ToSystemPath(openPath, utf16Length(openPath), systemPath, sizeof systemPath) < 0) return -1;
     std::unique_ptr<ArchiveTableEntry> entry(new (std::nothrow) ArchiveTableEntry);
     if (!entry) return -1;
-    if (openArchiveFile(&entry->context, systemPath, hasArchiveKeyText ? archiveKeyText : nullptr) != 0) return -1;
+    if (openArchiveFile(&entry->context, openPath, hasArchiveKeyText ? archiveKeyText : nullptr) != 0) return -1;
     for (std::size_t i = 0; i < archiveTableSize; ++i) {
         if (!archives[i]) {
             entry->referenceCount = 1;
@@ -213,11 +241,11 @@ int acquireArchive(const char16_t* upperPath, const char16_t* openPath, int hint
 
 int resolveArchivePathLocked(const char16_t* path, std::uint8_t* inner, std::size_t innerSize,
                              std::size_t* innerLength) {
-    char16_t full[archiveFullPathMax + 1];
+    FullPath f;
+    if (!path || !makeFullPath(path, &f) || f.below == noIndex) return -1;
+    const char16_t* full = f.text;
+    const std::size_t length = f.length;
     char16_t upper[archiveFullPathMax + 1];
-    std::size_t length = 0;
-    std::size_t below = noIndex;
-    if (!path || !makeFullPath(path, full, archiveFullPathMax + 1, &length, &below) || below == noIndex) return -1;
     for (std::size_t i = 0; i <= length; ++i) upper[i] = upperAscii(full[i]);
 
     int index = -1;
@@ -231,7 +259,7 @@ int resolveArchivePathLocked(const char16_t* path, std::uint8_t* inner, std::siz
         const char16_t* ext = hasArchiveExtension ? archiveExtension : u"DXA";
         const std::size_t extLength = utf16Length(ext);
         // Each folder from the working directory down; the file name never.
-        for (std::size_t at = below;;) {
+        for (std::size_t at = f.below;;) {
             std::size_t end = at;
             while (end < length && full[end] != u'/') ++end;
             if (end >= length) return -1;
@@ -243,10 +271,14 @@ int resolveArchivePathLocked(const char16_t* path, std::uint8_t* inner, std::siz
             std::memcpy(candidate + end + 1, ext, extLength * sizeof(char16_t));
             candidate[end + 1 + extLength] = u'\0';
             for (std::size_t i = 0; i <= end + 1 + extLength; ++i) candidateUpper[i] = upperAscii(candidate[i]);
-            index = acquireArchive(candidateUpper, candidate, -1);
+            // Unnamed on the file system, only an archive already open serves it.
+            char candidateOpen[sysPathMax];
+            if (!systemPathOf(f, candidate, end + 1 + extLength, candidateOpen, sizeof candidateOpen))
+                candidateOpen[0] = '\0';
+            index = acquireArchive(candidateUpper, candidateOpen, -1);
             if (index >= 0) {
                 copyUnits(cachedArchivePath, archiveFullPathMax + 1, candidateUpper, end + 1 + extLength);
-                copyUnits(cachedOpenPath, archiveFullPathMax + 1, candidate, end + 1 + extLength);
+                std::memcpy(cachedOpenPath, candidateOpen, sizeof cachedOpenPath);
                 cachedPrefixLength = end;
                 cachedArchiveIndex = index;
                 innerStart = end + 1;

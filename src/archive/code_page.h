@@ -43,8 +43,10 @@ long utf16ToArchiveText(int codePage, const char16_t* src, std::size_t srcUnits,
                         std::size_t dstBytes);
 
 // Paths of the file system as the system sees them: code page 932 bytes.
-// Bytes that are not valid code page 932 map to U+DC80..U+DCFF and back, so
-// any folder name round-trips. Both return the length or -1 when it does not fit.
+// Bytes that are not valid code page 932 map to U+DC80..U+DCFF and back. A
+// character that code page 932 holds twice comes back in one form only (ED 95
+// as FA B1), so a folder's name need not round-trip: its own bytes open it.
+// Both return the length or -1 when it does not fit.
 long systemPathToUtf16(const char* src, char16_t* dst, std::size_t dstUnits);
 long utf16ToSystemPath(const char16_t* src, std::size_t srcUnits, char* dst, std::size_t dstBytes);
 

@@ -21,11 +21,14 @@ int waitForDataWorker();
 // Whether a started worker is still decoding (does not wait).
 bool dataWorkerRunning();
 
-// The loop's poll: waits for the worker to end (it normally ended long
-// before, the decode takes milliseconds), then merges its result (mergeTdB or
-// mergeTsB, or drops the pending blocks), logs the progress lines and sets
-// dataWorkerDone. So the merge happens on the first poll after the start,
-// whatever the machine's speed.
+// The loop's poll: nothing until a worker has been started; then it waits
+// for the worker to end (it normally ended long before, the decode takes
+// milliseconds) and merges its result on this thread: the start data's tdB
+// records (applyTdB), or a loaded game's tsB records (applyTsB) with the
+// start data's tdB dropped. A block that did not decode, or a tsB block too
+// short to hold records, is dropped unmerged. It logs the progress lines and
+// sets dataWorkerDone. So the merge happens on the first poll after the
+// start, whatever the machine's speed.
 void finishDataWorker();
 
 // Every way out of a game: joins a worker and drops its result.

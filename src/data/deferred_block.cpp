@@ -61,7 +61,7 @@ int applyTsB(const Buffer& plain, const i32* slotIndex) {
             std::memcpy(&TrainDB[slotIndex[i]], plain.data() + static_cast<std::size_t>(i) * recordBytes, recordBytes);
         logInfoLine("初期設定ファイル(tsB)を回復しました : %d", n);
         for (TrainRecord& t : TrainDB) {
-            if (t.state < -1 || t.state > 256) {
+            if (damagedTrainState(t.state)) {
                 t.state = stateFree;
                 t.nextTime = nextTimeNever;
             }
@@ -84,19 +84,4 @@ int applyTsB(const Buffer& plain, const i32* slotIndex) {
         logAlways(line);
     }
     return 0;
-}
-
-int mergeTsB() {
-    if (pendingTsB.size == 0) {
-        logInfo("初期設定ファイル(tsB)の回復がスキップされました : -2");
-        return -1;
-    }
-    Buffer plain;
-    const int r = decodeTsB(pendingTsB.data(), pendingTsB.size, tsBSlotIndex, &plain);
-    pendingTsB = Buffer();
-    if (r != 0) {
-        logFormatted(true, "初期設定ファイル(tsB)に異常を検出しました : %d", r);
-        return -1;
-    }
-    return applyTsB(plain, tsBSlotIndex);
 }

@@ -31,7 +31,3 @@ int decodeTsB(const unsigned char* cipher, int length, const i32* slotIndex, Buf
 // old form of the destination text of trains ending here (trainCount stays:
 // the restored gD counts these slots). Returns 0, or -1 for a bad index.
 int applyTsB(const Buffer& plain, const i32* slotIndex);
-
-// Decodes and applies pendingTsB, which is emptied. Returns 0, or -1 when
-// nothing was pending or the block is bad.
-int mergeTsB();

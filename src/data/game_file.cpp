@@ -304,14 +304,14 @@ struct Reader {
         return 0;
     }
 
-    // Checks each record of a plain block and marks its slot. Records whose
-    // state lies outside -1..256 are not checked: the load frees them.
+    // Checks each record of a plain block and marks its slot. Records of a
+    // damaged state are not checked: the load frees them.
     int checkRecords(const char* block, const Buffer& plain, const i32* index, GameFileStage* st) const {
         const int n = plain.size / recordBytes;
         for (int i = 0; i < n; ++i) {
             TrainRecord t;
             std::memcpy(&t, plain.data() + static_cast<std::size_t>(i) * recordBytes, recordBytes);
-            const bool freedOnLoad = t.state < -1 || t.state > 256;
+            const bool freedOnLoad = damagedTrainState(t.state);
             const char* failed = nullptr;
             if (!freedOnLoad && checkTrainRecord(t, &failed) != 0) {
                 logFormatted(true, "%sデータ %sのスロット%dの%sが範囲外です。", label, block, index[i], failed);
@@ -376,7 +376,7 @@ void commitStage(GameFileStage& st, const char* label) {
 
     int damaged = 0;
     for (TrainRecord& t : TrainDB) {
-        if (t.state < -1 || t.state > 256) {
+        if (damagedTrainState(t.state)) {
             t.state = stateFree;
             t.nextTime = nextTimeNever;
             ++damaged;

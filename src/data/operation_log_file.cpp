@@ -5,6 +5,7 @@
 #include "data/game_file.h"
 #include "data/log.h"
 #include "data/slot_write.h"
+#include "tables/menu_items.h"
 #include "tables/names.h"
 #include "tables/run_mode.h"
 #include "tables/settings_record.h"
@@ -61,7 +62,7 @@ int checkOperationLogHeader(const OperationLogHeader& header, const char** faile
     auto require = [&](bool ok, const char* field) {
         if (!ok && !bad) bad = field;
     };
-    require(header.sdataFlg == 0 || (header.sdataFlg >= 10 && header.sdataFlg <= 16), "sdataFlg");
+    require(validSdataFlg(header.sdataFlg), "sdataFlg");
     require(header.chienTime >= 0 && header.chienTime <= 1800, "chienTime");
     require(validRunMode(header.runFlg), "runFlg");
     for (i16 closed : header.platformClosed) require(closed == 0 || closed == 1, "platformClosed");

@@ -3,6 +3,7 @@
 #include "data/block_io.h"
 #include "data/file_names.h"
 #include "data/log.h"
+#include "tables/menu_items.h"
 #include "tables/names.h"
 #include "tables/run_mode.h"
 #include "tables/settings_record.h"
@@ -59,7 +60,7 @@ void clampSettings(SettingsRecord* s, const SettingsRecord& d) {
     for (int i = 0; i < 12; ++i) keepWithin(&s->platformClosed[i], 0, 1, d.platformClosed[i]);
     keepWithin(&s->rinjiOpt, 0, 3, d.rinjiOpt);
     s->summaryCopy[sizeof s->summaryCopy - 1] = '\0';
-    if (s->sdataFlg != 0 && (s->sdataFlg < 10 || s->sdataFlg > 16)) s->sdataFlg = d.sdataFlg;
+    if (!validSdataFlg(s->sdataFlg)) s->sdataFlg = d.sdataFlg;
     keepWithin(&s->chienTime, 0, 1740, d.chienTime);
     keepWithin(&s->runFlgCopy, runModeFirst, runModeLast, d.runFlgCopy);
     s->spare = 0;

@@ -30,7 +30,7 @@ int writeGameFileBytes(const char* path, const void* data, std::size_t size) {
     return writeFileAtomically(path, data, size);
 }
 
-int writeThumbnail(const char* path) {
+int stageThumbnail(const char* path, StagedFile* picture) {
     if (placeTakenByNonFile(path)) return -1;
     static int blank = -1;
     int image = thumbnailImage;
@@ -39,7 +39,12 @@ int writeThumbnail(const char* path) {
         if (GetImageSize(blank, &w, &h) != 0) blank = CreateArgbSoftImage(thumbnailWidth, thumbnailHeight);
         image = blank;
     }
-    return SaveSoftImageBmp(path, image);
+    return stageSoftImageBmp(path, image, picture);
+}
+
+int writeThumbnail(const char* path) {
+    StagedFile picture;
+    return stageThumbnail(path, &picture) == 0 ? picture.place() : -1;
 }
 
 int writeSlotFile(const SlotWrite& slot, SlotImageBuilder build) {
@@ -47,10 +52,12 @@ int writeSlotFile(const SlotWrite& slot, SlotImageBuilder build) {
         logFormatted(true, slot.cannotCreate, slot.label, slot.fileName);
         return -1;
     }
-    // The thumbnail goes first: a write cut short leaves the old file with a
-    // new picture at worst. A thumbnail that cannot be written leaves the old
-    // picture, which goes once the new file is written; the player's entry stays.
-    const bool pictureWritten = writeThumbnail(slot.bmpName) == 0;
+    // The picture is written before the file and put in place after it: a
+    // file not written leaves the slot's older picture (the new one's
+    // temporary goes with `picture`), and a write cut short between the two
+    // renames leaves the new file beside the older picture at worst.
+    StagedFile picture;
+    bool pictureWritten = stageThumbnail(slot.bmpName, &picture) == 0;
     if (!pictureWritten) logFormatted(true, slot.cannotCreate, slot.label, slot.bmpName);
 
     FileImage image;
@@ -58,6 +65,10 @@ int writeSlotFile(const SlotWrite& slot, SlotImageBuilder build) {
         writeGameFileBytes(slot.fileName, image.bytes.data(), image.bytes.size()) != 0) {
         logFormatted(true, slot.cannotCreate, slot.label, slot.fileName);
         return -1;
+    }
+    if (pictureWritten && picture.place() != 0) {
+        logFormatted(true, slot.cannotCreate, slot.label, slot.bmpName);
+        pictureWritten = false;
     }
     if (!pictureWritten) removeOlderThumbnail(slot.bmpName, slot.label);
     return 0;

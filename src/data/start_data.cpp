@@ -169,7 +169,7 @@ int mergeTdBRecords(TrainRecord* table, GlobalData* g, const Buffer& plain, TdBF
     g->trainCount = static_cast<i16>(count);
     for (int i = 0; i < count; ++i) {
         const int state = table[i].state;
-        if (state < -1 || state > 256) {
+        if (damagedTrainState(state)) {
             *fault = TdBFault{i, state};
             for (int k = start; k < count; ++k) {
                 table[k].state = stateFree;
@@ -178,10 +178,10 @@ int mergeTdBRecords(TrainRecord* table, GlobalData* g, const Buffer& plain, TdBF
             return -2;
         }
     }
-    // The whole table, the records placed earlier too. Class 9 goes in every
-    // run mode: after this merge none of the classes that may not run is left.
+    // The whole table, the records placed earlier too: after this merge no
+    // train of a class it frees is left, whatever the run mode.
     for (int i = 0; i < count; ++i)
-        if (trainDoesNotRun(table[i].extraClass, true)) table[i].state = stateFree;
+        if (trainLeavesAtTdBMerge(table[i].extraClass)) table[i].state = stateFree;
     return 0;
 }
 
@@ -204,21 +204,4 @@ int applyTdB(const Buffer& plain) {
     formatText(line, sizeof line, "初期設定ファイル(tdB)の入力が正常終了しました : %d", m);
     logInfo(line);
     return 0;
-}
-
-int mergeTdB() {
-    if (pendingTdB.size == 0) {
-        logInfo("初期設定ファイル(tdB)の入力がスキップされました : -2");
-        return -1;
-    }
-    Buffer plain;
-    const int r = decodeTdB(pendingTdB.data(), pendingTdB.size, &plain);
-    pendingTdB = Buffer();
-    if (r != 0) {
-        char line[256];
-        formatText(line, sizeof line, "初期設定ファイル(tdB)に異常を検出しました : %d-%d-%d", 0, -1, r);
-        logAlways(line);
-        return -1;
-    }
-    return applyTdB(plain);
 }

@@ -47,16 +47,14 @@ struct TdBFault {
 // ones, or the copies a save makes before the merge, so that both leave the
 // same trains. The records are appended from trainCount on and trainCount is
 // raised; a record of the table whose state lies outside -1..256 frees the
-// appended ones again (trainCount stays raised); otherwise the trains that do
-// not run leave the table, class 9 in every run mode. Returns 0; -1 when the
-// records do not fit below the template (nothing changed); -2 for a record
-// out of range, named in `fault`. Takes no lock and writes no log line.
+// appended ones again (trainCount stays raised); otherwise the trains of the
+// classes this merge frees (trainLeavesAtTdBMerge: class 9 in every run mode)
+// leave the table. Returns 0; -1 when the records do not fit below the
+// template (nothing changed); -2 for a record out of range, named in
+// `fault`. Takes no lock and writes no log line.
 int mergeTdBRecords(TrainRecord* table, GlobalData* g, const Buffer& plain, TdBFault* fault);
 
 // Merges decoded tdB records into TrainDB and gD under the TrainDB lock and
 // logs the outcome. Returns 0, or -1 when the records do not fit or the check
 // failed.
 int applyTdB(const Buffer& plain);
-
-// Decodes and applies pendingTdB, which is emptied. Returns 0, or -1.
-int mergeTdB();

@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr i16 platformUnset = 256;
-
 ApproachQueue* queueOf(int track) {
     const int i = track - firstApproachTrack;
     if (i < 0 || i >= approachTracks) return nullptr;
@@ -66,7 +64,7 @@ void updateApproachPanels() {
         const TrainRecord* t = trainAt(q.front);
         if (!t) continue;
         if (t->location >= 0 && t->location < locationCount)
-            gD.waitingTrain[t->location] = t->plannedTrack == platformUnset ? q.front : noTrain;
+            gD.waitingTrain[t->location] = t->plannedTrack == notYetGiven ? q.front : noTrain;
         if (gD.gameClock - t->schedArrival > 1) gD.onTimeStreak = 0;
     }
 }

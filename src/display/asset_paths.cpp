@@ -15,6 +15,10 @@ void archiveAssetPath(char* out, std::size_t size, const char* name) {
     formatText(out, size, "%s%s\\%s%s", productCode, archiveFolder, productCode, name);
 }
 
+void blendMaskPath(char* out, std::size_t size) {
+    formatText(out, size, "%s%s\\BlendGraphT.bmp", productCode, archiveFolder);
+}
+
 void userAssetPath(char* out, std::size_t size, const char* name) {
     formatText(out, size, "%s\\%s%s", userFolder, filePrefix, name);
 }

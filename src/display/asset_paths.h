@@ -12,5 +12,8 @@ void assetArchiveFileName(char* out, std::size_t size);
 
 // "<product><folder>\<product><name>", e.g. "Re2022a-u\Re2022M99.png".
 void archiveAssetPath(char* out, std::size_t size, const char* name);
+// "<product><folder>\BlendGraphT.bmp": the screens' fade mask, the one
+// picture of the folder without the product's name before its own.
+void blendMaskPath(char* out, std::size_t size);
 // "user\<file prefix><name>", e.g. "user\Re2022UserOpening.png".
 void userAssetPath(char* out, std::size_t size, const char* name);

@@ -99,7 +99,7 @@ void fillNormalRow(BoardRow& row, const TrainRecord& t) {
 
 void fillRow(BoardRow& row, const TrainRecord& t) {
     const bool special = (followingViaSlot(t) != noLocation || suffixIsAttached(t.departureService)) &&
-                         t.viaTrackArea[0] != 253;
+                         t.viaTrackArea[0] != processOnArrival;
     if (special)
         fillSpecialRow(row, t);
     else

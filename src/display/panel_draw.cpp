@@ -17,10 +17,6 @@
 
 namespace {
 
-constexpr i16 platformUnset = 256;  // the player chooses the platform
-constexpr i16 platformAny = 255;
-constexpr int stateStabledForCoupling = 6;
-constexpr int stateAwaitingPartner = 10;
 constexpr int carCountPlateBase = 13;
 
 unsigned dark() { return MakeColor(0, 16, 8); }
@@ -114,25 +110,25 @@ void drawTurnbackPanel(int s, const TrainRecord& t) {
 void drawSidingPanel(int s, const TrainRecord& t, const PanelPointer& p) {
     const TrackPanelBox& box = gD.trackPanelBoxes[s];
     const int x = box.x, y = box.y;
-    const bool waiting = t.plannedTrack == platformUnset;
+    const bool waiting = t.plannedTrack == notYetGiven;
     fillBox(geo::sideTrackBox(x, y), waiting ? waitingFill(p, s) : cream());
     drawPlate(box, waiting ? s + 20 : s);
     char line1[256] = "入換列車　接近中";
     if (!(t.destination > lastPlatform() && t.destination < locationCount)) {
-        if (t.destination == platformAny)
+        if (t.destination == anyFreePlatform)
             drawSprite(geo::sideTrackDestination(x, y), tableStatusPlateB, 29);
         else
-            drawSprite(geo::sideTrackDestination(x, y), tableStatusPlateC, t.destination == platformUnset ? 29 : t.destination);
+            drawSprite(geo::sideTrackDestination(x, y), tableStatusPlateC, t.destination == notYetGiven ? 29 : t.destination);
         std::snprintf(line1, sizeof line1, "入換列車　%02d:%02d 発", (t.nextTime / 60) % 24, t.nextTime % 60);
     }
     drawCarCount(geo::sideTrackCarCount(x, y), t.carCount);
     if (t.exitLine < 30) {
         const i16 following = followingViaSlot(t);
-        drawSprite(geo::sideTrackNextStop(x, y), tableStatusPlateC, following == noLocation || following == 253 ? t.exitLine : following);
+        drawSprite(geo::sideTrackNextStop(x, y), tableStatusPlateC, following == noLocation || following == processOnArrival ? t.exitLine : following);
     }
     char line2[256] = "";
-    if (t.state == stateStabledForCoupling) std::snprintf(line2, sizeof line2, "連結待ち");
-    if (t.state == stateAwaitingPartner) std::snprintf(line2, sizeof line2, "相手列車 %d 待ち", currentViaSlot(t) % 10000);
+    if (t.state == stateStabled) std::snprintf(line2, sizeof line2, "連結待ち");
+    if (t.state == stateAwaitingPartner) std::snprintf(line2, sizeof line2, "相手列車 %d 待ち", currentViaSlot(t) % partnerBase);
     const geo::Rect first = geo::sideTrackLine(x, y, 0), second = geo::sideTrackLine(x, y, 1);
     DrawTextFormat(first.x, first.y, blue(), panelFont, "%s", line1);
     DrawTextFormat(second.x, second.y, red(), panelFont, "%s", line2);
@@ -185,19 +181,19 @@ void drawApproachPanel(int i, const TrainRecord& t, const PanelPointer& p) {
     const int track = firstApproachTrack + i;
     const TrackPanelBox& box = gD.trackPanelBoxes[track];
     const int x = box.x, y = box.y;
-    const bool waiting = t.plannedTrack == platformUnset;
+    const bool waiting = t.plannedTrack == notYetGiven;
     fillBox(geo::approachBox(x, y), waiting ? waitingFill(p, track) : cream());
     drawPlate(box, waiting ? i : track);
     drawApproachTexts(x, y, t);
     drawCarCount(geo::approachCarCount(x, y), t.carCount);
     if (t.exitLine < 30) {
         const i16 following = followingViaSlot(t);
-        drawSprite(geo::approachNextStop(x, y), tableStatusPlateC, following == noLocation || following == 253 ? t.exitLine : following);
+        drawSprite(geo::approachNextStop(x, y), tableStatusPlateC, following == noLocation || following == processOnArrival ? t.exitLine : following);
     }
     const geo::Rect arrival = geo::approachArrival(x, y);
-    if (t.plannedTrack == platformUnset)
+    if (t.plannedTrack == notYetGiven)
         drawSprite(arrival, tableStatusPlateB, 12);
-    else if (t.plannedTrack == platformAny)
+    else if (t.plannedTrack == anyFreePlatform)
         drawSprite(arrival, tableStatusPlateB, 13);
     else if (t.plannedTrack > lastPlatform())
         drawSprite(arrival, tableStatusPlateA, 29);

@@ -32,7 +32,11 @@ constexpr int carCountPlateW = 70, carCountPlateH = 28;        // car-count plat
 // number that ends just before a turnback panel's plate.
 constexpr int carCountPlateInset = 4;
 constexpr int nextStopPlateW = 150, nextStopPlateH = 32;       // next-stop and destination plates (third table)
-constexpr int platformPlateW = 76, platformPlateH = 24;        // platform-panel status plates (first table)
+constexpr int platformPlateW = 60, platformPlateH = 24;        // platform-panel status plates (first table)
+// The platform-panel status plates stand this far into their cells: the
+// cells share their first columns with track plates in their atlas, and
+// neither picture draws there.
+constexpr int platformPlateInset = 16;
 constexpr int arrivalPlateW = 192, arrivalPlateH = 32;         // arrival-track plates (second table, 1..13)
 constexpr int tallLabelW = 40, tallLabelH = 96;                // track plates of the lines
 constexpr int shortLabelW = 40, shortLabelH = 64;              // track plates of the side tracks
@@ -90,9 +94,8 @@ inline Rect platformDestination(int x, int y) {
     return {x + platformDestinationX, y, platformTimeX - platformDestinationX, platformRowH};
 }
 inline Rect platformTime(int x, int y) { return {x + platformTimeX, y, platformStatusX - platformTimeX, platformRowH}; }
-inline Rect platformLabel(int x, int y) {
-    return {x + platformStatusX + platformPlateW + 4, y, platformLabelW, platformRowH};
-}
+constexpr int platformPlateEnd = platformStatusX + platformPlateInset + platformPlateW;
+inline Rect platformLabel(int x, int y) { return {x + platformPlateEnd + 4, y, platformLabelW, platformRowH}; }
 inline Rect platformRow(int x, int y) {
     const Rect n = platformNumber(x, y), label = platformLabel(x, y);
     return {n.x, y, label.x + label.w - n.x, 26};

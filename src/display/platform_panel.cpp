@@ -19,7 +19,6 @@ constexpr unsigned char statusNight = 7;
 constexpr unsigned char statusShownForOdd = 6;
 constexpr int shuntingKind = 9;
 constexpr int shuntingViewKind = 4;
-constexpr i16 platformUnset = 256;
 
 bool validPanelLocation(int location) { return location >= 0 && location < panelLocations; }
 
@@ -79,7 +78,7 @@ void fillDepartureView(PanelRecord& r, const TrainRecord& t) {
     setNumberText(r, t.departureService);
     const i16 following = followingViaSlot(t);
     r.status = static_cast<unsigned char>(t.exitLine);
-    if (following != noLocation && following != 253) r.status = static_cast<unsigned char>(currentViaSlot(t));
+    if (following != noLocation && following != processOnArrival) r.status = static_cast<unsigned char>(currentViaSlot(t));
     if (t.state == stateStabled) r.status = statusCoupling;
     const bool onSideTrack = t.location > platformCount && t.location < panelLocations;
     if ((t.state == stateAwaitingShunt || onSideTrack) && (r.status <= platformCount || r.status > 30))
@@ -216,7 +215,7 @@ void updatePlatformPanels() {
         const TrainRecord* rec = trainAt(t);
         if (!rec) continue;
         const bool turnback = isTurnbackSiding(s);
-        if (turnback || rec->plannedTrack != platformUnset)
+        if (turnback || rec->plannedTrack != notYetGiven)
             setWaitingTrain(*rec, noTrain);
         else
             setWaitingTrain(*rec, t);

@@ -7,6 +7,7 @@
 #include "tables/run_mode.h"
 #include "tables/settings_record.h"
 #include "tables/global_data.h"
+#include "sim/siding_orders.h"
 #include "sim/train_table.h"
 
 namespace {
@@ -144,6 +145,13 @@ int runDay(ClockLoopState& loop, const DayOptions& options, DaySummary* summary)
     DaySummary& s = summary ? *summary : local;
     s = DaySummary{};
     s.startMinute = gD.gameClock;
+    const long ordersBefore = sidingOrdersCarriedOut();
+    const auto finish = [&](DayEnd reason) {
+        s.reason = reason;
+        s.endMinute = gD.gameClock;
+        s.sidingOrders = static_cast<int>(sidingOrdersCarriedOut() - ordersBefore);
+        countStuck(s);
+    };
     watchAll();
     for (long pass = 0; pass < options.maxPasses; ++pass) {
         const int minuteBefore = gD.gameClock;
@@ -155,22 +163,16 @@ int runDay(ClockLoopState& loop, const DayOptions& options, DaySummary* summary)
         account(s);
         if (options.onPass) options.onPass(options.context, pass);
         if (options.check && checkInvariants(&s.invariants) > 0) {
-            s.reason = DayEnd::invariantBroken;
-            s.endMinute = gD.gameClock;
-            countStuck(s);
+            finish(DayEnd::invariantBroken);
             return 1;
         }
         if (options.onMinute && gD.gameClock != minuteBefore)
             options.onMinute(options.context, gD.gameClock);
         if (ended) {
-            s.reason = endReason();
-            s.endMinute = gD.gameClock;
-            countStuck(s);
+            finish(endReason());
             return 0;
         }
     }
-    s.reason = DayEnd::passLimit;
-    s.endMinute = gD.gameClock;
-    countStuck(s);
+    finish(DayEnd::passLimit);
     return 1;
 }

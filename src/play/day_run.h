@@ -37,6 +37,7 @@ struct DaySummary {
     int stuckWaiting = 0; // trains waiting for a platform choice in an automatic run
     int stuckStill = 0;   // trains that wanted to act and did not move for 60 minutes
     int peakInArea = 0;   // most trains in the station area at once
+    int sidingOrders = 0; // siding orders carried out (the player's or a replay's)
     int peakInAreaByHour[30] = {};  // the same within each hour of the game clock (0..29)
     int arrivalsByHour[30] = {};  // first arrivals by hour of the game clock (0..29)
     InvariantReport invariants;

@@ -17,6 +17,7 @@
 #include "sim/train_table.h"
 #include "tables/extra_class.h"
 #include "tables/global_data.h"
+#include "tables/menu_items.h"
 #include "tables/names.h"
 #include "tables/run_mode.h"
 #include "tables/settings_record.h"
@@ -25,10 +26,6 @@ namespace {
 
 constexpr int startMinute = 180;
 constexpr int firstWorkerMinute = 230;
-constexpr int presetSdataFlg = 10;  // sdataFlg of start preset U0; U1..U6 follow
-
-
-bool platformExists(int p) { return gD.loc.maxLength[p] > 0; }
 
 void fillLogHeader() {
     const int entries = gL.XopCnt;
@@ -61,6 +58,9 @@ void settingsFromChoice(const DayChoice& c) {
     // A plain start (U0) is 0 here and in the log's header; it becomes 10
     // when the preset is loaded.
     gC.sdataFlg = static_cast<i16>(c.preset > 0 && !c.save ? presetSdataFlg + c.preset : 0);
+    // The single line 21 starts the day closed to trains coming off it: route
+    // setting counts the trains sent onto it up from -5 and opens it at the
+    // fifth. A save or start preset loaded after this brings its own counters.
     gD.singleLineCount = -5;
     gD.singleLineNextMinute = 0;
     gD.singleLineDirection = 0;
@@ -188,7 +188,7 @@ int loadDay(const DayChoice& choice, ClockLoopState* loop, char* error, std::siz
         if (result < 0) return result;
     } else if (choice.replay || choice.preset >= 0) {
         const int preset = choice.replay ? recordedPreset(gC.sdataFlg) : choice.preset;
-        if (preset < 0 || preset > 6) {
+        if (preset < 0 || preset > lastStartItem) {
             formatText(error, errorSize, "start preset U%d does not exist", preset);
             return setUpBadPreset;
         }

@@ -1,7 +1,5 @@
 #include "play/pass_start.h"
 
-#include <cstring>
-
 #include "data/file_names.h"
 #include "data/game_file.h"
 #include "data/key_file.h"
@@ -19,19 +17,6 @@
 #include "tables/settings_record.h"
 #include "tables/table_locks.h"
 
-namespace {
-
-void clearOccupancy() {
-    for (ZaisenEntry& e : gD.zaisen) {
-        e.count = 0;
-        e.spare = 0;
-        for (ZaisenPair& p : e.pairs) p = {-1, 0};
-    }
-    for (i16& cars : gD.pullOutCars) cars = 0;
-}
-
-}  // namespace
-
 void resetPassState() {
     gC.sdataFlg = 0;
     platformCount = defaultPlatformCount;
@@ -41,16 +26,8 @@ void resetPassState() {
     replayState = 0;
     replayCursor = 0;
     lastEventMinute = 0;
-    gD.singleLineCount = -5;
-    gD.singleLineNextMinute = 0;
-    gD.singleLineDirection = 0;
-    std::memset(&gD.layout, 0, sizeof gD.layout + sizeof gD.reserved + sizeof gD.dataVersion);
     resetDeferredData();
     resetInputPairing();
-    gD.onTimeStreak = 0;
-    gD.recoveryTime = 0;
-    gD.opLogCount = 0;
-    std::memset(gD.opLog, 0, sizeof gD.opLog);
     gameLoop = ClockLoopState{};
     programPhase = phaseMenu;
 }
@@ -64,15 +41,11 @@ int loadPassFiles(const char* caption, char* error, std::size_t errorSize) {
     if (loadKeyFile(name, &keyTexts, error, errorSize) != 0) return passKeysBad;
 
     resetTrainTable();
-    clearOccupancy();
-    std::memset(gD.delayStats, 0, sizeof gD.delayStats);
-    std::memset(gD.trackStats, 0, sizeof gD.trackStats);
     // The log level in force (the game's debug configuration, a tool's
     // option) decides the log, whatever the settings file says.
     const i16 level = gC.logLevel;
     loadEnvironment();
     gC.logLevel = level;
-    pendingTdB = Buffer();
     if (loadStartData(caption) < 0) {
         formatText(error, errorSize, "the start data of the game folder cannot be read");
         return passStartDataBad;

@@ -48,8 +48,7 @@ DayChoice choiceFromMenu() {
     c.amaiFlg = item(itemLenient) ? 1 : 0;
     gC.muted = item(itemMute) ? 1 : 0;
     gC.chimeOff = 1;
-    for (int p = 1; p <= 10; ++p) c.closed[p] = item(firstPlatformItem + p);
-    c.closed[11] = item(firstPlatformItem);
+    for (int p = 1; p <= menuPlatforms; ++p) c.closed[p] = item(platformItem(p));
     c.rinjiOpt = gC.rinjiOpt;
     for (int n = firstExtraItem; n <= firstExtraItem + 3; ++n)
         if (item(n)) c.rinjiOpt = n - firstExtraItem;
@@ -60,7 +59,7 @@ DayChoice choiceFromMenu() {
         const StartChoice& s = startChoices[n];
         if (!item(s.item)) continue;
         if (!recovery) c.preset = s.item;
-        else if (!hiddenInRecovery(s.item)) c.chienTime = s.chienTime;
+        else if (!hiddenInRecovery(s.item)) c.chienTime = s.minute;
     }
     return c;
 }
@@ -194,17 +193,13 @@ void nameTheDay(const DayChoice& choice, bool loaded) {
 }  // namespace
 
 void startTextOf(char* out, int size) {
-    const std::size_t n = static_cast<std::size_t>(size);
-    if (recoveryRun()) {
-        formatText(out, n, "%02d:%02d", gC.chienTime / 60, gC.chienTime % 60);
-        return;
-    }
-    for (int k = firstStartTimeItem; k <= lastStartItem; ++k)
-        if (gC.sdataFlg == 10 + k) {
-            copyText(out, n, startChoices[k].text);
-            return;
-        }
-    formatText(out, n, "%02d:%02d", 4, 20);
+    int minute = startChoices[itemDefaultStart].minute;
+    if (recoveryRun())
+        minute = gC.chienTime;
+    else
+        for (const StartChoice& s : startChoices)
+            if (gC.sdataFlg == presetSdataFlg + s.item) minute = s.minute;
+    formatStartTime(out, static_cast<std::size_t>(size), minute);
 }
 
 void buildOptionSummary(char* out, int size, const char* startText) {
@@ -215,7 +210,7 @@ void buildOptionSummary(char* out, int size, const char* startText) {
     appendText(out, n, "開始，臨時列車：");
     if (gC.rinjiOpt >= 0 && gC.rinjiOpt <= 3) appendText(out, n, extraLevels[gC.rinjiOpt]);
     for (int p = 1; p <= 11; ++p) {
-        if (gD.loc.maxLength[p] <= 0) appendText(out, n, "－");
+        if (!platformExists(p)) appendText(out, n, "－");
         else appendText(out, n, gC.platformClosed[p] != 0 ? "×" : "○");
     }
     appendText(out, n, "]）  ");

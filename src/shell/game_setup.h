@@ -13,5 +13,6 @@ int setUpGame();
 // The option summary of the day's settings ("（通常実行，08:00開始，..."), from
 // gC and the start text.
 void buildOptionSummary(char* out, int size, const char* startText);
-// The start text of the day's settings ("04:20" for the first preset).
+// The start text of the day's settings: the start minute of its preset or
+// of its delay-recovery run, as formatStartTime writes it.
 void startTextOf(char* out, int size);

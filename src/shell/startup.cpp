@@ -78,7 +78,9 @@ int WinMain(int argc, char** argv) {
     }
     passCount = 0;
 
-    if (editionYear < 1994) {
+    // The refusal's text names the first edition that runs.
+    static_assert(editionYearFirst == 1994);
+    if (editionYear < editionYearFirst) {
         char message[256];
         formatText(message, sizeof message, "1994年より前を設定してゲームを実行することはできません。%d", editionYear);
         logAlways(message);

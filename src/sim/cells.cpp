@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr unsigned char carPlaceholder = 255;
-
 bool holdsCarOrMark(i16 code) { return code < timedMarkBase && code != cellFree && code != routeReleased; }
 
 bool headMarkMayGo(i16 code) { return code == cellFree || (code >= routeAhead && code <= interlockLocked); }

@@ -15,11 +15,4 @@ constexpr int pathTooLong = -8;
 constexpr int pathUnreachable = -12;
 constexpr int pathUndecided = -16;
 
-// Destination codes that are not a location.
-constexpr i16 anyFreePlatform = 255;
-constexpr i16 notYetGiven = 256;
-constexpr i16 processOnArrival = 253;
-constexpr i16 couplingPoint = 254;
-constexpr i16 partnerBase = 10000;
-
 int setPath(i16 train);

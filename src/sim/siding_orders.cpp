@@ -16,6 +16,8 @@ constexpr int fullCheckEntry = 7;
 constexpr int movedItineraryFirst = 10;
 constexpr int movedItineraryLast = 19;
 
+long ordersCarriedOut = 0;
+
 struct SavedStops {
     int count = 0;
     i16 track[savedStopsMax];
@@ -120,5 +122,8 @@ int addViaPathEx(i16 train, i16 siding) {
     char line[160];
     formatText(line, sizeof line, "addViaPathEx ＊＊＊＊＊ %d 経由任意ホームへの転線パス追加 ＊＊＊＊＊", siding);
     logTrainLine(train, line);
+    ++ordersCarriedOut;
     return sidingOrderDone;
 }
+
+long sidingOrdersCarriedOut() { return ordersCarriedOut; }

@@ -16,3 +16,7 @@ constexpr i16 turnAfterArrival = 10000;     // viaAction / nextAction: turn at t
 // route (state 12). A turnback siding also gets its continuing service. On
 // a refusal nothing changes.
 int addViaPathEx(i16 train, i16 siding);
+
+// Siding orders carried out (addViaPathEx's sidingOrderDone) since the program
+// started; what a stretch of play carried out is the difference over it.
+long sidingOrdersCarriedOut();

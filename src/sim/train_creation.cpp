@@ -93,7 +93,7 @@ i16 deadheadNumber(i16 v, i16 d, i16 m) {
 
 i16 findPartnerTrain(i16 train) {
     if (!isTrainIndex(train)) return noTrain;
-    const u16 wanted = static_cast<u16>(TrainDB[train].plannedTrack - 10000);
+    const u16 wanted = static_cast<u16>(TrainDB[train].plannedTrack - partnerBase);
     const int last = platformCount < locationCount ? platformCount : locationCount - 1;
     for (int l = 0; l <= last; ++l) {
         const ZaisenEntry& e = gD.zaisen[l];

@@ -27,7 +27,7 @@ void commitTrainSlot(i16 slot);
 i16 deadheadNumber(i16 v, i16 d, i16 m);
 
 // The first stabled train (state 6) registered at a platform 0..platformCount
-// whose trainNo equals the train's plannedTrack - 10000; noTrain when none.
+// whose trainNo equals the train's plannedTrack - partnerBase; noTrain when none.
 i16 findPartnerTrain(i16 train);
 
 // The giver's first n real cars join the partner standing ahead of it; the

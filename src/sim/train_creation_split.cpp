@@ -16,7 +16,6 @@ using namespace creation;
 namespace {
 
 constexpr int splitSlots = 8;
-constexpr i16 couplingPoint = 254;
 
 bool isSimpleAction(int a) { return a == 0 || a == 3 || a == 10000 || a == 10003; }
 

@@ -117,7 +117,7 @@ int compactCars(int train) {
     int count = 0, leading = 0;
     for (int j = 0; j < carSlots; ++j) {
         const unsigned char c = t.cars[j];
-        if (c == 0 || c == 255) {
+        if (c == 0 || c == carPlaceholder) {
             if (count == 0) ++leading;
             continue;
         }

@@ -8,9 +8,22 @@ constexpr i32 extraClassTwinOffset = 10000;
 constexpr i32 extraClassNeverRuns = 3;    // nor does its twin 10003
 constexpr i32 extraClassCancelling = 9;   // its appearance cancels the scheduled trains of every twin class
 
-// Whether a train of `extraClass` does not run in the day: classes 3 and
-// 10003 never, class 9 not in a delay-recovery run (`recovery`).
+// Whether a train of `extraClass` never runs, in any day: classes 3 and 10003.
+constexpr bool trainNeverRuns(i32 extraClass) {
+    return extraClass == extraClassNeverRuns || extraClass == extraClassNeverRuns + extraClassTwinOffset;
+}
+
+// Whether a train of `extraClass` does not run in a day of its run mode: the
+// classes that never run, and class 9 in a delay-recovery run (`recovery`).
+// The day's set-up and the merge of a loaded game's tsB records ask this.
 constexpr bool trainDoesNotRun(i32 extraClass, bool recovery) {
-    return extraClass == extraClassNeverRuns || extraClass == extraClassNeverRuns + extraClassTwinOffset ||
-           (recovery && extraClass == extraClassCancelling);
+    return trainNeverRuns(extraClass) || (recovery && extraClass == extraClassCancelling);
+}
+
+// Whether the merge of the start data's tdB records frees a train of
+// `extraClass`, wherever it stands in the table: the classes that never run,
+// and class 9 in every run mode. So in a day that is no delay-recovery run,
+// a class-9 train of the start data runs only until that merge.
+constexpr bool trainLeavesAtTdBMerge(i32 extraClass) {
+    return trainNeverRuns(extraClass) || extraClass == extraClassCancelling;
 }

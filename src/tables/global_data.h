@@ -356,6 +356,10 @@ extern GlobalData gD;
 inline bool isTurnbackSiding(int location) {
     return location >= 0 && location < locationCount && gD.loc.platformLength[location] < -1;
 }
+// A platform exists when the station gives it a maxLength above 0: the
+// menus, the summary and the results leave the others out, and they are
+// never closed.
+inline bool platformExists(int p) { return p >= 0 && p < locationCount && gD.loc.maxLength[p] > 0; }
 // Number of platforms (1..platformCount); set once per game pass, to
 // defaultPlatformCount.
 extern int platformCount;

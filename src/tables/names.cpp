@@ -64,7 +64,7 @@ void deriveExecutableNames(const char* baseName, char* prefix, int prefixSize, i
         char digits[5] = {};
         std::memcpy(digits, name + lead, strnlen(name + lead, 4));
         const int y = std::atoi(digits);
-        *year = (y < 1950 || y > 2050) ? editionYearDefault : y;
+        *year = (y < editionYearNamedFirst || y > editionYearLast) ? editionYearDefault : y;
     }
     // "User" replaces everything from the seventh character; a shorter name stays as it is.
     if (std::strlen(name) >= 6) std::strcpy(name + cp932PrefixLength(name, 6), "User");

@@ -4,16 +4,24 @@
 constexpr int filePrefixSize = 32;
 constexpr int editionYearDefault = 2022;
 
+// The editions that run: editionYearFirst..editionYearLast. A program's name
+// may name a year from editionYearNamedFirst on, earlier than the first that
+// runs, so that such a name reaches the start's refusal; a year outside
+// editionYearNamedFirst..editionYearLast is taken as editionYearDefault.
+constexpr int editionYearFirst = 1994;
+constexpr int editionYearLast = 2050;
+constexpr int editionYearNamedFirst = 1950;
+
 extern char filePrefix[filePrefixSize];  // stem of the log, save and log-file names
 extern const char productCode[];         // stem of the start data, settings and archive
-extern int editionYear;                  // 1994..2050 in a running pass
+extern int editionYear;                  // editionYearFirst..editionYearLast in a running pass
 
 // Derives the file prefix and edition year from the executable's base name:
 // cut at its last "v"; a name that does not begin with "Hx" is the game's own
 // (Re2022, edition 2022), one that does names its year in the four
-// characters after it (outside 1950..2050: 2022); "User" replaces everything
-// from the seventh character. `prefix` receives at most prefixSize - 1
-// characters.
+// characters after it (outside editionYearNamedFirst..editionYearLast:
+// editionYearDefault); "User" replaces everything from the seventh
+// character. `prefix` receives at most prefixSize - 1 characters.
 void deriveExecutableNames(const char* baseName, char* prefix, int prefixSize, int* year);
 
 // The base name of the program that runs edition `year`: the game's own

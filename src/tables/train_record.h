@@ -73,10 +73,25 @@ enum TrainState : i16 {
     stateNightStabled = 21,
 };
 
+// A stored record whose state lies outside -1..256 is damaged: the loaders
+// free its slot.
+constexpr bool damagedTrainState(int state) { return state < stateFree || state > 256; }
+
 // The states in which a train advances one cell per step.
 constexpr bool isMovingState(int state) {
     return state == stateRunning || state == stateShunting || state == stateEntering || state == stateMovingUnlisted;
 }
+
+// Track codes that destinations, planned tracks and itineraries hold
+// besides a location.
+constexpr i16 processOnArrival = 253;  // the train is processed again when it arrives
+constexpr i16 couplingPoint = 254;
+constexpr i16 anyFreePlatform = 255;   // route setting chooses a free platform
+constexpr i16 notYetGiven = 256;       // the player chooses the platform
+constexpr i16 partnerBase = 10000;     // above it: the partner's train number + partnerBase
+
+// cars: 0 no car, 1..199 a car's kind, carPlaceholder a place kept for a car.
+constexpr unsigned char carPlaceholder = 255;
 
 // shuntPermit: shunting moves allowed, or forbidden.
 constexpr i16 shuntAllowed = 51;

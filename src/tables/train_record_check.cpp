@@ -8,9 +8,11 @@ constexpr int carSlots = 16;
 bool within(int v, int lo, int hi) { return v >= lo && v <= hi; }
 
 // A track code as destinations, planned tracks and itineraries hold it: a
-// location, 253 (process again), 254 (coupling point), 255 (any free
-// platform), 256 (not yet given) or a partner's number + 10000.
-bool trackCode(int v) { return within(v, 0, locationCount - 1) || within(v, 253, 256) || v >= 10000; }
+// location, one of the codes processOnArrival..notYetGiven or a partner's
+// number + partnerBase.
+bool trackCode(int v) {
+    return within(v, 0, locationCount - 1) || within(v, processOnArrival, notYetGiven) || v >= partnerBase;
+}
 
 struct Checker {
     const char* failed = nullptr;

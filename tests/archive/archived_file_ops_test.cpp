@@ -259,21 +259,26 @@ TEST_F(ArchivedFileOpsTest, ArchivesOutsideTheWorkingDirectoryServeNothing) {
     EXPECT_EQ(readThrough(u"user\\..\\Re2022a-u\\.\\Re2022M99.png"), picture);
 }
 
-// The game folder may lie under any path: "\", spaces and Japanese letters in
-// its folders' names are characters of those names.
+// The game folder may lie under any path: "\", spaces and letters of any
+// script in its folders' names are characters of those names. Some names'
+// bytes, read as code page 932, do not come back the same from UTF-16 (ED 95
+// and FA B1 read as one character, which converts back as FA B1): their
+// folder is still found.
 TEST_F(ArchivedFileOpsTest, AnyGameFolderPathServesItsArchive) {
-    for (const std::string& name : {std::string("a\\b"), std::string("c\\"), utf8(u8"霧浜 駅\\d")}) {
-        SCOPED_TRACE(name);
-        const std::string game = dir.path() + "/" + name + "/game";
+    const char8_t* const games[] = {u8"game", u8"a\\b/game", u8"c\\/game", u8"霧浜 駅\\d/game", u8"霧浜駅", u8"🚃",
+                                    u8"ｷﾘﾊﾏ", u8"한", u8"풰", u8"한국", u8"한/game", u8"駅한"};
+    for (const char8_t* name : games) {
+        SCOPED_TRACE(utf8(name));
+        const std::string game = dir.path() + "/" + utf8(name);
         std::filesystem::create_directories(game);
         const ScopedWorkingFolder inGame(game);
         ASSERT_TRUE(inGame.ok());
         std::filesystem::copy_file(dir.path() + "/Re2022a-u.bin", "Re2022a-u.bin");
-        dir.write(name + "/game/user/Re2022UserB-01.png", "user picture");
-        dir.write(name + "/game/SaveData/Re2022UsU01.bin", "save");
+        dir.write(utf8(name) + "/user/Re2022UserB-01.png", "user picture");
+        dir.write(utf8(name) + "/SaveData/Re2022UsU01.bin", "save");
         restartLayer();
-        EXPECT_EQ(readThrough(u"Re2022a-u\\Re2022M99.png"), picture);
-        EXPECT_EQ(readThrough(u"Re2022a-u\\SE\\Re2022tr02.ogg"), sound);
+        EXPECT_TRUE(readThrough(u"Re2022a-u\\Re2022M99.png") == picture);
+        EXPECT_TRUE(readThrough(u"Re2022a-u\\SE\\Re2022tr02.ogg") == sound);
         EXPECT_EQ(readThrough(u"user\\Re2022UserB-01.png"), "user picture");
         FindDataW found;
         const KitSearchHandle s = findFirstArchived(u"SaveData\\*.bin", &found);

@@ -2,10 +2,12 @@
 // loads is there, pictures have the sizes the cuts and the screen need, the
 // sounds decode, the title tune is short enough for Esc to quit soon, and the
 // delay-recovery hint of the option panel stands clear of its lines and items,
-// and the departure boards' digits and number marks read whole where the
-// boards draw them side by side.
+// the departure boards' digits and number marks read whole where the boards
+// draw them side by side, the statistics board's digits fill their pitch and
+// the plate of no destination shown is blank.
 #include "asset_paths.h"
 #include "display/board_draw.h"
+#include "display/name_tables.h"
 #include "display/sprite_cuts.h"
 #include "platform/kit/image_table.h"
 #include "platform/kit/picture_codec.h"
@@ -19,6 +21,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -255,4 +258,84 @@ TEST(GeneratedAssets, BoardNumbersAndTimesReadWhole) {
             ADD_FAILURE() << "time " << d[0] << d[1] << ":" << d[2] << d[3] << ":" << covered;
     }
     EXPECT_EQ(faults, 0) << "rows with covered ink";
+}
+
+namespace {
+
+std::shared_ptr<PixelBuffer> atlasPicture(int picture) {
+    const std::vector<std::uint8_t> bytes = readAll(assetFolder() + "Re2022" + cutPictureInfo(picture).fileName);
+    return decodePng(bytes.data(), bytes.size(), assetPictureLimits);
+}
+
+std::uint32_t atlasPixel(const PixelBuffer& atlas, int x, int y) {
+    return atlas.px[static_cast<std::size_t>(y) * atlas.w + x];
+}
+
+// The columns of a cell that hold ink (at least half covered), as the
+// first and last column from the cell's left; {-1, -1} when none.
+std::pair<int, int> inkColumns(const PixelBuffer& atlas, const SpriteCut& k) {
+    int first = -1, last = -1;
+    for (int x = 0; x < k.w; ++x)
+        for (int y = 0; y < k.h; ++y)
+            if (atlasPixel(atlas, k.x + x, k.y + y) >> 24 >= 128) {
+                if (first < 0) first = x;
+                last = x;
+                break;
+            }
+    return {first, last};
+}
+
+}  // namespace
+
+// The statistics board sets its digits 16 px apart: each digit of each
+// colour fills that pitch with 12 to 14 px of ink, so that 147 reads as one
+// number and 21 not as two; the blank cell has no ink.
+TEST(GeneratedAssets, SmallDigitsFillTheirPitch) {
+    if (!built()) GTEST_SKIP() << "the asset archive is not part of this build";
+    auto atlas = atlasPicture(pictureAtlasA);
+    ASSERT_NE(atlas, nullptr);
+    for (int style = 0; style < digitStyles; ++style)
+        for (int digit = 0; digit <= 10; ++digit) {
+            const SpriteCut* k = findSpriteCut(tableSmallDigit, digitsPerStyle * style + digit);
+            ASSERT_NE(k, nullptr);
+            const auto [first, last] = inkColumns(*atlas, *k);
+            if (digit == 10) {
+                EXPECT_EQ(first, -1) << "the blank of style " << style;
+                continue;
+            }
+            ASSERT_GE(first, 0) << "digit " << digit << " of style " << style;
+            const int span = last - first + 1;
+            EXPECT_GE(span, 12) << "digit " << digit << " of style " << style << ": columns " << first << ".." << last;
+            EXPECT_LE(span, 14) << "digit " << digit << " of style " << style << ": columns " << first << ".." << last;
+        }
+}
+
+// The plate of no destination shown (a deadhead leaving for a line, a
+// shunt) is its ground alone on the platform panels and on the boards:
+// inside its frame every pixel is of one colour, where a destination's
+// plate has its name.
+TEST(GeneratedAssets, ThePlateOfNoDestinationShownIsBlank) {
+    if (!built()) GTEST_SKIP() << "the asset archive is not part of this build";
+    struct Case {
+        int picture, table, plate;
+        bool blank;
+    } cases[] = {
+        {pictureAtlasA, tableDestPlate, plateBlank, true},
+        {pictureAtlasD, tableBoardPlate, plateBlank, true},
+        {pictureAtlasA, tableDestPlate, 0, false},
+        {pictureAtlasD, tableBoardPlate, 0, false},
+    };
+    constexpr int frame = 4;  // the plate's border, and a pixel of its ground
+    for (const Case& c : cases) {
+        auto atlas = atlasPicture(c.picture);
+        ASSERT_NE(atlas, nullptr);
+        const SpriteCut* k = findSpriteCut(c.table, c.plate);
+        ASSERT_NE(k, nullptr);
+        const std::uint32_t ground = atlasPixel(*atlas, k->x + frame, k->y + frame);
+        int other = 0;
+        for (int y = k->y + frame; y < k->y + k->h - frame; ++y)
+            for (int x = k->x + frame; x < k->x + k->w - frame; ++x) other += atlasPixel(*atlas, x, y) != ground;
+        EXPECT_EQ(other == 0, c.blank) << spriteTableName(c.table) << " " << c.plate << ": " << other
+                                       << " pixels unlike its ground";
+    }
 }

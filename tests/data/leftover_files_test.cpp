@@ -97,21 +97,25 @@ TEST_F(LeftoverFilesTest, KilledWritesAreRemovedAndThePlayersCopiesKept) {
     // Real leftovers: saves, logs and the settings killed while they were written.
     ASSERT_EQ(saveGameFile("03", "", false), 0);
     const std::string save = dir->read("SaveData/Re2022UsersU03.bin");
+    const std::string picture = dir->read("SaveData/Re2022UsersU03.bmp");
     thumbnailImage = -1;  // a blank 240 x 128 picture of 92 KB: killed in the picture
     EXPECT_TRUE(killedWhileWriting(4096, [] { saveGameFile("03", "", false); }));
     EXPECT_TRUE(killedWhileWriting(4096, [] { saveOperationLog("07", ""); }));
-    thumbnailImage = CreateArgbSoftImage(1, 1);  // a small picture: killed in the file
+    // A small picture, written whole under its temporary name: killed in the
+    // file, both temporaries are left.
+    thumbnailImage = CreateArgbSoftImage(1, 1);
     EXPECT_TRUE(killedWhileWriting(4096, [] { saveGameFile("03", "", false); }));
     EXPECT_TRUE(killedWhileWriting(4096, [] { saveOperationLog("07", ""); }));
     EXPECT_TRUE(killedWhileWriting(64, [] { saveEnvironment(); }));
     DeleteImage(thumbnailImage);
     thumbnailImage = -1;
     const std::vector<std::string> left = temporaryNames(dir->path() + "/SaveData");
-    // Four killed writes and four edges; eleven copies, the folder and the link.
-    ASSERT_EQ(left.size(), 8u + 13u);
+    // Four killed writes, two pictures of those killed in the file and four
+    // edges; eleven copies, the folder and the link.
+    ASSERT_EQ(left.size(), 10u + 13u);
     ASSERT_EQ(temporaryNames(dir->path()).size(), 3u);  // two of the settings and a copy
 
-    EXPECT_EQ(removeLeftoverTempFiles(), 10);
+    EXPECT_EQ(removeLeftoverTempFiles(), 12);
     for (const char* c : copies) EXPECT_EQ(dir->read(c), std::string("the player's own ") + c) << c;
     for (const char* e : edges) EXPECT_FALSE(dir->exists(e)) << e;
     EXPECT_TRUE(fs::is_directory(dir->path() + "/SaveData/Re2022UsersU02.bin.kh-writing.Folder"));
@@ -119,6 +123,7 @@ TEST_F(LeftoverFilesTest, KilledWritesAreRemovedAndThePlayersCopiesKept) {
     EXPECT_EQ(temporaryNames(dir->path() + "/SaveData").size(), 13u);
     EXPECT_EQ(temporaryNames(dir->path()).size(), 1u);
     EXPECT_EQ(dir->read("SaveData/Re2022UsersU03.bin"), save);  // the slot itself stays
+    EXPECT_EQ(dir->read("SaveData/Re2022UsersU03.bmp"), picture);
 
     const std::string log = dir->read("Re2022Userx.log");
     for (const std::string& name : left) {

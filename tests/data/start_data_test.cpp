@@ -1,5 +1,8 @@
 #include "data/block_io.h"
 #include "data/container.h"
+#include "data/data_worker.h"
+#include "data/deferred_block.h"
+#include "data/game_file.h"
 #include "data/key_file.h"
 #include "tables/names.h"
 #include "tables/settings_record.h"
@@ -229,14 +232,34 @@ TEST_F(StartDataTest, AGoodWholeFileAfterDamageStillLoads) {
     EXPECT_EQ(gD.trainCount, 3);
 }
 
+// The merge of tdB as the game takes it: the worker, started at its minute,
+// decodes the pending block and the loop's next poll merges it.
 class MergeTest : public StartDataTest {
 protected:
+    void SetUp() override {
+        StartDataTest::SetUp();
+        resetDeferredData();
+        setDataWorkerInline(true);
+    }
+    void TearDown() override {
+        stopDataWorker();
+        setDataWorkerInline(false);
+        resetDeferredData();
+        StartDataTest::TearDown();
+    }
     // Loads a start data file with the given records.
     void load(const std::vector<TrainRecord>& tdA, const std::vector<TrainRecord>& tdB) {
         TempDir dir;
         dir.write("Re2022b-u.bin", makeStartDataFile(recordBytes(tdA), recordBytes(tdB), globalDataBytes(*gd), keys));
         resetTrainTable();
         ASSERT_EQ(loadStartData("caption"), 0);
+    }
+    // Starts the worker on the pending block and polls it once.
+    static void mergeAtTheWorkerMinute() {
+        ASSERT_EQ(startDataWorker(), 0);
+        finishDataWorker();
+        EXPECT_EQ(pendingTdB.size, 0);
+        EXPECT_EQ(dataWorkerDone.load(), 1);
     }
 };
 
@@ -249,21 +272,23 @@ TEST_F(MergeTest, AppendsAndFreesExtraClasses) {
     gC.runFlg = 0;
     load(tdA, tdB);
     TempDir dir;
-    ASSERT_EQ(mergeTdB(), 0);
+    mergeAtTheWorkerMinute();
     EXPECT_EQ(gD.trainCount, 5);
-    EXPECT_EQ(pendingTdB.size, 0);
     EXPECT_EQ(TrainDB[0].state, 0);
     EXPECT_EQ(TrainDB[1].state, -1);
     EXPECT_EQ(TrainDB[2].trainNo, 3);
     EXPECT_EQ(TrainDB[2].state, 0);
     EXPECT_EQ(TrainDB[3].state, -1);
     EXPECT_EQ(TrainDB[4].state, -1);
-    EXPECT_NE(dir.read("Re2022Userx.log").find(cp932(u8"初期設定ファイル(tdB)の入力が正常終了しました : 3")),
-              std::string::npos);
-    // A second merge finds nothing pending.
-    EXPECT_EQ(mergeTdB(), -1);
-    EXPECT_NE(dir.read("Re2022Userx.log").find(cp932(u8"初期設定ファイル(tdB)の入力がスキップされました : -2")),
-              std::string::npos);
+    std::string log = dir.read("Re2022Userx.log");
+    EXPECT_NE(log.find(cp932(u8"初期設定ファイル(tdB)の入力が正常終了しました : 3")), std::string::npos);
+    EXPECT_NE(log.find(cp932(u8"ゲームデータの更新処理(Step6)が進行しました。rc=0")), std::string::npos);
+    // A worker of a later game of the pass finds nothing pending.
+    mergeAtTheWorkerMinute();
+    log = dir.read("Re2022Userx.log");
+    EXPECT_NE(log.find(cp932(u8"初期設定ファイル(tdB)の入力がスキップされました : -2")), std::string::npos);
+    EXPECT_NE(log.find(cp932(u8"ゲームデータの更新処理(Step6)が進行しました。rc=-1")), std::string::npos);
+    EXPECT_EQ(gD.trainCount, 5);
 }
 
 TEST_F(MergeTest, BadStateFreesTheAppendedRecords) {
@@ -276,7 +301,7 @@ TEST_F(MergeTest, BadStateFreesTheAppendedRecords) {
     pendingTdB = encipherBlock(layers, reinterpret_cast<const unsigned char*>(bad.data()), static_cast<int>(bad.size()));
     gC.logLevel = 0;
     TempDir dir;
-    EXPECT_EQ(mergeTdB(), -1);
+    mergeAtTheWorkerMinute();
     EXPECT_EQ(gD.trainCount, 3);  // stays raised
     EXPECT_EQ(TrainDB[0].state, 0);
     for (int i = 1; i < 3; ++i) {
@@ -287,24 +312,39 @@ TEST_F(MergeTest, BadStateFreesTheAppendedRecords) {
               std::string::npos);
 }
 
-TEST_F(MergeTest, RecordsThatNoLongerFitAreNotPlaced) {
-    load({makeTrain(0, 1)}, {makeTrain(0, 2), makeTrain(0, 3)});
-    gD.trainCount = 1022;  // slots were allocated during play
-    TrainDB[1022].trainNo = 999;
-    TempDir dir;  // for the merge's log lines
-    EXPECT_EQ(mergeTdB(), -1);
-    EXPECT_EQ(gD.trainCount, 1022);
-    EXPECT_EQ(TrainDB[1022].trainNo, 999);
-    EXPECT_EQ(TrainDB[1023].trainNo, 0);
-}
-
-TEST_F(MergeTest, DamagedPendingBlockIsRefused) {
-    load({makeTrain(0, 1)}, {makeTrain(0, 2)});
-    pendingTdB.data()[pendingTdB.size - 1] ^= 0x20;
-    TempDir dir;  // for the merge's log lines
-    EXPECT_EQ(mergeTdB(), -1);
-    EXPECT_EQ(gD.trainCount, 1);
-    EXPECT_EQ(pendingTdB.size, 0);
+// A block the merge refuses leaves the table and trainCount as they were,
+// and the refusal is logged at every log level.
+TEST_F(MergeTest, ARefusedBlockIsNotPlaced) {
+    const struct {
+        const char* what;
+        std::function<void()> spoil;
+        const char8_t* refusal;
+    } cases[] = {
+        {"no longer fits: slots were allocated during play",
+         [] {
+             gD.trainCount = 1022;
+             TrainDB[1022].trainNo = 999;
+         },
+         u8"初期設定ファイル(tdB)に異常を検出しました : 2-1022--1"},
+        {"damaged in memory", [] { pendingTdB.data()[pendingTdB.size - 1] ^= 0x20; },
+         u8"初期設定ファイル(tdB)に異常を検出しました : 0--1--2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        load({makeTrain(0, 1)}, {makeTrain(0, 2), makeTrain(0, 3)});
+        c.spoil();
+        const i16 count = gD.trainCount;
+        std::vector<unsigned char> trainsBefore(recordSize * trainTableSlots);
+        std::memcpy(trainsBefore.data(), TrainDB, trainsBefore.size());
+        gC.logLevel = 0;
+        TempDir dir;
+        mergeAtTheWorkerMinute();
+        EXPECT_EQ(gD.trainCount, count);
+        EXPECT_EQ(std::memcmp(trainsBefore.data(), TrainDB, trainsBefore.size()), 0);
+        EXPECT_NE(dir.read("Re2022Userx.log").find(cp932(c.refusal)), std::string::npos);
+        gC.logLevel = 2;
+        resetDeferredData();
+    }
 }
 
 }  // namespace

@@ -116,7 +116,8 @@ TEST_F(DaysimOptions, AReplayTakesItsStartAndOptionsFromTheLogOfItsEdition) {
 // does: a folder with the presets of edition 2019 alone serves it.
 TEST_F(DaysimOptions, AnEditionReadsAndWritesItsOwnFiles) {
     useGameFolder();
-    for (const PresetTime& p : presetTimes) std::remove((std::string("user/Re2022User") + p.name + ".bin").c_str());
+    for (const StartChoice& c : startChoices)
+        std::remove((std::string("user/Re2022User") + presetName(c.item) + ".bin").c_str());
     const ToolRun run = runDaysim("--edition 2019 --preset U1 --save-at 09:00 --save-slot 04 .");
     EXPECT_EQ(run.status, 0) << run.out;
     EXPECT_NE(run.out.find("start 08:00"), std::string::npos) << run.out;
@@ -187,6 +188,7 @@ TEST_F(DaysimOptions, APlainStartsLogNames0AndReplaysFromU0AsOneNaming10) {
     const ToolRun recorded = runDaysim("--preset U0 --mode 3 --player --hash --log-out 05 game");
     ASSERT_EQ(recorded.status, 0) << recorded.out;
     ASSERT_NE(recorded.out.find("start 04:20"), std::string::npos) << recorded.out;
+    ASSERT_GT(daysimSidingOrders(recorded.out), 0) << recorded.out;
     std::ofstream("recorded.txt") << hashLines(recorded.out);
     loadGameLog("05");
     EXPECT_EQ(gL.sdataFlg, 0);
@@ -201,7 +203,22 @@ TEST_F(DaysimOptions, APlainStartsLogNames0AndReplaysFromU0AsOneNaming10) {
         EXPECT_NE(replayed.out.find("replay: state hashes equal at every minute"), std::string::npos)
             << slot << "\n" << replayed.out;
         EXPECT_NE(replayed.out.find("replay finished"), std::string::npos) << slot << "\n" << replayed.out;
+        EXPECT_EQ(daysimSidingOrders(replayed.out), daysimSidingOrders(recorded.out)) << slot << "\n" << replayed.out;
     }
+}
+
+// A save asked for at a minute after the day's end is reported as not made,
+// and the run fails.
+TEST_F(DaysimOptions, ASaveAtAMinuteTheDayNeverReachesIsNotMadeAndFails) {
+    useGameFolder();
+    const ToolRun run = runDaysim("--preset U6 --save-at 29:30 --save-slot 04 .");
+    EXPECT_EQ(run.status, 1) << run.out;
+    const std::size_t end = run.out.find("  end ");
+    ASSERT_NE(end, std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("save 04 at 29:30: not made, the day ended at " + run.out.substr(end + 6, 5)),
+              std::string::npos)
+        << run.out;
+    EXPECT_FALSE(dir.exists("SaveData/Re2022UsersU04.bin"));
 }
 
 TEST_F(DaysimOptions, DelayRecoveryRunsStartTheDeferredWorkerAfterTheirStart) {

@@ -21,7 +21,7 @@ std::string prefixOf(int edition) {
 }
 
 struct PresetCase {
-    int preset;  // index into presetTimes
+    int preset;  // start choice
     int runFlg;
     int rinjiOpt;
     int edition = 0;  // index into presetEditions
@@ -68,26 +68,27 @@ TEST_F(DemoPresets, TheGameFolderHoldsTheStartDataTheKeysAndSevenPresetsForEachE
     for (int e : presetEditions) {
         const std::string prefix = prefixOf(e);
         EXPECT_FALSE(dir.exists(prefix + "x.log"));
-        for (const PresetTime& p : presetTimes)
-            EXPECT_TRUE(dir.exists("user/" + prefix + p.name + ".bin")) << prefix << p.name;
+        for (const StartChoice& c : startChoices)
+            EXPECT_TRUE(dir.exists("user/" + prefix + presetName(c.item) + ".bin")) << prefix << c.item;
     }
 }
 
 TEST_F(DemoPresets, EachPresetHoldsTheDayAtItsStartMinute) {
     useGameFolder();
     for (int e : presetEditions) {
-        for (const PresetTime& p : presetTimes) {
+        for (const StartChoice& c : startChoices) {
+            const std::string name = presetName(c.item);
             ClockLoopState loop;
             Messages messages;
-            ASSERT_EQ(loadGameFolderDay(p.name, 0, 0, &loop, messages, e), 0) << e << p.name << joined(messages);
-            EXPECT_EQ(gD.gameClock, p.minute) << e << p.name;
+            ASSERT_EQ(loadGameFolderDay(name.c_str(), 0, 0, &loop, messages, e), 0) << e << name << joined(messages);
+            EXPECT_EQ(gD.gameClock, c.minute) << e << name;
             int scheduled = 0, later = 0;
             for (int t = 0; t < gD.trainCount; ++t) {
                 if (TrainDB[t].state == stateScheduled) ++scheduled;
-                if (TrainDB[t].state == stateScheduled && TrainDB[t].schedArrival < p.minute) ++later;
+                if (TrainDB[t].state == stateScheduled && TrainDB[t].schedArrival < c.minute) ++later;
             }
-            EXPECT_GT(scheduled, 0) << e << p.name;
-            EXPECT_EQ(later, 0) << e << p.name << ": trains due before the start minute have not appeared";
+            EXPECT_GT(scheduled, 0) << e << name;
+            EXPECT_EQ(later, 0) << e << name << ": trains due before the start minute have not appeared";
         }
     }
 }
@@ -104,14 +105,14 @@ TEST_F(DemoPresets, EachEditionsPresetHoldsItsOwnDay) {
         Messages messages;
         ASSERT_EQ(loadGameFolderDay(nullptr, 0, -1, &loop, messages, edition), 0) << joined(messages);
         UnderWayAt at;
-        at.minute = presetTimes[1].minute;
+        at.minute = startChoices[1].minute;
         DayOptions options;
         options.onMinute = noteTrainsUnderWay;
         options.context = &at;
         DaySummary s;
         runDayWithoutWaits(loop, options, &s);
         ASSERT_TRUE(at.taken) << edition;
-        ASSERT_EQ(loadGameFolderDay(presetTimes[1].name, 0, -1, &loop, messages, edition), 0) << joined(messages);
+        ASSERT_EQ(loadGameFolderDay(presetName(1).c_str(), 0, -1, &loop, messages, edition), 0) << joined(messages);
         EXPECT_EQ(trainsUnderWay(), at.trains) << edition << ": U1 is not the day of its edition at 08:00";
         dayOf[e] = at.trains;
     }
@@ -121,18 +122,18 @@ TEST_F(DemoPresets, EachEditionsPresetHoldsItsOwnDay) {
 TEST_P(DemoPresets, LoadsAndRunsToTheEndOfTheDay) {
     useGameFolder();
     const PresetCase c = GetParam();
-    const PresetTime& p = presetTimes[c.preset];
+    const std::string name = presetName(c.preset);
     const int e = presetEditions[c.edition];
     const std::string prefix = prefixOf(e);
     ClockLoopState loop;
     Messages messages;
-    ASSERT_EQ(loadGameFolderDay(p.name, c.runFlg, c.rinjiOpt, &loop, messages, e), 0) << joined(messages);
+    ASSERT_EQ(loadGameFolderDay(name.c_str(), c.runFlg, c.rinjiOpt, &loop, messages, e), 0) << joined(messages);
     DayOptions options;
     options.check = true;
     DaySummary s;
     const int result = runDayWithoutWaits(loop, options, &s);
     std::printf("%s%s, run mode %d, extra-train level %d: end %02d:%02d (%s), appeared %d, arrived %d, left %d\n",
-                prefix.c_str(), p.name, c.runFlg, c.rinjiOpt, s.endMinute / 60, s.endMinute % 60, dayEndText(s.reason), s.appeared, s.arrived,
+                prefix.c_str(), name.c_str(), c.runFlg, c.rinjiOpt, s.endMinute / 60, s.endMinute % 60, dayEndText(s.reason), s.appeared, s.arrived,
                 s.left);
     EXPECT_EQ(result, 0) << s.invariants.first;
     EXPECT_EQ(s.invariants.breaches, 0) << s.invariants.first;
@@ -152,6 +153,6 @@ INSTANTIATE_TEST_SUITE_P(Presets, DemoPresets,
                                            PresetCase{0, 0, 0, 1}, PresetCase{1, 1, 1, 1}, PresetCase{5, 0, 2, 1}),
                          [](const ::testing::TestParamInfo<PresetCase>& info) {
                              return std::string(info.param.edition ? "Hx2019" : "") +
-                                    presetTimes[info.param.preset].name + "Mode" +
+                                    presetName(info.param.preset) + "Mode" +
                                     std::to_string(info.param.runFlg) + "Level" + std::to_string(info.param.rinjiOpt);
                          });

@@ -64,17 +64,6 @@ bool repaintedWhenUncovered(Display* d, Window game, const Place& g) {
     return false;
 }
 
-// SDL gives the box the focus itself where no window manager runs; the box is
-// up once it has it.
-void awaitFocus(Display* d, Window box) {
-    for (const double start = now(); now() - start < hangSeconds; sleepMs(20)) {
-        Window focus = 0;
-        int revert = 0;
-        XGetInputFocus(d, &focus, &revert);
-        if (focus == box) return;
-    }
-}
-
 // A square at a corner of the box, where it shows its picture.
 struct Corner {
     static constexpr int at = 4, side = 40;
@@ -114,7 +103,7 @@ BoxDrive drive(Display* d, const char* boxTitle, const char* gameTitle, const Me
     const Window game = windowNamed(d, gameTitle);
     r.found = box != 0;
     if (!box || !game) return r;
-    awaitFocus(d, box);
+    awaitFocus(d, box, hangSeconds);  // the box is up once it has the focus
     const Place b = placeOf(d, box), g = placeOf(d, game);
     r.centred = std::abs(b.x + b.w / 2 - (g.x + g.w / 2)) <= 1 && std::abs(b.y + b.h / 2 - (g.y + g.h / 2)) <= 1;
     r.repainted = repaintedWhenUncovered(d, game, g);
@@ -145,7 +134,7 @@ HeldKeyDrive heldKey(Display* d, const char* boxTitle, const char* gameTitle, co
                      std::atomic<bool>* held) {
     HeldKeyDrive r;
     const Corner corner = cornerOf(picture);
-    const KeyRepeat repeat(d);
+    const KeyRepeat repeat(d, quickRepeat);
     const KeyCode enter = XKeysymToKeycode(d, XK_Return);
     r.repeating = repeat.repeats(enter);
     const Window game = awaitWindow(d, gameTitle, hangSeconds);
@@ -158,7 +147,7 @@ HeldKeyDrive heldKey(Display* d, const char* boxTitle, const char* gameTitle, co
     const Window box = game ? awaitWindow(d, boxTitle, hangSeconds) : 0;
     r.found = box != 0;
     if (box) {
-        awaitFocus(d, box);
+        awaitFocus(d, box, hangSeconds);
         r.found = awaitPicture(d, box, boxTitle, corner);
         sleepMs(700);  // held, repeating, over the box
     }

@@ -142,6 +142,40 @@ TEST(WriteFileAtomically, LeavesAPlaceThatIsNotAFile) {
     EXPECT_EQ(dir.read("f.bin"), "new");
 }
 
+// A staged file stands under its temporary name until it is put in place;
+// one let go without that leaves the target as it was and nothing beside it.
+TEST(StagedFile, ReplacesItsTargetOnlyWhenPlaced) {
+    namespace fs = std::filesystem;
+    TempDir dir;
+    const auto names = [] {
+        std::string all;
+        for (const auto& e : fs::directory_iterator(".")) all += e.path().filename().string() + " ";
+        return all;
+    };
+    dir.write("f.bin", "old");
+    {
+        StagedFile file;
+        ASSERT_EQ(file.write("F.BIN", "new", 3), 0);
+        EXPECT_EQ(dir.read("f.bin"), "old");
+        std::string temporary;
+        for (const auto& e : fs::directory_iterator("."))
+            if (e.path().filename() != "f.bin") temporary = e.path().filename().string();
+        EXPECT_EQ(temporaryNameTargetLength(temporary.c_str()), 5u) << temporary;
+        EXPECT_EQ(dir.read(temporary), "new");
+    }
+    EXPECT_EQ(dir.read("f.bin"), "old");
+    EXPECT_EQ(names(), "f.bin ");
+
+    StagedFile file;
+    EXPECT_EQ(file.place(), -1) << "nothing written";
+    ASSERT_EQ(file.write("f.bin", "newer", 5), 0);
+    ASSERT_EQ(file.write("f.bin", "newest", 6), 0);  // the first one goes
+    EXPECT_EQ(file.place(), 0);
+    EXPECT_EQ(dir.read("f.bin"), "newest");
+    EXPECT_EQ(names(), "f.bin ");
+    EXPECT_EQ(file.place(), -1) << "placed once";
+}
+
 TEST(Folders, MakeAndRemove) {
     TempDir dir;
     EXPECT_EQ(makeFolder("Temp"), 0);

@@ -39,6 +39,10 @@ protected:
         std::unique_ptr<GlobalData> g = makeGlobalData();
         g->dataVersion = static_cast<i16>(version);
         g->gameClock = 200;
+        // Single-line counters no day starts with: the set-up writes its own.
+        g->singleLineCount = 40;
+        g->singleLineNextMinute = 500;
+        g->singleLineDirection = 1;
         for (int p = 1; p <= 11; ++p) g->loc.maxLength[p] = p == 9 ? 0 : 10;
         copyText(g->destinationNames[11], sizeof g->destinationNames[11], "x");
         g->loc.trackKeyCode[1] = 99;
@@ -114,6 +118,8 @@ TEST_F(DaySetup, SettingsClockAndWorkerMinuteFromTheChoice) {
         EXPECT_EQ(gC.platformClosed[9], 0);
         EXPECT_EQ(closedPlatformCount, 1);
         EXPECT_EQ(gD.singleLineCount, -5);
+        EXPECT_EQ(gD.singleLineNextMinute, 0);
+        EXPECT_EQ(gD.singleLineDirection, 0);
         // The log header describes the day for an operation log saved later.
         EXPECT_EQ(gL.runFlg, c.runFlg);
         EXPECT_EQ(gL.rinjiOpt, 2);

@@ -151,6 +151,7 @@ TEST_F(ManualDay, SidingOrdersWhereTheTimetableAsks) {
     const ToolRun replayed = runDaysim("--replay 05 --check --expect " + dir.path() + "/recorded.txt " + dir.path());
     EXPECT_EQ(replayed.status, 0) << replayed.out;
     EXPECT_NE(replayed.out.find("replay: state hashes equal at every minute"), std::string::npos) << replayed.out;
+    EXPECT_EQ(daysimSidingOrders(replayed.out), 1) << "the replay counts the orders it carried out: " << replayed.out;
 }
 
 TEST_F(ManualDay, AChangedLogIsReportedAtItsFirstDifferingMinute) {

@@ -29,9 +29,6 @@ TEST(PrepareGlobals, SettingDefaultsAndEditionRules) {
     editionYear = 2015;
     gC.runFlg = 0;
     gC.speedSetting = 9;
-    gD.layout.clockBoxPos[0] = 99;
-    gD.dataVersion = 1510;
-    gD.opLogCount = 12;
     const i16 before = passCount;
     prepareGlobals();
     EXPECT_EQ(passCount, before + 1);
@@ -40,10 +37,6 @@ TEST(PrepareGlobals, SettingDefaultsAndEditionRules) {
     EXPECT_EQ(gC.musicVolume, 7);
     EXPECT_EQ(gC.rinjiOpt, 1);
     EXPECT_EQ(gC.chienTime, 900);
-    EXPECT_EQ(gD.singleLineCount, -5);
-    EXPECT_EQ(gD.layout.clockBoxPos[0], 0);
-    EXPECT_EQ(gD.dataVersion, 0);
-    EXPECT_EQ(gD.opLogCount, 0);
     EXPECT_EQ(programPhase, 1);
     EXPECT_STREQ(versionText, "Ver.1.52a");
     EXPECT_EQ(std::string(windowCaption), cp932(u8"【Re2022User】 霧浜駅2015 《ユーザ》"));

@@ -61,6 +61,9 @@ TEST_F(StepDaysim, SavesAtTheGivenMinute) {
 
 TEST_F(StepDaysim, RefusesBadOptionsAndMissingFiles) {
     EXPECT_EQ(runDaysim("--mode 7 " + dir.path()).status, 2);
+    // Only the editions a game pass runs.
+    EXPECT_EQ(runDaysim("--edition 1993 " + dir.path()).status, 2);
+    EXPECT_EQ(runDaysim("--edition 2051 " + dir.path()).status, 2);
     EXPECT_EQ(runDaysim("--preset U3 --save 02 " + dir.path()).status, 2);
     EXPECT_EQ(runDaysim("").status, 2);
     EXPECT_EQ(runDaysim(dir.path() + "/missing").status, 2);

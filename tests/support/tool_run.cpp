@@ -22,6 +22,12 @@ ToolRun runTool(const std::string& name, const std::string& args) {
     return r;
 }
 
+int daysimSidingOrders(const std::string& out) {
+    const std::string lead = "siding orders ";
+    const std::size_t at = out.find(lead);
+    return at == std::string::npos ? -1 : std::atoi(out.c_str() + at + lead.size());
+}
+
 std::string builtArchive() {
     const char* bin = std::getenv("KH_BIN_DIR");
     std::ifstream in(std::string(bin ? bin : "bin") + "/../gamedata/Re2022a-u.bin", std::ios::binary);

@@ -13,6 +13,9 @@ ToolRun runTool(const std::string& name, const std::string& args);
 
 inline ToolRun runDaysim(const std::string& args) { return runTool("daysim", args); }
 
+// The count daysim's output gives after "siding orders ", or -1 when it gives none.
+int daysimSidingOrders(const std::string& out);
+
 // The asset archive built into the build's game folder, or "" when this
 // build has none.
 std::string builtArchive();

@@ -1,17 +1,20 @@
 // What the checks that drive real windows under an X server share: owners of
 // a display connection and of an image, a monotonic clock with a sleep, the
-// bound of their waits, an
-// error handler that lets a vanished window's request fail quietly, a
-// top-level window looked up by its title, a window manager's close, a
-// window passing over a spot, and the server's key repeat turned on.
+// bound of their waits, an error handler that lets a vanished window's
+// request fail quietly, a top-level window looked up by its title, the wait
+// for a window's focus, a window's pixels, a window manager's close, a
+// window passing over a spot, and the server's key repeat turned on at a
+// rate.
 // Programs that include it link X11.
 #pragma once
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include <time.h>
 #include <unistd.h>
@@ -69,6 +72,35 @@ inline Window awaitWindow(Display* d, const char* name, double seconds) {
     return 0;
 }
 
+// Waits until `w` has the input focus (SDL gives it to a window it raises
+// where no window manager runs) or `seconds` have passed; whether it has.
+inline bool awaitFocus(Display* d, Window w, double seconds) {
+    for (const double start = now(); now() - start < seconds; sleepMs(20)) {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(d, &focus, &revert);
+        if (focus == w) return true;
+    }
+    return false;
+}
+
+// The pixels of a viewable window as 0x00RRGGBB rows, its size in `w` and
+// `h`; empty when it cannot be read.
+inline std::vector<std::uint32_t> windowPixels(Display* d, Window win, int* w, int* h) {
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(d, win, &a) || a.map_state != IsViewable) return {};
+    ImagePtr img(XGetImage(d, win, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height), AllPlanes,
+                           ZPixmap));
+    if (!img) return {};
+    *w = a.width;
+    *h = a.height;
+    std::vector<std::uint32_t> px(static_cast<std::size_t>(a.width) * a.height);
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x)
+            px[static_cast<std::size_t>(y) * a.width + x] = static_cast<std::uint32_t>(XGetPixel(img.get(), x, y)) & 0xFFFFFFu;
+    return px;
+}
+
 // Asks a window to close, as a window manager's close box does.
 inline void askToClose(Display* d, Window w) {
     XEvent e;
@@ -95,17 +127,27 @@ inline void passOver(Display* d, int x, int y, int w, int h) {
     XSync(d, False);
 }
 
-// The X server repeats held keys, after 250 ms and then every 30 ms, while
-// this lives (as desktops do, a little faster); then as it did before.
+// A rate of the X server's key repeat: the first repeat `delayMs` after the
+// press, then one every `intervalMs`.
+struct RepeatRate {
+    unsigned delayMs, intervalMs;
+};
+// As desktops repeat, a little faster.
+constexpr RepeatRate quickRepeat{250, 30};
+// The X server's own default (Xvfb's and Xorg's).
+constexpr RepeatRate serverDefaultRepeat{660, 40};
+
+// The X server repeats held keys at `rate` while this lives; then as it did
+// before.
 class KeyRepeat {
 public:
-    explicit KeyRepeat(Display* display) : d(display) {
+    KeyRepeat(Display* display, RepeatRate rate) : d(display), want(rate) {
         XKeyboardState was{};
         XGetKeyboardControl(d, &was);
         wasOn = was.global_auto_repeat;
         XkbGetAutoRepeatRate(d, XkbUseCoreKbd, &wasDelay, &wasInterval);
         setMode(AutoRepeatModeOn);
-        XkbSetAutoRepeatRate(d, XkbUseCoreKbd, delayMs, intervalMs);
+        XkbSetAutoRepeatRate(d, XkbUseCoreKbd, want.delayMs, want.intervalMs);
         XSync(d, False);
     }
     ~KeyRepeat() {
@@ -123,17 +165,17 @@ public:
         unsigned delay = 0, interval = 0;
         XkbGetAutoRepeatRate(d, XkbUseCoreKbd, &delay, &interval);
         return now.global_auto_repeat == AutoRepeatModeOn && (now.auto_repeats[key / 8] & (1 << (key % 8))) != 0 &&
-               delay == delayMs && interval == intervalMs;
+               delay == want.delayMs && interval == want.intervalMs;
     }
 
 private:
-    static constexpr unsigned delayMs = 250, intervalMs = 30;
     void setMode(int mode) {
         XKeyboardControl c{};
         c.auto_repeat_mode = mode;
         XChangeKeyboardControl(d, KBAutoRepeatMode, &c);
     }
     Display* d;
+    RepeatRate want;
     int wasOn = AutoRepeatModeOn;
     unsigned wasDelay = 0, wasInterval = 0;
 };

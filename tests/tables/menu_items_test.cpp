@@ -6,6 +6,7 @@
 #include "tables/menu_boxes.h"
 #include "tables/menu_items.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -26,6 +27,18 @@ TEST(MenuItems, ADelayRecoveryRunOffersOnlyTheStartsWithAMinute) {
         // Every choice can be clicked on the main page.
         EXPECT_NE(menuItemBoxes[c.item].hitX, -1) << c.item;
     }
+}
+
+// Platforms 1..11 have a toggle each, 14..24, platform 11 the first of them.
+TEST(MenuItems, EachPlatformHasAToggleOfItsOwn) {
+    std::vector<int> items;
+    for (int p = 1; p <= menuPlatforms; ++p) items.push_back(platformItem(p));
+    std::sort(items.begin(), items.end());
+    std::vector<int> toggles;
+    for (int item = firstPlatformItem; item <= lastPlatformItem; ++item) toggles.push_back(item);
+    EXPECT_EQ(items, toggles);
+    EXPECT_EQ(platformItem(11), 14);
+    EXPECT_EQ(platformItem(1), 15);
 }
 
 }  // namespace

@@ -18,6 +18,9 @@ TEST(ExecutableNames, PrefixAndEditionYear) {
         {"Hx1990", "Hx1990User", 1990},  {"Hx1900", "Hx1900User", 2022},   {"Hx3000", "Hx3000User", 2022},
         {"game", "Re2022User", 2022},    {"Hx2016abc", "Hx2016User", 2016}, {"Hx20", "Hx20", 2022},
         {"Hxv2022", "Hx", 2022},         {"Hx2015", "Hx2015User", 2015},   {"Hx2050v1", "Hx2050User", 2050},
+        // A name may name years before the first edition that runs (the start
+        // refuses them), but none outside the range a name may give.
+        {"Hx1949", "Hx1949User", 2022},  {"Hx1950", "Hx1950User", 1950},   {"Hx2051", "Hx2051User", 2022},
         // Names that would point outside the game's folder are made harmless.
         {"Hx..", "Hx__", 2022},          {"Hx2019/..", "Hx2019User", 2019}, {"Hx.\\x", "Hx__x", 2022},
     };
@@ -61,7 +64,7 @@ TEST(EditionNames, EachEditionHasTheNamesItsProgramDerives) {
 
 // Every edition a pass may run comes back whole from the name of its program.
 TEST(EditionNames, EveryEditionComesBackFromItsProgramsName) {
-    for (int year = 1994; year <= 2050; ++year) {
+    for (int year = editionYearFirst; year <= editionYearLast; ++year) {
         char program[filePrefixSize], prefix[filePrefixSize];
         editionProgramName(year, program, sizeof program);
         int derived = 0;

@@ -13,10 +13,10 @@
 
 namespace {
 
-// The demo's names.json with its "categories" line replaced by `line`.
-std::string namesWith(const std::string& line) {
+// The demo's names.json with its line of `key` replaced by `line`.
+std::string namesWith(const std::string& line, const std::string& key = "categories") {
     std::string names = fileBytes(std::string(KH_DEMO_DIR) + "/names.json");
-    const std::size_t at = names.find("  \"categories\"");
+    const std::size_t at = names.find("  \"" + key + "\"");
     if (at == std::string::npos) return {};
     const std::size_t end = names.find('\n', at);
     return names.replace(at, end - at, line);
@@ -49,6 +49,38 @@ TEST(AssetgenNames, CategoryNamesMustBeFourTexts) {
         } else {
             EXPECT_NE(run.status, 0) << run.out;
             EXPECT_NE(run.out.find("categories"), std::string::npos) << run.out;
+            EXPECT_FALSE(dir.exists("sheet.png"));
+        }
+    }
+}
+
+// The game's own plates follow the destination rows; the first of them
+// shows no destination and so has no text: a names file that gives it one,
+// or that names a plate among the destination rows, is refused.
+TEST(AssetgenNames, ThePlateOfNoDestinationShownHasNoText) {
+    struct Case {
+        const char* what;
+        std::string line;
+        bool accepted;
+    } cases[] = {
+        {"the unknown destination's plate", "  \"plates\": {\"63\": \"X\"},", true},
+        {"the blank plate", "  \"plates\": {\"53\": \"X\"},", false},
+        {"a destination row", "  \"plates\": {\"52\": \"X\"},", false},
+        {"beyond the station's rows", "  \"plates\": {\"64\": \"X\"},", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string names = namesWith(c.line, "plates");
+        ASSERT_FALSE(names.empty()) << "the demo's names.json has no plates line";
+        dir.write("source/names.json", names);
+        dir.write("source/station.json", fileBytes(std::string(KH_DEMO_DIR) + "/station.json"));
+        const ToolRun run = runTool("assetgen", "--source source --sheet sheet.png");
+        if (c.accepted) {
+            EXPECT_EQ(run.status, 0) << run.out;
+        } else {
+            EXPECT_NE(run.status, 0) << run.out;
+            EXPECT_NE(run.out.find("plates"), std::string::npos) << run.out;
             EXPECT_FALSE(dir.exists("sheet.png"));
         }
     }

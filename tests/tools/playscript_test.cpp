@@ -125,6 +125,7 @@ TEST_F(PlayscriptTest, TargetsLieInTheirBoxes) {
         {"button 12", 541, 736, 541 + 96, 736 + 36},
         {"button yes", 994, 778, 994 + 96, 778 + 36},
         {"menu 08:00", 1162, 284, 1162 + 198, 284 + 32},
+        {"menu 20:00", 1630, 327, 1630 + 198, 327 + 32},
         {"menu item 6", 1630, 327, 1630 + 198, 327 + 32},
         {"menu quit", 174, 887, 174 + 384, 887 + 80},
         {"save slot 1", 640 + 19, 192 + 112, 640 + 19 + 244, 192 + 112 + 210},
@@ -194,6 +195,8 @@ TEST_F(PlayscriptTest, RefusesWhatItCannotPlace) {
         "move 10 10",         "press 1 10 10",      "release 1 10 10",   "click 10 10",
         "key 59 1",           "key 1 1",            "key F1",            "key F1 sideways",
         "key Nokey down",     "key F1 down now",
+        // The default start has no time of its own to be named by.
+        "click menu 04:20",
     };
     for (const char* line : lines) {
         dir.write("s.txt", std::string("100 key Esc down\n# a comment\n5000 ") + line + "\n");

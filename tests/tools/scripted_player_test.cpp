@@ -136,7 +136,7 @@ TEST_F(ScriptedPlayer, ClicksWherePlayscriptClicks) {
         options.beforeInput = notingPlayer;
         DaySummary summary;
         EXPECT_EQ(runDay(loop, options, &summary), 0);
-        EXPECT_GT(scriptedSidingOrders(), 0);
+        EXPECT_GT(summary.sidingOrders, 0);
     }
     ASSERT_FALSE(buttons.empty()) << "the demo station places its instruction buttons";
     const std::size_t tracks = targets.size();

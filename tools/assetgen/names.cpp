@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "display/name_tables.h"
 #include "platform/sys/text.h"
 
 #include <cstdio>
@@ -82,9 +83,11 @@ int loadStationNames(const char* path, StationNames* out) {
     }
     *out = StationNames{};
     // Plate rows are the station's destination rows; "plates" adds the
-    // game's own plates beyond them (shunting, unknown destination).
-    if (!listOf(path, names, "destinations", out->destination, 0, 53) ||
-        !rowsOf(path, names, "plates", out->destination, 53, 63, false) ||
+    // game's own plates beyond them (an unknown destination). The plate of
+    // no destination shown, the first row after the destinations, has no
+    // text.
+    if (!listOf(path, names, "destinations", out->destination, 0, plateBlank) ||
+        !rowsOf(path, names, "plates", out->destination, plateBlank + 1, plateNotFound, false) ||
         !listOf(path, names, "services", out->service, 0, kindStripFirst))
         return -1;
     const json kinds = names.value("kinds", json());

@@ -19,8 +19,11 @@ struct NamedPicture {
 
 // Every cut picture (atlases, menu sheets, results sheets), indexed by CutPicture.
 std::map<int, Canvas> makeCutPictures(const StationNames& names);
-// The atlases of the station displays.
+// The atlases of the station displays: every cut of an atlas drawn at its
+// place by drawAtlasCell.
 void drawAtlases(std::map<int, Canvas>* out, const StationNames& names);
+// One cut's picture at the cut's place in a canvas of its atlas's size.
+void drawAtlasCell(Canvas& c, const SpriteCut& k, const StationNames& names);
 // Full-screen pictures, backgrounds, layers, credits and the title backdrop.
 std::vector<NamedPicture> makeScreenPictures(const StationNames& names);
 // The ending's last slide among them (the movie ends on it).

@@ -198,9 +198,11 @@ void optionPanel(Canvas& c, bool recovery) {
         const int y = 700 + 57 * s - oy;
         c.text(20, y - 12, sliders[s], head);
         c.roundRect(knobX[0] - ox - 8, y - 4, knobX[8] - knobX[0] + 16, 8, 4, rgb(90, 100, 120));
+        // The ticks stay within the knob's height; the numbers stand below
+        // the knob, which covers the tick of its value.
         for (int i = 0; i < 9; ++i) {
-            c.fill(knobX[i] - ox - 1, y - 12, 2, 24, rgb(60, 70, 90));
-            c.text(knobX[i] - ox - 5, y + 12, fmt("%d", i + 1), {Face::sans, 12, rgb(60, 70, 90), false});
+            c.fill(knobX[i] - ox - 1, y - 9, 2, 18, rgb(60, 70, 90));
+            c.text(knobX[i] - ox - 5, y + 17, fmt("%d", i + 1), {Face::sans, 13, rgb(60, 70, 90), false});
         }
     }
     c.textInBox(10, 915 - oy, 940, 54, "Ｈ／Ｌ：速度　　↑／↓：音楽　　→／←：効果音　　Ｍ：消音　　Esc：終了",

@@ -1,8 +1,8 @@
 // daysim: runs a game day without a window and without pacing, from a game
 // folder's start data (and a start preset or a save slot), to the end of the
 // day, and prints what the trains did. Exit code 0: the day ended by the end
-// test; 1: an invariant broke (--check) or the run did not end; 2: bad
-// options or files.
+// test; 1: an invariant broke (--check), the run did not end, or a save or
+// operation log asked for was not written; 2: bad options or files.
 #include <unistd.h>
 
 #include <cinttypes>
@@ -27,6 +27,7 @@
 #include "play/play_state.h"
 #include "scripted_player.h"
 #include "tables/global_data.h"
+#include "tables/menu_items.h"
 #include "tables/names.h"
 #include "tables/run_mode.h"
 #include "tables/settings_record.h"
@@ -62,7 +63,7 @@ void usage() {
                  "usage: daysim [options] GAME_FOLDER\n"
                  "  --mode N         run mode 0..4 (default 0)\n"
                  "  --extra N        extra-train level 0..3 (default 0)\n"
-                 "  --edition YEAR   edition year 1994..2050 (default %d); the game folder's files\n"
+                 "  --edition YEAR   edition year %d..%d (default %d); the game folder's files\n"
                  "                   of that edition are read and written (Hx2019User... for 2019)\n"
                  "  --preset Un      start from start preset U0..U6\n"
                  "  --save NN        start from save slot 01..11\n"
@@ -77,7 +78,7 @@ void usage() {
                  "  --replay NN      replay operation-log slot 01..10 of the edition: its start, run mode\n"
                  "                   and options come from the log; an option that differs is refused\n"
                  "  --expect FILE    compare the state hashes with a --hash listing of the recording\n",
-                 editionYearDefault);
+                 editionYearFirst, editionYearLast, editionYearDefault);
 }
 
 bool parseInt(const char* text, int low, int high, int* out) {
@@ -105,7 +106,8 @@ bool slotName(const char* text, int low, int high) {
 }
 
 bool presetName(const char* text) {
-    return text && std::strlen(text) == 2 && (text[0] == 'U' || text[0] == 'u') && text[1] >= '0' && text[1] <= '6';
+    return text && std::strlen(text) == 2 && (text[0] == 'U' || text[0] == 'u') && text[1] >= '0' &&
+           text[1] <= '0' + lastStartItem;
 }
 
 bool parseOptions(int argc, char** argv, Options* o) {
@@ -116,7 +118,7 @@ bool parseOptions(int argc, char** argv, Options* o) {
         if (std::strcmp(a, "--mode") == 0) ok = parseInt(v, 0, 4, &o->runMode), o->modeGiven = true, ++i;
         else if (std::strcmp(a, "--extra") == 0) ok = parseInt(v, 0, 3, &o->extraLevel), o->extraGiven = true, ++i;
         else if (std::strcmp(a, "--edition") == 0)
-            ok = parseInt(v, 1994, 2050, &o->edition), o->editionGiven = true, ++i;
+            ok = parseInt(v, editionYearFirst, editionYearLast, &o->edition), o->editionGiven = true, ++i;
         else if (std::strcmp(a, "--log-level") == 0) ok = parseInt(v, 0, 3, &o->logLevel), ++i;
         else if (std::strcmp(a, "--preset") == 0) ok = presetName(v), o->preset = v, ++i;
         else if (std::strcmp(a, "--save") == 0) ok = slotName(v, 1, 11), o->save = v, ++i;
@@ -211,7 +213,7 @@ int recordedEdition(const char* slot) {
     copyField(title, sizeof title, h.title, sizeof h.title);
     int year = 0;
     const std::size_t lead = sizeof logTitleLead - 1;
-    if (std::strncmp(title, logTitleLead, lead) == 0 && parseInt(title + lead, 1994, 2050, &year)) return year;
+    if (std::strncmp(title, logTitleLead, lead) == 0 && parseInt(title + lead, editionYearFirst, editionYearLast, &year)) return year;
     return editionYear;
 }
 
@@ -390,9 +392,13 @@ int main(int argc, char** argv) {
     DaySummary summary;
     const int result = runDay(loop, options, &summary);
     stopDataWorker();
+    const bool saveMissing = o.saveAt >= 0 && !run.saved;
+    if (saveMissing)
+        std::printf("save %s at %02d:%02d: not made, the day ended at %02d:%02d\n", o.saveSlot, o.saveAt / 60,
+                    o.saveAt % 60, summary.endMinute / 60, summary.endMinute % 60);
     printSummary(summary);
     if (operations)
-        std::printf("operations recorded %d, siding orders %d%s\n", gD.opLogCount, scriptedSidingOrders(),
+        std::printf("operations recorded %d, siding orders %d%s\n", gD.opLogCount, summary.sidingOrders,
                     o.replay ? (replayState == 1 ? ", replay unfinished" : ", replay finished") : "");
     int status = result == 0 ? 0 : 1;
     if (o.logOut) {
@@ -412,6 +418,6 @@ int main(int argc, char** argv) {
             std::printf("replay: state hashes equal at every minute (%d)\n", run.compared);
         }
     }
-    if (run.saved && run.saveResult != 0) return 1;
+    if (saveMissing || (run.saved && run.saveResult != 0)) return 1;
     return status;
 }

@@ -33,7 +33,6 @@ Stroke plan[planMax];
 int planCount = 0;
 int strokePhase = 0;  // 0 none running, 1 pressed (first pass done)
 bool orderGiven[trainTableSlots];
-int sidingOrders = 0;
 
 Stroke clickAt(const ScreenPoint& p) { return Stroke{-1, p.x, p.y, true}; }
 Stroke keyStroke(int scan) { return Stroke{scan, 0, 0, false}; }
@@ -139,7 +138,6 @@ bool planSidingOrder() {
         plan[1] = order;
         planCount = 2;
         orderGiven[t] = true;
-        ++sidingOrders;
         return true;
     }
     return false;
@@ -176,7 +174,6 @@ void playerInput() {
 void resetScriptedPlayer() {
     planCount = 0;
     strokePhase = 0;
-    sidingOrders = 0;
     for (bool& g : orderGiven) g = false;
     kitReleaseAllKeys();
     dropQueuedClicks();
@@ -184,5 +181,3 @@ void resetScriptedPlayer() {
 }
 
 void scriptedPlayerInput(void*) { playerInput(); }
-
-int scriptedSidingOrders() { return sidingOrders; }

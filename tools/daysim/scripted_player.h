@@ -12,6 +12,3 @@ void resetScriptedPlayer();
 // The player's next key press or click, before the pass reads its operation
 // (a hook of the model pass).
 void scriptedPlayerInput(void* context);
-
-// Siding orders the player gave.
-int scriptedSidingOrders();

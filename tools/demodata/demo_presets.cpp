@@ -18,8 +18,7 @@
 #include "tables/global_data.h"
 #include "tables/names.h"
 
-const PresetTime presetTimes[7] = {{"U0", 4 * 60 + 20}, {"U1", 8 * 60},  {"U2", 10 * 60}, {"U3", 12 * 60},
-                                   {"U4", 15 * 60},      {"U5", 18 * 60}, {"U6", 20 * 60}};
+std::string presetName(int preset) { return "U" + std::to_string(preset); }
 
 namespace {
 
@@ -43,32 +42,33 @@ private:
 };
 
 struct PresetRun {
-    int next = 0;  // index into presetTimes
+    int next = 0;  // the next start choice, whose preset is still to be written
     int failed = 0;
     Messages* messages;
 };
 
 void savePresetsOnTime(void* context, int minute) {
     PresetRun& run = *static_cast<PresetRun*>(context);
-    while (run.next < 7 && minute >= presetTimes[run.next].minute) {
-        const PresetTime& p = presetTimes[run.next++];
+    while (run.next <= lastStartItem && minute >= startChoices[run.next].minute) {
+        const StartChoice& c = startChoices[run.next++];
+        const std::string name = presetName(c.item);
         // The clock may have skipped idle minutes past the start time: nothing
         // moved in them, so the preset is the day at that very minute.
         const i16 clock = gD.gameClock, tick = gD.subTick;
-        if (minute > p.minute) {
-            gD.gameClock = static_cast<i16>(p.minute);
+        if (minute > c.minute) {
+            gD.gameClock = static_cast<i16>(c.minute);
             gD.subTick = 0;
         }
-        if (saveStartPreset(p.name, "") != 0) {
+        if (saveStartPreset(name.c_str(), "") != 0) {
             ++run.failed;
             char file[dataFileNameBytes];
-            startPresetFileName(file, sizeof file, p.name);
+            startPresetFileName(file, sizeof file, name.c_str());
             run.messages->push_back(std::string(file) + ": cannot be written");
         }
         gD.gameClock = clock;
         gD.subTick = tick;
     }
-    if (run.next == 7) {
+    if (run.next > lastStartItem) {
         // Every preset is written: the rest of the day is not needed.
         for (int t = 0; t < gD.trainCount; ++t) TrainDB[t].state = stateFree;
     }
@@ -112,9 +112,9 @@ int writeEditionPresets(int edition, Messages& messages) {
     stopDataWorker();
     setDataWorkerHooks(DataWorkerHooks{});
     clearKeyTexts(&keyTexts);
-    if (run.next < 7) {
+    if (run.next <= lastStartItem) {
         messages.push_back(std::string("the day of edition ") + std::to_string(edition) +
-                           " ended before the start time of preset " + presetTimes[run.next].name);
+                           " ended before the start time of preset " + presetName(run.next));
         return -1;
     }
     return run.failed ? -1 : 0;

@@ -1,26 +1,24 @@
-// The start presets of the demo: U0 holds the day at its first start time,
-// U1..U6 the day as the automatic run mode leaves it at each later start
-// time. They are made by running the compiled day headless, as the game
-// runs it, and saving at each start minute.
+// The start presets of the demo, one for each of the title menu's start
+// choices (startChoices): Un holds the day as the automatic run mode leaves
+// it at the minute of choice n. They are made by running the compiled day
+// headless, as the game runs it, and saving at each start minute.
 #pragma once
 #include <string>
 
 #include "demo_sources.h"
 #include "play/day_run.h"
+#include "tables/menu_items.h"
 #include "tables/names.h"
 
-struct PresetTime {
-    const char* name;
-    int minute;
-};
-// U0 04:20, U1 08:00, U2 10:00, U3 12:00, U4 15:00, U5 18:00, U6 20:00.
-extern const PresetTime presetTimes[7];
+// "Un", the name of start preset n.
+std::string presetName(int preset);
 
 // The editions the game folder serves, by year: the game's own first, then
 // edition 2019, which the link Hx2019 beside the game runs. An edition's
-// presets are named by its file prefix ("user\<prefix>U1.bin", as
-// editionFilePrefix gives it) and its year sets the ticks of a game minute,
-// so each edition's presets hold its own day.
+// presets are named by the file prefix in force while its day runs
+// ("user\<prefix>U1.bin"), which opening the game folder in that edition
+// sets (useEditionNames: Re2022User, Hx2019User), and its year sets the
+// ticks of a game minute, so each edition's presets hold its own day.
 constexpr int presetEditions[2] = {editionYearDefault, 2019};
 
 // The game folder's day through the game's set-up: key file and start data

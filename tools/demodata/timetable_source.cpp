@@ -123,8 +123,8 @@ struct RowReader {
                 if (slash != std::string::npos) act = stop.substr(slash + 1);
             }
             if (!act.empty()) a = std::atoi(act.c_str());
-            if (partner) t += 10000;
-            else if (t < 0 || (t >= locationCount && t != 253 && t != 254 && t != 255 && t != 256)) {
+            if (partner) t += partnerBase;
+            else if (t < 0 || (t >= locationCount && (t < processOnArrival || t > notYetGiven))) {
                 fail(std::string(key) + ": \"" + stop + "\" names no location");
                 break;
             }

@@ -58,8 +58,11 @@ int menuPoint(const char* rest, ScreenPoint* at, char* error, int size) {
     } else {
         for (const NamedItem& n : namedItems)
             if (std::strcmp(rest, n.name) == 0) row = n.row;
-        for (const StartChoice& c : startChoices)
-            if (c.text && std::strcmp(rest, c.text) == 0) row = c.item;
+        for (const StartChoice& c : startChoices) {
+            char time[8];
+            formatStartTime(time, sizeof time, c.minute);
+            if (c.item != itemDefaultStart && std::strcmp(rest, time) == 0) row = c.item;
+        }
         if (row < 0) return fail(error, size, "no menu item of that name");
     }
     return menuRowPoint(pageMain, row, at, error, size);

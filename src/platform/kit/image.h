@@ -4,6 +4,8 @@
 // never 0 or -1; -1 or a stale handle draws nothing and returns -1.
 #pragma once
 
+class StagedFile;
+
 constexpr int kitScreenWidth = 1920;
 constexpr int kitScreenHeight = 1024;
 constexpr int drawTargetBackBuffer = -2;
@@ -46,6 +48,9 @@ int CopyScreenToImage(int x1, int y1, int x2, int y2, int image);
 int CopyScreenToSoftImage(int x1, int y1, int x2, int y2, int softImage, int destX = 0, int destY = 0);
 // Writes a soft image as a 24-bit BMP file (by temporary file and rename).
 int SaveSoftImageBmp(const char* path, int softImage);
+// Writes the same BMP for `path` under a temporary name only, for `file` to
+// put in place later. Returns 0, or -1.
+int stageSoftImageBmp(const char* path, int softImage, StagedFile* file);
 
 // Draws with the image's alpha when `transparent` is 1, opaque when 0.
 int DrawImage(int x, int y, int image, int transparent);

@@ -215,12 +215,17 @@ int CopyScreenToSoftImage(int x1, int y1, int x2, int y2, int softImage, int des
     return copyFromTarget(x1, y1, x2, y2, softImage, destX, destY, true);
 }
 
-int SaveSoftImageBmp(const char* path, int softImage) {
+int stageSoftImageBmp(const char* path, int softImage, StagedFile* file) {
     ImageRef ref;
-    if (!path || !findImage(softImage, &ref) || ref.kind != ImageKind::soft || !ref.buf) return -1;
+    if (!path || !file || !findImage(softImage, &ref) || ref.kind != ImageKind::soft || !ref.buf) return -1;
     std::vector<std::uint8_t> bytes;
     encodeBmp24(ref.buf->px.data(), ref.buf->w, ref.buf->h, ref.buf->w, &bytes);
-    return writeFileAtomically(path, bytes.data(), bytes.size()) == 0 ? 0 : -1;
+    return file->write(path, bytes.data(), bytes.size()) == 0 ? 0 : -1;
+}
+
+int SaveSoftImageBmp(const char* path, int softImage) {
+    StagedFile file;
+    return stageSoftImageBmp(path, softImage, &file) == 0 && file.place() == 0 ? 0 : -1;
 }
 
 int readImagePixels(int image, unsigned int* out, int w, int h) {

@@ -250,14 +250,14 @@ std::size_t temporaryNameTargetLength(const char* name) {
     return target;
 }
 
-int writeFileAtomically(const char* path, const void* data, std::size_t size) {
-    char target[sysPathMax];
-    if (resolvePath(path, target, sizeof target) != 0) return -1;
-    char temp[sysPathMax + sizeof temporaryFileMarker + 8];
-    if (std::snprintf(temp, sizeof temp, "%s%sXXXXXX", target, temporaryFileMarker) >= static_cast<int>(sizeof temp))
+int StagedFile::write(const char* path, const void* data, std::size_t size) {
+    discard();
+    if (resolvePath(path, target_, sizeof target_) != 0) return -1;
+    if (std::snprintf(temp_, sizeof temp_, "%s%sXXXXXX", target_, temporaryFileMarker) >= static_cast<int>(sizeof temp_))
         return -1;
-    const int fd = ::mkstemp(temp);
+    const int fd = ::mkstemp(temp_);
     if (fd < 0) return -1;
+    written_ = true;  // from here on the temporary exists and is ours to remove
     ::fchmod(fd, 0644);
     const char* p = static_cast<const char*>(data);
     std::size_t left = size;
@@ -273,9 +273,28 @@ int writeFileAtomically(const char* path, const void* data, std::size_t size) {
     }
     if (ok && ::fsync(fd) != 0) ok = false;
     if (::close(fd) != 0) ok = false;
+    if (!ok) discard();
+    return ok ? 0 : -1;
+}
+
+int StagedFile::place() {
+    if (!written_) return -1;
     // Checked last, so that little time is left for the place to change
     // before the rename (which would replace a link, never write through it).
-    if (ok && (takenByNonFile(target) || std::rename(temp, target) != 0)) ok = false;
-    if (!ok) ::unlink(temp);
-    return ok ? 0 : -1;
+    if (takenByNonFile(target_) || std::rename(temp_, target_) != 0) {
+        discard();
+        return -1;
+    }
+    written_ = false;
+    return 0;
+}
+
+void StagedFile::discard() {
+    if (written_) ::unlink(temp_);
+    written_ = false;
+}
+
+int writeFileAtomically(const char* path, const void* data, std::size_t size) {
+    StagedFile file;
+    return file.write(path, data, size) == 0 ? file.place() : -1;
 }

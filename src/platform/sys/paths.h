@@ -59,6 +59,34 @@ constexpr char temporaryFileMarker[] = ".kh-writing.";
 // the target's name in front of the marker; otherwise 0.
 std::size_t temporaryNameTargetLength(const char* name);
 
+// A whole file written and flushed under the temporary name writeFileAtomically
+// uses, and put in place over its target later: a writer of two files can
+// put the first in place only once the second is. The temporary is removed
+// when the object goes without having been put in place.
+class StagedFile {
+public:
+    StagedFile() = default;
+    ~StagedFile() { discard(); }
+    StagedFile(const StagedFile&) = delete;
+    StagedFile& operator=(const StagedFile&) = delete;
+
+    // Writes `size` bytes for `path` (an earlier staged file is removed first).
+    // Returns 0, or -1 with nothing left behind.
+    int write(const char* path, const void* data, std::size_t size);
+    // Renames the written file over its target unless the target's place is
+    // taken by anything but a regular file (checked right before the rename).
+    // Returns 0, or -1 (nothing written, or the temporary removed and the
+    // place left as it was).
+    int place();
+
+private:
+    void discard();
+
+    char target_[sysPathMax] = {};
+    char temp_[sysPathMax + sizeof temporaryFileMarker + 8] = {};
+    bool written_ = false;
+};
+
 // True when the entry itself is a regular file: not a folder, FIFO or device,
 // and not a link, whatever it points to.
 bool regularFileEntry(const char* path);

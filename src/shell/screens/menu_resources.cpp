@@ -65,7 +65,7 @@ int cutPiece(int table, int entry) {
 
 void loadMenuSheets() {
     char path[256];
-    formatText(path, sizeof path, "%s%s\\BlendGraphT.bmp", productCode, archiveFolder);
+    blendMaskPath(path, sizeof path);
     blendMask = LoadBlendMaskImage(path);
     menuSheets[0] = loadArchivePicture("MenuData0.png");
     menuSheets[1] = loadArchivePicture("MenuData1u.png");
@@ -89,7 +89,9 @@ void loadMenuSheets() {
 
 // When the game folder's path is too long for the asset archive's path, says
 // so: no archive can be read from this folder, however sound it is. Both
-// lengths are in the archive's unit (UTF-16: one per character).
+// lengths are in the archive's unit (UTF-16: one per character). A space
+// parts the added sentence from the message's closing figure, in the box,
+// the log and stderr alike.
 void appendFolderTooLong(char* message, std::size_t size) {
     char archive[64];
     assetArchiveFileName(archive, sizeof archive);
@@ -97,7 +99,7 @@ void appendFolderTooLong(char* message, std::size_t size) {
     if (!archiveFolderTooLong(archive, &folderUnits)) return;
     char reason[192];
     formatText(reason, sizeof reason,
-               "ゲームフォルダのパスが%zu文字あります。アーカイブはパスが%zu文字以下のフォルダからしか読めません。",
+               " ゲームフォルダのパスが%zu文字あります。アーカイブはパスが%zu文字以下のフォルダからしか読めません。",
                folderUnits, archiveFolderPathMax(archive));
     appendText(message, size, reason);
 }

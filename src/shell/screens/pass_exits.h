@@ -1,6 +1,7 @@
-// The ways a game pass ends once the game has started: the closing fade of
-// the pause menu and the ending, and the tails run when the window is closed
-// on the game screen or on the ending. Each ends the kit.
+// The ways a game pass ends once the game has started: the end the pause
+// menu and the ending call after their own closing fades, and the tails run
+// when the window is closed on the game screen or on the ending. Each ends
+// the kit.
 #pragma once
 #include "sim/game_clock.h"
 

@@ -84,7 +84,7 @@ void drawComments(bool recovery) {
 
 void drawPlatformTable() {
     for (int p = 1; p <= 11; ++p) {
-        if (gD.loc.maxLength[p] <= 0) continue;
+        if (!platformExists(p)) continue;
         const int y = 468 + 48 * (p - 1);
         for (int c = 0; c < 5; ++c) {
             const int x0 = 293 + 136 * c;
@@ -153,6 +153,13 @@ CommentLines chooseComments(const CommentFigures& f) {
     return out;
 }
 
+// The delay comments count a closed platform unless its platform length is
+// -1. That is the comments' own rule, not whether the platform exists: a
+// closed flag a save carries for a track without maxLength still counts.
+namespace {
+bool closedPlatformCounts(int p) { return gC.platformClosed[p] != 0 && gD.loc.platformLength[p] != -1; }
+}  // namespace
+
 CommentFigures dayCommentFigures() {
     CommentFigures f{};
     f.operations = gD.opLogCount;
@@ -161,7 +168,7 @@ CommentFigures dayCommentFigures() {
     f.recoveryTime = gD.recoveryTime;
     f.lastEventMinute = lastEventMinute;
     for (int p = 1; p <= 11; ++p)
-        if (gC.platformClosed[p] != 0 && gD.loc.platformLength[p] != -1) ++f.closedPlatforms;
+        if (closedPlatformCounts(p)) ++f.closedPlatforms;
     std::memcpy(f.delayStats, gD.delayStats, sizeof f.delayStats);
     return f;
 }

@@ -64,9 +64,8 @@ void fillItemsFromSettings() {
     setItem(firstEffectsItem + gC.effectsVolume, 1);
     if (gC.muted != 0) setItem(itemMute, 1);
     setItem(itemChimesOff, 1);
-    for (int i = 0; i <= 10; ++i)
-        if (gD.loc.maxLength[i] > 0 && gC.platformClosed[i] != 0) setItem(firstPlatformItem + i, 1);
-    if (gD.loc.maxLength[11] > 0 && gC.platformClosed[11] != 0) setItem(firstPlatformItem, 1);
+    for (int p = 0; p <= menuPlatforms; ++p)
+        if (platformExists(p) && gC.platformClosed[p] != 0) setItem(platformItem(p), 1);
     if (gC.rinjiOpt >= 0 && gC.rinjiOpt <= 3) setItem(firstExtraItem + gC.rinjiOpt, 1);
 }
 

@@ -151,33 +151,41 @@ TEST_F(GameProgramSetUp, ItsSaveAndOperationLogNameTheDayOnTheirCards) {
     }
 }
 
-// The game under a folder whose path holds a "\", a space and Japanese
-// letters: it opens its asset archive, starts a day from the title menu (Enter)
-// and saves it into slot 11 when its window is closed during play.
-TEST_F(GameProgramSetUp, StartsUnderAFolderWhosePathHoldsABackslash) {
-    folder = utf8(u8"霧浜 a\\b/game/");
-    const std::filesystem::path game = std::filesystem::path(dir->path()) / folder;
-    std::filesystem::create_directories(game / "SaveData");
-    std::filesystem::copy(std::filesystem::path(binDir) / ".." / "gamedata", game,
-                          std::filesystem::copy_options::recursive);
-    {
-        const ScopedWorkingFolder inGame(game);
-        ASSERT_TRUE(inGame.ok());
-        EXPECT_EQ(run("5000 key 28 1\n5050 key 28 0\n9000 close\n"), 255);
+// The game under a folder of any name: one whose path holds a "\", a space
+// and Japanese letters, and names whose bytes, read as code page 932, come
+// back from UTF-16 as other bytes (ED 95 as FA B1), beside ones that come
+// back the same. From each it opens its asset archive, starts a day from the
+// title menu (Enter) and saves it into slot 11 when its window is closed
+// during play.
+TEST_F(GameProgramSetUp, StartsUnderAFolderOfAnyName) {
+    const char8_t* const folders[] = {u8"霧浜 a\\b/game", u8"한", u8"풰", u8"한국", u8"霧浜駅", u8"🚃", u8"ｷﾘﾊﾏ", u8"game"};
+    for (const char8_t* name : folders) {
+        SCOPED_TRACE(utf8(name));
+        folder = utf8(name) + "/";
+        const std::filesystem::path game = std::filesystem::path(dir->path()) / folder;
+        std::filesystem::create_directories(game / "SaveData");
+        std::filesystem::copy(std::filesystem::path(binDir) / ".." / "gamedata", game,
+                              std::filesystem::copy_options::recursive);
+        {
+            const ScopedWorkingFolder inGame(game);
+            ASSERT_TRUE(inGame.ok());
+            EXPECT_EQ(run("5000 key 28 1\n5050 key 28 0\n9000 close\n"), 255);
+        }
+        expectNoSanitizerReport();
+        const std::string l = log();
+        EXPECT_EQ(l.find(cp932(u8"必須ファイル")), std::string::npos) << l.substr(0, 2000);
+        EXPECT_NE(l.find(cp932(u8"ゲームを開始しました。")), std::string::npos);
+        EXPECT_TRUE(dir->exists(folder + "SaveData/Re2022UsersU11.bin"));
     }
-    expectNoSanitizerReport();
-    const std::string l = log();
-    EXPECT_EQ(l.find(cp932(u8"必須ファイル")), std::string::npos) << l.substr(0, 2000);
-    EXPECT_NE(l.find(cp932(u8"ゲームを開始しました。")), std::string::npos);
-    EXPECT_TRUE(dir->exists(folder + "SaveData/Re2022UsersU11.bin"));
     EXPECT_FALSE(dir->exists("SaveData/Re2022UsersU11.bin"));
 }
 
 // The asset archive's path is bounded, in the archive's unit (UTF-16, one
 // per character as the archive reads the path's bytes): from a game folder
 // whose path counts more than 505 it cannot be read, and the refusal says so
-// with both counts, whole, at any length (beyond 1,024 bytes as well) and
-// for a path whose bytes outnumber its units; from one of 505 the game starts.
+// with both counts, whole, parted by a space from the message's figure, at
+// any length (beyond 1,024 bytes as well) and for a path whose bytes
+// outnumber its units; from one of 505 the game starts.
 TEST_F(GameProgramSetUp, TheLongestFolderPathIsNamedWhenItIsExceeded) {
     const struct {
         std::size_t units;
@@ -204,7 +212,7 @@ TEST_F(GameProgramSetUp, TheLongestFolderPathIsNamedWhenItIsExceeded) {
             EXPECT_NE(l.find(cp932(u8"メニュー画面が閉じられました。")), std::string::npos);
         } else {
             const std::string refusal =
-                utf8(u8"必須ファイル：Re2022a.binが存在しないか異常です。-1ゲームフォルダのパスが") +
+                utf8(u8"必須ファイル：Re2022a.binが存在しないか異常です。-1 ゲームフォルダのパスが") +
                 std::to_string(c.units) +
                 utf8(u8"文字あります。アーカイブはパスが505文字以下のフォルダからしか読めません。");
             EXPECT_NE(shown.find(refusal), std::string::npos) << shown;

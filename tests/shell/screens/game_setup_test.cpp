@@ -16,6 +16,7 @@
 #include "shell/screens/menu_resources.h"
 #include "shell/screens/title_menu.h"
 #include "tables/global_data.h"
+#include "tables/run_mode.h"
 #include "tables/settings_record.h"
 
 #include <gtest/gtest.h>
@@ -261,6 +262,30 @@ TEST_F(GameTest, ClosingRightAfterALoadSavesWithoutARefusal) {
         openPass();
     }
     chosenLogSlot = chosenSaveSlot = -1;
+}
+
+// The start the option summary names: the minute of the day's start
+// preset, a plain start's (U0) included, or of its delay-recovery run.
+TEST(GameSetUpStartText, NamesThePresetsMinuteOrTheRecoveryRunsStart) {
+    const SettingsRecord kept = gC;
+    const struct {
+        i16 runFlg, sdataFlg, chienTime;
+        const char* text;
+    } cases[] = {
+        {runManual, 0, 900, "04:20"},          {runAutomatic1, 10, 900, "04:20"},
+        {runManual, 11, 900, "08:00"},         {runAutomatic2, 14, 900, "15:00"},
+        {runManual, 16, 900, "20:00"},         {runManualRecovery, 16, 600, "10:00"},
+        {runAutomatic2Recovery, 0, 1745, "29:05"},
+    };
+    for (const auto& c : cases) {
+        gC.runFlg = c.runFlg;
+        gC.sdataFlg = c.sdataFlg;
+        gC.chienTime = c.chienTime;
+        char text[32];
+        startTextOf(text, sizeof text);
+        EXPECT_STREQ(text, c.text) << c.runFlg << " " << c.sdataFlg;
+    }
+    gC = kept;
 }
 
 }  // namespace

@@ -96,6 +96,38 @@ TEST(ResultComments, TimesFollowComments5And4) {
     }
 }
 
+// The comments count a closed platform by its platform length alone (not
+// -1), whatever its maxLength says of the track.
+TEST(ResultComments, CountClosedPlatformsByTheirPlatformLength) {
+    const LocationTable loc = gD.loc;
+    i16 closed[12];
+    std::memcpy(closed, gC.platformClosed, sizeof closed);
+    const struct {
+        const char* what;
+        i16 maxLength, platformLength;
+        int counted;
+    } cases[] = {
+        {"a platform", 15, 12, 1},
+        {"a track without a platform length", 15, -1, 0},
+        {"a closed flag on no track", 0, 0, 1},
+        {"no track, no platform length", 0, -1, 0},
+    };
+    for (const auto& c : cases) {
+        for (int p = 1; p <= 11; ++p) {
+            gD.loc.maxLength[p] = 15;
+            gD.loc.platformLength[p] = 12;
+            gC.platformClosed[p] = 0;
+        }
+        gD.loc.maxLength[4] = c.maxLength;
+        gD.loc.platformLength[4] = c.platformLength;
+        gC.platformClosed[4] = 1;
+        gC.platformClosed[7] = 1;
+        EXPECT_EQ(dayCommentFigures().closedPlatforms, 1 + c.counted) << c.what;
+    }
+    gD.loc = loc;
+    std::memcpy(gC.platformClosed, closed, sizeof closed);
+}
+
 // The log lines after their time stamps.
 std::vector<std::string> summaryLines(const std::string& log) {
     std::vector<std::string> out;

@@ -13,7 +13,11 @@
 #include "tables/global_data.h"
 #include "tables/settings_record.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -327,6 +331,46 @@ TEST_F(TitleMenu, TheBackdropScrollsEveryFifthFrame) {
     titleMenu.backdropScroll = -1919;
     frames(6);
     EXPECT_EQ(titleMenu.backdropScroll, -1920);
+}
+
+// Each slider's knob stands on the tick of its value; the tick's number
+// below it must stay whole: the number's dark ink, seen with the knob at the
+// other end, is the same with the knob on its tick.
+TEST_F(TitleMenu, SliderKnobsLeaveTheNumberUnderThemWhole) {
+    struct Slider {
+        const char* name;
+        int firstItem;  // the item of value 1
+        std::function<void(int)> set;
+    };
+    const Slider sliders[] = {
+        {"speed", 26, [](int v) { gC.speedSetting = static_cast<i16>(v); }},
+        {"music", 36, [](int v) { gC.musicVolume = v; }},
+        {"effects", 46, [](int v) { gC.effectsVolume = v; }},
+    };
+    // The number's box: under the tick, from below its end to above the
+    // next slider's row.
+    constexpr int halfW = 12, top = 12, bottom = 40;
+    auto numberBox = [&](const MenuItemBox& b, int value, const Slider& s) {
+        s.set(value);
+        titleMenu.backdropScroll = 0;  // the same backdrop behind every frame
+        frame();
+        return boxPixels(b.markX - halfW, b.markY + top, 2 * halfW + 1, bottom - top);
+    };
+    for (const Slider& s : sliders)
+        for (int value = 1; value <= 9; ++value) {
+            SCOPED_TRACE(std::string(s.name) + " " + std::to_string(value));
+            const MenuItemBox& b = menuItemBoxes[s.firstItem + value - 1];
+            const std::vector<std::uint32_t> knobElsewhere = numberBox(b, value <= 5 ? 9 : 1, s);
+            const std::vector<std::uint32_t> knobOnTick = numberBox(b, value, s);
+            const auto dark = [](std::uint32_t p) {
+                return ((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF)) < 3 * 130;
+            };
+            EXPECT_GT(std::count_if(knobElsewhere.begin(), knobElsewhere.end(), dark), 10) << "no number under the tick";
+            int covered = 0;
+            for (std::size_t i = 0; i < knobOnTick.size(); ++i)
+                covered += dark(knobElsewhere[i]) && knobOnTick[i] != knobElsewhere[i];
+            EXPECT_EQ(covered, 0) << "pixels of the number's ink that the knob covers";
+        }
 }
 
 // Settings as a damaged file or another edition may leave them.

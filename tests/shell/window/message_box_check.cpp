@@ -11,9 +11,7 @@
 //      box is open, instead of waiting for the click (the time it took is
 //      printed);
 //   5. both runs wrote the message to stderr and no sanitizer report.
-// The leak checker is left out of both runs: in a desktop run its pass at the
-// end can crash itself on a loaded machine, and what it finds there is SDL's
-// desktop libraries'. The game's headless runs keep it.
+// The leak checker is left out of both runs (game_child.h).
 //   message_box_check BIN_DIR GAME_FOLDER WORK_FOLDER
 // GAME_FOLDER is copied into WORK_FOLDER/game, whose Temp/instance.lock this
 // program holds as a first game would. Exit status 0 when every stage passed;
@@ -22,6 +20,7 @@
 
 #include "platform/sys/message_box.h"
 
+#include "game_child.h"
 #include "sanitizer_report.h"
 #include "temp_dir.h"
 #include "x11_windows.h"
@@ -45,7 +44,6 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -78,71 +76,6 @@ private:
     bool held = false;
 };
 
-// The game program in its folder, its stderr to a file; killed and reaped
-// if it still runs when its owner goes.
-class Game {
-public:
-    Game(const std::string& bin, const std::string& folder, const std::string& errors) {
-        pid = fork();
-        if (pid != 0) return;
-        if (chdir(folder.c_str()) != 0 || !std::freopen(errors.c_str(), "w", stderr)) _exit(126);
-        const char* options = std::getenv("ASAN_OPTIONS");
-        setenv("ASAN_OPTIONS", (std::string(options ? options : "") + ":detect_leaks=0").c_str(), 1);
-        setenv("KH_BACKEND", "sdl", 1);
-        setenv("SDL_VIDEODRIVER", "x11", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        const std::string program = bin + "/Re2022";
-        execl(program.c_str(), "Re2022", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    ~Game() {
-        if (pid <= 0 || ended) return;
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-    }
-    Game(const Game&) = delete;
-    Game& operator=(const Game&) = delete;
-    bool started() const { return pid > 0; }
-    bool running() {
-        if (!ended && pid > 0 && waitpid(pid, &status, WNOHANG) == pid) ended = true;
-        return !ended;
-    }
-    // Waits up to `seconds` for the end; the exit status, or -1 (still
-    // running, or ended by a signal).
-    int waitEnd(double seconds) {
-        for (const double start = now(); running() && now() - start < seconds;) sleepMs(5);
-        return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    void signal(int s) const { kill(pid, s); }
-    // How it ended, for a failure's line.
-    std::string end() const {
-        if (!ended) return "it still runs";
-        if (WIFSIGNALED(status)) return "it was ended by signal " + std::to_string(WTERMSIG(status));
-        return "it ended with " + std::to_string(WEXITSTATUS(status));
-    }
-
-private:
-    pid_t pid = -1;
-    int status = 0;
-    bool ended = false;
-};
-
-// The window's pixels as 0x00RRGGBB rows; empty when it cannot be read.
-std::vector<std::uint32_t> capture(Display* d, Window win, int* w, int* h) {
-    XWindowAttributes a;
-    if (!XGetWindowAttributes(d, win, &a) || a.map_state != IsViewable) return {};
-    ImagePtr img(XGetImage(d, win, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height), AllPlanes,
-                           ZPixmap));
-    if (!img) return {};
-    *w = a.width;
-    *h = a.height;
-    std::vector<std::uint32_t> px(static_cast<std::size_t>(a.width) * a.height);
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x)
-            px[static_cast<std::size_t>(y) * a.width + x] = static_cast<std::uint32_t>(XGetPixel(img.get(), x, y)) & 0xFFFFFFu;
-    return px;
-}
-
 void writePpm(const std::string& path, const std::vector<std::uint32_t>& px, int w, int h) {
     std::ofstream out(path, std::ios::binary);
     out << "P6\n" << w << " " << h << "\n255\n";
@@ -165,7 +98,7 @@ Window awaitBox(Display* d, Game& game, const Expected& want, const std::string&
     for (const double start = now(); now() - start < hangSeconds && game.running(); sleepMs(50)) {
         const Window win = windowNamed(d, caption);
         if (!win) continue;
-        shot = capture(d, win, &w, &h);
+        shot = windowPixels(d, win, &w, &h);
         if (w == want.w && h == want.h && shot == want.px) return win;
     }
     if (!game.running()) {

@@ -1,5 +1,6 @@
 // The box's window and its modal loop.
 #include "platform/backend/sdl/sdl_message_box.h"
+#include "platform/backend/sdl/x11_keymap.h"
 
 #include "platform/kit/backend.h"
 #include "platform/kit/message_box_picture.h"
@@ -14,8 +15,8 @@
 
 namespace {
 
-// The longest wait for events; a termination signal is seen within one.
-constexpr Uint32 waitStepMs = 50;
+// The pause after the events run out; a termination signal is seen within one.
+constexpr Uint32 idleStepMs = 10;
 
 struct WindowDestroyer {
     void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
@@ -40,14 +41,27 @@ private:
     int was;
 };
 
+// The video driver's own events reach the box's loop while this lives (the
+// X server's key map comes among them); SDL drops those left when it goes.
+class DriverEventsOn {
+public:
+    DriverEventsOn() : was(SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE)) {}
+    ~DriverEventsOn() { SDL_EventState(SDL_SYSWMEVENT, was); }
+    DriverEventsOn(const DriverEventsOn&) = delete;
+    DriverEventsOn& operator=(const DriverEventsOn&) = delete;
+
+private:
+    Uint8 was;
+};
+
 struct Box {
     SDL_Window* window;
     Uint32 id;
     Uint32 gameId;  // 0 without a game window
     const MessageBoxPicture& picture;
     const SdlGameWindow& game;
-    unsigned armed = 0;  // the closing keys seen up while the box has the focus, by bit
-    SDL_Scancode pressedKey = SDL_SCANCODE_UNKNOWN;  // an armed closing key pressed in the box
+    unsigned held;  // the closing keys not known to be up, by bit
+    SDL_Scancode pressedKey = SDL_SCANCODE_UNKNOWN;  // a closing key pressed in the box while it was up
     bool pressedOnButton = false;
     bool done = false;
 };
@@ -71,33 +85,45 @@ bool onButton(const MessageBoxPicture& p, int x, int y) {
 
 constexpr SDL_Scancode closingKeys[] = {SDL_SCANCODE_RETURN, SDL_SCANCODE_KP_ENTER, SDL_SCANCODE_ESCAPE};
 
-// The key's bit in Box::armed; 0 for a key that does not close the box.
+// The key's bit in Box::held; 0 for a key that does not close the box.
 unsigned closingBit(SDL_Scancode k) {
     for (unsigned i = 0; i < std::size(closingKeys); ++i)
         if (closingKeys[i] == k) return 1u << i;
     return 0;
 }
 
-// A key held as the box opens reaches it as a fresh press when the box gains
-// the focus (SDL then reads which keys are down), and its repeats follow; so a
-// closing key counts only once the box has seen it up while focused. Called
-// with every event pumped so far handled, when SDL's keyboard state is the
-// one those events leave. Losing the focus disarms every key.
-void armReleasedKeys(Box& box) {
-    if (SDL_GetKeyboardFocus() != box.window) {
-        box.armed = 0;
-        box.pressedKey = SDL_SCANCODE_UNKNOWN;
-        return;
-    }
+constexpr unsigned everyClosingKey = (1u << std::size(closingKeys)) - 1;
+
+// The closing keys down in SDL's state: as the box opens, those held in the
+// game window (its events pumped so far).
+unsigned closingKeysDownInSdl() {
     const Uint8* state = SDL_GetKeyboardState(nullptr);
+    unsigned down = 0;
     for (SDL_Scancode k : closingKeys)
-        if (!state[k]) box.armed |= closingBit(k);
+        if (state[k]) down |= closingBit(k);
+    return down;
+}
+
+// The X server's key map says which keys are down at that point among the
+// events; it comes as the box gains the focus, before any key event that
+// follows.
+void onServerKeymap(Box& box, const SDL_SysWMmsg* msg) {
+    for (SDL_Scancode k : closingKeys) {
+        const int down = keyDownInServerKeymap(msg, k);
+        if (down < 0) return;
+        box.held = down ? box.held | closingBit(k) : box.held & ~closingBit(k);
+    }
 }
 
 void onWindowEvent(Box& box, const SDL_WindowEvent& e) {
     if (e.windowID == box.id) {
         if (e.event == SDL_WINDOWEVENT_CLOSE) box.done = true;
         if (e.event == SDL_WINDOWEVENT_EXPOSED || e.event == SDL_WINDOWEVENT_SHOWN) paint(box);
+        // Keys pressed elsewhere meanwhile may be down when it comes back.
+        if (e.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            box.held = everyClosingKey;
+            box.pressedKey = SDL_SCANCODE_UNKNOWN;
+        }
     } else if (box.gameId != 0 && e.windowID == box.gameId) {
         // Its close is kept for the kit's next PumpMessages.
         if (e.event == SDL_WINDOWEVENT_CLOSE) kitWindowClosed();
@@ -105,16 +131,29 @@ void onWindowEvent(Box& box, const SDL_WindowEvent& e) {
     }
 }
 
+// A closing key counts when it is pressed in the box while up and let go
+// there. A key held down as the box opens does not count, however long it was
+// held and however it repeats: SDL forgets the keys down when the game window
+// loses the focus and reads back only modifier keys when the box gains it, so
+// such a key reaches the box as a fresh press at its next repeat. So a key is
+// taken as held (Box::held) until the box learns it is up: from the X
+// server's key map, or from its release in the box. Without a key map (a
+// video driver other than X11) SDL's state as the box opens is all there is,
+// and after the box has lost the focus a key counts only once let go in it.
 void onKey(Box& box, const SDL_KeyboardEvent& e) {
-    if (e.windowID != box.id) return;
-    // A key counts when both its press (not a repeat) and its release reach
-    // the box, pressed once armed: a key held down as the box opens does not
-    // close it, nor do its repeats.
     const SDL_Scancode k = e.keysym.scancode;
-    if (e.type == SDL_KEYDOWN && !e.repeat && (box.armed & closingBit(k)) != 0) box.pressedKey = k;
+    const unsigned bit = closingBit(k);
+    if (e.windowID != box.id || bit == 0) return;
+    if (e.type == SDL_KEYDOWN) {
+        if (!e.repeat && (box.held & bit) == 0) box.pressedKey = k;
+        box.held |= bit;
+        return;
+    }
     // SDL releases every key when a window loses the focus; that is not the
     // player's release.
-    if (e.type == SDL_KEYUP && k == box.pressedKey && SDL_GetKeyboardFocus() == box.window) box.done = true;
+    if (SDL_GetKeyboardFocus() != box.window) return;
+    box.held &= ~bit;
+    if (k == box.pressedKey) box.done = true;
 }
 
 void onButtonEvent(Box& box, const SDL_MouseButtonEvent& e) {
@@ -138,15 +177,20 @@ void handle(Box& box, const SDL_Event& e) {
         case SDL_KEYUP: onKey(box, e.key); break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: onButtonEvent(box, e.button); break;
+        case SDL_SYSWMEVENT: onServerKeymap(box, e.syswm.msg); break;
         default: break;
     }
 }
 
+// The loop polls rather than waits: while a thread waits for events, SDL's
+// X11 driver wakes it by sending an event to the newest window over a
+// connection of its own, which the X server may take after the box's window
+// is gone, and the program then dies of the X error at its next box.
 void run(Box& box) {
     while (!box.done && terminationSignal() == 0) {
         SDL_Event e;
-        if (SDL_WaitEventTimeout(&e, static_cast<int>(waitStepMs))) handle(box, e);
-        if (!SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) armReleasedKeys(box);
+        if (SDL_PollEvent(&e)) handle(box, e);
+        else SDL_Delay(idleStepMs);
     }
 }
 
@@ -166,6 +210,9 @@ void placeOf(const MessageBoxPicture& p, SDL_Window* game, int* x, int* y) {
 void showSdlMessageBox(const char* textCp932, const char* captionCp932, unsigned type, const SdlGameWindow& game) {
     MessageBoxPicture picture;
     if (!drawMessageBoxPicture(textCp932, type, &picture)) return;
+    // Read while the game window still has the focus, if it has it.
+    const unsigned heldAsItOpens = closingKeysDownInSdl();
+    const DriverEventsOn driverEvents;
     char title[512];
     cp932ToUtf8(captionCp932, title, sizeof title);
     int x = 0, y = 0;
@@ -184,7 +231,8 @@ void showSdlMessageBox(const char* textCp932, const char* captionCp932, unsigned
     const CursorShown cursor;
     SDL_ShowWindow(window.get());
     SDL_RaiseWindow(window.get());
-    Box box{window.get(), SDL_GetWindowID(window.get()), game.window ? SDL_GetWindowID(game.window) : 0, picture, game};
+    Box box{window.get(), SDL_GetWindowID(window.get()), game.window ? SDL_GetWindowID(game.window) : 0,
+            picture, game, heldAsItOpens};
     paint(box);
     run(box);
     window.reset();
