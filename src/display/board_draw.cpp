@@ -1,7 +1,9 @@
 #include "display/board_draw.h"
 
+#include "display/box_draw.h"
 #include "display/departure_board.h"
 #include "display/display_state.h"
+#include "display/panel_geometry.h"
 #include "display/sprites.h"
 #include "platform/kit/image.h"
 #include "tables/global_data.h"
@@ -14,8 +16,9 @@ bool boardShown(int b) {
     return box.x != 0 && gC.platformClosed[platformOfBoard(b)] == 0;
 }
 
-void fill(int x1, int y1, int x2, int y2, int r, int g, int b) { DrawRect(x1, y1, x2, y2, MakeColor(r, g, b), 1); }
-void fillBar(int x, int y, BoardBarColour c) { fill(x - 5, y - 70, x + 149, y - 50, c.r, c.g, c.b); }
+namespace geo = panelGeometry;
+
+void fillBar(int x, int y, BoardBarColour c) { fillBox(geo::boardFlashBar(x, y), MakeColor(c.r, c.g, c.b)); }
 
 // The box of a marked platform, the departure flash bar and the red box of a
 // train waiting for the player.
@@ -24,22 +27,24 @@ void drawBoardBoxes(int b, const int* trackHover) {
     const int L = platformOfBoard(b);
     const int h = gD.trackHighlight[L];
     const bool hovered = trackHover && trackHover[L] != 0;
+    const geo::Rect mark = geo::boardMarkBox(x, y);
     if (h == highlightInstruction)
-        fill(x - 5, y - 57, x + 149, y + 93, 108, 114, 196);
+        fillBox(mark, MakeColor(108, 114, 196));
     else if (h >= highlightSelected && h <= 250 && hovered)
-        fill(x - 5, y - 57, x + 149, y + 93, 160, 220, 155);
+        fillBox(mark, MakeColor(160, 220, 155));
     else if (h == highlightSelected)
-        fill(x - 5, y - 57, x + 149, y + 93, 96, 190, 96);
+        fillBox(mark, MakeColor(96, 190, 96));
     else if (h > highlightSelected && h <= 250)
-        fill(x - 5, y - 57, x + 149, y + 93, 192, 190, 96);
+        fillBox(mark, MakeColor(192, 190, 96));
     else if (h > 0 && h < 100)
-        fill(x - 5, y - 57, x + 149, y + 93, 178, 128, 174);
+        fillBox(mark, MakeColor(178, 128, 174));
     const DepartureBoard& d = gD.departureBoards[b];
     if (d.flash == 1) fillBar(x, y, boardBarDue);
     if (d.flash > 1) fillBar(x, y, boardBarRouteSet);
     if (d.flash == -1) fillBar(x, y, boardBarHeld);
     const TrainRecord* t = d.current >= 0 ? trainAt(d.current) : nullptr;
-    if (t && t->state == stateAwaitingChoice && !boardShowsNextRow(d)) fill(x - 5, y - 70, x + 149, y + 93, 240, 112, 112);
+    if (t && t->state == stateAwaitingChoice && !boardShowsNextRow(d))
+        fillBox(geo::boardBox(x, y), MakeColor(240, 112, 112));
 }
 
 void drawRow(int x, int y, const BoardRow& row) {
@@ -58,22 +63,22 @@ void addPlace(BoardRowPlaces* p, int dx, int dy, int table, int entry) {
 
 BoardRowPlaces boardRowPlaces(const BoardRowCells& c) {
     BoardRowPlaces p;
-    addPlace(&p, -1, 55, tableBoardPlate, c.plate);
-    addPlace(&p, -1, -50, tableBoardStrip, c.strip);
+    addPlace(&p, geo::boardCellX, geo::boardPlateY, tableBoardPlate, c.plate);
+    addPlace(&p, geo::boardCellX, geo::boardStripY, tableBoardStrip, c.strip);
     static const int digitTable[3] = {tableBoardDigit0, tableBoardDigit1, tableBoardDigit2};
     static const int markEntry[3] = {2, 0, 1};
     if (c.numberColour >= 0 && c.numberColour <= 2) {
         const int table = digitTable[c.numberColour];
         const int hundredsX = c.numberColour == 0 ? 48 : 52, tensX = c.numberColour == 0 ? 70 : 72;
-        addPlace(&p, hundredsX, -15, table, c.numberDigits[0]);
-        addPlace(&p, tensX, -15, table, c.numberDigits[1]);
-        addPlace(&p, 92, -15, table, c.numberDigits[2]);
-        addPlace(&p, 114, -15, tableBoardNumberMark, markEntry[c.numberColour]);
+        addPlace(&p, hundredsX, geo::boardNumberY, table, c.numberDigits[0]);
+        addPlace(&p, tensX, geo::boardNumberY, table, c.numberDigits[1]);
+        addPlace(&p, 92, geo::boardNumberY, table, c.numberDigits[2]);
+        addPlace(&p, 114, geo::boardNumberY, tableBoardNumberMark, markEntry[c.numberColour]);
     }
     if (c.timeDigits[3] >= 0) {
-        addPlace(&p, 58, 20, tableBoardDigit0, 10);
+        addPlace(&p, 58, geo::boardTimeY, tableBoardDigit0, 10);
         static const int timeX[4] = {12, 36, 78, 102};
-        for (int i = 0; i < 4; ++i) addPlace(&p, timeX[i], 20, tableBoardDigit0, c.timeDigits[i]);
+        for (int i = 0; i < 4; ++i) addPlace(&p, timeX[i], geo::boardTimeY, tableBoardDigit0, c.timeDigits[i]);
     }
     return p;
 }

@@ -1,5 +1,6 @@
 #include "display/panel_draw.h"
 
+#include "display/box_draw.h"
 #include "display/display_fonts.h"
 #include "display/display_state.h"
 #include "display/panel_geometry.h"
@@ -10,6 +11,7 @@
 #include "platform/sys/text.h"
 #include "tables/global_data.h"
 #include "tables/names.h"
+#include "tables/sidings.h"
 
 #include <cstdio>
 
@@ -28,7 +30,7 @@ bool hovered(const PanelPointer& p, int location) { return p.trackHover && p.tra
 namespace geo = panelGeometry;
 
 void drawSprite(int x, int y, int table, int entry) { DrawImage(x, y, sprite(table, entry), 1); }
-void drawSprite(const geo::Rect& at, int table, int entry) { drawSprite(at.x, at.y, table, entry); }
+void drawSprite(const geo::Rect& at, int table, int entry) { drawAtBox(at, sprite(table, entry)); }
 
 // A car-count plate's picture starts before its visible plate.
 void drawCarCount(const geo::Rect& plate, int cars) {
@@ -53,8 +55,6 @@ void outlinedText(int x, int y, unsigned colour, const char* text, int size) {
     DrawTextFormat(x, y + 2, colour, panelFont, "%.*s", size, text);
 }
 
-bool hiddenSiding(int s) { return s == 16 && editionYear < 2016; }
-
 // The itinerary slot the train is at now (exitLine before the first one).
 i16 currentViaSlot(const TrainRecord& t) {
     if (t.trViaP <= 0) return t.exitLine;
@@ -65,18 +65,16 @@ i16 currentViaSlot(const TrainRecord& t) {
 void drawSidingBackground(int s, const PanelPointer& p) {
     const TrackPanelBox& box = gD.trackPanelBoxes[s];
     const bool turnback = isTurnbackSiding(s);
-    if (turnback && hiddenSiding(s)) return;
+    if (turnback && editionLacksSiding(s)) return;
     const geo::Rect back = turnback ? geo::turnbackBackground(box.x, box.y) : geo::sideTrackBackground(box.x, box.y);
-    DrawImage(back.x, back.y, turnback ? sprite(tableButtonImage, 11) : sprite(tablePanelImage, panelSideTrack), 1);
+    drawAtBox(back, turnback ? sprite(tableButtonImage, buttonTurnbackPanel) : sprite(tablePanelImage, panelSideTrack));
     drawPlate(box, s);
-    const int w = turnback ? 192 : 420;
-    const int row = s - lastPlatform() - 1;
-    if (gD.selection <= -100 && row >= 0 && row < 8 && p.sidingEnabled[row] && hovered(p, s))
-        DrawRect(box.x, box.y, box.x + w, box.y + 64, MakeColor(255, 199, 149), 1);
+    const geo::Rect fill = turnback ? geo::turnbackBox(box.x, box.y) : geo::sideTrackBox(box.x, box.y);
+    const int row = sidingButtonRow(s);
+    if (gD.selection <= -100 && row >= 0 && p.sidingEnabled[row] && hovered(p, s)) fillBox(fill, MakeColor(255, 199, 149));
     // The short highlight of a siding order shows whether or not a train is
     // picked: the order itself drops the pick.
-    if (gD.trackHighlight[s] > 0)
-        DrawRect(box.x, box.y, box.x + w, box.y + 64, MakeColor(247, 194, 241), 1);
+    if (gD.trackHighlight[s] > 0) fillBox(fill, MakeColor(247, 194, 241));
 }
 
 void drawPlatformPanel(int l) {
@@ -87,17 +85,18 @@ void drawPlatformPanel(int l) {
     const int w = GetTextFormatWidth(panelFont, "%.*s", static_cast<int>(sizeof r.numberText), r.numberText);
     outlinedText(x + geo::platformNumberEnd - w, y, dark(), r.numberText, sizeof r.numberText);
     if (c.kindIcon >= 0) drawSprite(x + geo::platformNumberEnd, y, tableKindIcon, c.kindIcon);
-    DrawRect(x + 88, y, x + 188, y + 24, MakeColor(240, 240, 240), 1);
-    if (c.destPlate >= 0) DrawImageStretched(x + 88, y, x + 188, y + 24, sprite(tableDestPlate, c.destPlate), 1);
+    const geo::Rect destination = geo::platformDestination(x, y);
+    fillBox(destination, MakeColor(240, 240, 240));
+    if (c.destPlate >= 0) stretchOverBox(destination, sprite(tableDestPlate, c.destPlate));
     outlinedText(geo::platformTime(x, y).x, y, r.status == 2 || r.status == 5 ? blue() : dark(), r.timeText, sizeof r.timeText);
     if (c.statusPlate >= 0) drawSprite(x + geo::platformStatusX, y, tableStatusPlateA, c.statusPlate);
 }
 
 void drawTurnbackPanel(int s, const TrainRecord& t) {
     const TrackPanelBox& box = gD.trackPanelBoxes[s];
-    if (hiddenSiding(s)) return;
+    if (editionLacksSiding(s)) return;
     const int x = box.x, y = box.y;
-    DrawRect(x, y, x + 192, y + 64, cream(), 1);
+    fillBox(geo::turnbackBox(x, y), cream());
     drawPlate(box, s);
     const geo::Rect time = geo::turnbackTime(x, y), number = geo::turnbackNumber(x, y);
     DrawTextFormat(time.x, time.y, blue(), panelFont, "%02d:%02d 着予定", (t.schedArrival / 60) % 24,
@@ -112,7 +111,7 @@ void drawSidingPanel(int s, const TrainRecord& t, const PanelPointer& p) {
     const TrackPanelBox& box = gD.trackPanelBoxes[s];
     const int x = box.x, y = box.y;
     const bool waiting = t.plannedTrack == notYetGiven;
-    DrawRect(x, y, x + 420, y + 64, waiting ? waitingFill(p, s) : cream(), 1);
+    fillBox(geo::sideTrackBox(x, y), waiting ? waitingFill(p, s) : cream());
     drawPlate(box, waiting ? s + 20 : s);
     char line1[256] = "入換列車　接近中";
     if (!(t.destination > lastPlatform() && t.destination < locationCount)) {
@@ -130,9 +129,9 @@ void drawSidingPanel(int s, const TrainRecord& t, const PanelPointer& p) {
     char line2[256] = "";
     if (t.state == stateStabled) std::snprintf(line2, sizeof line2, "連結待ち");
     if (t.state == stateAwaitingPartner) std::snprintf(line2, sizeof line2, "相手列車 %d 待ち", currentViaSlot(t) % partnerBase);
-    const geo::Rect text = geo::sideTrackText(x, y);
-    DrawTextFormat(text.x, text.y, blue(), panelFont, "%s", line1);
-    DrawTextFormat(x + 18, y + 38, red(), panelFont, "%s", line2);
+    const geo::Rect first = geo::sideTrackLine(x, y, 0), second = geo::sideTrackLine(x, y, 1);
+    DrawTextFormat(first.x, first.y, blue(), panelFont, "%s", line1);
+    DrawTextFormat(second.x, second.y, red(), panelFont, "%s", line2);
 }
 
 // The three texts of an approach panel's second line.
@@ -157,8 +156,9 @@ ServiceWords serviceWords(const ServiceIdentity& a) {
 }
 
 void drawApproachTexts(int x, int y, const TrainRecord& t) {
-    const geo::Rect text = geo::approachText(x, y);
-    DrawTextFormat(text.x, text.y, dark(), panelFont, "%.*s からの", static_cast<int>(sizeof t.originName), t.originName);
+    const geo::Rect origin = geo::approachLine(x, y, 0), service = geo::approachLine(x, y, 1),
+                    arrival = geo::approachLine(x, y, 2);
+    DrawTextFormat(origin.x, origin.y, dark(), panelFont, "%.*s からの", static_cast<int>(sizeof t.originName), t.originName);
     const ServiceIdentity& a = t.arrivalService;
     const ServiceWords w = serviceWords(a);
     const int nameSize = static_cast<int>(sizeof a.serviceName);
@@ -169,12 +169,12 @@ void drawApproachTexts(int x, int y, const TrainRecord& t) {
     else
         std::snprintf(line, sizeof line, "%s%d%s %s%.*sが", w.prefix, a.number, w.suffix, w.kindName, nameSize,
                       a.serviceName);
-    DrawTextFormat(x + 24, y + 32, dark(), panelFont, "%s", line);
+    DrawTextFormat(service.x, service.y, dark(), panelFont, "%s", line);
     const int late = gD.gameClock - t.schedArrival;
     if (late > 0)
-        DrawTextFormat(x + 24, y + 58, dark(), panelFont, "接近中（おくれ %d分）", late);
+        DrawTextFormat(arrival.x, arrival.y, dark(), panelFont, "接近中（おくれ %d分）", late);
     else
-        DrawTextFormat(x + 24, y + 58, dark(), panelFont, "接近中（定刻）");
+        DrawTextFormat(arrival.x, arrival.y, dark(), panelFont, "接近中（定刻）");
 }
 
 void drawApproachPanel(int i, const TrainRecord& t, const PanelPointer& p) {
@@ -182,7 +182,7 @@ void drawApproachPanel(int i, const TrainRecord& t, const PanelPointer& p) {
     const TrackPanelBox& box = gD.trackPanelBoxes[track];
     const int x = box.x, y = box.y;
     const bool waiting = t.plannedTrack == notYetGiven;
-    DrawRect(x, y, x + 420, y + 120, waiting ? waitingFill(p, track) : cream(), 1);
+    fillBox(geo::approachBox(x, y), waiting ? waitingFill(p, track) : cream());
     drawPlate(box, waiting ? i : track);
     drawApproachTexts(x, y, t);
     drawCarCount(geo::approachCarCount(x, y), t.carCount);
@@ -226,8 +226,7 @@ void drawApproachPanels(const PanelPointer& pointer) {
     for (int i = 0; i < approachTracks; ++i) {
         const TrackPanelBox& box = gD.trackPanelBoxes[firstApproachTrack + i];
         if (box.x == 0) continue;
-        const geo::Rect back = geo::approachBackground(box.x, box.y);
-        DrawImage(back.x, back.y, sprite(tablePanelImage, panelApproach), 1);
+        drawAtBox(geo::approachBackground(box.x, box.y), sprite(tablePanelImage, panelApproach));
         if (box.plateX != 0) drawSprite(box.plateX, box.plateY, tableTrackPlate, firstApproachTrack + i);
     }
     for (int i = 0; i < approachTracks; ++i) {

@@ -2,13 +2,14 @@
 // panels. They read the panels as their model halves left them (waiting
 // trains entered, status codes normalised) and change nothing.
 #pragma once
+#include "tables/button_words.h"
 
 // What the pointer and the prompt tell the panels: 30 hover flags by
 // location (nullptr: none hovered) and which siding buttons of the prompt
-// are enabled (rows 0..7, the sidings after the last platform).
+// are enabled (by row, tables/sidings.h's sidingButtonRow).
 struct PanelPointer {
     const int* trackHover = nullptr;
-    bool sidingEnabled[8] = {};
+    bool sidingEnabled[sidingButtonRows] = {};
 };
 
 void drawPlatformPanels(const PanelPointer& pointer);

@@ -2,6 +2,7 @@
 // read by the sprite loading of the game and by the asset generator, so that
 // the generated pictures always fit the cuts the game makes.
 #pragma once
+#include "tables/button_words.h"
 
 // The pictures that are cut into pieces.
 enum CutPicture : int {
@@ -80,6 +81,18 @@ enum PanelImageEntry : int {
     panelTickerContinuation,
     panelImageCount
 };
+
+// buttonImage entries (buttonHover has the first eleven): the buttons of the
+// siding rows first, entry = row, then these.
+enum ButtonImageEntry : int {
+    buttonCancel = 8,     // the prompt's no
+    buttonHold,           // its yes while the train's departure is not held
+    buttonRelease,        // its yes while the departure is held
+    buttonTurnbackPanel,  // a turnback siding's panel background
+    buttonPromptHeader,   // the instruction panel's header
+    buttonMutedMark = 15  // over the mute button while muted
+};
+static_assert(buttonCancel == sidingButtonRows, "the siding rows' buttons come first, one a row");
 
 // Pieces of the pause menu's list pages.
 enum PausePageEntry : int {

@@ -1,6 +1,8 @@
 #include "display/ticker_draw.h"
 
+#include "display/box_draw.h"
 #include "display/display_fonts.h"
+#include "display/panel_geometry.h"
 #include "display/sprites.h"
 #include "display/ticker.h"
 #include "platform/kit/image.h"
@@ -13,8 +15,8 @@ constexpr int linesShown = 7;
 
 void drawMessageList() {
     const int x = gD.layout.tickerPanelPos[0], y = gD.layout.tickerPanelPos[1];
-    DrawImage(x - 4, y - 4, sprite(tablePanelImage, panelTicker), 1);
-    DrawImage(x + 496, y - 4, sprite(tablePanelImage, panelTickerContinuation), 1);
+    drawAtBox(panelGeometry::tickerPanel(x, y), sprite(tablePanelImage, panelTicker));
+    drawAtBox(panelGeometry::tickerContinuation(x, y), sprite(tablePanelImage, panelTickerContinuation));
     int live = 0;
     while (live < messageSlots && gD.messageList[live].life > 0) ++live;
     const int first = live > linesShown ? live - linesShown : 0;

@@ -14,6 +14,7 @@
 #include "tables/global_data.h"
 #include "sim/siding_orders.h"
 #include "sim/track_rules.h"
+#include "tables/sidings.h"
 
 namespace {
 

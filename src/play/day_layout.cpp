@@ -3,14 +3,16 @@
 #include "play/data_conversions.h"
 #include "tables/button_words.h"
 #include "tables/names.h"
+#include "tables/sidings.h"
 
 #include <climits>
 
 namespace {
 
-// Siding 16's built-in button, which editions before 2016 lack.
-constexpr int siding16Row = 4;
-constexpr int siding16ButtonEdition = 2016;
+// The row of the late siding's built-in button: the built-in buttons are
+// laid out for the platform count a pass starts with.
+constexpr int lateSidingBuiltInRow = lateSiding - defaultPlatformCount - 1;
+static_assert(lateSidingBuiltInRow >= 0 && lateSidingBuiltInRow < sidingButtonRows);
 
 constexpr InstructionButton noButton = {-1, -1, -1, -1, -1, -1, 0, 0};
 
@@ -68,7 +70,7 @@ void unpackButtonPositions() {
 }
 
 void applyLayoutDefaults() {
-    if (editionYear < siding16ButtonEdition) removeInstructionButton(siding16Row);
+    if (editionLacksSiding(lateSiding)) removeInstructionButton(lateSidingBuiltInRow);
     if (gD.dataVersion < kindDefaultsVersion) applyKindDefaults();
     if (gD.layout.clockBoxPos[0] <= 0) writeLayoutDefaults();
     gD.destinationNames[124][0] = 0;

@@ -4,6 +4,7 @@
 #include "play/operation_codes.h"
 #include "play/play_state.h"
 #include "tables/button_words.h"
+#include "tables/sidings.h"
 
 #include <climits>
 
@@ -19,7 +20,7 @@ const ScreenButton screenButtons[screenButtonRows] = {
 };
 
 int trackHover[locationCount];
-int instructionButtonHover[10];
+int instructionButtonHover[instructionButtonRows];
 
 namespace {
 

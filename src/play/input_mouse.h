@@ -3,6 +3,7 @@
 // the displays read.
 #pragma once
 #include "play/operation_codes.h"
+#include "tables/button_words.h"
 #include "tables/global_data.h"
 #include "tables/screen_point.h"
 
@@ -16,7 +17,7 @@ extern const ScreenButton screenButtons[screenButtonRows];
 
 // 1 while the pointer is over the board or panel of a track / an instruction button row.
 extern int trackHover[locationCount];
-extern int instructionButtonHover[10];
+extern int instructionButtonHover[instructionButtonRows];
 
 // Both edges belong to the box.
 inline bool insideBox(int px, int py, int x, int y, int w, int h) {

@@ -25,7 +25,3 @@ InstructionButton instructionButtons[instructionButtonRows] = {
     {defaultYesX, defaultYesNoY, buttonW, buttonH, -1, -1, 0, 0},
     {defaultNoX, defaultYesNoY, buttonW, buttonH, -1, -1, 0, 0},
 };
-
-int sidingButtonRow(int siding) { return isSiding(siding) ? siding - platformCount - 1 : -1; }
-
-int buttonRowSiding(int row) { return platformCount + 1 + row; }

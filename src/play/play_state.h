@@ -44,10 +44,6 @@ struct InstructionButton {
     i32 track;
     i32 enabled;
 };
-// Rows as tables/button_words.h numbers them.
+// Rows as tables/button_words.h numbers them; a siding's row is
+// tables/sidings.h's sidingButtonRow.
 extern InstructionButton instructionButtons[instructionButtonRows];
-// The row of a siding's button (the sidings after the last platform, in
-// order), or -1 when the location has none; and the siding of a row
-// 0..sidingButtonRows - 1.
-int sidingButtonRow(int siding);
-int buttonRowSiding(int row);

@@ -5,6 +5,7 @@
 #include "sim/admission.h"
 #include "sim/zaisen.h"
 #include "tables/global_data.h"
+#include "tables/sidings.h"
 
 namespace {
 

@@ -1,9 +1,11 @@
 #include "shell/game_screen.h"
 
 #include "display/board_draw.h"
+#include "display/box_draw.h"
 #include "display/display_fonts.h"
 #include "display/number_draw.h"
 #include "display/panel_draw.h"
+#include "display/panel_geometry.h"
 #include "display/sprites.h"
 #include "display/ticker_draw.h"
 #include "platform/kit/image.h"
@@ -65,7 +67,7 @@ void clearAndDrawBackground() {
 
 void drawClock() {
     const int x = gD.layout.clockBoxPos[0], y = gD.layout.clockBoxPos[1];
-    DrawRect(x, y, x + 234, y + 90, MakeColor(221, 222, 217), 1);
+    fillBox(panelGeometry::clockBox(x, y), MakeColor(221, 222, 217));
     DrawTextFormat(x + 20, y + 6, MakeColor(16, 80, 48), clockFont, "%02d:%02d", (gD.gameClock / 60) % 24,
                    gD.gameClock % 60);
 }
@@ -108,8 +110,9 @@ void drawTrains() {
 
 void drawStatisticsFrame() {
     const int px = gD.layout.promptPos[0], py = gD.layout.promptPos[1];
-    DrawImage(px - 4, py - 4, sprite(tablePanelImage, panelPrompt), 1);
-    DrawImage(5, 697, sprite(tablePanelImage, recoveryRun() ? panelStatisticsRecovery : panelStatistics), 1);
+    drawAtBox(panelGeometry::promptBackground(px, py), sprite(tablePanelImage, panelPrompt));
+    const int board = recoveryRun() ? panelStatisticsRecovery : panelStatistics;
+    drawAtBox(panelGeometry::statisticsBoard, sprite(tablePanelImage, board));
     DrawImage(113, 703, sprite(tablePanelImage, panelStrip2), 1);
     DrawImage(0, 0, layerHandles[layerAfter], 1);
 }
@@ -189,12 +192,13 @@ void drawGameScreen() {
 
 void drawPromptAndPlate(PromptPanel panel, const PromptWaiting& waiting) {
     drawPrompt(panel, waiting);
-    DrawImage(gD.layout.platePos[0], gD.layout.platePos[1], sprite(tablePanelImage, panelCorner), 1);
+    const panelGeometry::Rect nameBoard = panelGeometry::nameBoard(gD.layout.platePos[0], gD.layout.platePos[1]);
+    drawAtBox(nameBoard, sprite(tablePanelImage, panelCorner));
 }
 
 void drawSettingFigures() {
     DrawImage(39, 898, sprite(tableBigDigit, gC.speedSetting), 1);
     DrawImage(1859, 912, sprite(tableBigDigit, gC.musicVolume), 1);
     DrawImage(1859, 974, sprite(tableBigDigit, gC.effectsVolume), 1);
-    if (gC.muted == 1) DrawImage(1830, 859, sprite(tableButtonImage, 15), 1);
+    if (gC.muted == 1) DrawImage(1830, 859, sprite(tableButtonImage, buttonMutedMark), 1);
 }

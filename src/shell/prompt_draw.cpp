@@ -1,6 +1,8 @@
 #include "shell/prompt_draw.h"
 
+#include "display/box_draw.h"
 #include "display/display_fonts.h"
+#include "display/display_state.h"
 #include "display/panel_geometry.h"
 #include "display/sprites.h"
 #include "platform/kit/image.h"
@@ -12,25 +14,31 @@
 
 namespace {
 
+namespace geo = panelGeometry;
+
 unsigned textColour() { return MakeColor(0, 16, 8); }
 
-void panelFill(int px, int py, int r, int g, int b) { DrawRect(px, py, px + 672, py + 64, MakeColor(r, g, b), 1); }
+void panelFill(int px, int py, int r, int g, int b) { fillBox(geo::promptBox(px, py), MakeColor(r, g, b)); }
+
+void drawText(const geo::Rect& at, const char* text) { DrawTextFormat(at.x, at.y, textColour(), panelFont, "%s", text); }
 
 int buttonPicture(int entry, int hoverRow) {
     return instructionButtonHover[hoverRow] > 0 ? sprite(tableButtonHover, entry) : sprite(tableButtonImage, entry);
 }
 
-// The plate of a waiting track: approach tracks 96 high, side tracks 64.
-void drawTrackPlate(int x, int py, int track) {
-    const bool approach = track >= 20;
-    const int plate = sprite(tableTrackPlate, approach ? track - 20 : track + 20);
-    DrawImageStretched(x, py + 1, x + 28, py + (approach ? 69 : 47), plate, 1);
+bool isApproachTrack(int track) { return track >= firstApproachTrack; }
+
+// The plate of a waiting track stretched into its place: an approach
+// track's (96 high) or a side track's (64 high).
+void drawTrackPlate(const geo::Rect& place, int track) {
+    const int entry = isApproachTrack(track) ? track - 20 : track + 20;
+    stretchOverBox(place, sprite(tableTrackPlate, entry));
 }
 
-void drawErrorLine(int x, int y, const PromptWaiting& waiting) {
+void drawErrorLine(const geo::Rect& at, const PromptWaiting& waiting) {
     if (waiting.errorLine)
-        DrawTextFormat(x, y, MakeColor(224, 16, 16), panelFont, "%.*s", static_cast<int>(sizeof gD.promptErrorText),
-                       gD.promptErrorText);
+        DrawTextFormat(at.x, at.y, MakeColor(224, 16, 16), panelFont, "%.*s",
+                       static_cast<int>(sizeof gD.promptErrorText), gD.promptErrorText);
 }
 
 void drawInstructionPanel(int px, int py) {
@@ -41,51 +49,58 @@ void drawInstructionPanel(int px, int py) {
     if (k < 0 || t < 0 || t >= trainTableSlots) return;
     const TrainRecord& train = TrainDB[t];
     panelFill(px, py, 200, 210, 240);
-    const panelGeometry::Rect header = panelGeometry::promptHeader(px, py);
-    DrawImage(header.x, header.y, sprite(tableButtonImage, 12), 1);
-    DrawTextFormat(px + 20, py + 4, textColour(), panelFont, "■ %d番線の列車に指示してください", k);
+    drawAtBox(geo::promptHeader(px, py), sprite(tableButtonImage, buttonPromptHeader));
+    const geo::Rect title = geo::promptTitle(px, py);
+    DrawTextFormat(title.x, title.y, textColour(), panelFont, "■ %d番線の列車に指示してください", k);
     if (train.shuntPermit() == shuntAllowed)
         for (int row = 0; row < sidingButtonRows; ++row) {
             const InstructionButton& b = instructionButtons[row];
             if (b.x != -1 && b.enabled == 1) DrawImage(b.x, b.y, buttonPicture(row, row), 1);
         }
     if (train.state != stateAwaitingChoice) {
-        const int yesPicture = train.nextTime == nextTimeHeld ? 10 : 9;
-        const panelGeometry::Rect yes = panelGeometry::promptYes(px, py);
-        DrawImage(yes.x, yes.y, buttonPicture(yesPicture, yesButtonRow), 1);
+        const int yesPicture = train.nextTime == nextTimeHeld ? buttonRelease : buttonHold;
+        drawAtBox(geo::promptYes(px, py), buttonPicture(yesPicture, yesButtonRow));
     }
-    const panelGeometry::Rect no = panelGeometry::promptNo(px, py);
-    DrawImage(no.x, no.y, buttonPicture(8, noButtonRow), 1);
+    drawAtBox(geo::promptNo(px, py), buttonPicture(buttonCancel, noButtonRow));
 }
 
 }  // namespace
 
 void drawPrompt(PromptPanel panel, const PromptWaiting& waiting) {
     const int px = gD.layout.promptPos[0], py = gD.layout.promptPos[1];
-    const panelGeometry::Rect background = panelGeometry::promptBackground(px, py);
-    DrawImage(background.x, background.y, sprite(tablePanelImage, panelPrompt), 1);
+    drawAtBox(geo::promptBackground(px, py), sprite(tablePanelImage, panelPrompt));
     switch (panel) {
         case PromptPanel::instruction:
             drawInstructionPanel(px, py);
             break;
-        case PromptPanel::pickTrain:
+        case PromptPanel::pickTrain: {
             panelFill(px, py, 255, 199, 149);
-            DrawTextFormat(px + 8, py + 6, textColour(), panelFont, "到着番線を設定する列車を選んでください");
-            for (int i = 0; i < waiting.count && i < promptWaitingMax; ++i)
-                drawTrackPlate(px + 420 + 32 * i, py, waiting.track[i]);
-            drawErrorLine(px + 8, py + 40, waiting);
+            const geo::Rect request = geo::promptRequest(px, py);
+            drawText(request, "到着番線を設定する列車を選んでください");
+            for (int i = 0; i < waiting.count && i < promptWaitingMax; ++i) {
+                const int track = waiting.track[i];
+                drawTrackPlate(geo::promptWaitingPlate(px, py, i, isApproachTrack(track)), track);
+            }
+            drawErrorLine(geo::promptErrorLine(py, request), waiting);
             break;
-        case PromptPanel::givePlatform:
+        }
+        case PromptPanel::givePlatform: {
             panelFill(px, py, 170, 238, 170);
-            DrawTextFormat(px + 48, py + 6, textColour(), panelFont, "到着番線を設定してください");
-            if (gD.selection >= 0 && gD.selection < locationCount) drawTrackPlate(px + 8, py, gD.selection);
-            drawErrorLine(px + 48, py + 40, waiting);
+            const geo::Rect request = geo::promptPlatformRequest(px, py);
+            drawText(request, "到着番線を設定してください");
+            const int track = gD.selection;
+            if (track >= 0 && track < locationCount)
+                drawTrackPlate(geo::promptPickedPlate(px, py, isApproachTrack(track)), track);
+            drawErrorLine(geo::promptErrorLine(py, request), waiting);
             break;
-        case PromptPanel::statusNotice:
+        }
+        case PromptPanel::statusNotice: {
             panelFill(px, py, 238, 238, 170);
-            DrawTextFormat(px + 8, py + 6, textColour(), panelFont, "%.*s", static_cast<int>(sizeof gameLoop.statusText),
-                           gameLoop.statusText);
+            const geo::Rect notice = geo::promptRequest(px, py);
+            DrawTextFormat(notice.x, notice.y, textColour(), panelFont, "%.*s",
+                           static_cast<int>(sizeof gameLoop.statusText), gameLoop.statusText);
             break;
+        }
         case PromptPanel::none:
             break;
     }

@@ -3,6 +3,7 @@
 #include "stationkit/panel_geometry.h"
 #include "tables/button_words.h"
 #include "tables/global_data.h"
+#include "tables/sidings.h"
 #include "tables/train_record.h"
 
 #include <cstdarg>
@@ -316,16 +317,14 @@ void checkInstructionButtons(Check& ck) {
     // The frame as offsets from the panel, added in 64 bits: the positions are the data's.
     const panelGeometry::Rect f = panelGeometry::instructionFrameInside(0, 0);
     const long long left = px + f.x, top = py + f.y, right = left + f.w, bottom = top + f.h;
-    constexpr int rows = sizeof l.packedButtonPos / sizeof l.packedButtonPos[0];
-    constexpr int sidingRows = rows - 2;  // then "yes" and "no"
-    for (int row = 0; row < rows; ++row) {
+    for (int row = 0; row < instructionButtonRows; ++row) {
         if (l.packedButtonPos[row] == 0) continue;
         const ButtonOffset d = unpackButtonWord(l.packedButtonPos[row]);
         const long long x = px + d.dx, y = py + d.dy;
         if (x >= left && y >= top && x + instructionButtonW <= right && y + instructionButtonH <= bottom) continue;
         char name[32];
-        if (row < sidingRows) std::snprintf(name, sizeof name, "button of siding %d", platformCount + 1 + row);
-        else std::snprintf(name, sizeof name, "%s button", row == sidingRows ? "yes" : "no");
+        if (row < sidingButtonRows) std::snprintf(name, sizeof name, "button of siding %d", buttonRowSiding(row));
+        else std::snprintf(name, sizeof name, "%s button", row == yesButtonRow ? "yes" : "no");
         ck.fail("instruction panel: the %s at (%lld, %lld) reaches outside the panel's frame (x %lld..%lld, y %lld..%lld)",
                 name, x, y, left, right - 1, top, bottom - 1);
     }

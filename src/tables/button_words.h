@@ -7,9 +7,9 @@
 // The rows of the instruction panel, one layout word each: rows 0..7 the
 // sidings after the last platform in order, row 8 yes, row 9 no.
 constexpr int sidingButtonRows = 8;
-constexpr int yesButtonRow = 8;
-constexpr int noButtonRow = 9;
-constexpr int instructionButtonRows = 10;
+constexpr int yesButtonRow = sidingButtonRows;
+constexpr int noButtonRow = yesButtonRow + 1;
+constexpr int instructionButtonRows = noButtonRow + 1;
 
 constexpr int instructionButtonW = 96;
 constexpr int instructionButtonH = 36;

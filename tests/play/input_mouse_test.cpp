@@ -10,6 +10,7 @@
 #include "play/input_mouse.h"
 #include "play/operation_codes.h"
 #include "play/play_state.h"
+#include "tables/sidings.h"
 
 namespace {
 
@@ -87,24 +88,8 @@ TEST_F(GameMouseTest, ClickPointsDecodeAsTheirElements) {
     }
 }
 
-// The sidings after the last platform own the first rows, in order; a
-// location beyond them has no row, so no siding order reaches yes or no.
-TEST_F(GameMouseTest, SidingsOwnTheRowsBeforeYesAndNo) {
-    struct Case {
-        int platforms, siding, row;
-    };
-    const Case cases[] = {
-        {11, 12, 0}, {11, 19, sidingButtonRows - 1}, {11, 11, -1}, {11, 20, -1},
-        {9, 10, 0},  {9, 17, sidingButtonRows - 1},  {9, 18, -1},  {9, 19, -1},
-    };
-    for (const Case& c : cases) {
-        platformCount = c.platforms;
-        EXPECT_EQ(sidingButtonRow(c.siding), c.row) << c.platforms << " platforms, siding " << c.siding;
-        if (c.row >= 0) {
-            EXPECT_EQ(buttonRowSiding(c.row), c.siding);
-        }
-    }
-    platformCount = 11;
+// A siding's instruction row answers with the siding.
+TEST_F(GameMouseTest, ASidingsRowAnswersWithItsSiding) {
     ScreenPoint p;
     ASSERT_TRUE(instructionClickPoint(sidingButtonRow(12), &p));
     EXPECT_EQ(clickOn(p.x, p.y), 12);

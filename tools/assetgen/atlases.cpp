@@ -6,6 +6,7 @@
 #include "platform/sys/text.h"
 #include "stationkit/diagram_geometry.h"
 #include "stationkit/panel_geometry.h"
+#include "tables/sidings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,6 +42,13 @@ void boardDigitCell(Canvas& c, const SpriteCut& k, Argb lit) {
 void boardMarkCell(Canvas& c, const SpriteCut& k, Argb lit) {
     c.fill(k.x + boardGlyphLeft, k.y, k.w - boardGlyphLeft, k.h, boardBlack);
     c.textInBox(k.x + boardGlyphLeft, k.y, k.w - boardGlyphLeft, k.h, "号", {Face::gothic, 22, lit, false});
+}
+
+// A panel background's ground inside its border, where the game fills the
+// panel's box.
+void panelInside(Canvas& c, const SpriteCut& k, Argb ground) {
+    const int b = panelGeometry::panelBorder;
+    c.fill(k.x + b, k.y + b, k.w - 2 * b, k.h - 2 * b, ground);
 }
 
 std::string fmt(const char* f, int v) {
@@ -179,11 +187,11 @@ void panelCellA(Canvas& c, const SpriteCut& k) {
     case panelSideTrack:
         c.roundRect(k.x, k.y, k.w, k.h, 6, rgb(60, 72, 66));
         c.roundRect(k.x + 2, k.y + 2, k.w - 4, k.h - 4, 5, rgb(150, 160, 150));
-        c.fill(k.x + 4, k.y + 4, k.w - 8, k.h - 8, rgb(232, 232, 222));
+        panelInside(c, k, rgb(232, 232, 222));
         break;
     case panelPrompt:
         c.roundRect(k.x, k.y, k.w, k.h, 6, rgb(40, 60, 90));
-        c.fill(k.x + 4, k.y + 4, k.w - 8, k.h - 8, rgb(226, 234, 244));
+        panelInside(c, k, rgb(226, 234, 244));
         break;
     case panelStatistics:
     case panelStatisticsRecovery: {
@@ -215,11 +223,11 @@ void panelCellA(Canvas& c, const SpriteCut& k) {
 
 void buttonCellA(Canvas& c, const SpriteCut& k) {
     switch (k.entry) {
-    case 11:
+    case buttonTurnbackPanel:
         c.roundRect(k.x, k.y, k.w, k.h, 6, rgb(70, 60, 50));
-        c.fill(k.x + 4, k.y + 4, k.w - 8, k.h - 8, rgb(236, 230, 214));
+        panelInside(c, k, rgb(236, 230, 214));
         break;
-    case 12:
+    case buttonPromptHeader:
         c.roundRect(k.x, k.y, k.w, k.h, 8, rgb(40, 60, 90));
         c.textInBox(k.x, k.y, k.w, k.h, "列車への指示", {Face::gothic, 20, rgb(255, 255, 255), false});
         break;
@@ -228,7 +236,7 @@ void buttonCellA(Canvas& c, const SpriteCut& k) {
         c.panel(k.x, k.y, k.w, k.h, rgb(240, 240, 240), rgb(190, 196, 204), rgb(70, 80, 96));
         c.textInBox(k.x, k.y, k.w, k.h, k.entry == 13 ? "了解" : "閉じる", {Face::gothic, 18, navy, false});
         break;
-    case 15: {
+    case buttonMutedMark: {
         // A loudspeaker struck through: sound muted.
         const double xy[] = {k.x + 3.0, k.y + 9.0, k.x + 8.0, k.y + 9.0, k.x + 14.0, k.y + 3.0,
                              k.x + 14.0, k.y + 23.0, k.x + 8.0, k.y + 17.0, k.x + 3.0, k.y + 17.0};
@@ -448,10 +456,10 @@ void pauseMenuCell(Canvas& c, const SpriteCut& k) {
 
 void instructionButtonCell(Canvas& c, const SpriteCut& k, const StationNames& names, bool hover) {
     std::string label;
-    if (k.entry <= 7) label = locationName(names, 12 + k.entry) + "へ";
-    if (k.entry == 8) label = "取消";
-    if (k.entry == 9) label = "発車保留";
-    if (k.entry == 10) label = "保留解除";
+    if (k.entry < sidingButtonRows) label = locationName(names, buttonRowSiding(k.entry)) + "へ";
+    if (k.entry == buttonCancel) label = "取消";
+    if (k.entry == buttonHold) label = "発車保留";
+    if (k.entry == buttonRelease) label = "保留解除";
     const Argb top = hover ? rgb(255, 240, 200) : rgb(245, 245, 245);
     const Argb bottom = hover ? rgb(255, 190, 110) : rgb(188, 196, 206);
     c.roundRect(k.x + 1, k.y + 1, k.w - 2, k.h - 2, 6, rgb(50, 60, 80));

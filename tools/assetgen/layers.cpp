@@ -44,22 +44,25 @@ void boardHousings(Canvas& c) {
     for (int b = 0; b < boardCount; ++b) {
         const BoardBox& box = gD.boardBoxes[b];
         if (box.x == 0) continue;
-        const g::Rect r = g::board(box.x, box.y);
+        const g::Rect r = g::boardHousing(box.x, box.y);
         c.roundRect(r.x, r.y, r.w, r.h, 6, rgb(58, 62, 70));
         c.roundRect(r.x + 2, r.y + 2, r.w - 4, r.h - 4, 5, housing);
         // Unlit rows where the service strip and the destination plate go.
-        c.fill(box.x - 1, box.y - 50, 146, 32, rgb(34, 37, 42));
-        c.fill(box.x - 1, box.y + 55, 146, 32, rgb(34, 37, 42));
+        for (const g::Rect& row : {g::boardStrip(box.x, box.y), g::boardPlate(box.x, box.y)})
+            c.fill(row.x, row.y, row.w, row.h, rgb(34, 37, 42));
     }
 }
 
 // The platform's number at the left of a board's number row, clear of the
 // service strip, the service number (from x + 48), the time and the plate.
+constexpr int boardSignW = 47;
+
 void boardNumbers(Canvas& c) {
     for (int b = 0; b < boardCount; ++b) {
         const BoardBox& box = gD.boardBoxes[b];
         if (box.x == 0) continue;
-        platformSign(c, box.x - 1, box.y - 15, 47, 32, platformOfBoard(b), 21);
+        const int x = box.x + g::boardCellX, y = box.y + g::boardNumberY;
+        platformSign(c, x, y, boardSignW, g::boardCellH, platformOfBoard(b), 21);
     }
 }
 

@@ -17,6 +17,7 @@
 #include "sim/zaisen.h"
 #include "tables/global_data.h"
 #include "tables/settings_record.h"
+#include "tables/sidings.h"
 
 namespace {
 

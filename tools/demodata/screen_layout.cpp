@@ -8,6 +8,7 @@
 #include "stationkit/panel_geometry.h"
 #include "tables/button_words.h"
 #include "tables/global_data.h"
+#include "tables/sidings.h"
 
 #include <vector>
 
@@ -48,12 +49,11 @@ void add(std::vector<Item>& items, const std::string& owner, const std::string& 
 void addFixedAreas(std::vector<Item>& items) {
     namespace g = panelGeometry;
     const LayoutWords& l = gD.layout;
-    add(items, "clock", "", {l.clockBoxPos[0], l.clockBoxPos[1], 234, 90});
-    add(items, "name board", "", {l.platePos[0], l.platePos[1], 236, 134});
-    add(items, "ticker", "", {l.tickerPanelPos[0] - 4, l.tickerPanelPos[1] - 4, 500, 136});
-    add(items, "ticker", "continuation",
-        {l.tickerPanelPos[0] + 496, l.tickerPanelPos[1] - 4, g::tickerContinuationVisibleW, 136});
-    add(items, "statistics board", "", {5, 697, 496, 123});
+    add(items, "clock", "", g::clockBox(l.clockBoxPos[0], l.clockBoxPos[1]));
+    add(items, "name board", "", g::nameBoard(l.platePos[0], l.platePos[1]));
+    add(items, "ticker", "", g::tickerPanel(l.tickerPanelPos[0], l.tickerPanelPos[1]));
+    add(items, "ticker", "continuation", g::tickerContinuation(l.tickerPanelPos[0], l.tickerPanelPos[1]));
+    add(items, "statistics board", "", g::statisticsBoard);
     add(items, "speed buttons", "", {10, 898, 80, 94});
     add(items, "volume buttons", "", {1830, 859, 80, 144});
     const int px = l.promptPos[0], py = l.promptPos[1];
@@ -88,7 +88,7 @@ void addPanel(std::vector<Item>& items, int l, const TrackPanelBox& b) {
         add(items, owner, "car-count plate", g::turnbackCarCount(x, y));
     } else {
         add(items, owner, "", g::sideTrackBackground(x, y), true);
-        add(items, owner, "text", g::sideTrackText(x, y));
+        add(items, owner, "text", g::sideTrackLine(x, y, 0));
         add(items, owner, "car-count plate", g::sideTrackCarCount(x, y));
         add(items, owner, "destination plate", g::sideTrackDestination(x, y));
         add(items, owner, "next-stop plate", g::sideTrackNextStop(x, y));
@@ -107,7 +107,7 @@ void addInstructionButtons(std::vector<Item>& items) {
     for (int row = 0; row < sidingButtonRows; ++row) {
         const InstructionButton b = given ? buttonFromWord(l, row) : instructionButtons[row];
         if (b.x < 0) continue;
-        add(items, "button of siding " + std::to_string(platformCount + 1 + row), "",
+        add(items, "button of siding " + std::to_string(buttonRowSiding(row)), "",
             {b.x, b.y, instructionButtonW, instructionButtonH});
     }
 }
@@ -120,8 +120,9 @@ int checkYesNo(Messages& messages) {
     int breaches = 0;
     const int px = l.promptPos[0], py = l.promptPos[1];
     const Rect drawn[2] = {panelGeometry::promptYes(px, py), panelGeometry::promptNo(px, py)};
+    const int rows[2] = {yesButtonRow, noButtonRow};
     for (int k = 0; k < 2; ++k) {
-        const InstructionButton b = buttonFromWord(l, 8 + k);
+        const InstructionButton b = buttonFromWord(l, rows[k]);
         const Rect& d = drawn[k];
         if (b.w < 0 || b.x != d.x || b.y != d.y) {
             messages.push_back(std::string("screen: the ") + (k == 0 ? "yes" : "no") + " button's click area is not at (" +
@@ -156,7 +157,7 @@ int checkClickAreas(Messages& messages) {
     for (int k = 0; k < boardCount; ++k) {
         const BoardBox& b = gD.boardBoxes[k];
         if (b.x == 0) continue;
-        if (b.w < 0 || b.h < b.top || !inside({b.x, b.y + b.top, b.w + 1, b.h - b.top + 1}, g::board(b.x, b.y))) {
+        if (b.w < 0 || b.h < b.top || !inside({b.x, b.y + b.top, b.w + 1, b.h - b.top + 1}, g::boardHousing(b.x, b.y))) {
             messages.push_back("screen: the click area of the board of platform " + std::to_string(platformOfBoard(k)) +
                                " reaches beyond the board");
             ++breaches;
@@ -263,7 +264,7 @@ int checkScreenLayout(Messages& messages) {
     for (int b = 0; b < boardCount; ++b)
         if (gD.boardBoxes[b].x != 0)
             add(items, "board of platform " + std::to_string(platformOfBoard(b)), "",
-                panelGeometry::board(gD.boardBoxes[b].x, gD.boardBoxes[b].y));
+                panelGeometry::boardHousing(gD.boardBoxes[b].x, gD.boardBoxes[b].y));
     addInstructionButtons(items);
     breaches += checkYesNo(messages);
     breaches += checkClickAreas(messages);

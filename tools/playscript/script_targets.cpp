@@ -8,6 +8,7 @@
 #include "tables/global_data.h"
 #include "tables/menu_boxes.h"
 #include "tables/menu_items.h"
+#include "tables/sidings.h"
 
 #include <cstdio>
 #include <cstring>

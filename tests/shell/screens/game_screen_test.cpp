@@ -4,10 +4,12 @@
 #include "game_fixture.h"
 
 #include "display/display_state.h"
+#include "display/panel_geometry.h"
 #include "display/sprites.h"
 #include "platform/kit/image.h"
 #include "play/operation_codes.h"
 #include "play/play_state.h"
+#include "play/prompt_model.h"
 #include "shell/game_screen.h"
 #include "platform/backend/headless/headless.h"
 #include "shell/game_setup.h"
@@ -16,6 +18,7 @@
 #include "sim/cells.h"
 #include "tables/global_data.h"
 #include "tables/names.h"
+#include "tables/sidings.h"
 #include "tables/train_record.h"
 
 #include <gtest/gtest.h>
@@ -207,6 +210,82 @@ TEST_F(GameTest, BusyMorningBoardsTrainsAndPrompt) {
     EXPECT_TRUE(pickSeen);
 }
 
+// Where the picture shows itself opaque at (px, py) of its own, the screen
+// shows that pixel at the picture's place plus (px, py).
+void expectPictureAt(const char* what, int picture, int x, int y, int px, int py) {
+    const std::uint32_t own = picturePixel(picture, px, py);
+    ASSERT_EQ(own >> 24, 0xFFu) << what << ": the picture at (" << px << ", " << py << ")";
+    EXPECT_EQ(GameTest::pixel(x + px, y + py), own & 0xFFFFFFu) << what;
+}
+
+// Each of the prompt's panels fills exactly the box the layout check knows
+// the panel by, inside its background picture; the instruction panel shows
+// its header and its yes and no buttons where the check has them.
+TEST_F(GameTest, ThePromptsPanelsDrawAtTheirNamedPlaces) {
+    ASSERT_EQ(start(), gameSetUpDone);
+    run([&] {
+        namespace geo = panelGeometry;
+        const int px = gD.layout.promptPos[0], py = gD.layout.promptPos[1];
+        const struct {
+            const char* what;
+            PromptPanel panel;
+            std::uint32_t fill;
+        } cases[] = {
+            {"instruction panel", PromptPanel::instruction, rgb(200, 210, 240)},
+            {"pick-a-train request", PromptPanel::pickTrain, rgb(255, 199, 149)},
+            {"give-a-platform request", PromptPanel::givePlatform, rgb(170, 238, 170)},
+            {"status notice", PromptPanel::statusNotice, rgb(238, 238, 170)},
+        };
+        // Train 0 picked at platform 1, standing, shunting not allowed: no siding buttons.
+        TrainDB[0].state = stateAtPlatform;
+        TrainDB[0].shuntPermit() = shuntForbidden;
+        TrainDB[0].nextTime = 0;
+        gD.trackHighlight[1] = highlightInstruction;
+        for (int& h : instructionButtonHover) h = 0;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            gD.selection = c.panel == PromptPanel::instruction ? i16(-100) : i16(-1);
+            ClearScreen();
+            drawPromptAndPlate(c.panel, PromptWaiting{});
+            const geo::Rect box = geo::promptBox(px, py);
+            const int right = box.x + box.w - 1, bottom = box.y + box.h - 1;
+            EXPECT_EQ(pixel(box.x, box.y), c.fill);
+            EXPECT_EQ(pixel(right, bottom), c.fill);
+            EXPECT_NE(pixel(box.x - 1, box.y), c.fill);
+            EXPECT_NE(pixel(box.x, box.y - 1), c.fill);
+            EXPECT_NE(pixel(right + 1, bottom), c.fill);
+            EXPECT_NE(pixel(right, bottom + 1), c.fill);
+            const geo::Rect back = geo::promptBackground(px, py);
+            const int picture = sprite(tablePanelImage, panelPrompt);
+            expectPictureAt("background, left", picture, back.x, back.y, 1, back.h / 2);
+            expectPictureAt("background, right", picture, back.x, back.y, back.w - 2, back.h / 2);
+            expectPictureAt("background, bottom", picture, back.x, back.y, back.w / 2, back.h - 2);
+        }
+        const struct {
+            const char* what;
+            geo::Rect place;
+            int picture;
+        } pictures[] = {
+            {"header", geo::promptHeader(px, py), sprite(tableButtonImage, buttonPromptHeader)},
+            {"yes", geo::promptYes(px, py), sprite(tableButtonImage, buttonHold)},
+            {"no", geo::promptNo(px, py), sprite(tableButtonImage, buttonCancel)},
+        };
+        gD.selection = -100;
+        ClearScreen();
+        drawPromptAndPlate(PromptPanel::instruction, PromptWaiting{});
+        for (const auto& p : pictures) {
+            int w = 0, h = 0;
+            EXPECT_EQ(GetImageSize(p.picture, &w, &h), 0) << p.what;
+            EXPECT_EQ(w, p.place.w) << p.what;
+            EXPECT_EQ(h, p.place.h) << p.what;
+            expectPictureAt(p.what, p.picture, p.place.x, p.place.y, w / 2, h / 2);
+        }
+        gD.trackHighlight[1] = 0;
+        gD.selection = -1;
+        return false;
+    });
+}
+
 // What a probe expects to see at its place of the screen.
 enum class Look {
     sign,       // the white of a platform sign or a button cap
@@ -358,7 +437,7 @@ TEST_F(GameTest, ASidingOrdersHighlightShowsOnAnEmptySiding) {
         const std::uint32_t pink = rgb(247, 194, 241);
         for (int s = 12; s < 20; ++s) {
             const TrackPanelBox& b = gD.trackPanelBoxes[s];
-            if (b.x == 0 || (s == 16 && editionYear < 2016)) continue;
+            if (b.x == 0 || editionLacksSiding(s)) continue;
             const bool empty = gD.platformPanels[s].front == -1;
             for (const i16 selection : {i16(-1), i16(-105)}) {
                 SCOPED_TRACE(std::to_string(s) + " selection " + std::to_string(selection));
