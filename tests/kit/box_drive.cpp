@@ -117,14 +117,7 @@ BoxDrive drive(Display* d, const char* boxTitle, const char* gameTitle, const Me
     r.stayedOpen = openAfterItsEvents(d, box, boxTitle, corner);
 
     // A pointer that has just come in is given a moment, as a hand gives it.
-    XTestFakeMotionEvent(d, -1, b.x + buttonX, b.y + buttonY, CurrentTime);
-    XSync(d, False);
-    sleepMs(100);
-    XTestFakeButtonEvent(d, 1, True, CurrentTime);
-    XSync(d, False);
-    sleepMs(100);
-    XTestFakeButtonEvent(d, 1, False, CurrentTime);
-    XSync(d, False);
+    handClick(d, b.x + buttonX, b.y + buttonY, 100);
     for (const double start = now(); now() - start < hangSeconds && !r.closedByClick; sleepMs(20))
         r.closedByClick = windowNamed(d, boxTitle) == 0;
     return r;

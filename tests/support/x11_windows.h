@@ -3,13 +3,14 @@
 // bound of their waits, an error handler that lets a vanished window's
 // request fail quietly, a top-level window looked up by its title, the wait
 // for a window's focus, a window's pixels, a window manager's close, a
-// window passing over a spot, and the server's key repeat turned on at a
-// rate.
-// Programs that include it link X11.
+// window passing over a spot, a hand's click through XTest, and the server's
+// key repeat turned on at a rate.
+// Programs that include it link X11 and XTest.
 #pragma once
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 #include <cstdint>
 #include <cstring>
@@ -124,6 +125,20 @@ inline void passOver(Display* d, int x, int y, int w, int h) {
     XMapRaised(d, cover);
     XSync(d, False);
     XDestroyWindow(d, cover);
+    XSync(d, False);
+}
+
+// A left click at a point of the screen as a hand clicks it: the pointer
+// comes in and rests a moment, the button is pressed and held `holdMs`, then
+// let go.
+inline void handClick(Display* d, int rootX, int rootY, int holdMs) {
+    XTestFakeMotionEvent(d, -1, rootX, rootY, CurrentTime);
+    XSync(d, False);
+    sleepMs(100);
+    XTestFakeButtonEvent(d, 1, True, CurrentTime);
+    XSync(d, False);
+    sleepMs(holdMs);
+    XTestFakeButtonEvent(d, 1, False, CurrentTime);
     XSync(d, False);
 }
 

@@ -482,14 +482,7 @@ void click(Display* d, Window win, int x, int y) {
     int rx = 0, ry = 0;
     XTranslateCoordinates(d, win, DefaultRootWindow(d), (x * windowW + screenW - 1) / screenW,
                           (y * windowH + screenH - 1) / screenH, &rx, &ry, &child);
-    XTestFakeMotionEvent(d, -1, rx, ry, CurrentTime);
-    XFlush(d);
-    sleepMs(100);
-    XTestFakeButtonEvent(d, 1, True, CurrentTime);
-    XFlush(d);
-    sleepMs(200);
-    XTestFakeButtonEvent(d, 1, False, CurrentTime);
-    XFlush(d);
+    handClick(d, rx, ry, 200);
     sleepMs(200);
 }
 

@@ -156,14 +156,7 @@ void click(Display* d, Window game, std::pair<int, int> at) {
     int rx = 0, ry = 0;
     XTranslateCoordinates(d, game, DefaultRootWindow(d), (at.first * a.width + kitScreenWidth - 1) / kitScreenWidth,
                           (at.second * a.height + kitScreenHeight - 1) / kitScreenHeight, &rx, &ry, &child);
-    XTestFakeMotionEvent(d, -1, rx, ry, CurrentTime);
-    XFlush(d);
-    sleepMs(100);
-    XTestFakeButtonEvent(d, 1, True, CurrentTime);
-    XFlush(d);
-    sleepMs(200);
-    XTestFakeButtonEvent(d, 1, False, CurrentTime);
-    XFlush(d);
+    handClick(d, rx, ry, 200);
 }
 
 // A key held down through XTest; let go at the latest when this goes, so no
